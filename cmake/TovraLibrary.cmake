@@ -12,13 +12,18 @@ endfunction()
 # tovra_test_folder(name DEPS ...): one GoogleTest executable per tests/ folder,
 # made of every test_*.cpp in it, each test registered with CTest.
 function(tovra_test_folder name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _src)
     return()
   endif()
   add_executable(${name} ${_src})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tovra_testsupport GTest::gtest GTest::gmock)
+  if(ARG_GUI)
+    # Widget tests: a QApplication main and the screens' test support.
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} tovra_testsupport_telas tovra_testsupport GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} tovra_testsupport tovra_testmain GTest::gtest GTest::gmock)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "common/debug.h"
+#include "common/tempo.h"
 #include "device/hexa.h"
 #include "device/bluetooth.h"
 
@@ -12,13 +13,13 @@ namespace tovra {
 
 namespace {
 
-// Sleeps ms in short steps, letting the event loop run meanwhile.
+// Sleeps ms in short steps, letting the event loop run meanwhile (user input
+// excluded; device commands started by those events are refused).
 void EsperaProcessando(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(5);
+  const qint64 inicio = Tempo().Agora();
+  while (Tempo().Agora() - inicio < ms) {
+    Tempo().ProcessaEventos();
+    Tempo().Dorme(5);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "device/conexao.h"
 
+#include "common/tempo.h"
+
 #include "common/debug.h"
 #include "device/serial.h"
 
@@ -86,6 +88,7 @@ void TClass_Conexao::LerFrame(QString& _Erro) {
   }
   QString erro;
   Atual().LerFrame(erro);
+  Tempo().PassoDeEspera();
   // A link that dropped during the poll (cable pulled, far end closed) ends waits.
   if (erro.isEmpty() && !Conectado()) erro = QString::fromUtf8("Não conectado");
   _Erro = erro;

@@ -1,5 +1,7 @@
 #include "device/hexa.h"
 
+#include "common/tempo.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 #include <cstring>
@@ -203,19 +205,8 @@ HexaString TextoToHexa(const QString& s) {
   return r;
 }
 
-qint64 RelogioMonotonico() {
-  static QElapsedTimer t = [] {
-    QElapsedTimer e;
-    e.start();
-    return e;
-  }();
-  return t.elapsed();
-}
+qint64 RelogioMonotonico() { return Tempo().Agora(); }
 
-void AguardaMs(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QThread::msleep(1);
-}
+void AguardaMs(int ms) { Tempo().Dorme(ms); }
 
 }  // namespace tovra

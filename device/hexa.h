@@ -33,9 +33,9 @@ int ByteToInt(const QString& t);
 HexaString IntToHexa(qint64 v, int d);
 HexaString Word16(qint64 v);
 HexaString TextoToHexa(const QString& s);
-// Waits ms milliseconds in 1 ms sleeps, measured with the monotonic tick counter.
+// Waits ms milliseconds on the program's time source (no events run).
 void AguardaMs(int ms);
-// Milliseconds of the monotonic tick counter since its first reading in this process.
+// Monotonic milliseconds of the program's time source.
 qint64 RelogioMonotonico();
 
 }  // namespace tovra

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/posse_eventos.h"
 #include "device/conexao.h"
 #include "device/eventos.h"
 #include "device/frame.h"
@@ -46,7 +47,7 @@ inline constexpr const char* kAck = "55";
 inline constexpr const char* kAckReset = "55 74";
 }  // namespace opcodes
 
-class TClass_Vexlin {
+class TClass_Vexlin : public TVidaEventos {
  public:
   // _Transporte replaces the serial port (the simulator's loopback in tests).
   explicit TClass_Vexlin(const QString& _Path, std::unique_ptr<ITransporteVexlin> _Transporte = nullptr);
@@ -107,6 +108,10 @@ class TClass_Vexlin {
   void RecebeBytes(const HexaString& _Chunk);
   void TrataFrameEmLista();
   void RegistraErro(const QString& _Texto);
+  // Commands refused because another command's wait was running events.
+  static constexpr const char* kTextoComandoRecusado =
+      "Comando recusado: o aparelho aguarda a resposta de outro comando";
+  int ComandosRecusados() const { return FComandosRecusados; }
 
   // --- state
   quint8 Qtd5ARecebidos() const { return FQtd5ARecebidos; }
@@ -301,6 +306,7 @@ class TClass_Vexlin {
   std::unique_ptr<TClass_VexlinConexao> FConexao;
   HexaString FDadosUCE;
   qint64 FNowUltComando = 0;
+  int FComandosRecusados = 0;
 
   // ===== command set and files: private part
   bool ExecutaComando(const TDescritorComando& _C, const HexaString& _Dados, const QString& _Id = {},

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/debug.h"
+#include "common/tempo.h"
 #include "device/crc.h"
 #include "device/vexlin.h"
 
@@ -177,7 +178,7 @@ bool TClass_Vexlin::GravaArquivo(const QString& _ArquivoOrigem, const QString& _
       const int pct = int(std::floor(double(i + 1) / double(n) * 100.0));
       Dispara(Event_StatusTemp, "Atualizando " + _ArquivoDestino + " " + QString::number(pct) + "%", quint16(0));
     }
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    Tempo().ProcessaEventos();  // user input excluded; commands from events are refused
   }
   Dispara(Event_StatusTemp, QString::fromUtf8("Finalizando atualização"), quint16(0));
   const bool fim = AguardaComando("55 B0", kFimEnvioMs, erro);

@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 
 #include "common/debug.h"
+#include "common/tempo.h"
 #include "device/hexa.h"
 #include "device/vexlin.h"
 
@@ -76,6 +77,13 @@ void TClass_Vexlin::TrataDesconectado() {
 
 bool TClass_Vexlin::EnviaComando(const HexaString& _ComandoEnvia, const HexaString& _DadosEnvia) {
   if (!Conectado()) return false;
+  if (BarreiraDeEventos()) {
+    // An event that ran inside another command's wait (a screen timer during an
+    // upload) must not interleave a second exchange on the line.
+    ++FComandosRecusados;
+    TDebug::Linha(QString::fromUtf8(kTextoComandoRecusado) + " (" + _ComandoEnvia + ")");
+    return false;
+  }
   try {
     FConexao->EnviaFrame(MontaFrame(_ComandoEnvia, _DadosEnvia));
     return true;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/posse_eventos.h"
 #include "device/eventos.h"
 #include "device/vexlin.h"
 #include "diagnosis/atuadoresajustes.h"
@@ -19,7 +20,7 @@ namespace tovra {
 class ITransporteVexlin;
 class TCatalogo;
 
-class TClassDiagVexlin {
+class TClassDiagVexlin : public TVidaEventos {
  public:
   // _Path: the folder where the device object saves its error dumps (the logs
   // folder). A transport may be injected (tests, the simulator).

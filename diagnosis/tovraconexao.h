@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/posse_eventos.h"
 #include "device/conexao.h"
 #include "device/eventos.h"
 
@@ -52,7 +53,7 @@ const TInfoEquipamento& InfoEquipamento();
 // VexlinPad2, VexlinV5 and VexlinPad3.
 bool EquipamentoSuportado(int _Tipo);
 
-class TClassTovraConexao {
+class TClassTovraConexao : public TVidaEventos {
  public:
   static TClassTovraConexao& GetInstance();
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/posse_eventos.h"
 #include "diagnosis/flx.h"
 #include "update/filecrc.h"
 
@@ -20,7 +21,7 @@ class TDmTovra;
 using TEventoTitulo = std::function<void(const QString& chave, const QStringList& args, int quantidade)>;
 using TEventoPorcentagem = std::function<void(int porcentagem)>;
 
-class TClassAtualizacao {
+class TClassAtualizacao : public TVidaEventos {
  public:
   // Creates the unzip folder and loads the CRC lists. Without a download object
   // (offline) nothing can be fetched. raizServidor is the catalogue file root

@@ -1,0 +1,112 @@
+#pragma once
+// The main window: a normal top-level window, maximised, with the desktop's own
+// frame. It shows the start background, holds the screens as pages (one in front
+// at a time) with the dialogs laid over them, owns the start sequence from the
+// internet check to the selection screen's start page, and the finish.
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "common/tempo.h"
+#include "update/autoupdate.h"
+
+class QStackedWidget;
+class QLabel;
+
+namespace tovra {
+
+class TTela;
+class TClassHttpLib;
+class TClassAtualizacao;
+class TApresentadorWidgets;
+class TfrmSelecao;
+class TfrmAtualizacao;
+
+// What the start sequence takes from outside; the program fills it from the
+// platform, tests put their own pieces in.
+struct TOpcoesInicio {
+  // The download of one file (default: the process-wide HTTP download object).
+  TBaixaArquivo Baixa;
+  // Starts the updater (default: a detached process).
+  TIniciaPrograma IniciaPrograma;
+  // Ends the process after a fatal report (default: the event loop quits with 1).
+  std::function<void(int codigo)> Termina;
+  // The running program's version (default: VersaoPrograma()).
+  QString VersaoAtual;
+  // Called once the selection screen's start page is shown.
+  std::function<void()> AoFicarPronto;
+};
+
+class TfrmInicial : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Runs the creation step (internet check, folders, dictionary, settings, debug decision).
+  explicit TfrmInicial(TOpcoesInicio opcoes = {});
+  ~TfrmInicial() override;
+
+  static TfrmInicial* Instancia();
+
+  // Screens as pages.
+  void AdicionaTela(TTela* tela);
+  void RemoveTela(TTela* tela);
+  void TrazParaFrente(QWidget* tela);  // "bring forward"
+  TTela* TelaNaFrente() const;
+  // The layer the dialogs are drawn on (covers the pages).
+  QWidget* CamadaDialogos() const;
+  QWidget* AreaTelas() const;
+
+  // FormShow: background, logs emptied when debug is off, the start timer.
+  void Inicia();
+  // The finish action (acnFinalizarExecute).
+  void acnFinalizarExecute();
+
+  TfrmSelecao* Selecao() const;
+  TfrmAtualizacao* Atualizacao() const;
+
+  // State of the start sequence (tests, the demo).
+  bool Online() const { return FOnline; }
+  bool Pronto() const { return FPronto; }
+  bool Encerrado() const { return FEncerrado; }
+  float Escala() const;
+  // The start timer (fires once).
+  TTimer& TmrInicializa() { return FTmrInicializa; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void FormCreate();
+  void tmrInicializaTimer();
+  void VerificaVersaoPrograma();
+  void ArquivosEBanco();
+  void RelatorioFatal(const QString& erro);
+  QString BaixaUm(const QString& pastaServidor, const QString& pastaDestino, const QString& nomeLocal,
+                  const QString& nomeServidor);
+  void Encerra(int codigo);
+  void CalculaEscala();
+
+  TOpcoesInicio FOpcoes;
+  QStackedWidget* FPilha = nullptr;
+  QWidget* FFundo = nullptr;
+  QWidget* FCamada = nullptr;
+  std::unique_ptr<TApresentadorWidgets> FApresentador;
+  std::unique_ptr<TClassHttpLib> FHttp;
+  TTimer FTmrInicializa{100};
+  QPointer<TfrmSelecao> FSelecao;
+  QPointer<TfrmAtualizacao> FAtualizacao;
+  std::unique_ptr<TClassAtualizacao> FObjAtualizacao;
+  bool FOnline = false;
+  bool FCriado = false;  // the creation step reached the dictionary and settings
+  bool FPronto = false;
+  bool FEncerrado = false;
+};
+
+// The display scale and popup margin handed to the dialogs.
+float EscalaTela();
+float MargemPopup();
+// The screen-size table: scale for a screen of width x height (anterior kept above 5000).
+float EscalaParaTela(int largura, int altura, float anterior);
+
+}  // namespace tovra

@@ -1,0 +1,63 @@
+#pragma once
+// The links between screens that are built apart: a screen that must open another
+// screen (or ask the account) goes through these slots, which the other screen's
+// file fills when the program starts. An empty slot means the screen is not there
+// yet: callers show "Indisponivel"/"SolicitacaoNaoDisponivel" (MostraIndisponivel).
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace tovra {
+
+class TTela;
+
+struct TLigacoes {
+  // ---- diagnosis screen (TfrmDiagnostico) ----
+  // DownloadDoSistema with the adapter programming code; aoFechar runs when the
+  // diagnosis closes, aoErroFatal with the fatal error's text.
+  std::function<void(const QString& programacaoV3, std::function<void()> aoFechar,
+                     std::function<void(const QString&)> aoErroFatal)>
+      AbreDiagnostico;
+
+  // ---- live data (TfrmParamVersao2, TfrmAtuadorAjuste) ----
+  // The values screen over the session's visible parameters; aoFechar when it closes.
+  std::function<void(std::function<void()> aoFechar)> AbreParametros;
+  // One actuator test (ajuste false) or adjustment (ajuste true) by catalogue id.
+  std::function<void(int id, bool ajuste, std::function<void()> aoFechar)> AbreAtuadorAjuste;
+
+  // ---- Brevanta account (online) ----
+  std::function<bool()> ContaLogada;                 // a company is in the account state
+  std::function<QString()> NomeEmpresa;              // the logged-in company's name
+  std::function<void(std::function<void(bool logado)>)> AbreLoginBrevanta;
+  std::function<void()> AbreBrevanta;                // the company/reports screen
+  std::function<void()> Logout;
+  std::function<void()> CarregaLoginSalvo;           // the selection screen's start check
+  // The Zintra panel hosted by the diagnosis screen (nullptr when not built).
+  std::function<QWidget*(QWidget* pai)> CriaFrameZintra;
+  // A diagnosis report of the faults read (the fault view's report button).
+  std::function<void()> AbreRelatorio;
+
+  // ---- selection and diagnosis start (TfrmSelecao) ----
+  // Back to the selection screen after a diagnosis, showing a message when given.
+  std::function<void(const QString& titulo, const QString& texto)> VoltaSelecao;
+
+  // ---- automatic search (TfrmBuscaAutomatica) ----
+  std::function<void()> AbreBuscaAutomatica;
+  std::function<void()> ChamaUltimaBusca;
+};
+
+TLigacoes& Ligacoes();
+// Shows "Indisponivel"/"SolicitacaoNaoDisponivel".
+void MostraIndisponivel();
+
+// A screen file registers its slots with a static object of this type:
+//   static TRegistraLigacao r([](TLigacoes& l) { l.AbreDiagnostico = ...; });
+struct TRegistraLigacao {
+  explicit TRegistraLigacao(const std::function<void(TLigacoes&)>& f);
+};
+// Runs every registration again (tests reset the slots between cases).
+void ReaplicaLigacoes();
+
+}  // namespace tovra

@@ -1,0 +1,67 @@
+#pragma once
+// The base of every screen: a page of the main window with a class name (the
+// screen's name in the text, e.g. "TfrmSelecao"), the device and manager events it
+// took over (handed back when it closes or dies), and the translate-screen walk
+// over its widgets.
+#include <QWidget>
+#include <functional>
+
+#include "common/dicionario.h"
+#include "common/posse_eventos.h"
+
+namespace tovra {
+
+class TTela : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TTela(const QString& nomeClasse, QWidget* pai = nullptr);
+  ~TTela() override;
+
+  QString NomeClasse() const { return FNomeClasse; }
+  // The page, tab or frame in front (the tour names it), empty when none.
+  virtual QString PaginaAtual() const { return {}; }
+
+  // Puts the screen in front in the main window (adding it there first).
+  void Mostra();
+  // Closes the screen: FormClose runs, the events are handed back, the screen
+  // leaves the main window, OnFechou is called and the screen is freed.
+  void Fecha();
+  bool Fechando() const { return FFechando; }
+
+  // The events this screen took over from the device object, the session, the
+  // connection manager or the update.
+  TPosseEventos& Eventos() { return FEventos; }
+
+  // Translates the screen's widgets from the screen dictionary by object name.
+  void Traduz();
+
+  std::function<void()> OnFechou;
+
+ protected:
+  // Runs first when the screen closes (the text's FormClose).
+  virtual void FormClose() {}
+  void keyPressEvent(QKeyEvent* e) override;
+  // Escape on a screen (the text's Escape handling); false leaves it unhandled.
+  virtual bool TeclaEscape() { return false; }
+
+  TPosseEventos FEventos;
+
+ private:
+  QString FNomeClasse;
+  bool FFechando = false;
+};
+
+// The translate-screen walk over a widget tree: components are the widgets with
+// an object name; a label, button or check box takes the text, an edit box the prompt.
+class TComponenteWidget : public IComponenteTraduzivel {
+ public:
+  explicit TComponenteWidget(QWidget* w) : FWidget(w) {}
+  QString Nome() const override;
+  void ParaCadaComponente(const std::function<void(IComponenteTraduzivel&)>& f) override;
+  void DefineTexto(const QString& texto) override;
+
+ private:
+  QWidget* FWidget;
+};
+
+}  // namespace tovra

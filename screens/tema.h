@@ -1,0 +1,39 @@
+#pragma once
+// The program's look: the theme's orange and amber, black text on them, the dark
+// translucent status notice, sizes large enough for a workshop touch screen.
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+class QPushButton;
+class QLabel;
+
+namespace tovra::tema {
+
+inline const QColor kLaranja{0xF9, 0x96, 0x3B};   // FFF9963B
+inline const QColor kAmbar{0xF7, 0xB9, 0x32};     // FFF7B932
+inline const QColor kTexto{0x1E, 0x1E, 0x1E};
+inline const QColor kTextoSecundario{0x5F, 0x63, 0x68};
+inline const QColor kFundo{0xF4, 0xF4, 0xF2};
+inline const QColor kCartao{0xFF, 0xFF, 0xFF};
+inline const QColor kLinha{0xE0, 0xE0, 0xDC};
+inline const QColor kVerde{0x2E, 0x9E, 0x5B};
+inline const QColor kVermelho{0xD6, 0x3B, 0x30};
+inline const QColor kAzul{0x2D, 0x6C, 0xDF};
+
+inline constexpr int kAlturaLinha = 56;    // list rows
+inline constexpr int kAlturaBotao = 48;    // buttons
+inline constexpr int kAlturaTitulo = 64;   // title bars
+
+// The application-wide style sheet (fonts, lists, buttons, edits, scroll bars).
+QString FolhaDeEstilo();
+// Paints a horizontal orange-to-amber gradient behind the widget (title bars, buttons).
+void AplicaGradiente(QWidget* w, int raio = 0);
+// A primary button (gradient, black text) and a secondary one (outlined).
+void BotaoPrimario(QPushButton* b);
+void BotaoSecundario(QPushButton* b);
+// A title bar's label: bold, larger.
+void Titulo(QLabel* l, int pontos = 16);
+
+}  // namespace tovra::tema

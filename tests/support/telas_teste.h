@@ -1,0 +1,62 @@
+#pragma once
+// Support for the screens' tests: offscreen widgets on the virtual clock.
+//
+//   class MinhaTela : public tovra::test::TelasFixture { ... };
+//   TEST_F(MinhaTela, X) { ... Clica(botao); Digita(edit, "1990"); Avanca(30000); ... }
+//
+// Each test gets its own documents folder, a virtual clock installed as the
+// program's time source, a host window of 1280 x 800 with the widget dialogs laid
+// over it, and at its end every process-wide object is reset (ReiniciaTudo).
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "common/tempo.h"
+#include "tests/support/testsupport.h"
+
+class QWidget;
+class QAbstractButton;
+class QLineEdit;
+
+namespace tovra {
+class TApresentadorWidgets;
+}
+
+namespace tovra::test {
+
+// Resets every process-wide object: dialogs and their presenter, dictionary,
+// settings, debug log, the session and the connection manager, the screen links
+// and the time source.
+void ReiniciaTudo();
+
+class TelasFixture : public DocumentsFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The host window standing in for the main window: screens and dialogs go here.
+  QWidget* Janela() const;
+  TApresentadorWidgets* Dialogos() const;
+  TTempoVirtual& Relogio() { return *FTempo; }
+  // Advances the virtual clock, firing timers and running events.
+  void Avanca(int ms);
+  // Runs posted events without moving the clock.
+  void Processa();
+
+  // A real mouse click on a visible, enabled widget (fails the test otherwise).
+  static void Clica(QWidget* w);
+  // Types text into an edit, key by key (the typing filters run).
+  static void Digita(QWidget* w, const QString& texto);
+  static void Tecla(QWidget* w, int tecla);
+  // Every visible text under w, in widget order (labels, buttons, edits, list rows).
+  static QStringList TextosVisiveis(QWidget* w);
+  // The visible dialog over the host ("TfrmMensagem", ...), empty when none.
+  QString DialogoVisivel() const;
+
+ private:
+  std::unique_ptr<TTempoVirtual> FTempo;
+  std::unique_ptr<QWidget> FJanela;
+  std::unique_ptr<TApresentadorWidgets> FDialogos;
+};
+
+}  // namespace tovra::test
