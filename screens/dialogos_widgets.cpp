@@ -219,10 +219,10 @@ void TfrmMensagem::keyPressEvent(QKeyEvent* e) {
 
 // ---------------------------------------------------------------- status notice
 
-TfrmStatus::TfrmStatus(QWidget* pai) : TCamadaDialogo("TfrmStatus", pai, QColor(0, 0, 0, 40)) {
+TfrmStatus::TfrmStatus(QWidget* pai) : TCamadaDialogo("TfrmStatus", pai, QColor(0, 0, 0, 30)) {
   const float e = Escala();
   Caixa()->setStyleSheet("QFrame#rdrPopup { border-radius: 14px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                         " stop:0 rgba(0,0,0,0x55), stop:1 rgba(0,0,0,0x88)); }");
+                         " stop:0 rgba(0,0,0,85), stop:1 rgba(0,0,0,136)); }");
   auto* v = new QVBoxLayout(Caixa());
   v->setContentsMargins(int(20 * e), int(16 * e), int(20 * e), int(16 * e));
   lblStatus = new QLabel(Caixa());

@@ -7,6 +7,7 @@
 
 #include "catalogue/dmtovra.h"
 #include "common/debug.h"
+#include "common/dialogos.h"
 #include "common/dicionario.h"
 #include "common/protege.h"
 #include "online/restlib.h"
@@ -29,7 +30,7 @@ TframeAtualizacao::TframeAtualizacao(QWidget* pai) : QWidget(pai) {
   auto* v = new QVBoxLayout(caixa);
   v->setContentsMargins(28, 24, 28, 28);
   v->setSpacing(10);
-  lblTitulo = new QLabel(TDicionario::Traduz("AtualizandoBaseDados"), caixa);
+  lblTitulo = new QLabel(QString::fromUtf8("Atualizando a base de dados"), caixa);
   lblTitulo->setObjectName("lblTituloAtualizacao");
   lblTitulo->setProperty("papel", "titulo");
   lblTitulo->setAlignment(Qt::AlignCenter);
@@ -153,6 +154,7 @@ bool TfrmAtualizacao::GarantePainel() {
   // The panel comes up with the first progress of a running check or update.
   if (FPainel && FPainel->isVisible()) return true;
   if (!FPai) return false;
+  TDialogos::StatusHide();  // the panel tells what is going on now
   MostraPainel(FPai);
   return FPainel != nullptr;
 }

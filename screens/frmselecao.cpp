@@ -85,18 +85,19 @@ TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
   tbiModalidades = new QWidget(tbcPrincipal);
   tbiModalidades->setObjectName("tbiModalidades");
   auto* vm = new QVBoxLayout(tbiModalidades);
-  vm->setContentsMargins(40, 32, 40, 32);
+  vm->setContentsMargins(48, 40, 48, 32);
   auto* boasVindas = new QLabel(tbiModalidades);
   boasVindas->setObjectName("lblEscolhaModalidade");
   boasVindas->setProperty("papel", "titulo");
+  boasVindas->setStyleSheet("font-size: 24px;");
   boasVindas->setText(TDicionario::Traduz("EscolhaModalidade") == "EscolhaModalidade"
                           ? U("O que vamos diagnosticar?")
                           : TDicionario::Traduz("EscolhaModalidade"));
   ltvModalidades = new QListWidget(tbiModalidades);
   ltvModalidades->setObjectName("ltvModalidades");
   ltvModalidades->setViewMode(QListView::IconMode);
-  ltvModalidades->setIconSize(QSize(64, 64));
-  ltvModalidades->setGridSize(QSize(210, 176));
+  ltvModalidades->setIconSize(QSize(88, 88));
+  ltvModalidades->setGridSize(QSize(228, 220));
   ltvModalidades->setMovement(QListView::Static);
   ltvModalidades->setResizeMode(QListView::Adjust);
   ltvModalidades->setWordWrap(true);
@@ -104,12 +105,21 @@ TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
   ltvModalidades->setStyleSheet(
       "QListWidget#ltvModalidades { background: transparent; border: none; }"
       "QListWidget#ltvModalidades::item { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 14px;"
-      " padding: 14px 6px 10px 6px; margin: 6px; font-size: 15px; font-weight: bold; min-height: 0; }"
+      " padding: 22px 8px 12px 8px; margin: 6px; font-size: 16px; font-weight: bold; min-height: 0; }"
       "QListWidget#ltvModalidades::item:hover { border: 2px solid #F9963B; }"
       "QListWidget#ltvModalidades::item:selected { background: #FFF4E8; border: 2px solid #F9963B; }");
-  vm->addWidget(boasVindas);
-  vm->addSpacing(12);
-  vm->addWidget(ltvModalidades, 1);
+  // The entries centred on the page, five in a row on a 1280-pixel screen.
+  ltvModalidades->setMaximumWidth(5 * 228 + 24);
+  boasVindas->setMaximumWidth(5 * 228 + 24);
+  boasVindas->setAlignment(Qt::AlignCenter);
+  auto* linha = new QHBoxLayout();
+  linha->addStretch(1);
+  linha->addWidget(ltvModalidades, 100);
+  linha->addStretch(1);
+  vm->addStretch(1);
+  vm->addWidget(boasVindas, 0, Qt::AlignHCenter);
+  vm->addSpacing(16);
+  vm->addLayout(linha, 3);
   tbcPrincipal->addWidget(tbiModalidades);
   v->addWidget(tbcPrincipal, 1);
 
@@ -143,14 +153,12 @@ TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
   vh->addWidget(lblVersaoLocal);
   vh->addWidget(lblVersaoHost);
   btnMeuVexlin = BotaoMenu("btnMeuVexlin", "Meu Vexlin", mvwMenu);
-  btnMeuVexlin->setIcon(TdmImages::Icone("vexlin"));
   swtBrevanta = new QCheckBox("Tutorial Brevanta", mvwMenu);
   swtBrevanta->setObjectName("swtBrevanta");
   swtBrevanta->setMinimumHeight(44);
   btnBrevanta = BotaoMenu("btnBrevanta", "Brevanta", mvwMenu);
   btnLogoutBrevanta = BotaoMenu("btnLogoutBrevanta", "Sair do Brevanta", mvwMenu);
   btnConferirArquivos = BotaoMenu("btnConferirArquivos", "Conferir arquivos", mvwMenu);
-  btnConferirArquivos->setIcon(TdmImages::Icone("reload_black"));
   vmenu->addWidget(marca);
   vmenu->addWidget(lblVersao);
   vmenu->addWidget(layHomolog);
@@ -223,7 +231,7 @@ void TfrmSelecao::ShowModalidades() {
     auto* item = new QListWidgetItem(TdmImages::Icone(tag), TDicionario::Traduz(chave), ltvModalidades);
     item->setData(Qt::UserRole, QString::fromLatin1(tag));
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    item->setSizeHint(QSize(190, 156));
+    item->setSizeHint(QSize(206, 198));
   }
   TDialogos::StatusHide();
   tbcPrincipal->setCurrentWidget(tbiModalidades);

@@ -42,7 +42,8 @@ QTabBar::tab:selected { border-bottom: 3px solid #F9963B; font-weight: bold; }
 QFrame[papel="barra"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932); }
 QFrame[papel="cartao"] { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 12px; }
 QFrame[papel="menu"] { background: #26262A; }
-QFrame[papel="menu"] QLabel, QFrame[papel="menu"] QPushButton { color: #F4F4F2; }
+QFrame[papel="menu"] QLabel, QFrame[papel="menu"] QPushButton, QFrame[papel="menu"] QCheckBox { color: #F4F4F2; }
+QFrame[papel="menu"] QCheckBox { font-size: 15px; padding-left: 12px; }
 QFrame[papel="menu"] QPushButton { text-align: left; border: none; background: transparent; font-size: 15px; }
 QFrame[papel="menu"] QPushButton:hover { background: rgba(255,255,255,0.08); }
 )");

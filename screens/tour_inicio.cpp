@@ -22,11 +22,11 @@ void Inicio(TContextoTour& c) {
   c.Foto("inicio_modalidades");
   // The update check of the selection screen: a first start offers the update.
   TfrmAtualizacao* at = c.Inicial->Atualizacao();
-  bool fotografou = false;
+  bool fotografou = false, respondeu = false;
   if (at) {
     at->AoProgresso = [&] {
       auto* p = at->Painel();
-      if (!fotografou && p && p->isVisible() && p->pgbAtualizacao->value() >= 20) {
+      if (respondeu && !fotografou && p && p->isVisible() && p->pgbAtualizacao->value() >= 20) {
         fotografou = true;
         c.Foto("atualizacao_em_andamento");
       }
@@ -35,6 +35,7 @@ void Inicio(TContextoTour& c) {
   c.Avanca(1100);
   if (TDialogos::MensagemVisivel()) {
     c.Foto("atualizacao_pergunta");
+    respondeu = true;
     TDialogos::PressionaOk();
   }
   c.Avanca(100);
