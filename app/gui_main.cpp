@@ -48,12 +48,14 @@ class TAplicacao : public QApplication {
 int main(int argc, char** argv) {
   QElapsedTimer relogioProcesso;
   relogioProcesso.start();
+  MarcaFaseInicio("processo");
   bool tour = false;
   for (int i = 1; i < argc; ++i)
     if (QByteArray(argv[i]) == "--tour") tour = true;
   if (tour && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   TAplicacao app(argc, argv);
+  MarcaFaseInicio("aplicacao Qt");
   app.setApplicationName("Tovra");
   app.setApplicationVersion(TOVRA_VERSION_TEXT);
   app.setStyle("Fusion");

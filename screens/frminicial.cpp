@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -71,6 +73,17 @@ class TCentro : public QWidget {
 };
 
 }  // namespace
+
+void MarcaFaseInicio(const char* fase) {
+  static const bool ligado = qEnvironmentVariableIsSet("TOVRA_MEDE_INICIO");
+  if (!ligado) return;
+  static QElapsedTimer t = [] {
+    QElapsedTimer e;
+    e.start();
+    return e;
+  }();
+  std::fprintf(stderr, "%s: %lld ms\n", fase, static_cast<long long>(t.elapsed()));
+}
 
 float EscalaTela() { return g_escala; }
 float MargemPopup() { return kMargemPopup; }
@@ -161,8 +174,10 @@ void TfrmInicial::resizeEvent(QResizeEvent* e) { QMainWindow::resizeEvent(e); }
 // ---------------------------------------------------------------- C. creation
 
 void TfrmInicial::FormCreate() {
+  MarcaFaseInicio("janela criada");
   // 1. Internet check; the download object only when online.
   FOnline = VerificaInternet();
+  MarcaFaseInicio("verificacao de internet");
   if (FOnline && !HttpLibGlobal()) DefineHttpLibGlobal(std::make_unique<TClassHttpLib>());
   if (!FOpcoes.Baixa) FOpcoes.Baixa = [](const QString& ps, const QString& pd, const QString& ns, const QString& nl) {
     return HttpLibGlobal() && HttpLibGlobal()->GetFile(ps, pd, ns, nl);
@@ -216,9 +231,11 @@ void TfrmInicial::FormCreate() {
     TDebug::SalvaDump("TDicionarioErro");
     return;
   }
+  MarcaFaseInicio("dicionario");
   CarregaConfLocal();
   if (!ConfLocal()) DefineConfLocal(std::make_unique<TClass_JsonIni>());
   FCriado = true;
+  MarcaFaseInicio("configuracoes");
 
   // 6. Debug decision.
   bool debug = false;
@@ -268,6 +285,7 @@ void TfrmInicial::CalculaEscala() {
 
 void TfrmInicial::tmrInicializaTimer() {
   FTmrInicializa.SetEnabled(false);
+  MarcaFaseInicio("timer de inicio");
   // 1. Display scale for the dialogs.
   Protege("ResizeFrmInicialErro", [this] { CalculaEscala(); });
   // 2. Pending package lists.
@@ -368,6 +386,7 @@ void TfrmInicial::ArquivosEBanco() {
         temMontadoras = false;
       }
     }
+    MarcaFaseInicio("catalogo aberto");
     if (aberto && temMontadoras) {
       TDialogos::StatusHide();
       if (!FSelecao) {
@@ -375,6 +394,7 @@ void TfrmInicial::ArquivosEBanco() {
         FSelecao->FEventClose = [this] { acnFinalizarExecute(); };
       }
       FSelecao->ShowModalidades();
+      MarcaFaseInicio("pagina inicial");
       FPronto = true;
       if (FOpcoes.AoFicarPronto) FOpcoes.AoFicarPronto();
       return;

@@ -103,6 +103,10 @@ class TfrmInicial : public QMainWindow {
   bool FEncerrado = false;
 };
 
+// With TOVRA_MEDE_INICIO set, writes "<phase>: <ms since the first mark>" to the
+// standard error (the start-up benchmark places the time with it).
+void MarcaFaseInicio(const char* fase);
+
 // The display scale and popup margin handed to the dialogs.
 float EscalaTela();
 float MargemPopup();
