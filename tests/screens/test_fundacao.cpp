@@ -370,4 +370,16 @@ TEST_F(Fundacao, APairedDeviceIsMarkedAndChoosingItHandsTheBareName) {
   delete lista;
 }
 
+TEST_F(Fundacao, TheScreenDictionaryTranslatesWidgetsByName) {
+  TDicionario::DefineIdioma("PT");
+  // The screen dictionaries are used once the Brevanta dictionary has arrived.
+  WriteAll(Base() + "dic_tovra_frmBrevanta.ini", "[_conf_idiomas]\nPT=Português\n");
+  WriteAll(Base() + "dic_tovra_frmConexao.ini",
+           "[_conf_idiomas]\nPT=Português\n\n[lblTitulo]\nPT=Conexão Bluetooth\n\n[imgBack]\nPT=Voltar\n");
+  auto* lista = new TfrmListaBT({});
+  EXPECT_EQ(lista->findChild<QLabel*>("lblTitulo")->text(), QString::fromUtf8("Conexão Bluetooth"));
+  EXPECT_EQ(lista->imgBack->text(), "Voltar");
+  delete lista;
+}
+
 }  // namespace
