@@ -148,7 +148,7 @@ TEST_F(SimuladorPty, Envio200KBConfirmadoPeloCrc) {
   vexlin.Event_StatusTemp = [&](const QString&, quint16) { ++progresso; };
   ASSERT_TRUE(vexlin.GravaArquivo(origem, "00512.flx"));
   EXPECT_EQ(progresso, 400 / 10 + 1);  // 400 packets of 512 bytes: every tenth, then the closing notice
-  EXPECT_EQ(vexlin.ReadCRC("00512.FLX"), CalcCRC64Bytes(conteudo.constData(), conteudo.size()));
+  EXPECT_EQ(vexlin.ReadCRC("00512.FLX"), sim::Crc64WeBits(conteudo));
   EXPECT_TRUE(vexlin.ConexaoAtiva());
 }
 
@@ -244,7 +244,7 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
   WriteAll(Documents() + "t.txt", bytes);
   EXPECT_EQ(roda({"upload", Documents() + "t.txt", "--as", "T.TXT"}, s), 0);
   EXPECT_EQ(roda({"crc", "T.TXT"}, s), 0);
-  EXPECT_EQ(s.trimmed(), QString::number(CalcCRC64Bytes(bytes.constData(), bytes.size())));
+  EXPECT_EQ(s.trimmed(), QString::number(sim::Crc64WeBits(bytes)));
   EXPECT_EQ(roda({"read", "T.TXT"}, s), 0);
   EXPECT_EQ(s.toUtf8(), bytes);
   EXPECT_EQ(roda({"upload", Documents() + "t.txt", "--as", "NOMELONGO9.TXT"}, s), 1);
