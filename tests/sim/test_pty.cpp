@@ -70,10 +70,8 @@ TEST_F(SimuladorPty, SondaMensagemEResetPelaPortaSerial) {
     ASSERT_TRUE(vexlin.LocalizarVexlinNaUSB(porta)) << TDebug::Linhas().join("\n").toStdString();  // ready frame, then 55 80
     EXPECT_EQ(vexlin.PortaConectada(), porta);
     // The message sent after the probe's answer is read, acknowledged and raised.
-    QElapsedTimer t;
-    t.start();
     QString erro;
-    while (mensagens.isEmpty() && t.elapsed() < 10000) vexlin.FazerLeitura(erro);
+    test::AteQue([&] { return !mensagens.isEmpty(); }, [&] { vexlin.FazerLeitura(erro); }, 10000);
     EXPECT_EQ(mensagens, QStringList{"7"});
     EXPECT_TRUE(vexlin.ConexaoAtiva());
     EXPECT_TRUE(vexlin.Reset());
@@ -191,10 +189,9 @@ TEST_F(SimuladorPty, CargaDoScriptEInicioDaComunicacao) {
   ASSERT_TRUE(vexlin.CarregarFLX(512)) << TDebug::Linhas().join("\n").toStdString();
   vexlin.ProgramarModeloFLX(300);
   vexlin.InicioComunicacao();
-  QElapsedTimer t;
-  t.start();
   QString erro;
-  while (vexlin.ProtocoloAtivo() == TTypeStatusProtocolo::protNone && t.elapsed() < 10000) vexlin.FazerLeitura(erro);
+  test::AteQue([&] { return vexlin.ProtocoloAtivo() != TTypeStatusProtocolo::protNone; },
+               [&] { vexlin.FazerLeitura(erro); }, 10000);
   EXPECT_EQ(vexlin.ProtocoloAtivo(), TTypeStatusProtocolo::protAtivo);
 }
 
