@@ -10,8 +10,10 @@
 
 #include "common/pastas.h"
 #include "common/debug.h"
+#include "common/jsonobj.h"
 #include "device/crc.h"
 #include "device/vexlin.h"
+#include "sim/simproprio.h"
 #include "tests/support/testsupport.h"
 
 using namespace tovra;
@@ -225,8 +227,18 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
   EXPECT_EQ(roda({"info"}, s), 0);
   EXPECT_TRUE(s.contains("model:         Quadrel2 (5)")) << s.toStdString();
   EXPECT_TRUE(s.contains("diagnoses:     41")) << s.toStdString();
-  EXPECT_EQ(roda(QStringList{"faults"} + prep, s), 0);
+  EXPECT_EQ(roda(QStringList{"faults"} + prep + QStringList{"--raw"}, s), 0);
   EXPECT_TRUE(s.contains("faults: 1\n16  code 01 00  status 01  message 00")) << s.toStdString();
+  // No catalogue in this documents folder: the fault view's text for an unknown code.
+  EXPECT_EQ(roda(QStringList{"faults"} + prep, s), 0);
+  EXPECT_EQ(s, "faults: 1\n100 - CodigoReservado\n");
+  EXPECT_EQ(roda(QStringList{"faults"} + prep + QStringList{"--json"}, s), 0);
+  const Json j = Json::parse(s.toStdString(), nullptr, false);
+  ASSERT_TRUE(j.is_array()) << s.toStdString();
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0]["code"], "100");
+  EXPECT_EQ(j[0]["description"], "CodigoReservado");
+  EXPECT_EQ(j[0]["faultBytes"], "01 00");
   EXPECT_EQ(roda(QStringList{"live"} + prep + QStringList{"--pids", "1001", "--seconds", "1"}, s), 0);
   const QStringList linhas = s.split('\n', Qt::SkipEmptyParts);
   ASSERT_GE(linhas.size(), 3) << s.toStdString();
