@@ -142,7 +142,8 @@ bool TClass_Vexlin::AguardaComando(const QString& _ComandoEsperado, quint16 _Tim
 bool TClass_Vexlin::AguardaCargaConcluida(qint64 _Timeout, QString& _Erro) {
   _Erro.clear();
   FComandoAguardado.clear();
-  FAborta = false;
+  // FAborta is not cleared: a 0x5A that came with the load's acknowledgement
+  // already says the load failed.
   const qint64 inicio = Agora();
   ProcessaListaFrames();
   while (!FCargaConcluida) {
