@@ -439,7 +439,9 @@ int Live(const TArgs& args) {
     for (const TRegistroPid& r : DecodificaPids(d)) {
       TClassParametro& p = estado[r.id];
       if (p.Formato() != r.formato) p.SetFormato(r.formato);
-      p.SetValue(r.valor);  // text values arrive in pieces; Value() is the last whole one
+      // Text comes in the order sent, in pieces (Value() is the last whole text); a
+      // number comes most significant byte first and is kept little-endian.
+      p.SetValue(r.formato == 0x6F ? r.valor : Inverte(r.valor));
       if (r.formato == 0x6F && ByteEm(r.valor, 3) == QLatin1String("FF")) continue;
       valores[r.id] = TextoValorParametro(p.Value(), r.formato, p.FormatoStr(),
                                           [&cat](double x) { return cat.StatusParametro(x); });

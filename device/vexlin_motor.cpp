@@ -104,7 +104,7 @@ bool TClass_Vexlin::AguardaComando(const QString& _ComandoEsperado, quint16 _Tim
   FComandoAguardado = _ComandoEsperado;
   FDateTimeStartTimeout = Agora();
   FAborta = false;
-  TEspera espera{_ComandoEsperado};
+  TEspera espera{_ComandoEsperado, false, {}};
   struct Restaura {
     TEspera*& atual;
     TEspera* externa;

@@ -24,12 +24,12 @@ quint64 Crc64WeBits(const QByteArray& bytes) {
   constexpr quint64 kPoli = 0x42F0E1EBA9EA3693ULL;
   quint64 crc = ~0ULL;
   for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
+    const unsigned b = static_cast<unsigned char>(ch);
     for (int k = 7; k >= 0; --k) {
-      const bool entra = (b >> k) & 1;
-      const bool sai = crc >> 63;
+      // the bit leaving the register against the message bit coming in
+      const quint64 topo = (crc >> 63) ^ ((b >> k) & 1u);
       crc <<= 1;
-      if (entra != sai) crc ^= kPoli;
+      if (topo) crc ^= kPoli;
     }
   }
   return ~crc;

@@ -128,7 +128,9 @@ TEST_F(Comandos, SemRespostaCadaComandoFalhaDoSeuJeito) {
     } else {
       EXPECT_NO_THROW(k.chamada(v)) << k.nome;
     }
-    if (k.enviado) EXPECT_EQ(Enviados(n), QStringList{k.enviado}) << k.nome;
+    if (k.enviado) {
+      EXPECT_EQ(Enviados(n), QStringList{k.enviado}) << k.nome;
+    }
   }
   // answers false
   EXPECT_FALSE(v.LimpaPIDS());
