@@ -1,16 +1,23 @@
 // tovra-cli info | faults | clear | live | upload | crc | read: a diagnosis through
 // the device from the command line.
 //
-//   tovra-cli info   --port P
-//   tovra-cli faults --port P --system ID --model FLXID --adapter PROG [--script FILE]
-//   tovra-cli clear  --port P --system ID --model FLXID --adapter PROG [--script FILE]
-//   tovra-cli live   --port P --system ID --model FLXID --adapter PROG --pids 1,2,3 --seconds N
+//   tovra-cli info   --port P [--json]
+//   tovra-cli faults --port P --system ID --model FLXID --adapter PROG [--script FILE] [--db DB] [--raw] [--json]
+//   tovra-cli clear  --port P --system ID --model FLXID --adapter PROG [--script FILE] [--db DB] [--raw] [--json]
+//   tovra-cli live   --port P --system ID --model FLXID --adapter PROG --pids 1,2,3 --seconds N [--db DB] [--json]
 //   tovra-cli upload FILE --as NAME --port P
 //   tovra-cli crc NAME --port P
 //   tovra-cli read NAME --port P [--out FILE]
 //
 // --script makes sure the device holds that script first (CRC compare, upload
 // when it differs); FILE may be the script or its package zip.
+//
+// Faults are listed as the fault view lists them ("P0110 - description - message -
+// status"), resolved against the catalogue in force under the base folder, or the
+// one given with --db (the database file or its folder); --raw prints the device's
+// bytes instead. Live values are headed by the parameter's title and unit and
+// written with its format. --vehicle M names the catalogue model when the script
+// model (--model) does not find it. --json prints one JSON document for scripts.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,11 +27,18 @@
 #include <map>
 
 #include "app/cli.h"
+#include "catalogue/controller.h"
+#include "catalogue/dmtovra.h"
+#include "common/dicionario.h"
+#include "common/jsonobj.h"
 #include "common/pastas.h"
 #include "device/crc.h"
 #include "device/resultados.h"
 #include "device/vexlin.h"
+#include "diagnosis/carga_catalogo.h"
+#include "diagnosis/diagvexlin.h"
 #include "diagnosis/flx.h"
+#include "diagnosis/parametros.h"
 
 namespace tovra::cli {
 
@@ -65,6 +79,8 @@ bool Espera(TClass_Vexlin& v, int ms, P pronto) {
   return true;
 }
 
+QString TextoJson(const Json& j) { return QString::fromStdString(j.dump(1)); }
+
 int Info(const TArgs& args) {
   auto v = Liga(args);
   if (!v) return 1;
@@ -73,6 +89,22 @@ int Info(const TArgs& args) {
     return 1;
   }
   const int tipo = v->TipoEquipamento();
+  if (args.TemOpcao("json")) {
+    Json j;
+    j["firmware"] = v->VersaoFirmware().toStdString();
+    j["model"] = NomeEquipamento(tipo).toStdString();
+    j["modelId"] = tipo;
+    j["servicePack"] = v->VersaoServicePack();
+    j["language"] = v->Idioma().toStdString();
+    j["company"] = v->EmpresaID();
+    j["uniqueId"] = v->UUID().toStdString();
+    j["clock"] = v->DataHoraV4().toStdString();
+    j["serialNumber"] = v->NrSerie();
+    j["diagnoses"] = v->QtdDiagnosticos();
+    Out(TextoJson(j));
+    v->Desconectar();
+    return 0;
+  }
   Out("firmware:      " + v->VersaoFirmware());
   Out(QString("model:         %1 (%2)").arg(NomeEquipamento(tipo)).arg(tipo));
   Out(QString("service pack:  %1").arg(v->VersaoServicePack()));
@@ -85,6 +117,70 @@ int Info(const TArgs& args) {
   v->Desconectar();
   return 0;
 }
+
+// The catalogue in force, read-only, and what it knows of the system being
+// diagnosed: its faults and parameters. Without a catalogue (or when it does not
+// know the system) faults show as unknown codes and parameters by their ids.
+class TCatalogoCli {
+ public:
+  explicit TCatalogoCli(const TArgs& args) {
+    QString db = args.Opcao("db");
+    if (db.isEmpty()) db = Pastas::Files() + "Tovra.s3db";
+    if (QFileInfo(db).isDir()) db += "/Tovra.s3db";
+    if (QFile::exists(Pastas::Base() + nomes::kDicMsgs)) TDicionario::Inicializa(Pastas::Base() + nomes::kDicMsgs, "PT");
+    if (!QFile::exists(db) || !FDm.AbreSomenteLeitura(db)) {
+      Err("no catalogue at " + db + ": texts are not resolved");
+      return;
+    }
+    FCat = std::make_unique<TCatalogo>(FDm);
+    bool okS = false, okM = false;
+    const qint64 s = args.Opcao("system").toLongLong(&okS);
+    qint64 m = args.Opcao("vehicle").toLongLong(&okM);
+    try {
+      if (!okM && okS) m = FCat->ModeloDoModeloFlx(s, args.Opcao("model").toLongLong());
+      TGruposAssociacao g;
+      if (!okS || m <= 0 || !FCat->GruposAssociacao(m, s, g)) {
+        Err(QString("the catalogue at %1 does not know system %2 with script model %3 (--vehicle names the model)")
+                .arg(db, args.Opcao("system"), args.Opcao("model")));
+        return;
+      }
+      CarregaListaFalhas(*FCat, g, FFalhas);
+      CarregaListaParametros(*FCat, m, s, FParametros);
+      CarregaListaParametrosVG(*FCat, m, s, FParametrosVG);
+    } catch (const std::exception& e) {
+      Err("catalogue " + db + ": " + QString::fromUtf8(e.what()));
+    }
+  }
+  ~TCatalogoCli() {
+    FCat.reset();
+    FDm.EncerraDataModule();
+  }
+
+  TFalhaResolvida Resolve(const TClassFalha& f) {
+    TTextosFalha textos;
+    if (FCat) {
+      textos = TextosFalhaDoCatalogo(*FCat);
+    } else {
+      textos.codigoReservado = TDicionario::Traduz("CodigoReservado");
+      textos.statusFalha = [](int64_t) { return QString(); };
+      textos.msgAdicional = [](int64_t) { return QString(); };
+    }
+    return ResolveFalha(f, FFalhas, textos);
+  }
+  // The catalogue's parameter of that id, or none.
+  const TClassParametro* Parametro(uint32_t id) {
+    if (TClassParametro* p = FParametros.GetParamByID(id)) return p;
+    return FParametrosVG.GetParamByID(id);
+  }
+  QString StatusParametro(double v) { return FCat ? FCat->StatusParametro(v).titulo : QString(); }
+
+ private:
+  TDmTovra FDm;
+  std::unique_ptr<TCatalogo> FCat;
+  TListaFalhasDTB FFalhas;
+  TListaParametros FParametros;
+  TListaParametrosVG FParametrosVG;
+};
 
 // The script to make sure of: a file, or the one entry of a package zip.
 QString ArquivoScript(const QString& caminho, QTemporaryDir& tmp, QString& erro) {
@@ -182,7 +278,7 @@ bool Prepara(TClass_Vexlin& v, const TArgs& args) {
   return true;
 }
 
-QString TextoFalha(const TFalhaFrame& f) {
+QString TextoFalhaBruta(const TFalhaFrame& f) {
   QString t = QString("%1  code %2").arg(IntToHexa(f.opcode, 2), f.falhaHexa);
   if (!f.status.isEmpty()) t += "  status " + f.status;
   if (!f.msgAdicionalID.isEmpty()) t += "  message " + f.msgAdicionalID;
@@ -190,33 +286,108 @@ QString TextoFalha(const TFalhaFrame& f) {
   return t;
 }
 
+// The faults the vehicle reports: the device's frames, and the same as faults.
+struct TFalhasLidas {
+  QList<TFalhaFrame> frames;
+  TObjectList<TClassFalha> falhas;
+  bool fim = false;
+};
+
+TFalhasLidas LeFalhas(TClass_Vexlin& v) {
+  TFalhasLidas r;
+  v.Event_DadosFalhasRecebidos = [&r](quint8 op, const HexaString& d) {
+    r.frames << DecodificaFalhas(op, d);
+    AdicionaFalhasDoFrame(op, d, r.falhas);
+  };
+  v.Event_FalhaRecebida = [&r] { r.fim = true; };
+  v.SolicitaFalhas();
+  if (!Espera(v, kAguardaFalhasMs, [&r] { return r.fim; })) Err("the fault list did not end");
+  v.Event_DadosFalhasRecebidos = nullptr;
+  v.Event_FalhaRecebida = nullptr;
+  return r;
+}
+
+// Each fault as the fault view lists it: code - description - message - status.
+void MostraFalhas(const TArgs& args, TFalhasLidas& lidas) {
+  const bool json = args.TemOpcao("json");
+  if (args.TemOpcao("raw") && !json) {
+    Out(QString("faults: %1").arg(lidas.frames.size()));
+    for (const auto& f : lidas.frames) Out(TextoFalhaBruta(f));
+    return;
+  }
+  TCatalogoCli cat(args);
+  Json lista = Json::array();
+  QStringList linhas;
+  for (int i = 0; i < lidas.falhas.Count(); ++i) {
+    const TClassFalha& f = lidas.falhas[i];
+    const TFalhaFrame& b = lidas.frames[i];
+    TFalhaResolvida r;
+    try {
+      r = cat.Resolve(f);
+    } catch (const std::exception&) {
+      r.codigo = f.FalhaHexa();
+      r.descricao = TDicionario::Traduz("CodigoReservado");
+    }
+    QString texto = r.codigo + " - " + r.descricao;
+    if (!r.msgAdicional.isEmpty()) texto += " - " + r.msgAdicional;
+    if (!r.status.isEmpty()) texto += " - " + r.status;
+    linhas << texto;
+    Json j;
+    j["code"] = r.codigo.toStdString();
+    j["description"] = r.descricao.toStdString();
+    j["message"] = r.msgAdicional.toStdString();
+    j["status"] = r.status.toStdString();
+    j["text"] = texto.toStdString();
+    j["known"] = r.catalogo != nullptr;
+    j["opcode"] = IntToHexa(b.opcode, 2).toStdString();
+    j["faultBytes"] = b.falhaHexa.toStdString();
+    j["statusBytes"] = b.status.toStdString();
+    j["messageBytes"] = b.msgAdicionalID.toStdString();
+    j["page"] = b.pagina;
+    lista.push_back(j);
+  }
+  if (json) {
+    Out(TextoJson(lista));
+    return;
+  }
+  Out(QString("faults: %1").arg(linhas.size()));
+  for (const QString& l : linhas) Out(l);
+}
+
 int Faults(const TArgs& args) {
   auto v = Liga(args);
   if (!v || !Prepara(*v, args)) return 1;
-  QList<TFalhaFrame> falhas;
-  bool fim = false;
-  v->Event_DadosFalhasRecebidos = [&](quint8 op, const HexaString& d) { falhas << DecodificaFalhas(op, d); };
-  v->Event_FalhaRecebida = [&] { fim = true; };
-  v->SolicitaFalhas();
-  if (!Espera(*v, kAguardaFalhasMs, [&] { return fim; })) Err("the fault list did not end");
-  Out(QString("faults: %1").arg(falhas.size()));
-  for (const auto& f : falhas) Out(TextoFalha(f));
+  TFalhasLidas lidas = LeFalhas(*v);
+  MostraFalhas(args, lidas);
   v->FinalizaDiagnostico();
   v->Desconectar();
-  return fim ? 0 : 1;
+  return lidas.fim ? 0 : 1;
 }
 
+// Lists the faults present, then clears them.
 int Clear(const TArgs& args) {
   auto v = Liga(args);
   if (!v || !Prepara(*v, args)) return 1;
+  TFalhasLidas lidas = LeFalhas(*v);
+  MostraFalhas(args, lidas);
   bool apagadas = false;
   v->Event_FalhasApagadas = [&] { apagadas = true; };
   v->ApagaFalhas();
   const bool ok = Espera(*v, kAguardaFalhasMs, [&] { return apagadas; });
-  Out(ok ? "faults cleared" : "the device did not confirm the clearing");
+  const QString fim = ok ? "faults cleared" : "the device did not confirm the clearing";
+  if (args.TemOpcao("json"))
+    Err(fim);
+  else
+    Out(fim);
   v->FinalizaDiagnostico();
   v->Desconectar();
   return ok ? 0 : 1;
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+QString Csv(const QString& t) {
+  if (!t.contains(',') && !t.contains('"') && !t.contains('\n')) return t;
+  return '"' + QString(t).replace("\"", "\"\"") + '"';
 }
 
 int Live(const TArgs& args) {
@@ -242,30 +413,50 @@ int Live(const TArgs& args) {
   v->LimpaPIDS();
   for (int id : pids) v->ConfiguraPID(id);
 
-  std::map<int, QString> valores, texto;
+  // Head: the catalogue's title and unit, the id where the catalogue does not know it.
+  TCatalogoCli cat(args);
+  const bool json = args.TemOpcao("json");
+  std::map<int, TClassParametro> estado;  // the value being assembled and its format, per id
   QString linha = "t_ms";
-  for (int id : pids) linha += QString(",%1").arg(id);
-  Out(linha);
+  Json cabecalho = Json::array();
+  for (int id : pids) {
+    const TClassParametro* p = cat.Parametro(uint32_t(id));
+    QString titulo = p ? p->FTitulo : QString::number(id);
+    const QString unidade = p ? p->Unidade().Titulo() : QString();
+    linha += "," + Csv(unidade.isEmpty() || !p ? titulo : titulo + " (" + unidade + ")");
+    Json c;
+    c["id"] = id;
+    c["title"] = titulo.toStdString();
+    c["unit"] = unidade.toStdString();
+    c["known"] = p != nullptr;
+    cabecalho.push_back(c);
+  }
+  if (!json) Out(linha);
+  Json amostras = Json::array();
+  std::map<int, QString> valores;
   QElapsedTimer t;
   v->Event_DadosPidsRecebidos = [&](const HexaString& d) {
     for (const TRegistroPid& r : DecodificaPids(d)) {
-      if (r.formato == 0x6F) {
-        // text in pieces: three characters and FF, the last piece four bytes
-        const bool mais = ByteEm(r.valor, 3) == QLatin1String("FF");
-        QString& parte = texto[r.id];
-        parte += ToTexto(mais ? SubBytes(r.valor, 0, 2) : r.valor);
-        if (!mais) {
-          valores[r.id] = parte;
-          parte.clear();
-        }
-      } else if (r.formato == 0x93 || r.formato == 0x8F) {
-        valores[r.id] = r.valor;
-      } else {
-        valores[r.id] = QString::number(ValorNumerico(r.valor), 'f', 3);
-      }
+      TClassParametro& p = estado[r.id];
+      if (p.Formato() != r.formato) p.SetFormato(r.formato);
+      // Text comes in the order sent, in pieces (Value() is the last whole text); a
+      // number comes most significant byte first and is kept little-endian.
+      p.SetValue(r.formato == 0x6F ? r.valor : Inverte(r.valor));
+      if (r.formato == 0x6F && ByteEm(r.valor, 3) == QLatin1String("FF")) continue;
+      valores[r.id] = TextoValorParametro(p.Value(), r.formato, p.FormatoStr(),
+                                          [&cat](double x) { return cat.StatusParametro(x); });
+    }
+    if (json) {
+      Json a;
+      a["t_ms"] = t.elapsed();
+      Json vals = Json::object();
+      for (int id : pids) vals[std::to_string(id)] = valores[id].toStdString();
+      a["values"] = vals;
+      amostras.push_back(a);
+      return;
     }
     QString l = QString::number(t.elapsed());
-    for (int id : pids) l += "," + valores[id];
+    for (int id : pids) l += "," + Csv(valores[id]);
     Out(l);
   };
   t.start();
@@ -280,6 +471,12 @@ int Live(const TArgs& args) {
   v->LimpaPIDS();
   v->FinalizaDiagnostico();
   v->Desconectar();
+  if (json) {
+    Json j;
+    j["parameters"] = cabecalho;
+    j["samples"] = amostras;
+    Out(TextoJson(j));
+  }
   return 0;
 }
 
@@ -352,11 +549,16 @@ int Read(const TArgs& args) {
   return 0;
 }
 
-TCliRegistro rInfo{"info", "--port P: the device's information block, serial number and diagnosis count", &Info};
-TCliRegistro rFaults{"faults", "--port P --system ID --model FLXID --adapter PROG [--script FILE]: reads the faults",
+TCliRegistro rInfo{"info", "--port P [--json]: the device's information block, serial number and diagnosis count",
+                   &Info};
+TCliRegistro rFaults{"faults",
+                     "--port P --system ID --model FLXID --adapter PROG [--script FILE] [--db DB] [--vehicle M] "
+                     "[--raw] [--json]: reads the faults and lists them with the catalogue's texts",
                      &Faults};
-TCliRegistro rClear{"clear", "--port P --system ID --model FLXID --adapter PROG: clears the faults", &Clear};
-TCliRegistro rLive{"live", "... --pids 1,2,3 --seconds N: live values as CSV", &Live};
+TCliRegistro rClear{"clear", "--port P --system ID --model FLXID --adapter PROG [...as faults]: lists, then clears the faults",
+                    &Clear};
+TCliRegistro rLive{"live", "... --pids 1,2,3 --seconds N [--db DB] [--json]: live values as CSV under titles and units",
+                   &Live};
 TCliRegistro rUpload{"upload", "FILE --as NAME --port P: writes a file to the device", &UploadCmd};
 TCliRegistro rCrc{"crc", "NAME --port P: the CRC-64 of a file the device holds", &Crc};
 TCliRegistro rRead{"read", "NAME --port P [--out FILE]: a file the device holds", &Read};

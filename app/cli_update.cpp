@@ -1,6 +1,8 @@
 // tovra-cli update: the start-up fetch of the catalogue lists and the catalogue
 // update, as the program runs them, with progress on standard error.
 #include <QFile>
+#include <csignal>
+#include <cstdio>
 
 #include "app/cli.h"
 #include "catalogue/dmtovra.h"
@@ -20,6 +22,23 @@ namespace {
 QString Titulo(const QString& chave, const QStringList& args, int n) {
   if (chave.isEmpty()) return QString();
   return n < 0 ? TDicionario::Traduz(chave) : TDialogos::TextoMensagem(chave, args);
+}
+
+// TOVRA_CLI_PARA_EM: the process stops itself (SIGSTOP) at the first progress
+// caption whose key and arguments, written "key(a,b)", begin with this text, after
+// saying so on standard error. A test kills it there: at a point the update itself
+// reports ("InserindoTabela(2," the second table, "InserindoArquivo(2," inside a
+// table), not at a guessed moment.
+void ParaSePedido(const QString& chave, const QStringList& args) {
+  static const QString alvo = qEnvironmentVariable("TOVRA_CLI_PARA_EM");
+  static bool parou = false;
+  if (alvo.isEmpty() || parou || chave.isEmpty()) return;
+  const QString ponto = chave + "(" + args.join(',') + ")";
+  if (!ponto.startsWith(alvo)) return;
+  parou = true;
+  std::fprintf(stderr, "parado em %s\n", ponto.toUtf8().constData());
+  std::fflush(stderr);
+  std::raise(SIGSTOP);
 }
 
 int Update(const TArgs& a) {
@@ -66,7 +85,9 @@ int Update(const TArgs& a) {
   atualizacao.Event_TituloAtualizacao = [](const QString& k, const QStringList& args, int n) {
     const QString t = Titulo(k, args, n);
     if (!t.isEmpty()) Err("  " + t);
+    ParaSePedido(k, args);
   };
+  atualizacao.Event_TituloDownload = [](const QString& k, const QStringList& args, int) { ParaSePedido(k, args); };
   atualizacao.Event_PorcAtualizacao = [&ultimoPorc](int p) {
     if (p / 25 != ultimoPorc / 25) Err(QString("  %1%").arg(p));
     ultimoPorc = p;

@@ -4,13 +4,21 @@
 //   build/tools/tovra-gera_catalogo_grande          # once: writes data/fullscale/
 //   build/bench/bench_update                         # TOVRA_FULLSCALE_DIR overrides the folder
 //
-// Both sides build the same database, the catalogue's indexes included;
+// Both sides build the same database, the catalogue's indexes included, and both
+// build the indexes once after the rows: the program drops a refilled table's
+// indexes and creates them again before its commit; the reference creates the
+// tables, then inside one transaction inserts every row and creates the indexes.
 // TOVRA_BENCH_REFERENCIA_SEM_INDICES=1 gives the tool bare tables instead.
 //
 // The update runs as the program runs it: the release (one stored zip per SQL file
 // and the CRC list) is served by the stand-in server on 127.0.0.1, the engine
 // downloads and unpacks it and then applies every table. The apply phase is timed
 // from the first "InserindoTabela" caption to the picture check that follows it.
+// Each benchmark runs once (the work is minutes of CPU); the table shows its time,
+// rows per second and, on the reference's row, the ratio apply / sqlite3 (goal: at
+// most 1.2).
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,20 +59,112 @@ bool ZipArmazenado(const QString& zipPath, const QString& nome, const QString& o
   return zip_close(z) == 0;
 }
 
+struct TEstado {
+  QString t;                // the temporary folder, ending in "/"
+  QString sqlite3;          // the tool
+  QStringList todos;        // every SQL file, in the order of the list
+  TListaArquivosPorTabela lista;
+  std::unique_ptr<TClassDbToJson> conf;
+  QStringList indices;      // the catalogue's CREATE INDEX statements
+  std::unique_ptr<devserver::TDevServer> srv;
+  double aplicacao = 0;     // the program's apply phase, seconds
+  qint64 linhas = 0;
+};
+TEstado g;
+
+void BM_AplicaAtualizacao(benchmark::State& st) {
+  for (auto _ : st) {
+    TClassHttpLib http;
+    const QString erro = BaixaListasCatalogo(BaixaPorHttp(&http), TServicos::ReleaseServidor());
+    if (!erro.isEmpty()) Falha(erro);
+    TDmTovra dm;
+    if (!dm.IniciaDataModule(Pastas::Files(), "conf.json")) Falha("catalogue did not open");
+    g.indices.clear();
+    {
+      TQueryRef q = dm.Search("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+      for (q->First(); !q->Eof(); q->Next()) g.indices << q->Field(0).AsString() + ";";
+    }
+    TClassAtualizacao a(&http, &dm, TServicos::ReleaseServidor());
+    QElapsedTimer relogio;
+    qint64 inicioAplicacao = -1, fimAplicacao = -1;
+    a.Event_TituloAtualizacao = [&](const QString& k, const QStringList&, int) {
+      if (k == "InserindoTabela" && inicioAplicacao < 0) inicioAplicacao = relogio.nsecsElapsed();
+      if (k == "VerificandoLocalizacoes" && fimAplicacao < 0) fimAplicacao = relogio.nsecsElapsed();
+    };
+    relogio.start();
+    a.TabelasAtualizadas();
+    QString erroTabelas;
+    if (!a.AtualizaTabelas(erroTabelas) || !erroTabelas.isEmpty()) Falha("update failed: " + erroTabelas);
+    const double total = relogio.nsecsElapsed() / 1e9;
+    g.aplicacao = (fimAplicacao - inicioAplicacao) / 1e9;
+    g.linhas = 0;
+    for (const TClassArquivosPorTabela& e : g.lista) {
+      TQueryRef q = dm.Search("SELECT COUNT(*) FROM \"" + e.FNomeTabela + "\"");
+      g.linhas += q->Field(0).AsInteger();
+    }
+    dm.EncerraDataModule();
+    st.SetIterationTime(g.aplicacao);
+    st.counters["rows"] = double(g.linhas);
+    st.counters["rows_per_s"] = g.linhas / g.aplicacao;
+    st.counters["indexes"] = double(g.indices.size());
+    st.counters["whole_update_s"] = total;  // download, unzip and apply
+  }
+}
+
+void BM_ReferenciaSqlite3(benchmark::State& st) {
+  // The same schema, then one transaction: every statement, then the indexes.
+  const QString script = g.t + "tudo.sql";
+  {
+    QFile s(script);
+    s.open(QIODevice::WriteOnly);
+    for (const TClassNorvikTable& tab : g.conf->FListaDeTabelas) s.write((tab.GetCreateToSqLite() + "\n").toUtf8());
+    s.write("BEGIN;\n");
+    for (const QString& a : g.todos) {
+      QFile f(a);
+      f.open(QIODevice::ReadOnly);
+      s.write(DecodeTextFile(f.readAll()).toUtf8());
+      s.write("\n");
+    }
+    if (!qEnvironmentVariableIsSet("TOVRA_BENCH_REFERENCIA_SEM_INDICES"))
+      for (const QString& i : g.indices) s.write((i + "\n").toUtf8());
+    s.write("COMMIT;\n");
+  }
+  for (auto _ : st) {
+    QFile::remove(g.t + "referencia.s3db");
+    QProcess p;
+    p.setStandardInputFile(script);
+    QElapsedTimer r;
+    r.start();
+    p.start(g.sqlite3, {g.t + "referencia.s3db"});
+    p.waitForFinished(-1);
+    const double ferramenta = r.nsecsElapsed() / 1e9;
+    if (p.exitCode() != 0) Falha("sqlite3 failed: " + QString::fromUtf8(p.readAllStandardError()));
+    st.SetIterationTime(ferramenta);
+    if (g.linhas > 0) {
+      st.counters["rows"] = double(g.linhas);
+      st.counters["rows_per_s"] = g.linhas / ferramenta;
+    }
+    st.counters["indexes"] = double(g.indices.size());
+    if (g.aplicacao > 0) st.counters["ratio_apply_to_sqlite3"] = g.aplicacao / ferramenta;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
   QString dados = qEnvironmentVariable("TOVRA_FULLSCALE_DIR", "data/fullscale");
   if (!dados.endsWith('/')) dados += '/';
   if (!QFile::exists(dados + "conf.json") || !QDir(dados + "sql").exists())
     Falha("no catalogue in " + dados + ": run build/tools/tovra-gera_catalogo_grande from the project root "
           "(or set TOVRA_FULLSCALE_DIR)");
-  const QString sqlite3 = QStandardPaths::findExecutable("sqlite3");
-  if (sqlite3.isEmpty()) Falha("the sqlite3 command-line tool is missing (scripts/setup installs it)");
+  g.sqlite3 = QStandardPaths::findExecutable("sqlite3");
+  if (g.sqlite3.isEmpty()) Falha("the sqlite3 command-line tool is missing (scripts/setup installs it)");
 
   QTemporaryDir tmp;
-  const QString t = tmp.path() + "/";
+  g.t = tmp.path() + "/";
+  const QString& t = g.t;
   qputenv("TOVRA_DOCUMENTS", (t + "docs").toUtf8());
   Pastas::Inicializa();
   Pastas::CriaPastas();
@@ -75,15 +175,13 @@ int main(int argc, char** argv) {
   QDir().mkpath(rel + "zips");
   QDir().mkpath(rel + "v3");
   QFile::copy(dados + "conf.json", rel + "conf.json");
-  auto conf = TClassDbToJson::LerArquivo(dados + "conf.json");
-  TListaArquivosPorTabela lista;
-  QStringList todos;
+  g.conf = TClassDbToJson::LerArquivo(dados + "conf.json");
   qint64 bytes = 0;
-  for (const TClassNorvikTable& tab : conf->FListaDeTabelas) {
+  for (const TClassNorvikTable& tab : g.conf->FListaDeTabelas) {
     QStringList arquivos;
     for (const QString& a : ArquivosDaTabela(dados + "sql/", tab.FTableName)) arquivos << QFileInfo(a).fileName();
     if (arquivos.isEmpty()) continue;
-    auto& e = lista.AddNew();
+    auto& e = g.lista.AddNew();
     e.FNomeTabela = tab.FTableName;
     for (const QString& a : arquivos) {
       TClassFileCRC f;
@@ -91,87 +189,30 @@ int main(int argc, char** argv) {
       f.FFileCRC = "1";
       if (!ZipArmazenado(rel + f.ZipName(), a, dados + "sql/" + a)) Falha("zip failed: " + a);
       e.FListaFiles.Add(std::move(f));
-      todos << dados + "sql/" + a;
+      g.todos << dados + "sql/" + a;
       bytes += QFileInfo(dados + "sql/" + a).size();
     }
   }
-  lista.SalvaArquivo(rel + "tovra_lista_filecrc.json");
+  g.lista.SalvaArquivo(rel + "tovra_lista_filecrc.json");
   const QByteArray vazia = R"({"ownsObjects":true,"listHelper":[0],"items":[]})";
   for (const char* n : {"zips/zinfocrc.json", "zips/zfirmwarecrc.json", "v3/00700_app.zip"}) {
     QFile f(rel + n);
     f.open(QIODevice::WriteOnly);
     f.write(vazia);
   }
-  std::fprintf(stderr, "release: %lld files, %.1f MB of SQL\n", static_cast<long long>(todos.size()), bytes / 1e6);
+  std::fprintf(stderr, "release: %lld files, %.1f MB of SQL\n", static_cast<long long>(g.todos.size()), bytes / 1e6);
 
-  // The program's way.
-  devserver::TDevServer srv(t + "release", ":memory:");
-  if (!srv.Inicia(0)) Falha("the stand-in server did not start");
-  TServicos::Define(TClassServicosConfig::DoServidorLocal(srv.UrlBase()));
-  TClassHttpLib http;
-  const QString erro = BaixaListasCatalogo(BaixaPorHttp(&http), TServicos::ReleaseServidor());
-  if (!erro.isEmpty()) Falha(erro);
-  TDmTovra dm;
-  if (!dm.IniciaDataModule(Pastas::Files(), "conf.json")) Falha("catalogue did not open");
-  TClassAtualizacao a(&http, &dm, TServicos::ReleaseServidor());
-  QElapsedTimer relogio;
-  qint64 inicioAplicacao = -1, fimAplicacao = -1;
-  a.Event_TituloAtualizacao = [&](const QString& k, const QStringList&, int) {
-    if (k == "InserindoTabela" && inicioAplicacao < 0) inicioAplicacao = relogio.nsecsElapsed();
-    if (k == "VerificandoLocalizacoes" && fimAplicacao < 0) fimAplicacao = relogio.nsecsElapsed();
-  };
-  relogio.start();
-  a.TabelasAtualizadas();
-  QString erroTabelas;
-  if (!a.AtualizaTabelas(erroTabelas) || !erroTabelas.isEmpty()) Falha("update failed: " + erroTabelas);
-  const double total = relogio.nsecsElapsed() / 1e9;
-  const double aplicacao = (fimAplicacao - inicioAplicacao) / 1e9;
-  qint64 linhas = 0;
-  for (const TClassArquivosPorTabela& e : lista) {
-    TQueryRef q = dm.Search("SELECT COUNT(*) FROM \"" + e.FNomeTabela + "\"");
-    linhas += q->Field(0).AsInteger();
-  }
-  // The catalogue's indexes, so that both sides build the same database.
-  QStringList indices;
-  {
-    TQueryRef q = dm.Search("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
-    for (q->First(); !q->Eof(); q->Next()) indices << q->Field(0).AsString() + ";";
-  }
-  dm.EncerraDataModule();
+  g.srv = std::make_unique<devserver::TDevServer>(t + "release", ":memory:");
+  if (!g.srv->Inicia(0)) Falha("the stand-in server did not start");
+  TServicos::Define(TClassServicosConfig::DoServidorLocal(g.srv->UrlBase()));
 
-  // The sqlite3 tool: the same schema, the same statements, one transaction.
-  const QString script = t + "tudo.sql";
-  {
-    QFile s(script);
-    s.open(QIODevice::WriteOnly);
-    for (const TClassNorvikTable& tab : conf->FListaDeTabelas) s.write((tab.GetCreateToSqLite() + "\n").toUtf8());
-    // TOVRA_BENCH_REFERENCIA_SEM_INDICES=1: the tool fills bare tables (less work than the program).
-    if (!qEnvironmentVariableIsSet("TOVRA_BENCH_REFERENCIA_SEM_INDICES"))
-      for (const QString& i : indices) s.write((i + "\n").toUtf8());
-    s.write("BEGIN;\n");
-    for (const QString& a : todos) {
-      QFile f(a);
-      f.open(QIODevice::ReadOnly);
-      s.write(DecodeTextFile(f.readAll()).toUtf8());
-      s.write("\n");
-    }
-    s.write("COMMIT;\n");
-  }
-  QProcess p;
-  p.setStandardInputFile(script);
-  QElapsedTimer r2;
-  r2.start();
-  p.start(sqlite3, {t + "referencia.s3db"});
-  p.waitForFinished(-1);
-  const double ferramenta = r2.nsecsElapsed() / 1e9;
-  if (p.exitCode() != 0) Falha("sqlite3 failed: " + QString::fromUtf8(p.readAllStandardError()));
-
-  std::printf("rows applied:                 %lld (%lld indexes on both sides)\n", static_cast<long long>(linhas),
-              static_cast<long long>(indices.size()));
-  std::printf("update (download+unzip+apply): %.2f s\n", total);
-  std::printf("apply phase:                  %.2f s  (%.0f rows/s)\n", aplicacao, linhas / aplicacao);
-  std::printf("sqlite3 tool, one transaction: %.2f s  (%.0f rows/s)\n", ferramenta, linhas / ferramenta);
-  std::printf("ratio apply / sqlite3:        %.2f  (goal: at most 1.2)\n", aplicacao / ferramenta);
-  srv.Para();
+  // The program first: the reference takes its row count and its indexes.
+  benchmark::RegisterBenchmark("AplicaAtualizacao", BM_AplicaAtualizacao)
+      ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("ReferenciaSqlite3", BM_ReferenciaSqlite3)
+      ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g.srv->Para();
   return 0;
 }

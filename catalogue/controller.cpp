@@ -84,6 +84,14 @@ TModelosScript TCatalogo::ModelosScript(qint64 m, qint64 s) {
   return {q->FieldByName("ID_MODELO_FLX").AsInteger(), q->FieldByName("ID_MODELO_CF").AsInteger()};
 }
 
+qint64 TCatalogo::ModeloDoModeloFlx(qint64 s, qint64 modeloFlx) {
+  TQueryRef q = FDm.Search(
+      "SELECT A.ID_MODELO FROM ASSOCIACAO_MODELO_SISTEMA A WHERE A.ID_SISTEMA = ? AND A.ID_MODELO_FLX = ? "
+      "ORDER BY A.ID_MODELO LIMIT 1",
+      {s, modeloFlx});
+  return q->IsEmpty() ? 0 : q->Field(0).AsInteger();
+}
+
 qint64 TCatalogo::MontadoraDoModelo(qint64 m) {
   TQueryRef q = FDm.Search(
       "SELECT GM.id_montadora FROM grupo_modelos GM  WHERE GM.id_grupo_modelo = (SELECT MD.id_grupo_modelo FROM modelos MD "

@@ -128,6 +128,8 @@ class TCatalogo {
   TAdaptadorAssociacao AdaptadorAssociacao(qint64 m, qint64 s);
   // Raises "Modelo CF não encontrado: " + s without a row; system 700 needs no query.
   TModelosScript ModelosScript(qint64 m, qint64 s);
+  // The first model (lowest id) of system s whose script model is modeloFlx; 0 when none.
+  qint64 ModeloDoModeloFlx(qint64 s, qint64 modeloFlx);
   qint64 MontadoraDoModelo(qint64 m);
   qint64 GrupoDoModelo(qint64 m);
   TSiglaSistema SiglaDoSistema(qint64 s);

@@ -249,6 +249,19 @@ class TClass_Vexlin : public TVidaEventos {
   void TrataDesconectado();
   void LimpaEstado();
   void ProcessaListaFrames();
+  // The wait in progress: its awaited text and, once it came, its answer. A wait
+  // that an event handler starts inside another one has a record of its own, so
+  // the outer wait keeps an answer that arrived before the handler ran.
+  struct TEspera {
+    QString aguardado;
+    bool respondida = false;
+    HexaString frame;
+  };
+  TEspera* FEspera = nullptr;
+  bool EsperaRespondida() const { return FEspera && FEspera->respondida; }
+  // Polls until the dispatcher has seen the device's 01 00 FF FF (script loaded);
+  // every frame meanwhile goes to the dispatcher.
+  bool AguardaCargaConcluida(qint64 _Timeout, QString& _Erro);
   void TrataFrameEspecial(const TTypeFrameVexlin& _Frame);
   bool Sonda(const QString& _Porta, bool _AguardaCC);
   QString NomeLog(const char* prefixo) const;

@@ -100,20 +100,11 @@ bool TClass_Vexlin::CarregarFLX(int _SistemaID) {
   bool ok = false;
   FCargaConcluida = false;
   if (EnviaAguarda("B3", dados, "55 B3", kCarregaAckMs, erro)) {
-    // A quick device's 01 00 FF FF may come in the acknowledgement's chunk and
-    // pass through the dispatcher, which notes it. "00" is in many frames: only
-    // the frame of opcode 00 says the script is loaded.
-    ok = FCargaConcluida;
-    const qint64 inicio = Agora();
-    while (!ok) {
-      const qint64 resta = kCarregaFimMs - (Agora() - inicio);
-      if (resta <= 0 || !AguardaComando("00", quint16(resta), erro)) break;
-      if (Comando(FFrameConfirmado) == 0x00) {
-        ok = true;
-        break;
-      }
-      TDebug::Linha("CarregarFLX: frame ignorado - " + FFrameConfirmado);
-    }
+    // The device's 01 00 FF FF (opcode 00) says the script is loaded; the
+    // dispatcher notes it. It may already have come with the acknowledgement.
+    // "00" is in many frames: a message, a keep-alive request or a question that
+    // comes meanwhile is handed to the dispatcher like at any other time.
+    ok = FCargaConcluida || AguardaCargaConcluida(kCarregaFimMs, erro);
     if (ok) {
       FReceptor.Limpa();
       FListaFrames.Limpa();
@@ -438,13 +429,12 @@ bool TClass_Vexlin::RequestStartLogV4(int modelID, int systemID, bool diesel, qu
   Adiciona(d, Byte(adapID));
   Adiciona(d, Byte(hexOk ? prog : 0));
   QString erro;
+  // The device acknowledges once more when its log is ready; that second 55 62
+  // may come in the same read as the first, so the flag is cleared before sending.
+  FAckComandoRecebido = false;
   const bool ok = EnviaAguarda("62", d, "55 62", kRegistroMs, erro);
   if (!erro.isEmpty()) TDebug::Linha("Erro RequestStartLogV4: " + erro);
-  if (ok) {
-    // the device acknowledges once more when its log is ready
-    FAckComandoRecebido = false;
-    AguardaAckComando();
-  }
+  if (ok) AguardaAckComando();
   return ok;
 }
 

@@ -112,12 +112,23 @@ bool TClass_Vexlin::AguardaComando(const QString& _ComandoEsperado, quint16 _Tim
   FComandoAguardado = _ComandoEsperado;
   FDateTimeStartTimeout = Agora();
   FAborta = false;
-
-  ProcessaListaFrames();  // frames that arrived earlier are matched or dispatched first
-  if (FFrameRespondido) {
+  TEspera espera{_ComandoEsperado, false, {}};
+  struct Restaura {
+    TEspera*& atual;
+    TEspera* externa;
+    ~Restaura() { atual = externa; }
+  } restaura{FEspera, FEspera};
+  FEspera = &espera;
+  auto respondida = [&] {
+    if (!espera.respondida) return false;
+    FFrameConfirmado = espera.frame;  // a handler's exchange may have replaced it
+    FFrameRespondido = true;
     FComandoAguardado.clear();
     return true;
-  }
+  };
+
+  ProcessaListaFrames();  // frames that arrived earlier are matched or dispatched first
+  if (respondida()) return true;
   for (;;) {
     QString erro;
     try {
@@ -125,10 +136,7 @@ bool TClass_Vexlin::AguardaComando(const QString& _ComandoEsperado, quint16 _Tim
     } catch (const std::exception& e) {
       TDebug::Linha("AguardaComando - leitura: " + TextoDe(e));  // counts as a pass without an answer
     }
-    if (FFrameRespondido) {
-      FComandoAguardado.clear();
-      return true;
-    }
+    if (respondida()) return true;
     if (!erro.isEmpty()) {
       _Erro = erro;
       return false;
@@ -137,6 +145,30 @@ bool TClass_Vexlin::AguardaComando(const QString& _ComandoEsperado, quint16 _Tim
     // FDateTimeStartTimeout is read each pass: some device frames restart the limit.
     if (Agora() - FDateTimeStartTimeout > _Timeout) return false;
   }
+}
+
+bool TClass_Vexlin::AguardaCargaConcluida(qint64 _Timeout, QString& _Erro) {
+  _Erro.clear();
+  FComandoAguardado.clear();
+  // FAborta is not cleared: a 0x5A that came with the load's acknowledgement
+  // already says the load failed.
+  const qint64 inicio = Agora();
+  ProcessaListaFrames();
+  while (!FCargaConcluida) {
+    QString erro;
+    try {
+      FConexao->LerFrame(erro);
+    } catch (const std::exception& e) {
+      TDebug::Linha("AguardaCargaConcluida - leitura: " + TextoDe(e));
+    }
+    if (FCargaConcluida) break;
+    if (!erro.isEmpty()) {
+      _Erro = erro;
+      return false;
+    }
+    if (FAborta || Agora() - inicio > _Timeout) return false;
+  }
+  return true;
 }
 
 void TClass_Vexlin::RespondeAck(const HexaString& _Comando) { EnviaComando(opcodes::kAck, _Comando); }

@@ -38,11 +38,19 @@ void TClass_Vexlin::TrataFrameEmLista() {
   try {
     if (FComandoAguardado.isEmpty()) {
       TrataFrameEspecial(frame);
-    } else if (frame.contains(FComandoAguardado)) {
+    } else if (frame.contains(FComandoAguardado) && !EsperaRespondida()) {
+      // The first matching frame answers the wait; a second one (two late
+      // acknowledgements in one read) goes to the dispatcher below.
       FFrameConfirmado = frame;
       FListaFrames.RetiraPrimeiro();
-      FFrameRespondido = true;
+      if (FEspera && FEspera->aguardado == FComandoAguardado) {
+        FEspera->respondida = true;
+        FEspera->frame = frame;
+      }
+      // The frames behind the answer are handled before the flag is set: a
+      // handler's own exchange clears it, and the wait's record keeps the answer.
       FListaFrames.TrataProximo();
+      FFrameRespondido = true;
     } else if (FComandoAguardado != QLatin1String(opcodes::kAckReset)) {
       TrataFrameEspecial(frame);
     } else {

@@ -85,7 +85,7 @@ void TClassDiagVexlin::ApagaFalhas() {
   FVexlin->ApagaFalhas();
 }
 
-void TClassDiagVexlin::OnDadosFalhas(quint8 _Comando, const HexaString& _Dados) {
+void AdicionaFalhasDoFrame(quint8 _Comando, const HexaString& _Dados, TObjectList<TClassFalha>& _Lista) {
   TTipoFalha tipo;
   switch (_Comando) {
     case 0x16: tipo = TTipoFalha::tfNew; break;
@@ -96,13 +96,17 @@ void TClassDiagVexlin::OnDadosFalhas(quint8 _Comando, const HexaString& _Dados) 
     default: return;
   }
   for (const TFalhaFrame& f : DecodificaFalhas(_Comando, _Dados)) {
-    TClassFalha& falha = FListaFalhas.AddNew();
+    TClassFalha& falha = _Lista.AddNew();
     falha.FTipoFalha = tipo;
     falha.FFalhaHexa = f.falhaHexa;
     falha.FStatusID = f.status;
     falha.FMsgAdicionalID = f.msgAdicionalID;
     falha.FPaginaFalha = static_cast<uint32_t>(f.pagina);
   }
+}
+
+void TClassDiagVexlin::OnDadosFalhas(quint8 _Comando, const HexaString& _Dados) {
+  AdicionaFalhasDoFrame(_Comando, _Dados, FListaFalhas);
 }
 
 // ---------------------------------------------------------------- parameters

@@ -20,6 +20,10 @@ namespace tovra {
 class ITransporteVexlin;
 class TCatalogo;
 
+// The faults one device fault frame carries (opcode 0x16, 0x17, 0x32, 0x34 or 0x36),
+// appended to _Lista with the kind that opcode gives; other opcodes add nothing.
+void AdicionaFalhasDoFrame(quint8 _Comando, const HexaString& _Dados, TObjectList<TClassFalha>& _Lista);
+
 class TClassDiagVexlin : public TVidaEventos {
  public:
   // _Path: the folder where the device object saves its error dumps (the logs

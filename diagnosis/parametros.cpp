@@ -111,7 +111,10 @@ QString TextoValorParametro(const QString& valor, uint8_t f, const QString& padr
       }
       case 0x91: {
         const double v = SingleLE(valor);
-        if (!std::isfinite(v)) throw std::invalid_argument("tempo inválido");
+        // A single reaches 3.4e38: a count of seconds that no 64-bit integer holds
+        // is shown like a value that is not a number.
+        if (!std::isfinite(v) || std::fabs(std::trunc(v)) >= 9223372036854775808.0)
+          throw std::invalid_argument("tempo inválido");
         const long long s = static_cast<long long>(std::trunc(v));
         const long long a = s < 0 ? -s : s;
         return QString(s < 0 ? "-" : "") + QString::asprintf("%lld:%2.2lld:%2.2lld", a / 3600, (a % 3600) / 60, a % 60);

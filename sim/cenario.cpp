@@ -52,6 +52,7 @@ std::optional<TSimCenario> LeCenario(const QByteArray& json, QString& erro) {
       x.layoutFalhas = Texto(d, "layoutFalhas", x.layoutFalhas);
       x.zintra = d.value("zintra", x.zintra);
       x.qtdDiagnosticos = d.value("qtdDiagnosticos", x.qtdDiagnosticos);
+      x.ackLogJunto = d.value("ackLogJunto", x.ackLogJunto);
       static const QStringList layouts = {"16", "17", "32", "34", "36"};
       if (!layouts.contains(x.layoutFalhas)) throw std::runtime_error("layoutFalhas deve ser 16, 17, 32, 34 ou 36");
       if (x.relogio.size() != 12) throw std::runtime_error("relogio deve ter 12 dígitos");

@@ -8,7 +8,8 @@
 //               "dividirEm": 0, "fecharNoComando": ""},
 //    "dispositivo": {"servicePack": 3, "empresaID": 1, "uuid": "00112233445566AA",
 //                    "relogio": "261211120000", "arquivos": "DIR", "intervaloContinuoMs": 100,
-//                    "layoutFalhas": "16", "zintra": true, "qtdDiagnosticos": 41},
+//                    "layoutFalhas": "16", "zintra": true, "qtdDiagnosticos": 41,
+//                    "ackLogJunto": false},
 //    "reacoes": [{"comando": "80", "enviar": ["52 00 01 00 02 00 03"],
 //                 "antes": false, "vezes": 1}]}
 #include <QList>
@@ -54,6 +55,7 @@ struct TSimDispositivoCfg {
   QString layoutFalhas = "16";          // fault frames: 16, 17, 32, 34 or 36
   bool zintra = true;                   // automatic-diagnosis data for every loaded script
   int qtdDiagnosticos = 41;
+  bool ackLogJunto = false;  // the second 55 62 of a log start in the same read as the first
 };
 
 struct TSimCenario {

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "device/crc.h"
 #include "device/hexa.h"
+#include "sim/simproprio.h"
 #include "sim/simvexlin.h"
 
 namespace tovra::sim {
@@ -104,7 +104,7 @@ void Sim::RegistraArquivos() {
   });
   RegistraComando(0xB2, [](Sim& s, quint8 op, const QByteArray& d) {
     const QByteArray* a = s.Dispositivo().Arquivo(NomeDe(d));
-    const quint64 crc = a && !a->isEmpty() ? CalcCRC64Bytes(a->constData(), a->size()) : 0;
+    const quint64 crc = a && !a->isEmpty() ? Crc64WeBits(*a) : 0;
     s.Envia(op, BE(crc, 8));
   });
   RegistraComando(0xC0, [](Sim& s, quint8 op, const QByteArray& d) {
@@ -217,7 +217,10 @@ void Sim::RegistraArquivos() {
   RegistraComando(0x62, [](Sim& s, quint8 op, const QByteArray&) {
     ++s.Dispositivo().diagnosticos;
     s.EnviaAck(op);
-    s.Agenda(50, 0x55, QByteArray(1, char(0x62)));  // the log is ready
+    if (s.Cenario().dispositivo.ackLogJunto)
+      s.EnviaAck(op);  // the log is ready at once: both acknowledgements in one read
+    else
+      s.Agenda(50, 0x55, QByteArray(1, char(0x62)));  // the log is ready
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/jsonobj.h"
 #include "device/hexa.h"
+#include "sim/simproprio.h"
 
 namespace tovra::sim {
 
@@ -123,20 +124,14 @@ void TClassSimVexlin::Reage(quint8 op, bool antes) {
 void TClassSimVexlin::Envia(quint8 op, const QByteArray& dados) {
   if (FCenario.falhas.silencio || FLinkFechado) return;
   if (!FCenario.falhas.lixoEntreFrames.isEmpty()) EnviaBrutos(ToBytes(FCenario.falhas.lixoEntreFrames), "lixo");
-  QByteArray f;
-  f.append(char(1 + dados.size()));
-  f.append(char(op));
-  f.append(dados);
-  quint16 c = Checksum(f);
+  QByteArray f = FrameSim(op, dados);
   ++FFramesEnviados;
   QString nota;
   const int n = FCenario.falhas.checksumErradoACada;
   if (n > 0 && FFramesEnviados % n == 0) {
-    c ^= 0x0001;
+    f[f.size() - 1] = char(f[f.size() - 1] ^ 0x01);
     nota = "checksum errado";
   }
-  f.append(char(c >> 8));
-  f.append(char(c & 0xFF));
   Registra("tx", f, nota);
   FSaida.append(f);
 }

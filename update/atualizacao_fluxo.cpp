@@ -89,7 +89,14 @@ void VerificaAtualizacaoSelecao(TClassAtualizacao& a, std::function<void(bool)> 
     if (aoTerminar) aoTerminar(aplicou);
   };
   if (LeConfBoolean(conf::kAtualizacao, conf::kOkUpdate, false)) {
-    if (a.TemAtualizacao()) FluxoAtualiza(a);
+    // The check marks what is stale; the update runs whatever it found, so the new
+    // package lists move into place and "OK_UPDATE" goes back to false.
+    try {
+      a.TemAtualizacao();
+    } catch (const std::exception& e) {
+      TDebug::Linha("Falha frmAtualizacao.TemAtualizacao: " + Msg(e));
+    }
+    FluxoAtualiza(a);
     fim(true);
     return;
   }

@@ -215,10 +215,8 @@ TEST_F(DmTovraTest, SearchRefusesStackedStatementsAndReportsSqlErrors) {
   TQueryRef q;
   FDm->Search(q, "SELECT 5 AS N;  -- fim");
   EXPECT_EQ(q->FieldByName("N").AsInteger(), 5);
-  TQuery* antes = q.get();
   FDm->Search(q, "SELECT 6 AS N", true);
   EXPECT_EQ(q->FieldByName("N").AsInteger(), 6);
-  (void)antes;
   TDmTovra::DestroyQuery(q);
   EXPECT_EQ(q, nullptr);
 }

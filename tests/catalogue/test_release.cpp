@@ -60,7 +60,7 @@ class ReleaseTest : public ::testing::Test {
     sDir = nullptr;
   }
   void SetUp() override {
-    if (!sDir) GTEST_SKIP() << "tovra-monta_catalogo not built";
+    ASSERT_NE(sDir, nullptr) << "tovra-monta_catalogo not built (build the tools with the tests)";
     ASSERT_TRUE(sOk);
     FFiles = sDir->path() + "/release/files/";
   }

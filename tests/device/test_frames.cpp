@@ -160,8 +160,8 @@ TEST_F(Receptor, LogaQuadroInvalidoEErro) {
 
 TEST_F(Receptor, ContinuoRecuperaOUltimo35) {
   r.EmContinuo = true;
-  const HexaString f1 = FromBytes(MontaFrameBytes(0x35, ToBytes("01 02")));
-  const HexaString f2 = FromBytes(MontaFrameBytes(0x35, ToBytes("03 04")));
+  const HexaString f1 = "03 35 01 02 FF C5";
+  const HexaString f2 = "03 35 03 04 FF C1";
   // Head frame with a wrong checksum, then two intact 0x35 frames: only the newest survives.
   const QByteArray buf = ToBytes("03 35 09 09 00 00 " + f1 + " " + f2);
   r.Recebe(buf);

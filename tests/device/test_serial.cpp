@@ -1,6 +1,8 @@
 // The serial link on a pseudo-terminal, port naming and the link base.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -69,20 +71,19 @@ TEST_F(PtyDireto, LeEscreveEFecha) {
   EXPECT_TRUE(recebidos.isEmpty());
 
   ASSERT_EQ(write(mestre, "\x02\x55", 2), 2);
-  QElapsedTimer t;
-  t.start();
-  while (recebidos.isEmpty() && t.elapsed() < 10000) usb.LerFrame(erro);
+  test::AteQue([&] { return !recebidos.isEmpty(); }, [&] { usb.LerFrame(erro); }, 10000);
   EXPECT_EQ(recebidos, QStringList{"02 55"});
 
   usb.EnviaFrame("01 80 FF 7F");
   EXPECT_EQ(enviados, QStringList{"01 80 FF 7F"});
   char buf[16];
   QByteArray lido;
-  t.restart();
-  while (lido.size() < 4 && t.elapsed() < 10000) {
-    const ssize_t n = read(mestre, buf, sizeof buf);
-    if (n > 0) lido.append(buf, n);
-  }
+  test::AteQue([&] { return lido.size() >= 4; },
+               [&] {
+                 const ssize_t n = read(mestre, buf, sizeof buf);
+                 if (n > 0) lido.append(buf, n);
+               },
+               10000);
   EXPECT_EQ(FromBytes(lido), "01 80 FF 7F");
 
   usb.Desconectar();
@@ -110,11 +111,17 @@ TEST_F(PtyDireto, ConexaoEncaminhaEReportaNaoConectado) {
   } catch (const EVexlin& e) {
     EXPECT_EQ(e.Texto(), QString::fromUtf8("Não conectado"));
   }
-  try {
-    c.Conectar("BT-VEXLIN", TTypeConexao::tcBluetooth);
-    ADD_FAILURE() << "no exception";
-  } catch (const EVexlin& e) {
-    EXPECT_EQ(e.Texto(), QString::fromUtf8("Dispositivo não encontrado: BT-VEXLIN"));
+  // The Bluetooth backend talks to BlueZ over the system bus; without one (a
+  // container, a build machine) only the serial half runs.
+  const bool barramento = QFile::exists("/run/dbus/system_bus_socket") ||
+                          !qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS");
+  if (barramento) {
+    try {
+      c.Conectar("BT-VEXLIN", TTypeConexao::tcBluetooth);
+      ADD_FAILURE() << "no exception";
+    } catch (const EVexlin& e) {
+      EXPECT_EQ(e.Texto(), QString::fromUtf8("Dispositivo não encontrado: BT-VEXLIN"));
+    }
   }
 
   QStringList recebidos;
@@ -124,13 +131,13 @@ TEST_F(PtyDireto, ConexaoEncaminhaEReportaNaoConectado) {
   EXPECT_EQ(c.NomeDispositivo(), escravo);
   EXPECT_EQ(c.MacAddress(), "");
   ASSERT_EQ(write(mestre, "\x01\x00\xFF\xFF", 4), 4);
-  QElapsedTimer t;
-  t.start();
-  while (recebidos.isEmpty() && t.elapsed() < 10000) c.LerFrame(erro);
+  test::AteQue([&] { return !recebidos.isEmpty(); }, [&] { c.LerFrame(erro); }, 10000);
   EXPECT_EQ(recebidos.join(" "), "01 00 FF FF");
-  EXPECT_FALSE(c.DeviceIsOnline("BT-VEXLIN"));
-  EXPECT_EQ(c.TipoConexao(), TTypeConexao::tcBluetooth);  // switched by the Bluetooth check
-  EXPECT_FALSE(c.Conectado());
+  if (barramento) {
+    EXPECT_FALSE(c.DeviceIsOnline("BT-VEXLIN"));
+    EXPECT_EQ(c.TipoConexao(), TTypeConexao::tcBluetooth);  // switched by the Bluetooth check
+    EXPECT_FALSE(c.Conectado());
+  }
 }
 
 }  // namespace

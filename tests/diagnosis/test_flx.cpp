@@ -111,7 +111,10 @@ TEST_F(FlxFiles, ExtractingOverwritesAndDeletesTheZipWhenAsked) {
 }
 
 TEST_F(FlxFiles, AnEntryThatWouldLeaveTheFolderRefusesTheArchive) {
-  for (const char* mau : {"../fora.txt", "/tmp/absoluto.txt", "sub/../../fora.txt", "..\\fora.txt"}) {
+  // The absolute entry points into this test's own folder: a fault writes nowhere else.
+  const std::string absoluto = (Documents() + "absoluto.txt").toStdString();
+  for (const std::string& mau : {std::string("../fora.txt"), absoluto, std::string("sub/../../fora.txt"),
+                                 std::string("..\\fora.txt")}) {
     const QString zip = CriaZip("mau.zip", {{"bom.txt", "ok"}, {mau, "mal"}});
     const QString destino = Documents() + "destino/";
     EXPECT_THROW(ExtraiZip(zip, destino, true), std::runtime_error) << mau;
@@ -119,7 +122,7 @@ TEST_F(FlxFiles, AnEntryThatWouldLeaveTheFolderRefusesTheArchive) {
     EXPECT_FALSE(QFile::exists(destino + "bom.txt")) << "nothing is written from a refused archive";
     EXPECT_TRUE(QFile::exists(zip)) << "a refused archive is not deleted";
   }
-  EXPECT_FALSE(QFile::exists("/tmp/absoluto.txt"));
+  EXPECT_FALSE(QFile::exists(Documents() + "absoluto.txt"));
   EXPECT_THROW(ExtraiZip(Documents() + "nao_existe.zip", Documents(), false), std::runtime_error);
   WriteAll(Documents() + "lixo.zip", "isto nao e um zip");
   EXPECT_THROW(ExtraiZip(Documents() + "lixo.zip", Documents(), false), std::runtime_error);

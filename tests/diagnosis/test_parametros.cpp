@@ -45,6 +45,10 @@ TEST_F(ParametroTest, ValueTextByFormat) {
       {"A5 01", 0x8E, "A501"},              {"00 00 00 40", 0x8F, "Aberto"},      {"A5 01", 0x93, "8-1010010100000001-1"},
       {"00 00 20 41", 0x7A, "10.00"},       {"A5", 0x7A, "Desc.: 7A"},            {"XY", 0x8F, "Desc.: 8F"},
       {"C3 87 C3 83", 0x6F, "Ã‡Ãƒ"},
+      // 91h: seconds beyond any 64-bit count are shown like a value that is not a number
+      {"EC 78 AD 60", 0x91, "Desc.: 91"},   {"EC 78 AD E0", 0x91, "Desc.: 91"},   {"9E C9 7F 7F", 0x91, "Desc.: 91"},
+      {"00 00 00 5F", 0x91, "Desc.: 91"},   {"00 00 00 DF", 0x91, "Desc.: 91"},   {"00 00 C0 7F", 0x91, "Desc.: 91"},
+      {"FF FF FF 5E", 0x91, "2562047635305267:12:00"},
   };
   for (const auto& c : casos)
     EXPECT_EQ(TextoValorParametro(c.valor, c.formato, PadraoNumerico(c.formato), status), QString::fromUtf8(c.texto))

@@ -67,11 +67,8 @@ class SessaoCatalogo : public test::DocumentsFixture {
   }
   template <typename P>
   bool Ate(P p) {
-    QElapsedTimer t;
-    t.start();
     QString erro;
-    while (!p() && t.elapsed() < 3000) s->Vexlin().FazerLeitura(erro);
-    return p();
+    return test::AteQue(p, [&] { s->Vexlin().FazerLeitura(erro); }, 3000);
   }
   // The faults as the fault view shows them: "code|description|status|message".
   QStringList Mostradas() {

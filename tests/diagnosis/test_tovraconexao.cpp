@@ -109,13 +109,13 @@ class Conexao : public test::DocumentsFixture {
   // Runs the event loop until p holds (generous bound; the loopback needs no real time).
   template <typename P>
   bool Ate(P p, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!p() && t.elapsed() < ms) {
-      QCoreApplication::processEvents();
-      QThread::msleep(1);
-    }
-    return p();
+    return test::AteQue(
+        p,
+        [] {
+          QCoreApplication::processEvents();
+          QThread::msleep(1);
+        },
+        ms);
   }
   // The attempt's one result; later ones would show up during the extra loop.
   bool Resultado() {

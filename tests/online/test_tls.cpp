@@ -30,12 +30,18 @@ TEST(TlsTest, CertificadoNaoConfiavelEhRecusado) {
   const int porta = servidor.bind_to_any_port("127.0.0.1");
   ASSERT_GT(porta, 0);
   std::thread t([&] { servidor.listen_after_bind(); });
+  // The server thread is stopped and joined however the test ends (a failed
+  // assertion returns early).
+  struct Encerra {
+    httplib::SSLServer& s;
+    std::thread& t;
+    ~Encerra() {
+      s.stop();
+      if (t.joinable()) t.join();
+    }
+  } encerra{servidor, t};
   for (int i = 0; i < 2500 && !servidor.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  if (!servidor.is_running()) {
-    servidor.stop();
-    t.join();
-    FAIL() << "o servidor https não subiu";
-  }
+  ASSERT_TRUE(servidor.is_running()) << "o servidor https não subiu";
 
   // The server answers a client that skips verification...
   httplib::SSLClient confiante("127.0.0.1", porta);
@@ -49,9 +55,6 @@ TEST(TlsTest, CertificadoNaoConfiavelEhRecusado) {
   EXPECT_THROW(TClass_RestLib::GetInstance().POSTObject(raiz, Json::object(), "ok"), ERestErro);
   TClassHttpLib http;
   EXPECT_EQ(http.GetFileSize(raiz, "ok"), 0);
-
-  servidor.stop();
-  t.join();
 }
 
 }  // namespace

@@ -38,11 +38,8 @@ class ScriptSim : public MotorSim {
   // Polls until the predicate holds (at most two seconds of real time).
   template <typename P>
   bool Ate(P p) {
-    QElapsedTimer t;
-    t.start();
     QString erro;
-    while (!p() && t.elapsed() < 2000) vexlin->FazerLeitura(erro);
-    return p();
+    return AteQue(p, [&] { vexlin->FazerLeitura(erro); }, 2000);
   }
   // Script load, model 300, start of communication, link to the control unit.
   void Diagnostico() {

@@ -6,6 +6,7 @@
 #include "common/pastas.h"
 #include "device/vexlin.h"
 #include "sim/loopback.h"
+#include "sim/simproprio.h"
 #include "tests/support/testsupport.h"
 
 namespace tovra::test {
@@ -36,10 +37,10 @@ class MotorSim : public DocumentsFixture {
     for (int i = desde; i < FSim->FramesRecebidos.size(); ++i) r << FromBytes(FSim->FramesRecebidos[i]);
     return r;
   }
-  // Feeds a device frame (opcode + data) as if it had been read.
+  // Feeds a device frame (opcode + data), built by the simulator, as if it had been read.
   void Chega(const QString& opcodeEDados) {
     const QByteArray b = ToBytes(opcodeEDados);
-    vexlin->RecebeBytes(MontaFrameBytes(quint8(b[0]), b.mid(1)));
+    vexlin->RecebeBytes(sim::FrameSim(quint8(b[0]), b.mid(1)));
   }
 
   void LigaEventos() {

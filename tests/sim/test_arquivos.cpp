@@ -6,6 +6,7 @@
 
 #include "device/crc.h"
 #include "device/zintra.h"
+#include "sim/simproprio.h"
 #include "tests/sim/scriptfixture.h"
 
 using namespace tovra;
@@ -53,7 +54,7 @@ TEST_F(Arquivos, GravaArquivoPrimeiroFramePacotesECrc) {
   EXPECT_EQ(progresso, QStringList{QString::fromUtf8("Finalizando atualização")});
   ASSERT_TRUE(simv().Dispositivo().Arquivo("teste.bin"));
   EXPECT_EQ(*simv().Dispositivo().Arquivo("teste.bin"), conteudo);
-  EXPECT_EQ(vexlin->ReadCRC("TESTE.BIN"), CalcCRC64Bytes(conteudo.constData(), conteudo.size()));
+  EXPECT_EQ(vexlin->ReadCRC("TESTE.BIN"), sim::Crc64WeBits(conteudo));
 }
 
 TEST_F(Arquivos, ProgressoACadaDezPacotes) {
@@ -300,6 +301,43 @@ TEST_F(Arquivos, CargaConfirmadaNoMesmoTrechoQueOAck) {
     s.Agenda(0, 0x52, QByteArray::fromHex("012C0001000200 03"));
   });
   EXPECT_FALSE(vexlin->CarregarFLX(512));
+}
+
+}  // namespace
+
+namespace {
+
+// While a script loads the device may still talk: a message, a keep-alive request.
+// Both carry a 00 byte, yet they are the dispatcher's, not the load's answer.
+TEST_F(Arquivos, FramesDoEquipamentoDuranteACargaVaoAoDespachante) {
+  simv().RegistraComando(0xB3, [](sim::TClassSimVexlin& s, quint8 op, const QByteArray&) {
+    s.EnviaAck(op);
+    s.Agenda(5, 0x52, QByteArray::fromHex("0000000700080009"));
+    s.Agenda(5, 0x4A, QByteArray(1, '\0'));
+    s.Agenda(40, 0x00);  // 01 00 FF FF: loaded
+  });
+  const int n = Qtd();
+  EXPECT_TRUE(vexlin->CarregarFLX(512));
+  EXPECT_EQ(eventos, (QStringList{"Msg:7,8,9,", "StopKeepAlive"}));
+  const QStringList enviados = Enviados(n);
+  EXPECT_TRUE(enviados.contains("55 52")) << enviados.join(" | ").toStdString();
+  EXPECT_TRUE(enviados.contains("55 00"));
+}
+
+// The device acknowledges a log start twice; a serial line can hand both
+// acknowledgements over in one read.
+TEST_F(Arquivos, LogV4ComOsDoisAcksNaMesmaLeitura) {
+  sim::TSimCenario c;
+  c.dispositivo.ackLogJunto = true;
+  PreparaComScript(c);
+  bool fim = false;
+  vexlin->Event_EndLogV4 = [&] { fim = true; };
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(vexlin->RequestStartLogV4(1001, 512, false, 12, "06 01 10 0E 07 01"));
+  EXPECT_TRUE(fim);
+  EXPECT_LT(t.elapsed(), 200);
+  EXPECT_TRUE(vexlin->AckComandoRecebido());
 }
 
 }  // namespace

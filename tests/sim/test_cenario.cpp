@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/cenario.h"
+#include "sim/simproprio.h"
 #include "sim/simvexlin.h"
 #include "device/frame.h"
 
@@ -43,7 +44,7 @@ TEST(Cenario, RecusaTextoInvalido) {
 TEST(Cenario, TranscricaoRegistraOsDoisSentidos) {
   TClassSimVexlin s;
   s.AoConectar();
-  s.Recebe(MontaFrameBytes(0x80, {}));
+  s.Recebe(sim::FrameSim(0x80, {}));
   s.Recebe(QByteArray("\x00", 1));
   const QByteArray j = s.TranscricaoJson();
   EXPECT_TRUE(j.contains("\"01 CC FF 33\"")) << j.constData();
@@ -54,8 +55,18 @@ TEST(Cenario, TranscricaoRegistraOsDoisSentidos) {
   EXPECT_FALSE(s.Transcricao()[3].nota.isEmpty());
   // A command this device does not know is answered with FF.
   s.RetiraSaida(1000);
-  s.Recebe(MontaFrameBytes(0x99, {}));
+  s.Recebe(sim::FrameSim(0x99, {}));
   EXPECT_EQ(FromBytes(s.RetiraSaida(1000)), "02 FF 99 FE 66");
+}
+
+// The simulator's own frame builder and CRC, against published values.
+TEST(SimProprio, FrameECrcContraValoresConhecidos) {
+  EXPECT_EQ(FromBytes(FrameSimTexto("55 80")), "02 55 80 FF 29");
+  EXPECT_EQ(FromBytes(FrameSim(0x00)), "01 00 FF FF");
+  EXPECT_EQ(FromBytes(FrameSim(0x80)), "01 80 FF 7F");
+  EXPECT_EQ(FromBytes(FrameSim(0xCC)), "01 CC FF 33");
+  EXPECT_EQ(Crc64WeBits("123456789"), 0x62EC59E3F1A4F00AULL);  // the check value of CRC-64/WE
+  EXPECT_EQ(Crc64WeBits(""), 0u);
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ struct CasoFalha {
   const char* nome;
   std::function<void(TClass_Vexlin&)> chamada;
   const char* excecao;  // nullptr: must not raise
+  const char* enviado = nullptr;  // opcode + data the device received, where the row checks it
 };
 
 TEST_F(Comandos, SemRespostaCadaComandoFalhaDoSeuJeito) {
@@ -106,16 +107,17 @@ TEST_F(Comandos, SemRespostaCadaComandoFalhaDoSeuJeito) {
       {"FinalizaAjuste", [](auto& v) { v.FinalizaAjuste(9); }, "Falha ao finalizar ajuste: 9"},
       {"PassoAjuste", [](auto& v) { v.PassoAjuste(9); }, "Falha no passo ajuste: 9"},
       {"GravaDataHora", [](auto& v) { v.GravaDataHora("261211134500"); }, "Falha ao salvar data/hora: 261211134500"},
-      {"SolicitaFalhas", [](auto& v) { v.SolicitaFalhas(); }, nullptr},
+      {"SolicitaFalhas", [](auto& v) { v.SolicitaFalhas(); }, nullptr, "13 01 2C"},
       {"ApagaFalhas", [](auto& v) { v.ApagaFalhas(); }, nullptr},
       {"GetUCE", [](auto& v) { v.GetUCE(); }, nullptr},
-      {"ConfiguraPID", [](auto& v) { v.ConfiguraPID(5); }, nullptr},
+      {"ConfiguraPID", [](auto& v) { v.ConfiguraPID(5); }, nullptr, "30 01 2C 00 05 01"},
       {"ComandoIniciaContinuo", [](auto& v) { v.ComandoIniciaContinuo(); }, nullptr},
-      {"DecAtuador", [](auto& v) { v.DecAtuador(7); }, nullptr},
-      {"DecAjuste", [](auto& v) { v.DecAjuste(9); }, nullptr},
-      {"RespondeInfoAdicional", [](auto& v) { v.RespondeInfoAdicional("50", "00 01"); }, nullptr},
+      {"DecAtuador", [](auto& v) { v.DecAtuador(7); }, nullptr, "23 01 2C 00 07"},
+      {"DecAjuste", [](auto& v) { v.DecAjuste(9); }, nullptr, "2A 01 2C 00 09"},
+      {"RespondeInfoAdicional", [](auto& v) { v.RespondeInfoAdicional("50", "00 01"); }, nullptr, "50 01 2C 00 01"},
   };
   for (const auto& k : casos) {
+    const int n = Qtd();
     if (k.excecao) {
       try {
         k.chamada(v);
@@ -125,6 +127,9 @@ TEST_F(Comandos, SemRespostaCadaComandoFalhaDoSeuJeito) {
       }
     } else {
       EXPECT_NO_THROW(k.chamada(v)) << k.nome;
+    }
+    if (k.enviado) {
+      EXPECT_EQ(Enviados(n), QStringList{k.enviado}) << k.nome;
     }
   }
   // answers false

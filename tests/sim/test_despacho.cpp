@@ -141,7 +141,7 @@ TEST_F(Despacho, SegundoCincoAReportaFalhaDeCarga) {
 TEST_F(Despacho, OpcodeDesconhecidoReportadoUmaVezEDescartado) {
   TDebug::DefineAtivo(true);
   // Unknown frame followed by a message in the same chunk: the message still gets through.
-  QByteArray chunk = MontaFrameBytes(0xE7, ToBytes("01")) + MontaFrameBytes(0x37, {});
+  QByteArray chunk = sim::FrameSim(0xE7, ToBytes("01")) + sim::FrameSim(0x37, {});
   vexlin->RecebeBytes(chunk);
   EXPECT_EQ(eventos, (QStringList{"PerdaComunicacao", "FalhaRecebida"}));
   EXPECT_FALSE(vexlin->LendoFrames());
@@ -154,8 +154,8 @@ TEST_F(Despacho, OpcodeDesconhecidoReportadoUmaVezEDescartado) {
 
 TEST_F(Despacho, AckTardioNaoDescartaOFrameSeguinte) {
   vexlin->LimpaAckComando();
-  QByteArray chunk = MontaFrameBytes(0x55, ToBytes("62")) + MontaFrameBytes(0x52, ToBytes("00 00 00 07 00 08 00 09")) +
-                     MontaFrameBytes(0x55, ToBytes("65")) + MontaFrameBytes(0x40, {});
+  QByteArray chunk = sim::FrameSim(0x55, ToBytes("62")) + sim::FrameSim(0x52, ToBytes("00 00 00 07 00 08 00 09")) +
+                     sim::FrameSim(0x55, ToBytes("65")) + sim::FrameSim(0x40, {});
   vexlin->RecebeBytes(chunk);
   EXPECT_EQ(eventos, (QStringList{"EndLogV4", "Msg:7,8,9,", "EndAutoSearch", "ProtocoloAtivo"}));
   EXPECT_TRUE(vexlin->AckComandoRecebido());
@@ -164,7 +164,7 @@ TEST_F(Despacho, AckTardioNaoDescartaOFrameSeguinte) {
 
 TEST_F(Despacho, EventoQueFalhaEhReportadoESeguePara0Proximo) {
   vexlin->Event_FalhaRecebida = [] { throw std::runtime_error("falha no cliente"); };
-  vexlin->RecebeBytes(MontaFrameBytes(0x37, {}) + MontaFrameBytes(0x38, {}));
+  vexlin->RecebeBytes(sim::FrameSim(0x37, {}) + sim::FrameSim(0x38, {}));
   EXPECT_EQ(eventos, (QStringList{"PerdaComunicacao", "FalhasApagadas"}));
   EXPECT_FALSE(vexlin->LendoFrames());
 }
@@ -177,8 +177,8 @@ TEST_F(Despacho, LinhasDeLogEEventoDosBytesRecebidos) {
   TDebug::DefineAtivo(true);
   QStringList recebidos;
   vexlin->Event_BytesRecebidos = [&](const HexaString& h) { recebidos << h; };
-  const QByteArray pid = MontaFrameBytes(0x35, ToBytes("01 02 03"));
-  const QByteArray fim = MontaFrameBytes(0x55, ToBytes("32"));
+  const QByteArray pid = sim::FrameSim(0x35, ToBytes("01 02 03"));
+  const QByteArray fim = sim::FrameSim(0x55, ToBytes("32"));
   struct Caso {
     bool continuo;
     QByteArray chunk;

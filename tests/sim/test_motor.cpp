@@ -70,10 +70,39 @@ TEST_F(MotorSim, RespostaJaNaListaEhAchadaSemLer) {
     achou = vexlin->AguardaComando("55 80", 2000, erro);
     leiturasNaEspera = loop->Leituras - antes;
   };
-  vexlin->RecebeBytes(MontaFrameBytes(0x52, ToBytes("00 00 00 01 00 00 00 00")) + MontaFrameBytes(0x55, ToBytes("80")));
+  vexlin->RecebeBytes(sim::FrameSim(0x52, ToBytes("00 00 00 01 00 00 00 00")) + sim::FrameSim(0x55, ToBytes("80")));
   EXPECT_TRUE(achou);
   EXPECT_EQ(leiturasNaEspera, 0);
   EXPECT_FALSE(vexlin->LendoFrames());
+}
+
+// The answer and a message come in one read; the message's handler runs an
+// exchange that the device never acknowledges. The answer that came first stays
+// the wait's answer, also when a frame ahead of it was handed out first.
+TEST_F(MotorSim, RespostaSobreviveATrocaDoTratadorDaMensagemAtras) {
+  const QString msg = "52 00 00 00 07 00 08 00 09";
+  const QStringList antesDaResposta[] = {{}, {"4A 01"}};
+  for (const QStringList& antes : antesDaResposta) {
+    sim::TSimCenario c;
+    if (!antes.isEmpty()) c.reacoes << Reacao(0x80, antes, true, 1);
+    c.reacoes << Reacao(0x80, {msg}, false, 1);
+    Prepara(c);
+    ASSERT_TRUE(vexlin->AguardaCC());
+    simv().RegistraComando(0x50, [](sim::TClassSimVexlin&, quint8, const QByteArray&) {});  // never answered
+    int trocas = 0;
+    bool interna = true;
+    vexlin->Event_MostraMsgUsuario = [&](int, int, int, const QString&) {
+      ++trocas;
+      QString erro;
+      interna = vexlin->EnviaAguarda("50", "40", "55 50", 100, erro);
+    };
+    QString erro;
+    EXPECT_TRUE(vexlin->EnviaAguarda("80", "", "55 80", 2000, erro)) << antes.join(",").toStdString();
+    EXPECT_EQ(vexlin->FrameConfirmado(), "02 55 80 FF 29");
+    EXPECT_EQ(trocas, 1);
+    EXPECT_FALSE(interna);
+    EXPECT_EQ(Recebidos().filter("55 52").size(), 1);
+  }
 }
 
 TEST_F(MotorSim, EsperaDoResetDescartaMensagemOutraEsperaDespacha) {
@@ -255,9 +284,9 @@ TEST_F(MotorSim, ContinuoRecuperaOUltimo35) {
   Prepara();
   ASSERT_TRUE(vexlin->AguardaCC());
   simv().RegistraComando(0x20, [](sim::TClassSimVexlin& s, quint8, const QByteArray&) {
-    QByteArray estragado = MontaFrameBytes(0x35, ToBytes("01 01"));
+    QByteArray estragado = sim::FrameSim(0x35, ToBytes("01 01"));
     estragado[estragado.size() - 1] = char(estragado.back() ^ 1);
-    s.EnviaBrutos(estragado + MontaFrameBytes(0x35, ToBytes("02 02")) + MontaFrameBytes(0x35, ToBytes("03 03")), "teste");
+    s.EnviaBrutos(estragado + sim::FrameSim(0x35, ToBytes("02 02")) + sim::FrameSim(0x35, ToBytes("03 03")), "teste");
   });
   vexlin->DefineEmContinuo(true);
   ASSERT_TRUE(vexlin->EnviaComando("20", ""));

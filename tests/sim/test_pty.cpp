@@ -10,8 +10,10 @@
 
 #include "common/pastas.h"
 #include "common/debug.h"
+#include "common/jsonobj.h"
 #include "device/crc.h"
 #include "device/vexlin.h"
+#include "sim/simproprio.h"
 #include "tests/support/testsupport.h"
 
 using namespace tovra;
@@ -70,10 +72,8 @@ TEST_F(SimuladorPty, SondaMensagemEResetPelaPortaSerial) {
     ASSERT_TRUE(vexlin.LocalizarVexlinNaUSB(porta)) << TDebug::Linhas().join("\n").toStdString();  // ready frame, then 55 80
     EXPECT_EQ(vexlin.PortaConectada(), porta);
     // The message sent after the probe's answer is read, acknowledged and raised.
-    QElapsedTimer t;
-    t.start();
     QString erro;
-    while (mensagens.isEmpty() && t.elapsed() < 10000) vexlin.FazerLeitura(erro);
+    test::AteQue([&] { return !mensagens.isEmpty(); }, [&] { vexlin.FazerLeitura(erro); }, 10000);
     EXPECT_EQ(mensagens, QStringList{"7"});
     EXPECT_TRUE(vexlin.ConexaoAtiva());
     EXPECT_TRUE(vexlin.Reset());
@@ -148,7 +148,7 @@ TEST_F(SimuladorPty, Envio200KBConfirmadoPeloCrc) {
   vexlin.Event_StatusTemp = [&](const QString&, quint16) { ++progresso; };
   ASSERT_TRUE(vexlin.GravaArquivo(origem, "00512.flx"));
   EXPECT_EQ(progresso, 400 / 10 + 1);  // 400 packets of 512 bytes: every tenth, then the closing notice
-  EXPECT_EQ(vexlin.ReadCRC("00512.FLX"), CalcCRC64Bytes(conteudo.constData(), conteudo.size()));
+  EXPECT_EQ(vexlin.ReadCRC("00512.FLX"), sim::Crc64WeBits(conteudo));
   EXPECT_TRUE(vexlin.ConexaoAtiva());
 }
 
@@ -191,10 +191,9 @@ TEST_F(SimuladorPty, CargaDoScriptEInicioDaComunicacao) {
   ASSERT_TRUE(vexlin.CarregarFLX(512)) << TDebug::Linhas().join("\n").toStdString();
   vexlin.ProgramarModeloFLX(300);
   vexlin.InicioComunicacao();
-  QElapsedTimer t;
-  t.start();
   QString erro;
-  while (vexlin.ProtocoloAtivo() == TTypeStatusProtocolo::protNone && t.elapsed() < 10000) vexlin.FazerLeitura(erro);
+  test::AteQue([&] { return vexlin.ProtocoloAtivo() != TTypeStatusProtocolo::protNone; },
+               [&] { vexlin.FazerLeitura(erro); }, 10000);
   EXPECT_EQ(vexlin.ProtocoloAtivo(), TTypeStatusProtocolo::protAtivo);
 }
 
@@ -228,8 +227,18 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
   EXPECT_EQ(roda({"info"}, s), 0);
   EXPECT_TRUE(s.contains("model:         Quadrel2 (5)")) << s.toStdString();
   EXPECT_TRUE(s.contains("diagnoses:     41")) << s.toStdString();
-  EXPECT_EQ(roda(QStringList{"faults"} + prep, s), 0);
+  EXPECT_EQ(roda(QStringList{"faults"} + prep + QStringList{"--raw"}, s), 0);
   EXPECT_TRUE(s.contains("faults: 1\n16  code 01 00  status 01  message 00")) << s.toStdString();
+  // No catalogue in this documents folder: the fault view's text for an unknown code.
+  EXPECT_EQ(roda(QStringList{"faults"} + prep, s), 0);
+  EXPECT_EQ(s, "faults: 1\n100 - CodigoReservado\n");
+  EXPECT_EQ(roda(QStringList{"faults"} + prep + QStringList{"--json"}, s), 0);
+  const Json j = Json::parse(s.toStdString(), nullptr, false);
+  ASSERT_TRUE(j.is_array()) << s.toStdString();
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0]["code"], "100");
+  EXPECT_EQ(j[0]["description"], "CodigoReservado");
+  EXPECT_EQ(j[0]["faultBytes"], "01 00");
   EXPECT_EQ(roda(QStringList{"live"} + prep + QStringList{"--pids", "1001", "--seconds", "1"}, s), 0);
   const QStringList linhas = s.split('\n', Qt::SkipEmptyParts);
   ASSERT_GE(linhas.size(), 3) << s.toStdString();
@@ -244,7 +253,7 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
   WriteAll(Documents() + "t.txt", bytes);
   EXPECT_EQ(roda({"upload", Documents() + "t.txt", "--as", "T.TXT"}, s), 0);
   EXPECT_EQ(roda({"crc", "T.TXT"}, s), 0);
-  EXPECT_EQ(s.trimmed(), QString::number(CalcCRC64Bytes(bytes.constData(), bytes.size())));
+  EXPECT_EQ(s.trimmed(), QString::number(sim::Crc64WeBits(bytes)));
   EXPECT_EQ(roda({"read", "T.TXT"}, s), 0);
   EXPECT_EQ(s.toUtf8(), bytes);
   EXPECT_EQ(roda({"upload", Documents() + "t.txt", "--as", "NOMELONGO9.TXT"}, s), 1);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -121,6 +122,13 @@ QString TelasFixture::DialogoVisivel() const { return ::tovra::DialogoVisivel(FJ
 // One QApplication for the whole test program (offscreen).
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // No test reaches a real user's folder.
+  std::unique_ptr<QTemporaryDir> documentos;
+  if (qEnvironmentVariableIsEmpty("TOVRA_DOCUMENTS")) {
+    documentos = std::make_unique<QTemporaryDir>();
+    if (!documentos->isValid()) return 2;
+    qputenv("TOVRA_DOCUMENTS", documentos->path().toUtf8());
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

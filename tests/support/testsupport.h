@@ -1,6 +1,7 @@
 #pragma once
 // Shared test fixtures: every test runs with its own documents folder, so nothing
 // touches a real user's files.
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,6 +23,16 @@ class DocumentsFixture : public ::testing::Test {
  private:
   std::unique_ptr<QTemporaryDir> FDir;
 };
+
+// Runs passo (a poll of the link, a turn of the event loop) until ate holds or ms
+// milliseconds of real time have passed; answers whether it holds.
+template <typename Ate, typename Passo>
+bool AteQue(Ate ate, Passo passo, int ms = 2000) {
+  QElapsedTimer t;
+  t.start();
+  while (!ate() && t.elapsed() < ms) passo();
+  return ate();
+}
 
 // The source tree (for data/ and fixtures) and the build tree.
 QString SourceDir();

@@ -406,6 +406,24 @@ TEST_F(AtualizacaoTest, TheSelectionScreenAsksBeforeApplying) {
   EXPECT_FALSE(LeConfBoolean(conf::kAtualizacao, conf::kOkUpdate, true));
 }
 
+// "OK_UPDATE" with nothing stale: the update still runs, so the new package lists
+// move into place and the flag goes back to false (no later start takes the slow path).
+TEST_F(AtualizacaoTest, OkUpdateWithCurrentListsMovesTheListsAndClearsTheFlag) {
+  ASSERT_TRUE(AtualizaTudo());
+  EscreveConfBoolean(conf::kAtualizacao, conf::kOkUpdate, true);
+  TClassAtualizacao& a = Inicia();
+  ASSERT_TRUE(QFile::exists(Pastas::Zips() + "zinfocrc_new.json"));
+  const QByteArray nova = ReadAll(Pastas::Zips() + "zinfocrc_new.json");
+  int fim = -1;
+  VerificaAtualizacaoSelecao(a, [&](bool aplicou) { fim = aplicou; });
+  EXPECT_EQ(fim, 1);
+  EXPECT_FALSE(LeConfBoolean(conf::kAtualizacao, conf::kOkUpdate, true));
+  EXPECT_FALSE(QFile::exists(Pastas::Zips() + "zinfocrc_new.json"));
+  EXPECT_EQ(ReadAll(Pastas::Zips() + "zinfocrc.json"), nova);
+  EXPECT_FALSE(QFile::exists(Pastas::Zips() + "zfirmwarecrc_new.json"));
+  EXPECT_TRUE(QFile::exists(Pastas::Zips() + "zfirmwarecrc.json"));
+}
+
 TEST(LotesSql, FirstLineAloneThenHundreds) {
   const std::pair<int, std::vector<int>> casos[] = {
       {1, {1}}, {2, {1, 1}}, {101, {1, 100}}, {102, {1, 100, 1}}, {250, {1, 100, 100, 49}}};

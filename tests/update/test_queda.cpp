@@ -1,12 +1,11 @@
-// The catalogue update killed (SIGKILL) at random moments of its apply phase: after
-// every restart each table holds either its old or its new content, the lists read,
-// and the next update completes.
+// The catalogue update killed (SIGKILL) at points of its apply phase that the update
+// itself reports: after every restart each table holds either its old or its new
+// content, the lists read, and the next update completes.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <random>
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -85,26 +84,28 @@ class QuedaTest : public ::testing::Test {
     if (FServidor) FServidor->Para();
   }
 
-  // Runs the update in its own process; with matar, kills it with SIGKILL a random
-  // moment after its apply phase has begun.
-  int Atualiza(const QString& documentos, bool matar, int atrasoMs = 0) {
+  // Runs the update in its own process. With paraEm (a progress point the update
+  // reports, see tovra-cli's TOVRA_CLI_PARA_EM) the process stops itself there and is
+  // killed with SIGKILL; answers -1 then, or -3 when it never reached that point.
+  int Atualiza(const QString& documentos, const QString& paraEm = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TOVRA_DOCUMENTS", documentos);
+    if (!paraEm.isEmpty()) env.insert("TOVRA_CLI_PARA_EM", paraEm);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(Bin("app/tovra-cli"), {"update", "--server", FServidor->UrlBase(), "--apply"});
     EXPECT_TRUE(p.waitForStarted(10000));
-    if (matar) {
+    if (!paraEm.isEmpty()) {
       QByteArray saida;
-      while (!saida.contains("Inserindo tabela") && p.state() == QProcess::Running) {
+      while (!saida.contains("parado em ") && p.state() == QProcess::Running) {
         p.waitForReadyRead(100);
         saida += p.readAll();
       }
-      QProcess::execute("sleep", {QString::number(atrasoMs / 1000.0, 'f', 3)});
+      const bool parou = saida.contains("parado em ");
       p.kill();
       p.waitForFinished(10000);
-      return -1;
+      return parou ? -1 : -3;
     }
     EXPECT_TRUE(p.waitForFinished(120000));
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
@@ -124,7 +125,7 @@ TEST_F(QuedaTest, KilledDuringTheApplyPhaseEveryTableIsOldOrNew) {
   // State A: the demo release applied.
   const QString docA = T + "docA";
   QDir().mkpath(docA);
-  ASSERT_EQ(Atualiza(docA, false), 0);
+  ASSERT_EQ(Atualiza(docA), 0);
   auto lista = TListaArquivosPorTabela::LerArquivo(T + "cat/release/files/tovra_lista_filecrc.json");
   QStringList tabelas;
   for (const auto& t : *lista) tabelas << t.FNomeTabela.toUpper();
@@ -160,39 +161,47 @@ TEST_F(QuedaTest, KilledDuringTheApplyPhaseEveryTableIsOldOrNew) {
   // Reference: B applied without interruption.
   const QString docB = T + "docB";
   QProcess::execute("cp", {"-a", docA, docB});
-  ASSERT_EQ(Atualiza(docB, false), 0);
+  ASSERT_EQ(Atualiza(docB), 0);
   const auto b = Conteudo(Banco(docB), tabelas);
   int diferentes = 0;
   for (const QString& t : tabelas) diferentes += a.at(t) != b.at(t);
   ASSERT_EQ(diferentes, tabelas.size()) << "every table must change between A and B";
 
-  std::mt19937 aleatorio(20261211);
-  std::uniform_int_distribution<int> atraso(0, 250);  // the demo's apply phase lasts about 300 ms
-  int meioTermo = 0;
-  for (int i = 0; i < 6; ++i) {
+  // Kill points the update reports: the start of the second, a middle and the last
+  // table (the tables before are committed, that one's transaction is open), and
+  // the second file of the first table made of several files (inside its transaction).
+  const int n = int(tabelas.size());
+  const QStringList pontos = {"InserindoTabela(2,", QString("InserindoTabela(%1,").arg(n / 2 + 1),
+                              QString("InserindoTabela(%1,").arg(n), "InserindoArquivo(2,"};
+  for (int i = 0; i < pontos.size(); ++i) {
+    const QString& ponto = pontos[i];
     const QString doc = T + QString("doc%1").arg(i);
     QProcess::execute("cp", {"-a", docA, doc});
-    const int ms = atraso(aleatorio);
-    Atualiza(doc, true, ms);
+    ASSERT_EQ(Atualiza(doc, ponto), -1) << "the update never reached " << ponto.toStdString();
     const auto depois = Conteudo(Banco(doc), tabelas);
     int novas = 0;
     for (const QString& t : tabelas) {
       const QString& c = depois.at(t);
-      EXPECT_TRUE(c == a.at(t) || c == b.at(t)) << "table " << t.toStdString() << " half applied after a kill at +"
-                                                << ms << " ms";
+      EXPECT_TRUE(c == a.at(t) || c == b.at(t)) << "table " << t.toStdString() << " half applied after a kill at "
+                                                << ponto.toStdString();
       novas += c == b.at(t);
     }
-    if (novas > 0 && novas < tabelas.size()) ++meioTermo;
+    if (ponto.startsWith("InserindoTabela(")) {
+      // Killed between two tables: the tables before that one hold B, the rest A.
+      const int k = ponto.section('(', 1).section(',', 0, 0).toInt();
+      EXPECT_EQ(novas, k - 1) << ponto.toStdString();
+      for (int t = 0; t < n; ++t)
+        EXPECT_EQ(depois.at(tabelas[t]), t < k - 1 ? b.at(tabelas[t]) : a.at(tabelas[t]))
+            << ponto.toStdString() << " " << tabelas[t].toStdString();
+    }
     // Whatever lists are there read.
     for (const QString& l : {QString("tovra_lista_filecrc.json"), QString("tovra_lista_filecrc_atual.json")})
       if (QFile::exists(Files(doc) + l)) EXPECT_NO_THROW(TListaArquivosPorTabela::LerArquivo(Files(doc) + l)) << l.toStdString();
     // The next update completes and brings every table to B.
-    ASSERT_EQ(Atualiza(doc, false), 0) << "restart after a kill at +" << ms << " ms";
+    ASSERT_EQ(Atualiza(doc), 0) << "restart after a kill at " << ponto.toStdString();
     const auto fim = Conteudo(Banco(doc), tabelas);
     for (const QString& t : tabelas) EXPECT_EQ(fim.at(t), b.at(t)) << t.toStdString();
   }
-  // At least one kill must have landed between two tables, or the test proves little.
-  EXPECT_GT(meioTermo, 0);
 }
 
 }  // namespace
