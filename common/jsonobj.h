@@ -271,6 +271,8 @@ class TJsonLib {
   // The file's JSON object; nothing when its text is not a JSON object.
   // A missing file raises "Arquivo não encotrado: " + CR + name.
   static std::optional<Json> LoadFileToJson(const QString& arquivo);
+  // The same for a file's bytes already read.
+  static std::optional<Json> BytesToJson(const QByteArray& bytes);
   // Writes the compact JSON text. The old file is replaced only once the new one is
   // complete on disk (temporary file, flush, rename), so a crash leaves one or the
   // other. With privado the file is readable and writable by its owner only.
