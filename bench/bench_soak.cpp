@@ -5,7 +5,10 @@
 // fails with 0x5A, the link dropped and reconnected. Faults are read and live
 // values streamed throughout.
 //
-//   build/bench/bench_soak [--segundos N]      (default 600: ten minutes)
+//   build/bench/bench_soak [--segundos N] [--lixo "HEX BYTES"]
+//
+// N defaults to 600 (ten minutes); the garbage sent in front of every frame in
+// the garbage phases defaults to the idle bytes "00 00 00".
 //
 // Goals: no crash, no hang; every command that a fault lost ends in its failure
 // path within its own time-out (reported as late failures; the allowance is one
@@ -42,6 +45,9 @@ const char* kScript = R"({"formato": "tovra-flx-json", "versao": 1, "sistemaID":
                  {"id": 1012, "formato": "6F", "valor": "39 42 57 41 42 34 35 55 30 45 54 31 32 33 34 35 36 00"}],
   "atuadores": [], "ajustes": [], "infoSolicitada": []})";
 
+// The garbage sent in front of every frame in the garbage phases (--lixo).
+QString gLixo = "00 00 00";
+
 struct TFase {
   const char* nome;
   bool checksum = false, lixo = false, dividir = false, reacoes = false, carga5A = false, queda = false;
@@ -61,7 +67,10 @@ const TFase kFases[] = {
 QByteArray Cenario(const TFase& f) {
   Json falhas = {{"silencio", false},
                  {"checksumErradoACada", f.checksum ? 9 : 0},
-                 {"lixoEntreFrames", f.lixo ? "00 13 37" : ""},
+                 // Idle bytes: a garbage byte that reads as a length holds every answer
+                 // back until that many bytes arrived (the frames have no start byte),
+                 // which in question-and-answer traffic means until the time-out.
+                 {"lixoEntreFrames", f.lixo ? gLixo.toStdString() : ""},
                  {"dividirEm", f.dividir ? 3 : 0},
                  {"fecharNoComando", f.queda ? "69" : ""}};
   Json reacoes = Json::array();
@@ -284,8 +293,10 @@ int main(int argc, char** argv) {
   for (qsizetype i = 0; i < args.size(); ++i) {
     if (args[i] == "--segundos" && i + 1 < args.size()) {
       segundos = args[++i].toLongLong();
+    } else if (args[i] == "--lixo" && i + 1 < args.size()) {
+      gLixo = args[++i];
     } else {
-      std::fprintf(stderr, "usage: bench_soak [--segundos N]   (default 600)\n");
+      std::fprintf(stderr, "usage: bench_soak [--segundos N] [--lixo \"HEX BYTES\"]   (default 600, \"00 00 00\")\n");
       return 2;
     }
   }
