@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -206,6 +207,17 @@ void DeJson(const Json& j, T& v) {
       detalhe::ErroTipo("enumeração", j);
     }
   } else if constexpr (std::is_arithmetic_v<T>) {
+    if constexpr (std::is_integral_v<T>) {
+      // A fraction is cut to its integer part; one out of the field's range is no
+      // number for it (converting it would be undefined).
+      if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!(d > double(std::numeric_limits<T>::min()) - 1.0 && d < double(std::numeric_limits<T>::max()) + 1.0))
+          detalhe::ErroTipo("número", j);
+        v = static_cast<T>(d);
+        return;
+      }
+    }
     if (j.is_number()) v = j.get<T>();
     else if (j.is_string()) {
       bool ok = false;

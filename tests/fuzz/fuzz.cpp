@@ -44,10 +44,11 @@ void TTransporteFuzz::EnviaFrame(const HexaString& _Frame) {
     Responde(quint8(b[1]), b.mid(2, b.size() - 4));
 }
 
-bool TTransporteFuzz::LerFrame(QString&) {
+bool TTransporteFuzz::LerFrame(QString& _Erro) {
   ++Polls;
   if (Fila.empty()) {
-    FAgora += 1000;
+    FAgora += 10000;
+    if (FalhaQuandoVazia) _Erro = "EXCP_USB_R_0001";
     return false;
   }
   FAgora += 1;

@@ -58,7 +58,7 @@ class TLeitor {
 
 // A link that is always connected. What the program writes is recorded; each poll
 // delivers the next queued chunk. The clock it owns moves 1 ms per poll that
-// delivers bytes and a whole second per idle poll, so every wait ends after a few
+// delivers bytes and ten seconds per idle poll, so every wait ends after a few
 // idle polls whatever its time-out.
 class TTransporteFuzz : public ITransporteVexlin {
  public:
@@ -73,6 +73,9 @@ class TTransporteFuzz : public ITransporteVexlin {
   // Answers a command frame written by the program (opcode, data); may queue chunks.
   std::function<void(quint8 opcode, const QByteArray& dados)> Responde;
   std::deque<QByteArray> Fila;  // chunks still to deliver
+  // A poll with nothing left to deliver fails as a pulled cable does instead of
+  // coming back empty (ends a file read at once rather than after its sleeps).
+  bool FalhaQuandoVazia = false;
   int Enviados = 0;
   int Polls = 0;
 

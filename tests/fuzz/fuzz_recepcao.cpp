@@ -6,7 +6,9 @@
 //   mode bit 0     continuous mode
 //   mode bits 1-2  0 chunks handed to the receive path one by one
 //                  1 chunks delivered while a command waits for its answer
-//                  2 chunks delivered while a file ("LSYSLOAD.INF") is read
+//                  2 chunks delivered while a file ("LSYSLOAD.INF") is read; with
+//                    bit 3 the link fails once they are delivered, without it the
+//                    link goes silent
 //                  3 chunks delivered while the stream is stopped (0x32)
 // Checks: the byte and text frame cutters agree; once the receive path has run,
 // no frame is left in the list (a frame left there would make a wait spin).
@@ -69,7 +71,9 @@ int FuzzRecepcao(const uint8_t* dados, size_t tamanho) {
       break;
     case 2:
       for (const QByteArray& c : chunks) f.link->Fila.push_back(c);
+      f.link->FalhaQuandoVazia = modo & 8;
       v.RequestFileBytes("LSYSLOAD.INF");
+      f.link->FalhaQuandoVazia = false;
       break;
     case 3:
       for (const QByteArray& c : chunks) f.link->Fila.push_back(c);
