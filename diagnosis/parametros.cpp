@@ -111,7 +111,8 @@ QString TextoValorParametro(const QString& valor, uint8_t f, const QString& padr
       }
       case 0x91: {
         const double v = SingleLE(valor);
-        if (!std::isfinite(v)) throw std::invalid_argument("tempo inválido");
+        // a time beyond any clock (or no number) is no time: converting it would be undefined
+        if (!std::isfinite(v) || std::fabs(v) >= 9.0e18) throw std::invalid_argument("tempo inválido");
         const long long s = static_cast<long long>(std::trunc(v));
         const long long a = s < 0 ? -s : s;
         return QString(s < 0 ? "-" : "") + QString::asprintf("%lld:%2.2lld:%2.2lld", a / 3600, (a % 3600) / 60, a % 60);

@@ -45,6 +45,7 @@ TEST_F(ParametroTest, ValueTextByFormat) {
       {"A5 01", 0x8E, "A501"},              {"00 00 00 40", 0x8F, "Aberto"},      {"A5 01", 0x93, "8-1010010100000001-1"},
       {"00 00 20 41", 0x7A, "10.00"},       {"A5", 0x7A, "Desc.: 7A"},            {"XY", 0x8F, "Desc.: 8F"},
       {"C3 87 C3 83", 0x6F, "Ã‡Ãƒ"},
+      {"FF FF 7F FF", 0x91, "Desc.: 91"},  // -3.4e38 seconds: no time at all
   };
   for (const auto& c : casos)
     EXPECT_EQ(TextoValorParametro(c.valor, c.formato, PadraoNumerico(c.formato), status), QString::fromUtf8(c.texto))
