@@ -26,7 +26,11 @@ QStringList ArquivosDaTabela(const QString& pastaSql, const QString& tabela) {
 void ExecutaArquivoSql(TDmTovra& dm, const QString& arquivo, TEstatisticaCarga* est) {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly)) throw EBancoDados(("Falha ao ler arquivo: \r\n" + arquivo).toStdString());
-  const QString texto = DecodeTextFile(f.readAll());
+  ExecutaTextoSql(dm, f.readAll(), est);
+}
+
+void ExecutaTextoSql(TDmTovra& dm, const QByteArray& conteudo, TEstatisticaCarga* est) {
+  const QString texto = DecodeTextFile(conteudo);
   QStringList linhas = texto.split('\n');
   for (QString& l : linhas)
     if (l.endsWith('\r')) l.chop(1);

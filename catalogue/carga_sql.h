@@ -23,6 +23,8 @@ QStringList ArquivosDaTabela(const QString& pastaSql, const QString& tabela);
 // Executes the lines of one SQL file: the first batch is line 0 alone, then
 // batches of 100 lines joined without separators. Raises on the first failure.
 void ExecutaArquivoSql(TDmTovra& dm, const QString& arquivo, TEstatisticaCarga* est = nullptr);
+// The same for a file's bytes already read.
+void ExecutaTextoSql(TDmTovra& dm, const QByteArray& conteudo, TEstatisticaCarga* est = nullptr);
 
 // Builds folder destino + "Tovra.s3db" from pastaDados ("conf.json" and sql/):
 // copies the description, opens the database (tables aligned), and refills every

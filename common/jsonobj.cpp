@@ -35,7 +35,11 @@ std::optional<Json> TJsonLib::LoadFileToJson(const QString& arquivo) {
   if (!f.exists()) throw std::runtime_error(("Arquivo não encotrado: \r" + arquivo).toStdString());
   if (!f.open(QIODevice::ReadOnly))
     throw std::runtime_error(("Falha ao abrir o arquivo: \r" + arquivo).toStdString());
-  const QString texto = DecodeTextFile(f.readAll());
+  return BytesToJson(f.readAll());
+}
+
+std::optional<Json> TJsonLib::BytesToJson(const QByteArray& bytes) {
+  const QString texto = DecodeTextFile(bytes);
   Json j = Json::parse(texto.toStdString(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return j;

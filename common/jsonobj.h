@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -206,6 +207,17 @@ void DeJson(const Json& j, T& v) {
       detalhe::ErroTipo("enumeração", j);
     }
   } else if constexpr (std::is_arithmetic_v<T>) {
+    if constexpr (std::is_integral_v<T>) {
+      // A fraction is cut to its integer part; one out of the field's range is no
+      // number for it (converting it would be undefined).
+      if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!(d > double(std::numeric_limits<T>::min()) - 1.0 && d < double(std::numeric_limits<T>::max()) + 1.0))
+          detalhe::ErroTipo("número", j);
+        v = static_cast<T>(d);
+        return;
+      }
+    }
     if (j.is_number()) v = j.get<T>();
     else if (j.is_string()) {
       bool ok = false;
@@ -271,6 +283,8 @@ class TJsonLib {
   // The file's JSON object; nothing when its text is not a JSON object.
   // A missing file raises "Arquivo não encotrado: " + CR + name.
   static std::optional<Json> LoadFileToJson(const QString& arquivo);
+  // The same for a file's bytes already read.
+  static std::optional<Json> BytesToJson(const QByteArray& bytes);
   // Writes the compact JSON text. The old file is replaced only once the new one is
   // complete on disk (temporary file, flush, rename), so a crash leaves one or the
   // other. With privado the file is readable and writable by its owner only.

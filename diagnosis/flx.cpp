@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 #include <stdexcept>
+#include <vector>
 #include <zip.h>
 
 #include "common/debug.h"
@@ -152,19 +154,35 @@ void ExtraiZip(const QString& arquivoZip, const QString& pasta, bool apagarDepoi
       throw std::runtime_error(("Falha ao ler o zip " + arquivoZip).toStdString());
     zip_file_t* f = zip_fopen_index(zip.z, static_cast<zip_uint64_t>(i), 0);
     if (!f) throw std::runtime_error(("Falha ao ler o zip " + arquivoZip + ": " + destino).toStdString());
-    QByteArray dados;
-    dados.resize(static_cast<qsizetype>(st.size));
-    zip_int64_t lidos = 0;
-    while (lidos < static_cast<zip_int64_t>(st.size)) {
-      const zip_int64_t r = zip_fread(f, dados.data() + lidos, st.size - static_cast<zip_uint64_t>(lidos));
+    // The size in the archive's directory is a claim, not a buffer size: the bytes
+    // go to the file in pieces as they are inflated, and an entry that gives more
+    // or fewer bytes than it declared is refused (the old file stays).
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    QSaveFile saida(destino);
+    if (!saida.open(QIODevice::WriteOnly)) {
+      zip_fclose(f);
+      throw std::runtime_error(("Falha ao gravar o arquivo " + destino + ": " + saida.errorString()).toStdString());
+    }
+    std::vector<char> bloco(64 * 1024);
+    zip_uint64_t lidos = 0;
+    bool ok = true;
+    for (;;) {
+      const zip_int64_t r = zip_fread(f, bloco.data(), bloco.size());
+      if (r < 0) ok = false;
       if (r <= 0) break;
-      lidos += r;
+      lidos += static_cast<zip_uint64_t>(r);
+      if (lidos > st.size || saida.write(bloco.data(), r) != r) {
+        ok = false;
+        break;
+      }
     }
     zip_fclose(f);
-    if (lidos != static_cast<zip_int64_t>(st.size))
+    if (!ok || lidos != st.size) {
+      saida.cancelWriting();
       throw std::runtime_error(("Zip corrompido " + arquivoZip + ": " + destino).toStdString());
-    QDir().mkpath(QFileInfo(destino).absolutePath());
-    GravaArquivoAtomico(destino, dados);
+    }
+    if (!saida.commit())
+      throw std::runtime_error(("Falha ao gravar o arquivo " + destino + ": " + saida.errorString()).toStdString());
   }
   zip_discard(zip.z);
   zip.z = nullptr;

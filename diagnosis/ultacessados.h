@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/jsonobj.h"
+#include "device/hexa.h"
 
 namespace tovra {
 
@@ -47,5 +48,12 @@ struct TClassJsonUltAcessado {
                     TOVRA_CAMPO_NOMEADO("modelo_id", ModeloId), TOVRA_CAMPO_NOMEADO("categoria", Categoria),
                     TOVRA_CAMPO_NOMEADO("lista_dtc", ListaDtc), TOVRA_CAMPO_NOMEADO("zintra", Zintra))
 };
+
+// The device's file of recent systems "LSYSLOAD.INF" as read from the device (its
+// bytes as HexaString): a three-byte header, then a JSON array written with tabs
+// and line ends, in the device's character set. The first 8 characters go, every
+// 0A and 09 byte goes, the rest up to the first 00 byte is the array. False (and
+// an empty list) when the text is no array of these records.
+bool DecodificaUltAcessados(const HexaString& _Arquivo, std::vector<TClassJsonUltAcessado>& _Lista);
 
 }  // namespace tovra

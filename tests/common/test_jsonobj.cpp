@@ -113,6 +113,35 @@ TEST(JsonForm, WrongTypesRaise) {
   EXPECT_DOUBLE_EQ(r.FFator, 1.5);
 }
 
+// A fraction in an integer field is cut to its integer part; a number outside the
+// field's range is refused like any other wrong value, never converted.
+TEST(JsonForm, NumbersOutsideAnIntegerFieldsRangeRaise) {
+  const struct {
+    const char* texto;
+    bool aceito;
+    int valor;
+  } casos[] = {
+      {R"({"valor":7.9})", true, 7},
+      {R"({"valor":-7.9})", true, -7},
+      {R"({"valor":2147483647.0})", true, 2147483647},
+      {R"({"valor":2147483648.0})", false, 0},
+      {R"({"valor":-2147483649.0})", false, 0},
+      {R"({"valor":1e300})", false, 0},
+      {R"({"valor":-1e300})", false, 0},
+  };
+  for (const auto& c : casos) {
+    TItem i;
+    if (c.aceito) {
+      DeJson(Json::parse(c.texto), i);
+      EXPECT_EQ(i.FValor, c.valor) << c.texto;
+    } else {
+      EXPECT_THROW(DeJson(Json::parse(c.texto), i), std::runtime_error) << c.texto;
+    }
+  }
+  std::vector<uint8_t> bytes;
+  EXPECT_THROW(DeJson(Json::parse("[1, 256.5]"), bytes), std::runtime_error);
+}
+
 TEST(JsonForm, SpecialCharactersOfTextFieldsAreEscaped) {
   TItem i{"C:\\Programas\\Tovra Update.exe", "a/b", 7};
   TJsonLib::TrocaCharEspecToJson(i);

@@ -83,14 +83,17 @@ class FlxFiles : public test::DocumentsFixture {
     DocumentsFixture::SetUp();
     Pastas::CriaPastas();
   }
-  QString CriaZip(const QString& nome, const std::vector<std::pair<std::string, std::string>>& entradas) {
+  QString CriaZip(const QString& nome, const std::vector<std::pair<std::string, std::string>>& entradas,
+                  bool armazenado = false) {
     const QString p = Documents() + nome;
     int erro = 0;
     zip_t* z = zip_open(QFile::encodeName(p).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
     EXPECT_NE(z, nullptr);
     for (const auto& [n, conteudo] : entradas) {
       zip_source_t* s = zip_source_buffer(z, conteudo.data(), conteudo.size(), 0);
-      EXPECT_GE(zip_file_add(z, n.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8), 0) << n;
+      const zip_int64_t i = zip_file_add(z, n.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+      EXPECT_GE(i, 0) << n;
+      if (armazenado) zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
     }
     EXPECT_EQ(zip_close(z), 0);
     return p;
@@ -126,6 +129,29 @@ TEST_F(FlxFiles, AnEntryThatWouldLeaveTheFolderRefusesTheArchive) {
   EXPECT_THROW(ExtraiZip(Documents() + "nao_existe.zip", Documents(), false), std::runtime_error);
   WriteAll(Documents() + "lixo.zip", "isto nao e um zip");
   EXPECT_THROW(ExtraiZip(Documents() + "lixo.zip", Documents(), false), std::runtime_error);
+}
+
+// The sizes in an archive's headers are claims: an entry that delivers other than
+// the declared count of bytes (a huge claim, or a short one) is refused and the
+// file it would replace stays as it was.
+TEST_F(FlxFiles, AnEntryWhoseSizeDoesNotMatchItsClaimIsRefused) {
+  for (const quint32 declarado : {3000000000u, 10u}) {
+    const QString zip = CriaZip("tamanho.zip", {{"dados.bin", std::string(100, 'x')}}, true);
+    QByteArray b = ReadAll(zip);
+    // stored (not deflated) so the bytes can be patched: uncompressed size in the
+    // local header (offset 22) and in the central directory (offset 24)
+    const auto patch = [&b](qsizetype pos, quint32 v) {
+      for (int k = 0; k < 4; ++k) b[pos + k] = char((v >> (8 * k)) & 0xFF);
+    };
+    ASSERT_EQ(b.mid(8, 2), QByteArray("\x00\x00", 2)) << "the entry must be stored";
+    patch(b.indexOf("PK\x03\x04") + 22, declarado);
+    patch(b.indexOf("PK\x01\x02") + 24, declarado);
+    WriteAll(zip, b);
+    const QString destino = Documents() + "destino/";
+    WriteAll(destino + "dados.bin", "antigo");
+    EXPECT_THROW(ExtraiZip(zip, destino, false), std::runtime_error) << declarado;
+    EXPECT_EQ(ReadAll(destino + "dados.bin"), "antigo") << declarado;
+  }
 }
 
 TEST_F(FlxFiles, PackageListsLoadAndSave) {

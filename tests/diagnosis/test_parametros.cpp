@@ -49,6 +49,7 @@ TEST_F(ParametroTest, ValueTextByFormat) {
       {"EC 78 AD 60", 0x91, "Desc.: 91"},   {"EC 78 AD E0", 0x91, "Desc.: 91"},   {"9E C9 7F 7F", 0x91, "Desc.: 91"},
       {"00 00 00 5F", 0x91, "Desc.: 91"},   {"00 00 00 DF", 0x91, "Desc.: 91"},   {"00 00 C0 7F", 0x91, "Desc.: 91"},
       {"FF FF FF 5E", 0x91, "2562047635305267:12:00"},
+      {"FF FF 7F FF", 0x91, "Desc.: 91"},  // -3.4e38 seconds: no time at all
   };
   for (const auto& c : casos)
     EXPECT_EQ(TextoValorParametro(c.valor, c.formato, PadraoNumerico(c.formato), status), QString::fromUtf8(c.texto))

@@ -149,5 +149,34 @@ TEST(TClassJsonUltAcessado, ExplicitMemberNames) {
   EXPECT_TRUE(ParaJson(vazio)["zintra"].is_object());
 }
 
+// The device's file of recent systems as read from it: a three-byte header, then
+// a JSON array with tabs and line ends, in Windows-1252.
+TEST(TClassJsonUltAcessado, DecodingTheDevicesRecentSystemsFile) {
+  const QByteArray arquivo = QByteArray("LS\x01[\n\t{\"str_sistema\":\"INJE\xC7\xC3O\",\"sistema_id\":512},\n") +
+                             "\t{\"sistema_id\":513,\"lista_dtc\":[{\"codigo\":\"P0100\"}]}\n]";
+  std::vector<TClassJsonUltAcessado> lista;
+  ASSERT_TRUE(DecodificaUltAcessados(FromBytes(arquivo), lista));
+  ASSERT_EQ(lista.size(), 2u);
+  EXPECT_EQ(lista[0].StrSistema, QString::fromUtf8("INJEÇÃO"));
+  EXPECT_EQ(lista[0].SistemaId, 512);
+  ASSERT_EQ(lista[1].ListaDtc.size(), 1u);
+  EXPECT_EQ(lista[1].ListaDtc[0].Codigo, "P0100");
+
+  struct Caso {
+    const char* nome;
+    QByteArray arquivo;
+  } ruins[] = {
+      {"cut short", "LS\x01[{\"sistema_id\":5"},
+      {"an object, not an array", "LS\x01{\"sistema_id\":5}"},
+      {"a member of the wrong type", "LS\x01[{\"lista_dtc\":5}]"},
+      {"nothing after the header", "LS\x01"},
+  };
+  for (const Caso& c : ruins) {
+    lista.resize(3);
+    EXPECT_FALSE(DecodificaUltAcessados(FromBytes(c.arquivo), lista)) << c.nome;
+    EXPECT_TRUE(lista.empty()) << c.nome;
+  }
+}
+
 }  // namespace
 }  // namespace tovra
