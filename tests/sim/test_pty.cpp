@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "common/pastas.h"
@@ -260,3 +261,46 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo vehicle as a mechanic reads it: faults with the catalogue's texts, live
+// values under their titles and units. The expected texts are the demo catalogue's
+// rows (data/demo/sql), not something the program computes.
+TEST_F(SimuladorPty, LinhaDeComandoComOsTextosDoCatalogo) {
+  const QString demo = test::BinaryDir() + "/data/demo/";
+  ASSERT_TRUE(QFile::exists(demo + "Tovra.s3db")) << "the build makes the demo catalogue";
+  const QStringList zips = QDir(demo + "release/files/zips").entryList({"00101_v4_*.zip"});
+  ASSERT_EQ(zips.size(), 1);
+  const QString porta = Inicia("{}");
+  ASSERT_FALSE(porta.isEmpty()) << Diagnostico().toStdString();
+  auto roda = [&](QStringList args, QString& saida) {
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TOVRA_DOCUMENTS", Documents());
+    cli.setProcessEnvironment(env);
+    args << "--port" << porta << "--system" << "101" << "--model" << "1" << "--adapter" << "06 01 10 0E 07 01"
+         << "--db" << demo;
+    cli.start(test::BinaryDir() + "/app/tovra-cli", args);
+    EXPECT_TRUE(cli.waitForFinished(60000));
+    saida = QString::fromUtf8(cli.readAllStandardOutput());
+    return cli.exitCode();
+  };
+  QString s;
+  ASSERT_EQ(roda({"faults", "--script", demo + "release/files/zips/" + zips[0]}, s), 0);
+  EXPECT_EQ(s, QString::fromUtf8(
+                   "faults: 3\n"
+                   "P0110 - Sensor de temperatura do ar admitido - circuito - Falha presente\n"
+                   "P0115 - Sensor de temperatura do líquido de arrefecimento - circuito - Falha memorizada\n"
+                   "P0100 - Sensor de fluxo de massa de ar (MAF) - circuito - Falha presente\n"));
+  ASSERT_EQ(roda({"live", "--pids", "1001,1005,777", "--seconds", "1"}, s), 0);
+  const QStringList linhas = s.split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(linhas.size(), 3) << s.toStdString();
+  // 777 is no parameter of the catalogue: its id heads the column.
+  EXPECT_EQ(linhas[0], QString::fromUtf8("t_ms,Rotação do motor (rpm),Tensão da bateria (V),777"));
+  // The engine speed's format writes whole numbers, the battery's two decimals.
+  EXPECT_TRUE(QRegularExpression("^\\d+,\\d+,\\d+\\.\\d\\d,").match(linhas[1]).hasMatch()) << s.toStdString();
+}
+
+}  // namespace
+

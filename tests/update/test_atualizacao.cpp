@@ -9,6 +9,7 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/texto.h"
+#include "sim/simproprio.h"
 #include "tests/online/servidor_fixture.h"
 #include "tests/support/gravador_dialogos.h"
 #include "update/atualizacao_fluxo.h"
@@ -91,11 +92,8 @@ class AtualizacaoTest : public test::ServidorFixture {
     zip_close(z);
     return ReadAll(p);
   }
-  static QString Crc(const QByteArray& b) {
-    QTemporaryDir d;
-    WriteAll(d.path() + "/x", b);
-    return CrcArquivo(d.path() + "/x");
-  }
+  // The server's CRC texts, computed by the simulator's own CRC-64/WE, not the program's.
+  static QString Crc(const QByteArray& b) { return b.isEmpty() ? QString() : QString::number(sim::Crc64WeBits(b)); }
   // Publishes a table's SQL files (zip per file) and remembers them for the list.
   void Tabela(const QString& nome, const std::vector<std::pair<QString, QByteArray>>& arquivos) {
     auto& t = FTabelas[nome];
@@ -203,7 +201,7 @@ TEST_F(AtualizacaoTest, AFirstStartFillsEveryTableAndFetchesPackagesAndPictures)
   Servidor().LimpaPedidos();
   TClassAtualizacao& b = Inicia();
   EXPECT_FALSE(FluxoTemAtualizacao(b));
-  EXPECT_EQ(LeConfString(conf::kAtualizacao, conf::kCrcFlx), CrcArquivo(Pastas::Zips() + "zinfocrc_new.json"));
+  EXPECT_EQ(LeConfString(conf::kAtualizacao, conf::kCrcFlx), Crc(ReadAll(Pastas::Zips() + "zinfocrc_new.json")));
   EXPECT_EQ(Baixados("/files/zips/0"), 0);
   EXPECT_EQ(Baixados("/files/modelos"), 0);
   // From then on the quick check answers at once.

@@ -7,7 +7,7 @@
 #include "device/crc.h"
 #include "device/zintra.h"
 #include "sim/simproprio.h"
-#include "tests/sim/scriptfixture.h"
+#include "tests/device/scriptfixture.h"
 
 using namespace tovra;
 using namespace tovra::test;

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 
 #include "common/debug.h"
-#include "tests/sim/simfixture.h"
+#include "tests/device/simfixture.h"
 
 using namespace tovra;
 using namespace tovra::test;

@@ -3,7 +3,7 @@
 // object against the in-process simulator holding it.
 #include <QElapsedTimer>
 
-#include "tests/sim/simfixture.h"
+#include "tests/device/simfixture.h"
 
 namespace tovra::test {
 

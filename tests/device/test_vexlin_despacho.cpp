@@ -5,7 +5,7 @@
 #include <QDir>
 
 #include "common/debug.h"
-#include "tests/sim/simfixture.h"
+#include "tests/device/simfixture.h"
 
 using namespace tovra;
 using namespace tovra::test;

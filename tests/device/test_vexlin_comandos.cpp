@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "device/resultados.h"
-#include "tests/sim/scriptfixture.h"
+#include "tests/device/scriptfixture.h"
 
 using namespace tovra;
 using namespace tovra::test;
