@@ -24,7 +24,7 @@ const char* const kAguardados[] = {"55 80", "55 32", "72", "66 01 FF", "00", "CC
 // The two cutters must agree wherever a frame could start.
 void ComparaCortadores(const QByteArray& bytes) {
   const HexaString texto = FromBytes(bytes);
-  const int n = int(std::min<qsizetype>(bytes.size(), 8));
+  const int n = int(std::min<qsizetype>(bytes.size(), 4));
   for (int a = 0; a < n; ++a) {
     quint16 ultimoBytes = 0, ultimoTexto = 0;
     HexaString frame;

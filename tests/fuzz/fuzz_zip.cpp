@@ -32,7 +32,9 @@ QStringList Conteudo(const QString& pasta) {
 int FuzzZip(const uint8_t* dados, size_t tamanho) {
   // The sandbox: caixa/pacote.zip, caixa/destino/ (the extraction folder) and a
   // file beside them that a climbing name could overwrite.
-  static QTemporaryDir caixa(QDir::tempPath() + "/tovra-fuzz-zip-XXXXXX");
+  // In memory where the system offers it: every entry is written and synced.
+  static QTemporaryDir caixa((QDir("/dev/shm").exists() ? QString("/dev/shm") : QDir::tempPath()) +
+                             "/tovra-fuzz-zip-XXXXXX");
   const QString raiz = caixa.path() + "/";
   const QString zip = raiz + "pacote.zip";
   const QString destino = raiz + "destino/sub/";
