@@ -57,7 +57,7 @@ void TClassSimVexlin::AoDesconectar() {
 }
 
 void TClassSimVexlin::Registra(const QString& dir, const QByteArray& frame, const QString& nota) {
-  FTranscricao.append({FRelogio.elapsed(), dir, FromBytes(frame), nota});
+  FTranscricao.append({Ms(), dir, FromBytes(frame), nota});
 }
 
 void TClassSimVexlin::Recebe(const QByteArray& bytes) {
