@@ -11,13 +11,13 @@
 
 namespace tovra {
 
-namespace {
-
 QString TituloCelula(const TClassParametro& p) {
   QString t = p.FTitulo;
   if (p.FUnidade && !p.FUnidade->Titulo().isEmpty()) t += " (" + p.FUnidade->Titulo() + ")";
   return t;
 }
+
+namespace {
 
 // Halves to even: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2.
 double ArredondaPar(double x) {
@@ -73,6 +73,7 @@ TClassObjParametroBase::~TClassObjParametroBase() {
 }
 
 uint32_t TClassObjParametroBase::ParamID() const { return FParam.FID; }
+QString TClassObjParametroBase::Titulo() const { return TituloCelula(FParam); }
 
 bool TClassObjParametroBase::GraphSelected() const { return FParam.GraficoSelecionado(); }
 
@@ -264,13 +265,17 @@ std::vector<int> TClassGridParametros::IdsDaPagina() const {
   return ids;
 }
 
-void TClassGridParametros::AtualizaValores() {
+bool TClassGridParametros::AtualizaValores() {
+  bool mudou = false;
   for (auto& o : FListaObjParam) {
+    const QString antes = o->TextoValor();
     if (auto* vg = dynamic_cast<TClassObjParametroCVG*>(o.get()))
       vg->AtualizaValorVG();
     else
       o->AtualizaValor();
+    mudou |= o->TextoValor() != antes;
   }
+  return mudou;
 }
 
 void TClassGridParametros::LimpaSelecaoGrafico() {

@@ -56,6 +56,8 @@ class IContainerCelulas {
 // Font sizes of the value label for the text formats.
 inline constexpr int kPontosValorNormal = 18;
 inline constexpr int kPontosValorTextoLongo = 13;
+// A cell's title: the parameter's, and " (unit)" when the unit has a title.
+QString TituloCelula(const TClassParametro& p);
 // The font size the value label takes (0: the cell's own size).
 int PontosDoValor(uint8_t formato, const QString& texto);
 // The bar of a graph cell for value v between the limits: the percentage (halves to
@@ -83,6 +85,9 @@ class TClassObjParametroBase {
   void AtualizaValor();
   IDesenhoCelula& Desenho() { return *FDesenho; }
   const QString& LastValue() const { return FLastValue; }
+  // The cell's title and the value text it shows.
+  QString Titulo() const;
+  const QString& TextoValor() const { return FTextoValor; }
 
   std::function<void(TClassObjParametroBase&)> EventClicked;
 
@@ -133,7 +138,8 @@ class TClassGridParametros {
   // Without pages nothing happens.
   void Next();
   void Prior();
-  void AtualizaValores();
+  // Refreshes the page; true when a value label changed.
+  bool AtualizaValores();
   void LimpaSelecaoGrafico();
 
   int QtdColunas() const { return FQtdColunas; }

@@ -7,6 +7,7 @@
 #include "common/protege.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/dominio_hexa.h"
+#include "diagnosis/objparametros.h"
 #include "screens/msgusuario.h"
 
 namespace tovra {
@@ -26,6 +27,14 @@ TFluxoParamGrafico::~TFluxoParamGrafico() {
 void TFluxoParamGrafico::FormClose() {
   ParaTimers();
   FEventos.Devolve();
+  FCsv.Fecha();
+}
+
+bool TFluxoParamGrafico::IniciaGravacao(const QString& arquivo, QString* erro) {
+  QStringList colunas;
+  for (int id : FListaParamGraf)
+    if (TClassParametro* p = FSessao.GetParam(uint32_t(id))) colunas << TituloCelula(*p);
+  return FCsv.Inicia(arquivo, colunas, FCounterGraf, erro);
 }
 
 QString TFluxoParamGrafico::Legenda(const QString& titulo) {
@@ -180,8 +189,19 @@ void TFluxoParamGrafico::tmrAtualizaGraficoTimer() {
     return;
   }
   const double x = double(Tempo().Agora() - FCounterGraf) / 1000.0;
+  QStringList linha;
   for (size_t i = 0; i < FListaParamGraf.size(); ++i) {
     TClassParametro* p = FSessao.GetParam(uint32_t(FListaParamGraf[i]));
+    if (FCsv.Gravando()) {
+      QString texto;
+      if (p && !p->Value().isEmpty()) {
+        try {
+          texto = TextoValorParametro(p->Value(), p->Formato(), p->FormatoStr());
+        } catch (const std::exception&) {
+        }
+      }
+      linha << texto;
+    }
     if (!p || p->Value().isEmpty()) continue;  // no value yet: no point
     float y;
     try {
@@ -192,6 +212,7 @@ void TFluxoParamGrafico::tmrAtualizaGraficoTimer() {
     if (std::isnan(y)) continue;
     FSeries[i].Adiciona(x, y);
   }
+  if (FCsv.Gravando()) FCsv.Linha(Tempo().Agora(), linha);
   if (x > FEixoMax) {
     FEixoMin = x - kJanelaS;
     FEixoMax = x;

@@ -11,6 +11,7 @@
 
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
+#include "screens/gravacaocsv.h"
 #include "screens/seriegrafico.h"
 
 namespace tovra {
@@ -39,6 +40,11 @@ class TFluxoParamGrafico : public QObject {
   void acnSepararExecute();          // "Separar" / "Unir"
   // A legend of chart `grafico` was clicked: 0 the single chart, 1.. the split ones.
   void chtParamClickLegend(int grafico);
+
+  // Records the plotted values to a CSV file, a row per point.
+  bool IniciaGravacao(const QString& arquivo, QString* erro = nullptr);
+  void ParaGravacao() { FCsv.Fecha(); }
+  bool Gravando() const { return FCsv.Gravando(); }
 
   // What the widgets show.
   const std::vector<int>& ListaParamGraf() const { return FListaParamGraf; }
@@ -97,6 +103,7 @@ class TFluxoParamGrafico : public QObject {
   bool FZoom = false;
   bool FVoltar = false, FParar = false, FIniciar = false;
   double FEixoMin = 0, FEixoMax = kJanelaS;
+  TGravacaoCsv FCsv;
 };
 
 }  // namespace tovra

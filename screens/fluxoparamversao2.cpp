@@ -1,5 +1,7 @@
 #include "screens/fluxoparamversao2.h"
 
+#include <stdexcept>
+
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
@@ -34,6 +36,7 @@ void TFluxoParamVersao2::FormClose() {
     FGrafico.reset();
   }
   FEventos.Devolve();
+  FCsv.Fecha();
   FGrid.reset();
 }
 
@@ -208,7 +211,11 @@ void TFluxoParamVersao2::tmrAtualizaObjTimer() {
     return;
   }
   if (!v.EmContinuo()) return;
-  if (FGrid) FGrid->AtualizaValores();
+  if (FGrid && FGrid->AtualizaValores() && FCsv.Gravando()) {
+    QStringList valores;
+    for (const auto& o : FGrid->ListaObjParam()) valores << o->TextoValor();
+    FCsv.Linha(Tempo().Agora(), valores);
+  }
   Agenda(tmrContinuo, 25);
 }
 
@@ -257,8 +264,21 @@ void TFluxoParamVersao2::acnFinalizarContinuoExecute() {
     Agenda(tmrContinuo, 1);
 }
 
+bool TFluxoParamVersao2::IniciaGravacao(const QString& arquivo, QString* erro) {
+  if (!FGrid) return false;
+  QStringList colunas, valores;
+  for (const auto& o : FGrid->ListaObjParam()) {
+    colunas << o->Titulo();
+    valores << o->TextoValor();
+  }
+  if (!FCsv.Inicia(arquivo, colunas, Tempo().Agora(), erro)) return false;
+  FCsv.Linha(Tempo().Agora(), valores);
+  return true;
+}
+
 void TFluxoParamVersao2::TrocaPagina(const std::function<void()>& move) {
   if (!FGrid) return;
+  FCsv.Fecha();
   FPausaContinuo = true;
   Habilita(false);
   TDialogos::StatusShow("Aguarde");

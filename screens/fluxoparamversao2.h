@@ -11,6 +11,7 @@
 
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
+#include "screens/gravacaocsv.h"
 
 namespace tovra {
 
@@ -44,6 +45,12 @@ class TFluxoParamVersao2 : public QObject {
   void acnIniciaGraficoExecute();      // "Gráfico"
   void acnComVisualExecute();          // "c/ Visualgraph"
   void acnSemVisualExecute();          // "s/ Visualgraph"
+
+  // Records the page in front to a CSV file: a row whenever a shown value changes.
+  // A page or list switch ends the recording.
+  bool IniciaGravacao(const QString& arquivo, QString* erro = nullptr);
+  void ParaGravacao() { FCsv.Fecha(); }
+  bool Gravando() const { return FCsv.Gravando(); }
 
   TClassGridParametros* Grid() const { return FGrid.get(); }
   TFluxoParamGrafico* Grafico() const { return FGrafico.get(); }
@@ -99,6 +106,7 @@ class TFluxoParamVersao2 : public QObject {
   bool FStopKeepAlive = false;
   bool FHabilitados = false;
   int FContador = 0;
+  TGravacaoCsv FCsv;
 };
 
 }  // namespace tovra

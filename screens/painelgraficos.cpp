@@ -72,8 +72,9 @@ struct TPainelGraficos::TImpl {
   QStackedLayout* pilha = nullptr;
   QChartView* views[kGraficos] = {};
   QWidget* grade = nullptr;
-  std::vector<std::vector<QLineSeries*>> series{kGraficos};
-  std::vector<std::vector<int>> indices{kGraficos};  // the store's series each chart shows
+  std::vector<std::vector<QLineSeries*>> series = std::vector<std::vector<QLineSeries*>>(kGraficos);
+  // The store's series each chart shows.
+  std::vector<std::vector<int>> indices = std::vector<std::vector<int>>(kGraficos);
 };
 
 TPainelGraficos::TPainelGraficos(QWidget* pai) : QWidget(pai), F(new TImpl) {

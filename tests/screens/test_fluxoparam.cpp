@@ -246,3 +246,40 @@ TEST_F(FluxoParam, GraphSilenceIsLinkLossForTheValuesScreen) {
 
 }  // namespace
 }  // namespace tovra
+
+namespace tovra {
+namespace {
+
+TEST_F(FluxoParam, RecordsThePageInFrontToACsvFile) {
+  Seleciona(1, 2);
+  Abre();
+  Avanca(300);
+  const QString arquivo = Documents() + "valores.csv";
+  ASSERT_TRUE(f->IniciaGravacao(arquivo));
+  Avanca(1000);
+  f->ParaGravacao();
+  const QStringList linhas = QString::fromUtf8(ReadAll(arquivo)).split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(linhas.size(), 10);  // a frame every 45 ms changes both values
+  EXPECT_EQ(linhas[0], "Tempo (s);Parametro 1 (kPa);Parametro 2 (kPa)");
+  double antes = -1;
+  for (int i = 1; i < linhas.size(); ++i) {
+    const QStringList c = linhas[i].split(';');
+    ASSERT_EQ(c.size(), 3) << linhas[i].toStdString();
+    EXPECT_EQ(c[0].section('.', 1).size(), 3);  // milliseconds
+    EXPECT_GE(c[0].toDouble(), antes);
+    antes = c[0].toDouble();
+    EXPECT_NEAR(c[1].toDouble(), 10, 0.3);
+    EXPECT_NEAR(c[2].toDouble(), 20, 0.5);
+  }
+  EXPECT_EQ(linhas[1].section(';', 0, 0), "0.000");
+  EXPECT_NEAR(antes, 1.0, 0.1);
+}
+
+TEST(GravacaoCsv, FieldsWithSeparatorsAreQuoted) {
+  EXPECT_EQ(TGravacaoCsv::Campo("12,5"), "12,5");
+  EXPECT_EQ(TGravacaoCsv::Campo("a;b"), "\"a;b\"");
+  EXPECT_EQ(TGravacaoCsv::Campo("diz \"oi\""), "\"diz \"\"oi\"\"\"");
+}
+
+}  // namespace
+}  // namespace tovra
