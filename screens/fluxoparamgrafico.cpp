@@ -149,11 +149,23 @@ void TFluxoParamGrafico::tmrGraficoTimer() {
     tmrFinalizarGrafico.SetEnabled(true);
     return;
   }
+  TClass_Vexlin& v = FSessao.Vexlin();
   if (FPausaGrafico) {
+    // Paused: no points, but the frames the device keeps sending are still taken
+    // in, so the line's buffers do not fill and the silence watch keeps its meaning
+    // (a pause longer than five seconds is not a lost link).
+    if (!v.LendoFrames()) {
+      QString erro;
+      v.FazerLeitura(erro);
+      if (!erro.isEmpty()) {
+        TDebug::Linha("tmrGraficoTimer: " + erro);
+        PerdaComunicacao();
+        return;
+      }
+    }
     Agenda(tmrGrafico, 100);
     return;
   }
-  TClass_Vexlin& v = FSessao.Vexlin();
   if (v.LendoFrames()) {
     Agenda(tmrGrafico, 25);
     return;

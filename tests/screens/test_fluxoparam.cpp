@@ -192,8 +192,9 @@ TEST_F(FluxoParam, GraphOfFourSplitsTwoByTwoFollowsTheNewestPointAndComesBack) {
   g.acnPausarGraficoExecute();
   EXPECT_TRUE(g.ZoomPermitido());
   const int pontos = g.Series()[0].Quantos();
-  Avanca(1000);
+  Avanca(8000);  // a long pause to zoom is no lost link
   EXPECT_EQ(g.Series()[0].Quantos(), pontos);
+  EXPECT_EQ(perda, 0);
   g.acnReiniciarGraficoExecute();
   EXPECT_EQ(g.EixoMin(), 0);
   EXPECT_EQ(g.EixoMax(), 20);
