@@ -1,5 +1,6 @@
 #include "screens/msgusuario.h"
 
+#include "catalogue/dmtovra.h"
 #include "common/dialogos.h"
 
 namespace tovra {
@@ -24,6 +25,8 @@ TMsgUsuarioBotoes MsgUsuarioBotoes(int msgId, int btn1Id, int btn2Id, const QStr
     m = Fonte()(msgId, btn1Id, btn2Id, extra);
   else if (TCatalogo* c = Catalogo())
     m = c->MsgUsuarioBotoes(msgId, btn1Id, btn2Id, extra);
+  else if (TDmTovra* dm = TDmTovra::Instancia(); dm && dm->Conectado())
+    m = TCatalogo(*dm).MsgUsuarioBotoes(msgId, btn1Id, btn2Id, extra);
   if (m.titulo.isEmpty()) {
     // No text for it: the id, with a blank so it is not taken for a dictionary key.
     m.titulo = QString("Mensagem %1").arg(msgId);

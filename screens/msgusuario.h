@@ -9,8 +9,8 @@
 
 namespace tovra {
 
-// Where the messages are read from: the catalogue (set when the catalogue is
-// opened), or a source of the caller's (tests). Without either the message id is
+// Where the messages are read from: a source of the caller's (tests), the catalogue
+// given here, or else the program's open catalogue. Without any the message id is
 // shown instead of its text.
 void DefineCatalogoMensagens(TCatalogo* cat);
 using TFonteMsgUsuario = std::function<TMsgUsuarioBotoes(qint64 msgId, qint64 btn1Id, qint64 btn2Id, const QString& extra)>;

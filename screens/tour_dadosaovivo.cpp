@@ -7,6 +7,7 @@
 // script of parameters and tests) and opens them over it.
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cstring>
 #include <memory>

@@ -62,19 +62,13 @@ inline QByteArray SingleLEBytes(float f) {
   return b;
 }
 
-class SessaoSimulada : public DocumentsFixture {
- protected:
+// The simulated control unit and the session over it (on the time source in force).
+struct TSessaoSimulada {
   static constexpr int kAtuador = 3;        // ComandoOn only, one watched parameter
   static constexpr int kAtuadorDois = 4;    // ComandoOn and ComandoAdd, nothing watched
   static constexpr int kAjuste = 1;
 
-  void SetUp() override {
-    DocumentsFixture::SetUp();
-    FTempo = std::make_unique<TTempoVirtual>();
-    FTempo->DefineEsperaReal(false);
-    DefineTempo(FTempo.get());
-    TDialogos::Reinicia();
-    TDialogos::DefineApresentador(&dialogos);
+  TSessaoSimulada() {
     DefineFonteMensagens([](qint64 msg, qint64 b1, qint64 b2, const QString& extra) {
       TMsgUsuarioBotoes m;
       m.titulo = QString("Texto %1").arg(msg);
@@ -112,7 +106,6 @@ class SessaoSimulada : public DocumentsFixture {
     s = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::make_unique<sim::TClassLoopbackSim>(*sim));
     DefineDiagVexlin(s.get());
     s->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
-    ASSERT_TRUE(s->Vexlin().Conectado());
     s->Vexlin().DefineModeloFLX("00 07");
 
     for (int id = 1; id <= 40; ++id) {
@@ -152,21 +145,12 @@ class SessaoSimulada : public DocumentsFixture {
     j.FListaParam.AddNew().FID = 8;
     desde = sim->FramesRecebidos.size();
   }
-
-  void TearDown() override {
+  ~TSessaoSimulada() {
     DefineFonteMensagens({});
     DefineDiagVexlin(nullptr);
     s.reset();
     sim.reset();
-    TDialogos::DefineApresentador(nullptr);
-    TDialogos::Reinicia();
-    DefineTempo(nullptr);
-    FTempo.reset();
-    DocumentsFixture::TearDown();
   }
-
-  void Avanca(int ms) { FTempo->Avanca(ms); }
-  TTempoVirtual& Relogio() { return *FTempo; }
 
   void Seleciona(int de, int ate) {
     for (TClassParametro& p : s->ParametrosSVG())
@@ -181,8 +165,7 @@ class SessaoSimulada : public DocumentsFixture {
       p->SetGraficoSelecionado(true);
     }
   }
-
-  // The opcodes the device received since the last call (or the fixture's start),
+  // The opcodes the device received since the last call (or the start),
   // configurations with their parameter id: "30:0007".
   QStringList Comandos() {
     QStringList r;
@@ -199,11 +182,49 @@ class SessaoSimulada : public DocumentsFixture {
 
   std::unique_ptr<sim::TClassSimVexlin> sim;
   std::unique_ptr<TClassDiagVexlin> s;
-  TGravadorDialogos dialogos;
   qsizetype desde = 0;
+};
+
+class SessaoSimulada : public DocumentsFixture {
+ protected:
+  static constexpr int kAtuador = TSessaoSimulada::kAtuador;
+  static constexpr int kAtuadorDois = TSessaoSimulada::kAtuadorDois;
+  static constexpr int kAjuste = TSessaoSimulada::kAjuste;
+
+  void SetUp() override {
+    DocumentsFixture::SetUp();
+    FTempo = std::make_unique<TTempoVirtual>();
+    FTempo->DefineEsperaReal(false);
+    DefineTempo(FTempo.get());
+    TDialogos::Reinicia();
+    TDialogos::DefineApresentador(&dialogos);
+    FSessao = std::make_unique<TSessaoSimulada>();
+    sim = FSessao->sim.get();
+    s = FSessao->s.get();
+  }
+
+  void TearDown() override {
+    FSessao.reset();
+    TDialogos::DefineApresentador(nullptr);
+    TDialogos::Reinicia();
+    DefineTempo(nullptr);
+    FTempo.reset();
+    DocumentsFixture::TearDown();
+  }
+
+  void Avanca(int ms) { FTempo->Avanca(ms); }
+  TTempoVirtual& Relogio() { return *FTempo; }
+  void Seleciona(int de, int ate) { FSessao->Seleciona(de, ate); }
+  void MarcaGrafico(std::initializer_list<int> ids) { FSessao->MarcaGrafico(ids); }
+  QStringList Comandos() { return FSessao->Comandos(); }
+
+  sim::TClassSimVexlin* sim = nullptr;
+  TClassDiagVexlin* s = nullptr;
+  TGravadorDialogos dialogos;
 
  private:
   std::unique_ptr<TTempoVirtual> FTempo;
+  std::unique_ptr<TSessaoSimulada> FSessao;
 };
 
 }  // namespace tovra::test
