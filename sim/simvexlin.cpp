@@ -58,7 +58,8 @@ void TClassSimVexlin::AoDesconectar() {
 }
 
 void TClassSimVexlin::Registra(const QString& dir, const QByteArray& frame, const QString& nota) {
-  FTranscricao.append({FRelogio.elapsed(), dir, FromBytes(frame), nota});
+  if (!GuardaTranscricao) return;
+  FTranscricao.append({Ms(), dir, FromBytes(frame), nota});
 }
 
 void TClassSimVexlin::Recebe(const QByteArray& bytes) {
@@ -95,7 +96,7 @@ void TClassSimVexlin::Recebe(const QByteArray& bytes) {
 
 void TClassSimVexlin::TrataFrame(const QByteArray& frame) {
   Registra("rx", frame);
-  FramesRecebidos << frame;
+  if (GuardaTranscricao) FramesRecebidos << frame;
   const auto op = static_cast<quint8>(frame[1]);
   const QByteArray dados = frame.mid(2, static_cast<unsigned char>(frame[0]) - 1);
   if (!FCenario.falhas.fecharNoComando.isEmpty() && FCenario.falhas.fecharNoComando.toInt(nullptr, 16) == op) {

@@ -65,7 +65,11 @@ class TClassSimVexlin {
   void Tick();
   // Queues a frame to go out once ms milliseconds have passed.
   void Agenda(qint64 ms, quint8 op, const QByteArray& dados = {});
-  qint64 Ms() const { return FRelogio.elapsed(); }
+  qint64 Ms() const { return Relogio ? Relogio() : FRelogio.elapsed(); }
+  // Off: no transcript and no list of received frames (long benchmark runs).
+  bool GuardaTranscricao = true;
+  // Replaces the wall clock (tests on the program's virtual clock).
+  std::function<qint64()> Relogio;
   // Loads a folder's files into the store (scripts of the demo catalogue).
   int CarregaPasta(const QString& pasta);
   // ===== end of the command set block

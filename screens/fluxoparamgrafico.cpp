@@ -1,0 +1,301 @@
+#include "screens/fluxoparamgrafico.h"
+
+#include <cmath>
+
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/protege.h"
+#include "diagnosis/diagvexlin.h"
+#include "diagnosis/dominio_hexa.h"
+#include "diagnosis/objparametros.h"
+#include "screens/msgusuario.h"
+
+namespace tovra {
+
+TFluxoParamGrafico::TFluxoParamGrafico(TClassDiagVexlin& sessao) : FSessao(sessao) {
+  tmrGrafico.OnTimer = [this] { Protege("tmrGraficoTimer", [this] { tmrGraficoTimer(); }); };
+  tmrAtualizaGrafico.OnTimer = [this] { Protege("tmrAtualizaGraficoTimer", [this] { tmrAtualizaGraficoTimer(); }); };
+  tmrFinalizarGrafico.OnTimer = [this] { Protege("tmrFinalizarGraficoTimer", [this] { tmrFinalizarGraficoTimer(); }); };
+  tmrTimeout.OnTimer = [this] { Protege("tmrTimeoutGraficoTimer", [this] { tmrTimeoutTimer(); }); };
+}
+
+TFluxoParamGrafico::~TFluxoParamGrafico() {
+  ParaTimers();
+  FEventos.Devolve();
+}
+
+void TFluxoParamGrafico::FormClose() {
+  ParaTimers();
+  FEventos.Devolve();
+  FCsv.Fecha();
+}
+
+bool TFluxoParamGrafico::IniciaGravacao(const QString& arquivo, QString* erro) {
+  QStringList colunas;
+  for (int id : FListaParamGraf)
+    if (TClassParametro* p = FSessao.GetParam(uint32_t(id))) colunas << TituloCelula(*p);
+  return FCsv.Inicia(arquivo, colunas, FCounterGraf, erro);
+}
+
+QString TFluxoParamGrafico::Legenda(const QString& titulo) {
+  return titulo.size() > kLegendaMax ? titulo.left(kLegendaMax) + "..." : titulo;
+}
+
+int TFluxoParamGrafico::GraficosVisiveis() const {
+  if (!FSeparado || QtdParam() <= 1) return 1;
+  return QtdParam();
+}
+
+void TFluxoParamGrafico::ParaTimers() {
+  tmrGrafico.SetEnabled(false);
+  tmrAtualizaGrafico.SetEnabled(false);
+  tmrFinalizarGrafico.SetEnabled(false);
+  tmrTimeout.SetEnabled(false);
+}
+
+void TFluxoParamGrafico::Estado() {
+  if (AoMudarEstado) AoMudarEstado();
+}
+
+void TFluxoParamGrafico::Botoes(bool voltar, bool parar, bool iniciar) {
+  FVoltar = voltar;
+  FParar = parar;
+  FIniciar = iniciar;
+  Estado();
+}
+
+void TFluxoParamGrafico::Agenda(TTimer& t, int ms) {
+  t.SetEnabled(false);
+  t.SetInterval(ms);
+  t.SetEnabled(true);
+}
+
+void TFluxoParamGrafico::IniciarGraf() {
+  Botoes(false, false, false);
+  FPausaGrafico = FFinalizarGrafico = FStopKeepAlive = false;
+  FSeparado = false;
+  ParaTimers();
+  TClass_Vexlin& v = FSessao.Vexlin();
+  FEventos.Devolve();
+  FEventos.Assume(v, v.Event_EmContinuo, TNotifyEvent([this] { Protege("OnEmContinuoGrafico", [this] { OnEmContinuo(); }); }));
+  FEventos.Assume(v, v.Event_FimPids, TNotifyEvent());
+  FEventos.Assume(v, v.Event_MostraMsgUsuario,
+                  TEvent_MostraMsgUsuario([this](int t, int b1, int b2, const QString& x) {
+                    Protege("RespostaMsgUsuarioParamErro", [&] {
+                      TDialogos::StatusHide();
+                      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
+                        Protege("RespostaMsgUsuarioParamErro",
+                                [&] { FSessao.Vexlin().RespondeInfoAdicional("50", codigo); });
+                      });
+                    });
+                  }));
+  FEventos.Assume(v, v.Event_FechaMsg, TNotifyEvent([] { TDialogos::HideMensagens(); }));
+  FEventos.Assume(v, v.Event_StopKeepAlive, TNotifyEvent([this] {
+                    FStopKeepAlive = true;
+                    TDebug::Linha("TfrmParamGrafico.OnStopKeepAlive");
+                    Protege("OnStopKeepAliveGrafico", [this] { FSessao.Vexlin().RespondeAck("4A"); });
+                  }));
+  FEventos.Assume(v, v.Event_StartKeepAlive, TNotifyEvent([this] {
+                    FStopKeepAlive = false;
+                    TDebug::Linha("TfrmParamGrafico.OnStartKeepAlive");
+                  }));
+
+  FEixoMin = 0;
+  FEixoMax = kJanelaS;
+  FListaParamGraf.clear();
+  FTitulos.clear();
+  FLegendas.clear();
+  TDialogos::StatusShow("Aguarde");
+  auto adiciona = [this](const TClassParametro& p) {
+    if (!p.GraficoSelecionado() || int(FListaParamGraf.size()) >= kMaxSeries) return;
+    FListaParamGraf.push_back(int(p.FID));
+    FTitulos << p.FTitulo;
+    FLegendas << Legenda(p.FTitulo);
+  };
+  for (const TClassParametroVG& p : FSessao.ParametrosCVG()) adiciona(p);
+  for (const TClassParametro& p : FSessao.ParametrosSVG()) adiciona(p);
+  FSeries.assign(FListaParamGraf.size(), TSerieGrafico());
+  FCounterGraf = Tempo().Agora();
+  Estado();
+  if (FSessao.IniciarContinuoVisible(FListaParamGraf)) {
+    tmrTimeout.SetEnabled(true);
+  } else {
+    TDebug::Linha("Falha ao iniciar grafico");
+    if (FEvent_FimGrafico) FEvent_FimGrafico();
+    return;
+  }
+  FZoom = false;
+  Estado();
+}
+
+void TFluxoParamGrafico::OnEmContinuo() {
+  FPausaGrafico = false;
+  TDialogos::StatusHide();
+  Agenda(tmrGrafico, 1);
+  Botoes(true, true, false);
+}
+
+void TFluxoParamGrafico::PerdaComunicacao() {
+  ParaTimers();
+  TDebug::Linha("PerdaComunicacao - TfrmParamGrafico");
+  if (FEventPerdaComunicacao) FEventPerdaComunicacao();
+}
+
+void TFluxoParamGrafico::tmrGraficoTimer() {
+  tmrGrafico.SetEnabled(false);
+  if (FFinalizarGrafico) {
+    TDialogos::StatusShow("Aguarde");
+    FSessao.FinalizaContinuo();
+    tmrFinalizarGrafico.SetEnabled(true);
+    return;
+  }
+  TClass_Vexlin& v = FSessao.Vexlin();
+  if (FPausaGrafico) {
+    // Paused: no points, but the frames the device keeps sending are still taken
+    // in, so the line's buffers do not fill and the silence watch keeps its meaning
+    // (a pause longer than five seconds is not a lost link).
+    if (!v.LendoFrames()) {
+      QString erro;
+      v.FazerLeitura(erro);
+      if (!erro.isEmpty()) {
+        TDebug::Linha("tmrGraficoTimer: " + erro);
+        PerdaComunicacao();
+        return;
+      }
+    }
+    Agenda(tmrGrafico, 100);
+    return;
+  }
+  if (v.LendoFrames()) {
+    Agenda(tmrGrafico, 25);
+    return;
+  }
+  try {
+    QString erro;
+    v.FazerLeitura(erro);
+    if (!erro.isEmpty()) {
+      TDebug::Linha("tmrGraficoTimer: " + erro);
+      PerdaComunicacao();
+      return;
+    }
+  } catch (const std::exception& e) {
+    TDebug::Linha("tmrGraficoTimer: " + QString::fromUtf8(e.what()));
+    PerdaComunicacao();
+    return;
+  }
+  Agenda(tmrAtualizaGrafico, 1);
+}
+
+void TFluxoParamGrafico::tmrAtualizaGraficoTimer() {
+  tmrAtualizaGrafico.SetEnabled(false);
+  if (FFinalizarGrafico) {
+    Agenda(tmrGrafico, 1);
+    return;
+  }
+  if (FPausaGrafico) {
+    Agenda(tmrAtualizaGrafico, 100);
+    return;
+  }
+  if (FSessao.Vexlin().LendoFrames()) {
+    Agenda(tmrAtualizaGrafico, 25);
+    return;
+  }
+  const double x = double(Tempo().Agora() - FCounterGraf) / 1000.0;
+  QStringList linha;
+  for (size_t i = 0; i < FListaParamGraf.size(); ++i) {
+    TClassParametro* p = FSessao.GetParam(uint32_t(FListaParamGraf[i]));
+    if (FCsv.Gravando()) {
+      QString texto;
+      if (p && !p->Value().isEmpty()) {
+        try {
+          texto = TextoValorParametro(p->Value(), p->Formato(), p->FormatoStr());
+        } catch (const std::exception&) {
+        }
+      }
+      linha << texto;
+    }
+    if (!p || p->Value().isEmpty()) continue;  // no value yet: no point
+    float y;
+    try {
+      y = dominio::SingleLE(p->Value());
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (std::isnan(y)) continue;
+    FSeries[i].Adiciona(x, y);
+  }
+  if (FCsv.Gravando()) FCsv.Linha(Tempo().Agora(), linha);
+  if (x > FEixoMax) {
+    FEixoMin = x - kJanelaS;
+    FEixoMax = x;
+  }
+  if (AoAdicionarPontos) AoAdicionarPontos();
+  Agenda(tmrGrafico, 1);
+}
+
+void TFluxoParamGrafico::tmrFinalizarGraficoTimer() {
+  TClass_Vexlin& v = FSessao.Vexlin();
+  if (v.EmContinuo() || v.TempoUltComando() <= 1) return;
+  tmrFinalizarGrafico.SetEnabled(false);
+  TDialogos::StatusHide();
+  if (FEvent_FimGrafico) FEvent_FimGrafico();
+}
+
+void TFluxoParamGrafico::tmrTimeoutTimer() {
+  TClass_Vexlin& v = FSessao.Vexlin();
+  if (v.TempoUltComando() > 5) {
+    if (FStopKeepAlive) {
+      v.ResetTempoUltimoComando();
+    } else {
+      PerdaComunicacao();
+    }
+  } else if (TDialogos::StatusVisivel()) {
+    TDebug::Linha("Grafico - tmrTimeout - Hide Aguarde");
+    TDialogos::StatusHide();
+  }
+}
+
+void TFluxoParamGrafico::acnFinalizaGraficoExecute() {
+  FFinalizarGrafico = true;
+  Botoes(false, false, false);
+  // While paused the loop still turns every 100 ms and sees the request.
+  if (!tmrGrafico.Enabled() && !tmrAtualizaGrafico.Enabled()) Agenda(tmrGrafico, 1);
+}
+
+void TFluxoParamGrafico::acnPausarGraficoExecute() {
+  FPausaGrafico = true;
+  FZoom = true;
+  Botoes(true, false, true);
+}
+
+void TFluxoParamGrafico::acnReiniciarGraficoExecute() {
+  FEixoMin = 0;
+  FEixoMax = kJanelaS;
+  FCounterGraf = Tempo().Agora();
+  for (TSerieGrafico& s : FSeries) s.Limpa();
+  FPausaGrafico = false;
+  FZoom = false;
+  Agenda(tmrGrafico, 1);
+  Botoes(true, true, false);
+}
+
+void TFluxoParamGrafico::acnSepararExecute() {
+  if (QtdParam() <= 1) return;
+  FSeparado = !FSeparado;
+  Estado();
+}
+
+void TFluxoParamGrafico::chtParamClickLegend(int grafico) {
+  QStringList t;
+  if (grafico <= 0) {
+    t = FTitulos;
+  } else if (grafico - 1 < FTitulos.size()) {
+    t << FTitulos[grafico - 1];
+  }
+  QString texto = t.join("\n");
+  // A single word would be taken for a dictionary key; a title is shown as it is.
+  if (!texto.contains(' ')) texto += " ";
+  TDialogos::MensagemShow("Informacao", texto);
+}
+
+}  // namespace tovra

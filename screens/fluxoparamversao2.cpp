@@ -1,0 +1,356 @@
+#include "screens/fluxoparamversao2.h"
+
+#include <stdexcept>
+
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/protege.h"
+#include "diagnosis/diagvexlin.h"
+#include "diagnosis/objparametros.h"
+#include "screens/fluxoparamgrafico.h"
+#include "screens/msgusuario.h"
+
+namespace tovra {
+
+TFluxoParamVersao2::TFluxoParamVersao2(TClassDiagVexlin& sessao) : FSessao(sessao) {
+  tmrInicia.OnTimer = [this] { Protege("tmrIniciaTimer", [this] { tmrIniciaTimer(); }); };
+  tmrContinuo.OnTimer = [this] { tmrContinuoTimer(); };
+  tmrAtualizaObj.OnTimer = [this] { Protege("tmrAtualizaObjTimer", [this] { tmrAtualizaObjTimer(); }); };
+  tmrFinalizaContinuo.OnTimer = [this] {
+    Protege("tmrFinalizaContinuoTimer", [this] { tmrFinalizaContinuoTimer(); });
+  };
+  tmrTimeout.OnTimer = [this] { Protege("tmrTimeoutTimer", [this] { tmrTimeoutTimer(); }); };
+}
+
+TFluxoParamVersao2::~TFluxoParamVersao2() { FormClose(); }
+
+void TFluxoParamVersao2::FormClose() {
+  tmrInicia.SetEnabled(false);
+  tmrContinuo.SetEnabled(false);
+  tmrAtualizaObj.SetEnabled(false);
+  tmrFinalizaContinuo.SetEnabled(false);
+  tmrTimeout.SetEnabled(false);
+  if (FGrafico) {
+    TDebug::Linha("TfrmParamVersao2.FormClose - frmParamGrafico");
+    if (AoFecharGrafico) AoFecharGrafico();
+    FGrafico.reset();
+  }
+  FEventos.Devolve();
+  FCsv.Fecha();
+  FGrid.reset();
+}
+
+bool TFluxoParamVersao2::VisualVisivel() const {
+  return FSessao.ParametrosCVG().TemParamSelecionado() && FSessao.ParametrosSVG().TemParamSelecionado();
+}
+
+bool TFluxoParamVersao2::PaginasVisivel() const { return FGrid && FGrid->TabCount() > 1; }
+
+void TFluxoParamVersao2::Habilita(bool h) {
+  FHabilitados = h;
+  if (AoMudarBotoes) AoMudarBotoes();
+}
+
+void TFluxoParamVersao2::Agenda(TTimer& t, int ms) {
+  t.SetEnabled(false);
+  t.SetInterval(ms);
+  t.SetEnabled(true);
+}
+
+void TFluxoParamVersao2::AssumeEventos() {
+  TClass_Vexlin& v = FSessao.Vexlin();
+  FEventos.Assume(v, v.Event_EmContinuo, TNotifyEvent([this] {
+                    FContador = 0;
+                    FPausaContinuo = false;
+                    Agenda(tmrContinuo, 1);
+                    Habilita(true);
+                  }));
+  FEventos.Assume(v, v.Event_MostraMsgUsuario,
+                  TEvent_MostraMsgUsuario([this](int t, int b1, int b2, const QString& x) {
+                    Protege("RespostaMsgUsuarioParamErro", [&] {
+                      TDialogos::StatusHide();
+                      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
+                        Protege("RespostaMsgUsuarioParamErro",
+                                [&] { FSessao.Vexlin().RespondeInfoAdicional("50", codigo); });
+                      });
+                    });
+                  }));
+  FEventos.Assume(v, v.Event_FechaMsg, TNotifyEvent([] { TDialogos::HideMensagens(); }));
+  FEventos.Assume(v, v.Event_StopKeepAlive, TNotifyEvent([this] {
+                    FStopKeepAlive = true;
+                    TDebug::Linha("TfrmParamVersao2.OnStopKeepAlive");
+                    Protege("OnStopKeepAlive", [this] { FSessao.Vexlin().RespondeAck("4A"); });
+                  }));
+  FEventos.Assume(v, v.Event_StartKeepAlive, TNotifyEvent([this] {
+                    FStopKeepAlive = false;
+                    TDebug::Linha("TfrmParamVersao2.OnStartKeepAlive");
+                  }));
+}
+
+bool TFluxoParamVersao2::IniciarParam() {
+  try {
+    FIniciarGrafico = FFinalizarContinuo = FPausaContinuo = FStopKeepAlive = false;
+    tmrContinuo.SetEnabled(false);
+    tmrAtualizaObj.SetEnabled(false);
+    tmrFinalizaContinuo.SetEnabled(false);
+    tmrTimeout.SetEnabled(false);
+    Habilita(false);
+    FEventos.Devolve();
+    AssumeEventos();
+    return true;
+  } catch (const std::exception& e) {
+    TDebug::Erro(QString::fromUtf8(e.what()), "IniciarParamErro");
+    return false;
+  }
+}
+
+void TFluxoParamVersao2::AoMostrar() {
+  TDialogos::StatusShow("Aguarde");
+  tmrInicia.SetEnabled(true);
+}
+
+void TFluxoParamVersao2::tmrIniciaTimer() {
+  tmrInicia.SetEnabled(false);
+  try {
+    if (!FGrid) {
+      TAreaPagina a;
+      if (AreaPagina) a = AreaPagina();
+      if (!a.container) throw std::runtime_error("sem área de página");
+      FLarguraTab = a.largura;
+      FAlturaTab = a.altura;
+      FGrid = std::make_unique<TClassGridParametros>(FSessao, *a.container, FAlturaTab, FLarguraTab, StatusParametro);
+      FGrid->EventShowMessage = [](const QString& texto) { TDialogos::MensagemShow("Atencao", texto); };
+      FGrid->EventExcessoParam = [this] { PerguntaLimite(); };
+      if (AoMudarPagina) AoMudarPagina();
+    }
+    if (FGrid->TabCount() > 0) {
+      FGrid->LimpaSelecaoGrafico();
+      FSessao.SetGraficoUnchecked();
+      IniciaLeitura();
+    } else {
+      TDialogos::StatusHide();
+      TDialogos::MensagemShow("Falha", "NenhumParamSelecionado");
+    }
+  } catch (const std::exception& e) {
+    TDebug::Linha("Falha ao iniciar Continuo: " + QString::fromUtf8(e.what()));
+    TDialogos::StatusHide();
+  }
+}
+
+void TFluxoParamVersao2::IniciaLeitura() {
+  TDialogos::StatusShow("Aguarde");
+  std::vector<int> ids = FGrid ? FGrid->IdsDaPagina() : std::vector<int>{};
+  if (FSessao.IniciarContinuoVisible(ids)) {
+    tmrTimeout.SetEnabled(true);
+  } else {
+    TDebug::Linha("Falha ao iniciar continuo");
+    TDialogos::StatusHide();
+    if (FEventClose) FEventClose();
+    return;
+  }
+  TDialogos::StatusHide();
+}
+
+void TFluxoParamVersao2::PerdaComunicacao() {
+  tmrAtualizaObj.SetEnabled(false);
+  tmrContinuo.SetEnabled(false);
+  tmrTimeout.SetEnabled(false);
+  TDebug::Linha("Erro FazerLeitura - TfrmParamValues");
+  if (FEventPerdaComunicacao) FEventPerdaComunicacao();
+}
+
+void TFluxoParamVersao2::tmrContinuoTimer() {
+  tmrContinuo.SetEnabled(false);
+  TClass_Vexlin& v = FSessao.Vexlin();
+  try {
+    if (FPausaContinuo || (!FIniciarGrafico && !FFinalizarContinuo)) {
+      if (v.LendoFrames()) {
+        Agenda(tmrContinuo, 25);
+        return;
+      }
+      if (v.TempoUltComando() < 6) {
+        QString erro;
+        v.FazerLeitura(erro);
+        if (!erro.isEmpty()) {
+          TDebug::Linha("tmrContinuoTimer: " + erro);
+          PerdaComunicacao();
+          return;
+        }
+        Agenda(tmrAtualizaObj, 1);
+      } else if (FStopKeepAlive) {
+        v.ResetTempoUltimoComando();
+        Agenda(tmrAtualizaObj, 1);
+      } else {
+        TDebug::Linha(QString::fromUtf8("tmrContinuoTimer - mto tempo sem resposta - finalizando diagnóstico"));
+        PerdaComunicacao();
+      }
+      return;
+    }
+    TDialogos::StatusShow("Aguarde");
+    FSessao.FinalizaContinuo();
+    if (FFinalizarContinuo) {
+      FSessao.SetGraficoUnchecked();
+      if (FGrid) FGrid->LimpaSelecaoGrafico();
+    }
+    tmrFinalizaContinuo.SetEnabled(true);
+  } catch (const std::exception& e) {
+    TDebug::Linha("tmrContinuoTimer: " + QString::fromUtf8(e.what()));
+    PerdaComunicacao();
+  }
+}
+
+void TFluxoParamVersao2::tmrAtualizaObjTimer() {
+  tmrAtualizaObj.SetEnabled(false);
+  if (FFinalizarContinuo) {
+    Agenda(tmrContinuo, 1);
+    return;
+  }
+  TClass_Vexlin& v = FSessao.Vexlin();
+  if (FPausaContinuo || v.LendoFrames()) {
+    Agenda(tmrAtualizaObj, 25);
+    return;
+  }
+  if (!v.EmContinuo()) return;
+  if (FGrid && FGrid->AtualizaValores() && FCsv.Gravando()) {
+    QStringList valores;
+    for (const auto& o : FGrid->ListaObjParam()) valores << o->TextoValor();
+    FCsv.Linha(Tempo().Agora(), valores);
+  }
+  Agenda(tmrContinuo, 25);
+}
+
+void TFluxoParamVersao2::tmrTimeoutTimer() {
+  TClass_Vexlin& v = FSessao.Vexlin();
+  if (v.TempoUltComando() > 5) {
+    if (FStopKeepAlive) {
+      v.ResetTempoUltimoComando();
+    } else if (!TDialogos::MensagemVisivel()) {
+      TDebug::Linha("Continuo - tmrTimeout - Show Aguarde");
+      TDialogos::StatusShow("Aguarde");
+    }
+  } else if (TDialogos::StatusVisivel()) {
+    TDebug::Linha("Continuo - tmrTimeout - Hide Aguarde");
+    TDialogos::StatusHide();
+  }
+}
+
+void TFluxoParamVersao2::PerguntaLimite() {
+  TDialogos::PerguntaShow("Atencao", "LimiteGrafSelecionado", [this](int r) {
+    if (r != kResultadoOk) return;
+    FSessao.SetGraficoUnchecked();
+    if (FGrid) FGrid->LimpaSelecaoGrafico();
+  });
+}
+
+void TFluxoParamVersao2::acnIniciaGraficoExecute() {
+  const int n = FSessao.GetQtdParamGrafSelecionados();
+  if (n == 0) {
+    TDialogos::MensagemShow("Atencao", "NenhumParamSelecionadoGraf");
+  } else if (n < 5) {
+    Habilita(false);
+    tmrTimeout.SetEnabled(false);
+    FIniciarGrafico = true;
+  } else {
+    PerguntaLimite();
+  }
+}
+
+void TFluxoParamVersao2::acnFinalizarContinuoExecute() {
+  Habilita(false);
+  FFinalizarContinuo = true;
+  // The loop sees the request on its next turn; when it is not turning (the stream
+  // never started) it is started for that.
+  if (!tmrContinuo.Enabled() && !tmrAtualizaObj.Enabled() && !tmrFinalizaContinuo.Enabled())
+    Agenda(tmrContinuo, 1);
+}
+
+bool TFluxoParamVersao2::IniciaGravacao(const QString& arquivo, QString* erro) {
+  if (!FGrid) return false;
+  QStringList colunas, valores;
+  for (const auto& o : FGrid->ListaObjParam()) {
+    colunas << o->Titulo();
+    valores << o->TextoValor();
+  }
+  if (!FCsv.Inicia(arquivo, colunas, Tempo().Agora(), erro)) return false;
+  FCsv.Linha(Tempo().Agora(), valores);
+  return true;
+}
+
+void TFluxoParamVersao2::TrocaPagina(const std::function<void()>& move) {
+  if (!FGrid) return;
+  FCsv.Fecha();
+  FPausaContinuo = true;
+  Habilita(false);
+  TDialogos::StatusShow("Aguarde");
+  TClass_Vexlin& v = FSessao.Vexlin();
+  v.ComandoFinalizaContinuo();
+  v.LimpaPIDS();
+  move();
+  if (AoMudarPagina) AoMudarPagina();
+  IniciaLeitura();
+  TDialogos::StatusHide();
+}
+
+void TFluxoParamVersao2::acnNextParamExecute() {
+  if (PaginasVisivel()) TrocaPagina([this] { FGrid->Next(); });
+}
+void TFluxoParamVersao2::acnPriorParamExecute() {
+  if (PaginasVisivel()) TrocaPagina([this] { FGrid->Prior(); });
+}
+void TFluxoParamVersao2::acnComVisualExecute() {
+  if (FSessao.ParametrosCVG().TemParamSelecionado()) TrocaPagina([this] { FGrid->SetVisualGraph(true); });
+}
+void TFluxoParamVersao2::acnSemVisualExecute() {
+  if (FSessao.ParametrosSVG().TemParamSelecionado()) TrocaPagina([this] { FGrid->SetVisualGraph(false); });
+}
+
+void TFluxoParamVersao2::tmrFinalizaContinuoTimer() {
+  TClass_Vexlin& v = FSessao.Vexlin();
+  if (v.EmContinuo()) return;
+  if (v.TempoUltComando() <= 1) {
+    TDialogos::StatusShow("Aguarde");
+    return;
+  }
+  tmrFinalizaContinuo.SetEnabled(false);
+  TDialogos::StatusHide();
+  if (FIniciarGrafico) {
+    FIniciarGrafico = false;
+    LiberaGrafico();
+    FGrafico = std::make_unique<TFluxoParamGrafico>(FSessao);
+    FGrafico->FEvent_FimGrafico = [this] { FimGrafico(); };
+    FGrafico->FEventPerdaComunicacao = [this] { PerdaComunicacaoGrafico(); };
+    if (AoAbrirGrafico) AoAbrirGrafico(*FGrafico);
+    FGrafico->IniciarGraf();
+  } else if (FFinalizarContinuo) {
+    if (FEventClose) FEventClose();
+  }
+}
+
+// The graph asked to be freed from inside its own handler: it is freed once that
+// handler has returned.
+void TFluxoParamVersao2::LiberaGrafico() {
+  if (!FGrafico) return;
+  if (AoFecharGrafico) AoFecharGrafico();
+  FGrafico->FormClose();
+  FGrafico->FEvent_FimGrafico = nullptr;
+  FGrafico->FEventPerdaComunicacao = nullptr;
+  FGrafico.release()->deleteLater();
+}
+
+void TFluxoParamVersao2::FimGrafico() {
+  LiberaGrafico();  // its events come back to this screen
+  TDialogos::StatusShow("Aguarde");
+  IniciaLeitura();
+}
+
+void TFluxoParamVersao2::PerdaComunicacaoGrafico() {
+  TDialogos::StatusShow("Aguarde");
+  LiberaGrafico();
+  tmrContinuo.SetEnabled(false);
+  tmrAtualizaObj.SetEnabled(false);
+  tmrFinalizaContinuo.SetEnabled(false);
+  tmrTimeout.SetEnabled(false);
+  if (FEventPerdaComunicacao) FEventPerdaComunicacao();
+}
+
+}  // namespace tovra

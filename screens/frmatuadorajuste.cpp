@@ -1,0 +1,192 @@
+#include "screens/frmatuadorajuste.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/dialogos.h"
+#include "common/protege.h"
+#include "diagnosis/diagvexlin.h"
+#include "screens/ligacoes.h"
+#include "screens/tdmimages.h"
+#include "screens/tema.h"
+
+namespace tovra {
+
+namespace {
+constexpr int kAlturaLinhaParam = 46;
+constexpr int kLarguraJanela = 720;
+}  // namespace
+
+TfrmAtuadorAjuste::TfrmAtuadorAjuste(TClassDiagVexlin& sessao, QWidget* pai)
+    : TTela("TfrmAtuadorAjuste", pai), FFluxo(std::make_unique<TFluxoAtuadorAjuste>(sessao)) {
+  setObjectName("frmAtuadorAjuste");
+  // A card in the middle of the screen: the test's window.
+  auto* fora = new QVBoxLayout(this);
+  fora->setAlignment(Qt::AlignCenter);
+  FCartao = new QWidget(this);
+  FCartao->setObjectName("cartaoTeste");
+  FCartao->setStyleSheet(QString("#cartaoTeste { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                             .arg(tema::kCartao.name(), tema::kLinha.name()));
+  fora->addWidget(FCartao, 0, Qt::AlignCenter);
+  auto* v = new QVBoxLayout(FCartao);
+  v->setContentsMargins(0, 0, 0, 8);
+  v->setSpacing(6);
+  auto* barra = new QWidget(FCartao);
+  barra->setFixedHeight(tema::kAlturaTitulo);
+  tema::AplicaGradiente(barra, 8);
+  auto* hb = new QHBoxLayout(barra);
+  lblTitulo = new QLabel(barra);
+  lblTitulo->setObjectName("lblTitulo");
+  lblTitulo->setWordWrap(true);
+  tema::Titulo(lblTitulo);
+  btnFechar = new QToolButton(barra);
+  btnFechar->setObjectName("btnFechar");
+  btnFechar->setIcon(TdmImages::Icone("exit_black"));
+  btnFechar->setIconSize(QSize(36, 36));
+  btnFechar->setAutoRaise(true);
+  hb->addWidget(lblTitulo, 1);
+  hb->addWidget(btnFechar);
+  v->addWidget(barra);
+  lblStatus = new QLabel(FCartao);
+  lblStatus->setObjectName("lblStatus");
+  lblStatus->setAlignment(Qt::AlignCenter);
+  lblStatus->setWordWrap(true);
+  lblStatus->setMinimumHeight(40);
+  lblStatus->setStyleSheet("font-size: 14pt; font-weight: bold;");
+  v->addWidget(lblStatus);
+  lstParametros = new QListWidget(FCartao);
+  lstParametros->setObjectName("lstParametros");
+  lstParametros->setSelectionMode(QAbstractItemView::NoSelection);
+  lstParametros->setUniformItemSizes(true);
+  v->addWidget(lstParametros, 1);
+  FAreaBotoes = new QWidget(FCartao);
+  FAreaBotoes->setObjectName("areaBotoes");
+  v->addWidget(FAreaBotoes);
+
+  connect(btnFechar, &QToolButton::clicked, this,
+          [this] { Protege("acnFecharExecute", [this] { FFluxo->acnFecharExecute(); }); });
+  FFluxo->AoMudarEstado = [this] { AtualizaEstado(); };
+  FFluxo->AoMudarLinha = [this](int i) { AtualizaLinha(i); };
+  FFluxo->FEventClose = [this] {
+    if (FEventClose) FEventClose();
+  };
+  FFluxo->FEventPerdaComunicacao = [this] {
+    if (FEventPerdaComunicacao) FEventPerdaComunicacao();
+  };
+}
+
+TfrmAtuadorAjuste::~TfrmAtuadorAjuste() {
+  if (FFluxo) {
+    FFluxo->AoMudarEstado = nullptr;
+    FFluxo->AoMudarLinha = nullptr;
+  }
+}
+
+bool TfrmAtuadorAjuste::Open(int id, TTipoTeste tipo) {
+  if (!FFluxo->Open(id, tipo)) return false;
+  lblTitulo->setText(FFluxo->Titulo());
+  lstParametros->clear();
+  for (const auto& l : FFluxo->Linhas()) {
+    auto* item = new QListWidgetItem(l.titulo, lstParametros);
+    item->setData(Qt::UserRole, int(l.id));
+    item->setSizeHint(QSize(0, kAlturaLinhaParam));
+  }
+  lstParametros->setVisible(!FFluxo->Linhas().empty());
+  qDeleteAll(Botoes);
+  Botoes.clear();
+  const QStringList textos = FFluxo->Botoes();
+  for (int i = 0; i < textos.size(); ++i) {
+    auto* b = new QPushButton(textos[i], FAreaBotoes);
+    b->setObjectName(QString("btnComando%1").arg(i + 1));
+    b->setMinimumHeight(tema::kAlturaBotao);
+    tema::BotaoPrimario(b);
+    connect(b, &QPushButton::clicked, this, [this, i] {
+      Protege("acnComandoExecute", [this, i] {
+        if (i == 0) FFluxo->acnComandoOnExecute();
+        else if (i == 1) FFluxo->acnComandoOffExecute();
+        else FFluxo->acnComandoAddExecute();
+      });
+    });
+    Botoes << b;
+  }
+  FAreaBotoes->setVisible(!Botoes.isEmpty());
+  PosicionaBotoes();
+  AtualizaEstado();
+  return true;
+}
+
+void TfrmAtuadorAjuste::PosicionaBotoes() {
+  const int largura = std::min(kLarguraJanela, std::max(300, width() - 40));
+  const auto pos = LayoutBotoes(int(Botoes.size()), largura);
+  int linhas = 0;
+  for (int i = 0; i < Botoes.size() && i < int(pos.size()); ++i) {
+    Botoes[i]->setGeometry(pos[size_t(i)].x + 2, pos[size_t(i)].linha * (tema::kAlturaBotao + 8),
+                           pos[size_t(i)].largura - 4, tema::kAlturaBotao);
+    linhas = std::max(linhas, pos[size_t(i)].linha + 1);
+  }
+  FAreaBotoes->setFixedHeight(linhas * (tema::kAlturaBotao + 8));
+  // title + status + margins + 46 per watched row + the buttons, at most the screen less 10
+  const int altura = tema::kAlturaTitulo + 40 + 30 + kAlturaLinhaParam * int(FFluxo->Linhas().size()) +
+                     FAreaBotoes->height();
+  FCartao->setFixedSize(largura, std::min(altura, std::max(200, height() - 10)));
+}
+
+void TfrmAtuadorAjuste::resizeEvent(QResizeEvent* e) {
+  TTela::resizeEvent(e);
+  PosicionaBotoes();
+}
+
+void TfrmAtuadorAjuste::showEvent(QShowEvent* e) {
+  TTela::showEvent(e);
+  PosicionaBotoes();
+  if (FMostrada) return;
+  FMostrada = true;
+  FFluxo->AoMostrar();
+}
+
+void TfrmAtuadorAjuste::FormClose() { FFluxo->FormClose(); }
+
+QString TfrmAtuadorAjuste::PaginaAtual() const {
+  return FFluxo->TipoTeste() == TTipoTeste::ttAjuste ? "ajuste" : "atuador";
+}
+
+void TfrmAtuadorAjuste::AtualizaEstado() {
+  lblStatus->setText(FFluxo->StatusVisivel() ? FFluxo->Status() : QString());
+  for (QPushButton* b : Botoes) b->setEnabled(FFluxo->BotoesHabilitados());
+}
+
+void TfrmAtuadorAjuste::AtualizaLinha(int i) {
+  if (i < 0 || i >= lstParametros->count()) return;
+  const auto& l = FFluxo->Linhas()[size_t(i)];
+  lstParametros->item(i)->setText(l.titulo + "\n" + l.detalhe);
+}
+
+// The diagnosis screen opens a test through this link.
+static TRegistraLigacao g_ligacaoAtuadorAjuste([](TLigacoes& l) {
+  l.AbreAtuadorAjuste = [](int id, bool ajuste, std::function<void()> aoFechar) {
+    TClassDiagVexlin* s = DiagVexlin();
+    if (!s) {
+      MostraIndisponivel();
+      return;
+    }
+    auto* tela = new TfrmAtuadorAjuste(*s);
+    auto fecha = [tela, aoFechar] {
+      if (!tela->Fechando()) tela->Fecha();
+      if (aoFechar) aoFechar();
+    };
+    tela->FEventClose = fecha;
+    tela->FEventPerdaComunicacao = fecha;
+    if (!tela->Open(id, ajuste ? TTipoTeste::ttAjuste : TTipoTeste::ttAtuador)) {
+      delete tela;
+      TDialogos::MensagemShow("Falha", "FalhaAoIniciarTeste");
+      return;
+    }
+    tela->Mostra();
+  };
+});
+
+}  // namespace tovra

@@ -1,0 +1,46 @@
+#pragma once
+// The graph screen: up to four parameters against time on QtCharts, together or
+// split, with pause (zoom allowed), restart, the PNG picture and the CSV recording.
+#include <QPointer>
+
+#include "screens/tela.h"
+
+class QPushButton;
+class QLabel;
+
+namespace tovra {
+
+class TFluxoParamGrafico;
+class TPainelGraficos;
+
+class TfrmParamGrafico : public TTela {
+  Q_OBJECT
+ public:
+  // The workflow belongs to the values screen, which frees it when the graph ends.
+  explicit TfrmParamGrafico(TFluxoParamGrafico& fluxo, QWidget* pai = nullptr);
+  ~TfrmParamGrafico() override;
+
+  QString PaginaAtual() const override;
+  // The workflow is going away: forget it (the screen closes next).
+  void Desliga();
+  TPainelGraficos* Painel() const { return FPainel; }
+  // Draws the charts from the workflow's series now.
+  void Redesenha();
+  // Saves the charts in view as a PNG picture; false when it cannot be written.
+  bool SalvaPng(const QString& arquivo);
+
+  QPushButton *btnVoltar, *btnParar, *btnIniciar, *btnSeparar, *btnPng, *btnGravar;
+
+ protected:
+  void FormClose() override;
+
+ private:
+  void AtualizaEstado();
+  void acnSalvarPngExecute();
+  void acnGravarExecute();
+  TFluxoParamGrafico* FFluxo;
+  TPainelGraficos* FPainel;
+  qint64 FUltimoDesenho = -1000000;
+};
+
+}  // namespace tovra

@@ -1,0 +1,29 @@
+#pragma once
+// The device's user messages on the live-data and test screens: texts from the
+// catalogue's user-message table, questions with the device's buttons whose answer
+// goes back to the device with command code "50".
+#include <QString>
+#include <functional>
+
+#include "catalogue/controller.h"
+
+namespace tovra {
+
+// Where the messages are read from: a source of the caller's (tests), the catalogue
+// given here, or else the program's open catalogue. Without any the message id is
+// shown instead of its text.
+void DefineCatalogoMensagens(TCatalogo* cat);
+using TFonteMsgUsuario = std::function<TMsgUsuarioBotoes(qint64 msgId, qint64 btn1Id, qint64 btn2Id, const QString& extra)>;
+void DefineFonteMensagens(TFonteMsgUsuario fonte);
+
+// The message and its buttons.
+TMsgUsuarioBotoes MsgUsuarioBotoes(int msgId, int btn1Id, int btn2Id, const QString& extra = {});
+// The title of a user message in the current language.
+QString TextoMsgUsuario(int msgId);
+
+// Shows a device user message: with a button as the question "Informacao" whose
+// chosen code goes to resposta, without one as a status notice.
+void MostraMsgUsuarioDispositivo(int msgId, int btn1Id, int btn2Id, const QString& extra,
+                                 const std::function<void(const QString& codigo)>& resposta);
+
+}  // namespace tovra

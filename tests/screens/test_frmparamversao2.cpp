@@ -1,0 +1,181 @@
+// The values and graph screens as the mechanic uses them: offscreen, virtual time,
+// the in-process simulator.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "screens/fluxoparamgrafico.h"
+#include "screens/fluxoparamversao2.h"
+#include "screens/frameparamlista.h"
+#include "screens/frmatuadorajuste.h"
+#include "screens/frmparamgrafico.h"
+#include "screens/frmparamversao2.h"
+#include "screens/gravacaocsv.h"
+#include "screens/painelgraficos.h"
+#include "tests/screens/sessao_simulada.h"
+#include "tests/support/telas_teste.h"
+
+namespace tovra {
+namespace {
+
+class TelaDadosAoVivo : public test::TelasFixture {
+ protected:
+  void SetUp() override {
+    TelasFixture::SetUp();
+    Relogio().DefineEsperaReal(false);
+    st = std::make_unique<test::TSessaoSimulada>();
+  }
+  void TearDown() override {
+    if (tela) tela->Fecha();
+    Processa();
+    DefineEscolheArquivo({});
+    st.reset();
+    TelasFixture::TearDown();
+  }
+  void AbreValores() {
+    tela = new TfrmParamVersao2(*st->s, Janela());
+    tela->resize(Janela()->size());
+    tela->FEventClose = [this] { ++fechou; };
+    ASSERT_TRUE(tela->IniciarParam());
+    tela->Mostra();
+    Avanca(1200);
+  }
+  std::unique_ptr<test::TSessaoSimulada> st;
+  QPointer<TfrmParamVersao2> tela;
+  int fechou = 0;
+};
+
+TEST_F(TelaDadosAoVivo, ValuesPagesTheirButtonsAndTheWayOut) {
+  st->Seleciona(1, 20);
+  AbreValores();
+  Avanca(300);
+  const QStringList textos = TextosVisiveis(tela);
+  EXPECT_TRUE(textos.contains("Parametro 1 (kPa)"));
+  EXPECT_EQ(textos.filter(QString::fromUtf8("Mín: ")).size(), 16);
+  EXPECT_EQ(tela->lblPagina->text(), "1 / 2");
+  EXPECT_TRUE(tela->btnProximo->isVisible());
+  EXPECT_FALSE(tela->btnComVisual->isVisible());
+  auto* celula = tela->FArea->findChildren<TCelulaParametro*>().value(0);
+  ASSERT_NE(celula, nullptr);
+  EXPECT_GE(celula->width(), 170 - 4);
+
+  st->Comandos();
+  Clica(tela->btnProximo);
+  EXPECT_EQ(tela->lblPagina->text(), "2 / 2");
+  EXPECT_EQ(st->Comandos().mid(4, 1), QStringList{"30:0011"});
+  Avanca(300);
+  EXPECT_TRUE(TextosVisiveis(tela).contains("Parametro 17 (kPa)"));
+
+  Clica(tela->btnFinalizar);
+  Avanca(3000);
+  EXPECT_EQ(fechou, 1);
+}
+
+TEST_F(TelaDadosAoVivo, GraphOfFourOnChartsSplitPausedSavedAndRecorded) {
+  st->Seleciona(101, 104);
+  AbreValores();
+  Avanca(300);
+  EXPECT_TRUE(tela->Fluxo().Grid()->VisualGraph());
+  auto celulas = tela->FArea->findChildren<TCelulaParametro*>();
+  ASSERT_EQ(celulas.size(), 4);
+  for (auto* c : celulas) Clica(c);  // four on the graph, by tapping
+  EXPECT_EQ(st->s->GetQtdParamGrafSelecionados(), 4);
+  Clica(tela->btnGrafico);
+  Avanca(3000);
+  TfrmParamGrafico* g = tela->Grafico();
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->isVisible());
+  Avanca(25000);
+  TPainelGraficos* p = g->Painel();
+  EXPECT_EQ(p->Legendas(0).value(0), "Grafico 101 com um titulo...");
+  EXPECT_GT(p->EixoMax(0), 24.5);
+  EXPECT_NEAR(p->EixoMax(0) - p->EixoMin(0), 20, 0.01);
+  EXPECT_GT(p->PontosNaSerie(0, 3), 10);
+
+  Clica(g->btnSeparar);
+  EXPECT_EQ(p->GraficosVisiveis().size(), 4);
+  EXPECT_EQ(g->btnSeparar->text(), "Unir");
+  Clica(g->btnParar);
+  EXPECT_TRUE(g->btnIniciar->isEnabled());
+  EXPECT_FALSE(g->btnParar->isEnabled());
+
+  const QString png = Documents() + "grafico.png";
+  ASSERT_TRUE(g->SalvaPng(png));
+  EXPECT_FALSE(QImage(png).isNull());
+
+  Clica(g->btnIniciar);
+  Avanca(200);
+  EXPECT_NEAR(p->EixoMin(0), 0, 0.01);
+  EXPECT_NEAR(p->EixoMax(0), 20, 0.01);
+
+  const QString csv = Documents() + "grafico.csv";
+  DefineEscolheArquivo([&](const QString&, const QString&) { return csv; });
+  Clica(g->btnGravar);
+  Avanca(500);
+  Clica(g->btnGravar);
+  const QStringList linhas = QString::fromUtf8(test::DocumentsFixture::ReadAll(csv)).split('\n', Qt::SkipEmptyParts);
+  ASSERT_GT(linhas.size(), 5);
+  EXPECT_TRUE(linhas[0].startsWith("Tempo (s);Grafico 101 com um titulo bem comprido;"));
+  EXPECT_EQ(linhas[1].split(';').size(), 5);
+
+  Clica(g->btnVoltar);
+  Avanca(4000);
+  EXPECT_EQ(tela->Grafico(), nullptr);
+  EXPECT_TRUE(tela->isVisible());
+}
+
+TEST_F(TelaDadosAoVivo, ParametersViewTogglesRowsAndAsksForOne) {
+  TframeParamLista frame(Janela());
+  frame.resize(1000, 700);
+  frame.show();
+  int pedidos = 0;
+  frame.Event_IniciaContinuo = [&] { ++pedidos; };
+  frame.IniciaTela(*st->s);
+  EXPECT_EQ(frame.ltvParamCVG->count(), 6);
+  EXPECT_EQ(frame.ltvParamSVG->count(), 41);
+  EXPECT_EQ(frame.ltvParamSVG->item(0)->text(), "Parametro 1 (kPa)");
+  Clica(frame.btnIniciaContinuo);
+  EXPECT_EQ(DialogoVisivel(), "TfrmMensagem");
+  TDialogos::PressionaOk();
+  frame.ltvParamCVGItemClick(frame.ltvParamSVG->item(2));
+  EXPECT_TRUE(st->s->GetParamSVG(3)->FSelecionado);
+  frame.ltvParamCVGItemClick(frame.ltvParamSVG->item(2));
+  EXPECT_FALSE(st->s->GetParamSVG(3)->FSelecionado);
+  frame.swtTodosCVG->setChecked(true);
+  for (const TClassParametroVG& p : st->s->ParametrosCVG()) EXPECT_TRUE(p.FSelecionado);
+  Clica(frame.btnIniciaContinuo);
+  EXPECT_EQ(pedidos, 1);
+}
+
+TEST_F(TelaDadosAoVivo, ActuatorScreenCentresOneButtonAndShowsTheWatchedValue) {
+  auto* a = new TfrmAtuadorAjuste(*st->s, Janela());
+  a->resize(Janela()->size());
+  int fechouTeste = 0;
+  a->FEventClose = [&] { ++fechouTeste; };
+  ASSERT_TRUE(a->Open(test::TSessaoSimulada::kAtuador, TTipoTeste::ttAtuador));
+  a->Mostra();
+  Avanca(300);
+  ASSERT_EQ(a->Botoes.size(), 1);
+  QPushButton* b = a->Botoes[0];
+  EXPECT_EQ(b->text(), "Acionar");
+  EXPECT_NEAR(b->geometry().center().x(), b->parentWidget()->width() / 2, 3);
+  EXPECT_LE(b->width(), 350);
+  Clica(b);
+  Avanca(60);
+  EXPECT_EQ(a->lblStatus->text(), "Texto 102");
+  EXPECT_FALSE(b->isEnabled());
+  Avanca(2100);
+  EXPECT_TRUE(b->isEnabled());
+  EXPECT_TRUE(a->lstParametros->item(0)->text().startsWith("Pressao (bar)\n"));
+  Clica(a->btnFechar);
+  Avanca(1500);
+  EXPECT_EQ(fechouTeste, 1);
+  a->Fecha();
+}
+
+}  // namespace
+}  // namespace tovra
