@@ -76,12 +76,13 @@ bool TFormEmpresa::Alterado(const TClassBrevantaEmpresa& e) const {
     return true;
   if (FNumero != e.FNumero || FComplemento != e.FComplemento || FEmail != e.FEmail || FSite != e.FSite) return true;
   if (FEstado != e.FEstado) return true;
-  if (TelefonesVisiveis() != e.FListaTelefone.Count()) return true;
-  // A phone row edited in place counts too (else the edit would be dropped as "no change").
+  if (FTelefones.size() != e.FListaTelefone.Count() || TelefonesVisiveis() != e.FListaTelefone.Count()) return true;
+  // A phone row deleted or edited in place counts too, whatever the number of rows
+  // (else the change would be dropped as "no change").
   for (const auto& t : FTelefones) {
     if (t.FOrigem < 0 || t.FOrigem >= e.FListaTelefone.Count()) continue;
     const auto& f = e.FListaTelefone[t.FOrigem];
-    if (t.FVisivel && (t.FDDI != f.FDDI || t.FDDD != f.FDDD || ApenasDigitos(t.FNumero) != f.FTelefone)) return true;
+    if (!t.FVisivel || t.FDDI != f.FDDI || t.FDDD != f.FDDD || ApenasDigitos(t.FNumero) != f.FTelefone) return true;
   }
   return false;
 }

@@ -5,6 +5,10 @@
 #include "diagnosis/parametros.h"
 #include "diagnosis/zintra_relatorio.h"
 
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join("\", \"").toStdString() << '}'; }
+
 namespace tovra {
 namespace {
 

@@ -15,6 +15,10 @@
 #include "tests/online/servidor_fixture.h"
 #include "tests/support/gravador_dialogos.h"
 
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join("\", \"").toStdString() << '}'; }
+
 namespace tovra::test {
 namespace {
 
@@ -51,7 +55,11 @@ class ContaBrevantaTest : public ServidorFixture {
   // The log lines without their time stamps.
   static QStringList Log() {
     QStringList l;
-    for (QString s : TDebug::Linhas()) l << s.remove(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: "));
+    // The REST client's own lines ("GET http://...") left out.
+    for (QString s : TDebug::Linhas()) {
+      s.remove(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: "));
+      if (!s.contains(QRegularExpression("^(GET|POST|PUT|HEAD) http"))) l << s;
+    }
     return l;
   }
   QStringList Status() const {
@@ -179,7 +187,7 @@ TEST_F(ContaBrevantaTest, DispositivoDeOutraEmpresaDesconecta) {
             TClassBrevantaController::TResultadoEntrar::ScannerRecusado);
   EXPECT_EQ(DonoDoScanner(kSerie), outra);
   EXPECT_TRUE(FDialogos.mensagens.contains("FALHA|EquipoDeOutraEmpresa"));
-  EXPECT_TRUE(Log().contains("NR SERIE NÃO ADICIONADO"));
+  EXPECT_TRUE(Log().contains(QStringLiteral("NR SERIE NÃO ADICIONADO"))) << Log().join('|').toStdString();
   EXPECT_FALSE(BrevantaController().Logado());
   EXPECT_EQ(BrevantaController().Scanners(), nullptr);
   EXPECT_FALSE(LeConfBoolean("BREVANTA", "MANTER_CONECTADO", true));

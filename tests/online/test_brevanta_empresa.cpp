@@ -14,6 +14,10 @@
 #include "tests/online/servidor_fixture.h"
 #include "tests/support/gravador_dialogos.h"
 
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join("\", \"").toStdString() << '}'; }
+
 namespace tovra::test {
 namespace {
 
@@ -205,7 +209,7 @@ TEST_F(EmpresaPaginaTest, LinhaApagadaRemoveOTelefoneEMesmoNumeroAtualiza) {
   nova.FDDD = "11";
   nova.FNumero = "98765-4321";
   FForm.FTelefones << nova;
-  ASSERT_TRUE(FForm.Confirma(Empresa(), true));
+  ASSERT_TRUE(FForm.Confirma(Empresa(), true)) << FDialogos.mensagens.join('|').toStdString();
   const auto depois = FonesServidor();
   ASSERT_EQ(depois.size(), 1u);
   EXPECT_EQ(depois[0], antes[1]);  // the same phone, updated

@@ -9,6 +9,10 @@
 #include "tests/online/servidor_fixture.h"
 #include "tests/support/gravador_dialogos.h"
 
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join("\", \"").toStdString() << '}'; }
+
 namespace tovra::test {
 namespace {
 
@@ -90,7 +94,8 @@ TEST_F(RelatoriosTest, ClienteSemEmailPedeEnderecoERespostaVaziaNaoEnvia) {
   EXPECT_TRUE(Emails().isEmpty());
 
   // A typed address is confirmed, sent, and asked about at once the next time.
-  FDialogos.respostas = {kResultadoOk, kResultadoOk};
+  // Each message shown takes an answer: the question, then the notice.
+  FDialogos.respostas = {kResultadoOk, kResultadoOk, kResultadoOk};
   envio.Envia(*rel, [&](const QString& r) { fins << r; });
   TDialogos::EntradaOk("joao@cliente.demo");
   EXPECT_EQ(fins.last(), "OK");
@@ -114,7 +119,9 @@ TEST_F(RelatoriosTest, ClienteComEmailConfirmaEEnviaORelatorio) {
   QString fim = "nada";
   envio.Envia(*rel, [&](const QString& r) { fim = r; });
   EXPECT_EQ(fim, "OK");
-  EXPECT_EQ(Servidor().UltimoPedido("/metodo/RelatorioPorEmail").FMetodo, "PUT");
+  int puts = 0;
+  for (const auto& p : Servidor().Pedidos()) puts += p.FMetodo == "PUT" && p.FAlvo.find("RelatorioPorEmail") != std::string::npos;
+  EXPECT_EQ(puts, 1);
   EXPECT_EQ(Emails(), QStringList{"maria.souza@cliente.demo|Relatório D1"});
   EXPECT_FALSE(TDialogos::EntradaAberta());
 }
@@ -122,7 +129,7 @@ TEST_F(RelatoriosTest, ClienteComEmailConfirmaEEnviaORelatorio) {
 TEST_F(RelatoriosTest, FalhaDoServicoMostraAResposta) {
   auto rel = TPesquisaRelatorios::Abre("D1");
   ASSERT_TRUE(rel);
-  Servidor().DefineFalha("/metodo/RelatorioPorEmail", devserver::TFalhaRota{500});
+  Servidor().DefineFalha("/metodo", devserver::TFalhaRota{500});
   FDialogos.respostas = {kResultadoOk};
   TEnvioRelatorioEmail envio;
   envio.Envia(*rel);
