@@ -581,6 +581,13 @@ TRegistraLigacao GRegistra([](TLigacoes& l) {
       if (logado) TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Relatorios);
     });
   };
+  // The fault view's report button: the workshop's reports (a report is made from
+  // the faults read by the service when the diagnosis is recorded).
+  l.AbreRelatorio = [] {
+    AbreLoginBrevantaFluxo([](bool logado) {
+      if (logado) TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Relatorios);
+    });
+  };
 });
 
 }  // namespace
