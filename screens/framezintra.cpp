@@ -1,6 +1,8 @@
 #include "screens/framezintra.h"
 
 #include <QEvent>
+#include <QFile>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/parametros.h"
 #include "screens/frmviewprogress.h"
+#include "screens/tela.h"
 #include "screens/ligacoes.h"
 #include "screens/tema.h"
 

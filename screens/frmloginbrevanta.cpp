@@ -236,10 +236,8 @@ QString TfrmLoginBrevanta::PaginaAtual() const {
 void TfrmLoginBrevanta::AbreLogin(const QString& email) {
   edtEmail->setText(email);
   edtSenha->clear();
-  auto& c = BrevantaController();
   const bool temSenha = !LeConfString(conf::kBrevanta, conf::kPw).isEmpty();
   swtManterConectado->setChecked(temSenha ? LeConfBoolean(conf::kBrevanta, conf::kManterConectado, false) : true);
-  (void)c;
   tbcLogin->setCurrentWidget(tbiLogin);
   if (email.isEmpty())
     edtEmail->setFocus();

@@ -1,6 +1,8 @@
 #include "screens/relatorio_impressao.h"
 
 #include <QDir>
+#include <QLinearGradient>
+#include <algorithm>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <cstring>
+#include <iterator>
 
 #include "common/dialogos.h"
 #include "common/pastas.h"

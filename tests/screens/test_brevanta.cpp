@@ -13,6 +13,10 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QClipboard>
+#include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "common/dialogos.h"
 #include "common/jsonini.h"
@@ -24,6 +28,10 @@
 #include "devserver/oficina_demo.h"
 #include "diagnosis/diagvexlin.h"
 #include "online/brevanta_controller.h"
+#include "online/brevanta_relatorios.h"
+#include "online/brevanta_validacao.h"
+#include "diagnosis/tovraconexao.h"
+#include "device/hexa.h"
 #include "online/restlib.h"
 #include "online/servicos_config.h"
 #include "screens/framezintra.h"
