@@ -162,7 +162,7 @@ TEST_F(BrevantaTelas, SemCadastroConhecidoPerguntaELoginRegistraODispositivo) {
   EXPECT_EQ(DonoDoScanner(777001), id);
   EXPECT_EQ(Ligacoes().NomeEmpresa(), "OFICINA DA ANA");
   EXPECT_TRUE(Ligacoes().ContaLogada());
-  Processa();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TfrmLoginBrevanta::Instancia(), nullptr);
 }
 
@@ -174,7 +174,7 @@ TEST_F(BrevantaTelas, EmailDoDispositivoAbreOLoginPreenchidoECancelarAvisa) {
   TfrmLoginBrevanta* t = AbreFluxo(res);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->edtEmail->text(), devserver::kEmailOficinaDemo);
-  EXPECT_TRUE(t->edtSenha->hasFocus() || t->edtSenha->text().isEmpty());
+  EXPECT_EQ(t->focusWidget(), t->edtSenha);
   Clica(t->btnCancelar);
   EXPECT_EQ(res, QList<bool>{false});
   EXPECT_EQ(Mensagem(), "LoginCancelado");
@@ -261,7 +261,7 @@ TEST_F(BrevantaTelas, PaginaDaEmpresaTelefonesCepESalvar) {
   TDialogos::PressionaOk();
   EXPECT_EQ(b->FFones[2].edtDDI->text(), "+55");
   Digita(b->FFones[2].edtDDD, "21");
-  EXPECT_TRUE(b->FFones[2].edtTelefone->hasFocus());
+  EXPECT_EQ(b->focusWidget(), b->FFones[2].edtTelefone);
   Digita(b->FFones[2].edtTelefone, "22223333");
   // Delete the first phone.
   Clica(b->FFones[0].btnApagar);
@@ -303,7 +303,7 @@ TEST_F(BrevantaTelas, DocumentoAlteradoInvalidoEVoltarPerguntaSeSalva) {
   Clica(b->btnVoltar);
   EXPECT_EQ(Mensagem(), "SalvarAlteracoes");
   TDialogos::PressionaCancel();
-  Processa();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TfrmBrevanta::Instancia(), nullptr);
 }
 
@@ -337,7 +337,7 @@ TEST_F(BrevantaTelas, ListaDeRelatoriosPesquisasERelatorioComPdf) {
   QStringList linhas;
   for (int i = 0; i < r->ltvFalhas->count(); ++i) linhas << r->ltvFalhas->item(i)->text();
   EXPECT_TRUE(linhas.contains("NENHUMA FALHA NO SISTEMA"));
-  EXPECT_TRUE(linhas.contains(QStringLiteral("P0300 - FALHA DE IGNIÇÃO")));
+  EXPECT_TRUE(linhas.contains(QStringLiteral("P0300 - FALHA DE IGNIÇÃO ALEATÓRIA")));
   EXPECT_EQ(r->lblEmpresaNome->text(), devserver::kRazaoOficinaDemo);
 
   // The PDF holds the fault codes and the workshop's name.
