@@ -43,7 +43,7 @@ bool TDemo::Inicia() {
   FServidor = std::make_unique<QProcess>();
   FServidor->setProcessChannelMode(QProcess::MergedChannels);
   FServidor->start(Programa("devserver/tovra-devserver"),
-                   {"--port", "0", "--root", FRelease, "--db", FDocs + "/devserver.s3db"});
+                   {"--port", "0", "--root", FRelease, "--db", FDocs + "/devserver.s3db", "--demo"});
   if (!FServidor->waitForStarted(5000)) {
     FErro = "tovra-devserver did not start";
     return false;

@@ -1,4 +1,5 @@
 #include "devserver/devserver.h"
+#include "devserver/oficina_demo.h"
 
 #include <httplib.h>
 
@@ -184,6 +185,14 @@ struct TDevServer::Impl {
         return Responde(res, 400, "ERRO", "text/plain", false);
       }
     }
+    if (segs.size() == 2 && segs[1] == "oficina-demo" && req.method == "POST") {
+      int id;
+      {
+        std::lock_guard<std::mutex> g(FMutexBanco);
+        id = CriaOficinaDemoDev(*FBanco);
+      }
+      return Responde(res, 200, std::to_string(id), "text/plain", false);
+    }
     Responde(res, 404, "ERRO", "text/plain", false);
   }
 
@@ -298,6 +307,11 @@ void TDevServer::ComBanco(const std::function<void(TDevBanco&)>& f) {
 int TDevServer::CriaConta(const std::string& email, const std::string& senha, const std::string& razaoSocial) {
   std::lock_guard<std::mutex> g(F->FMutexBanco);
   return CriaContaDev(*F->FBanco, email, Base64(senha), razaoSocial);
+}
+
+int TDevServer::CriaOficinaDemo() {
+  std::lock_guard<std::mutex> g(F->FMutexBanco);
+  return CriaOficinaDemoDev(*F->FBanco);
 }
 
 void TDevServer::DefineLogHabilitado(long long nrSerie, bool habilitado) {

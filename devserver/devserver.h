@@ -71,6 +71,8 @@ class TDevServer {
   // Seeding helpers.
   // An account as a registration leaves it: client, company, operator; answers the company id.
   int CriaConta(const std::string& email, const std::string& senha, const std::string& razaoSocial = "");
+  // The demo workshop with its reports (devserver/oficina_demo.h); answers the company id.
+  int CriaOficinaDemo();
   void DefineLogHabilitado(long long nrSerie, bool habilitado);
   // The maker's customer register that the sync root copies from: a JSON object with
   // company keys ("cod_Norvik", "razao_Social_Norvik", "cNPJ", ...) and "telefones"

@@ -1,6 +1,6 @@
 // tovra-devserver: the stand-in for the maker's file server and web services.
 //
-//   tovra-devserver [--port N] [--root FOLDER] [--db FILE | --data FOLDER] [--conta EMAIL:SENHA]...
+//   tovra-devserver [--port N] [--root FOLDER] [--db FILE | --data FOLDER] [--conta EMAIL:SENHA]... [--demo]
 //
 // --port 0 picks a free port. The address is printed on standard output as
 // "tovra-devserver: http://127.0.0.1:<port>/" once the server accepts requests;
@@ -26,7 +26,8 @@ void Uso() {
                "  --root   pasta servida como servidor de arquivos (files/, homolog/, files/exe/)\n"
                "  --db     banco SQLite do estado (padrão tovra-devserver.s3db)\n"
                "  --data   pasta do estado (o banco fica em PASTA/tovra-devserver.s3db)\n"
-               "  --conta  cria (ou atualiza a senha de) uma conta Brevanta pronta para login\n");
+               "  --conta  cria (ou atualiza a senha de) uma conta Brevanta pronta para login\n"
+               "  --demo   cria a oficina de demonstração com relatórios (oficina@boaviagem.demo, senha tovra123)\n");
 }
 
 }  // namespace
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   QString raiz;
   QString banco = "tovra-devserver.s3db";
   std::vector<std::string> contas;
+  bool demo = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto valor = [&]() -> std::string {
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
       banco = pasta + "/tovra-devserver.s3db";
     } else if (a == "--conta") {
       contas.push_back(valor());
+    } else if (a == "--demo") {
+      demo = true;
     } else if (a == "--help" || a == "-h") {
       Uso();
       return 0;
@@ -94,6 +98,7 @@ int main(int argc, char** argv) {
       int id = servidor.CriaConta(c.substr(0, p), c.substr(p + 1));
       std::fprintf(stderr, "tovra-devserver: conta %s (empresa %d)\n", c.substr(0, p).c_str(), id);
     }
+    if (demo) std::fprintf(stderr, "tovra-devserver: oficina de demonstração (empresa %d)\n", servidor.CriaOficinaDemo());
     if (!servidor.Inicia(porta)) {
       std::fprintf(stderr, "tovra-devserver: não foi possível escutar em 127.0.0.1:%d\n", porta);
       return 1;

@@ -1,0 +1,263 @@
+#include "online/brevanta_controller.h"
+
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/dicionario.h"
+#include "common/jsonini.h"
+#include "common/tempo.h"
+#include "online/brevanta_validacao.h"
+#include "online/servicos.h"
+
+namespace tovra {
+
+namespace {
+
+void Log(const QString& texto) { TDebug::Linha(texto); }
+
+// The waiting status around one server step.
+class TStatus {
+ public:
+  explicit TStatus(const QString& chave) { TDialogos::StatusShow(chave); }
+  ~TStatus() { TDialogos::StatusHide(); }
+  TStatus(const TStatus&) = delete;
+  TStatus& operator=(const TStatus&) = delete;
+};
+
+QString TextoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// True when a PUT's reply says the device belongs to another company: {"result":["OUTRA_EMPRESA"]}.
+bool RespostaOutraEmpresa(const QString& resposta) {
+  try {
+    Json j = Json::parse(resposta.toStdString());
+    auto it = j.find("result");
+    return it != j.end() && it->is_array() && !it->empty() && (*it)[0].is_string() &&
+           (*it)[0].get<std::string>() == "OUTRA_EMPRESA";
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+TClassBrevantaController& TClassBrevantaController::Instancia() {
+  static TClassBrevantaController c;
+  return c;
+}
+
+QDate TClassBrevantaController::Hoje() { return Tempo().AgoraUtc().toLocalTime().date(); }
+
+QString TClassBrevantaController::PlaceholderEmpresa() const {
+  return FPlaceholderEmpresa.isEmpty() ? TDicionario::Traduz("lbl_CadastrarEmpresa") : FPlaceholderEmpresa;
+}
+
+void TClassBrevantaController::Limpa() {
+  FEmpresa.reset();
+  FOperador.reset();
+  FScanners.reset();
+  FEmailOperador.clear();
+  FSenhaTexto.clear();
+  FManterConectado = false;
+}
+
+bool TClassBrevantaController::ObtemEmpresa(const QString& email) {
+  if (email.isEmpty() || !TServicosBrevanta::ServidorOnline()) return false;
+  try {
+    std::unique_ptr<TClassBrevantaEmpresa> e;
+    {
+      TStatus s("ObtendoEmpresa");
+      e = TServicosBrevanta::GetEmpresa(email);
+    }
+    if (!e) return false;
+    FEmpresa = std::move(e);
+    return true;
+  } catch (const std::exception& ex) {
+    TDialogos::MensagemShowDetalhe("Falha", "FalhaLerEmpresa", TextoErro(ex));
+    return false;
+  }
+}
+
+bool TClassBrevantaController::ObtemOperador(const QString& email) {
+  if (email.isEmpty() || !TServicosBrevanta::ServidorOnline()) return false;
+  try {
+    std::unique_ptr<TClassBrevantaUsuario> u;
+    {
+      TStatus s("ObtendoOperador");
+      u = TServicosBrevanta::GetUsuario(email);
+    }
+    if (!u) return false;
+    FOperador = std::move(u);
+    return true;
+  } catch (const std::exception& ex) {
+    TDialogos::MensagemShowDetalhe("Falha", "FalhaLerOperador", TextoErro(ex));
+    return false;
+  }
+}
+
+bool TClassBrevantaController::ObtemScanners(int empresaId) {
+  if (empresaId == 0 || !TServicosBrevanta::ServidorOnline()) return false;
+  try {
+    std::unique_ptr<TListaBrevantaScanners> l;
+    {
+      TStatus s("ObtendoEquipamentos");
+      l = TServicosBrevanta::GetScanners(empresaId);
+    }
+    if (!l) return false;
+    FScanners = std::move(l);
+    return true;
+  } catch (const std::exception& ex) {
+    TDialogos::MensagemShowDetalhe("Falha", "FalhaLerScanners", TextoErro(ex));
+    return false;
+  }
+}
+
+bool TClassBrevantaController::FazLogin(const QString& email, const QString& senhaTexto) {
+  if (!TServicosBrevanta::ServidorOnline()) return false;
+  {
+    TStatus s("VerificandoLogin");
+    if (!TServicosBrevanta::LoginCliente(email, senhaTexto)) return false;
+  }
+  Log("LOGIN API OK");
+  FEmailOperador = email;
+  if (!ObtemEmpresa(email)) return false;
+  Log("BREVANTA EMPRESA OK");
+  ObtemOperador(email);
+  Log("BREVANTA OPERADOR OK");
+  ObtemScanners(FEmpresa->FID);
+  Log("BREVANTA SCANNERS OK");
+  if (!TServicosBrevanta::LoginAtivo(email)) {
+    Log("BREVANTA LOGIN INATIVO");
+    TStatus s("AtivandoLogin");
+    TServicosBrevanta::AtivarLogin(email);
+  }
+  if (FEmpresa->FData_Aceite == QLatin1String(kDataAceiteNunca)) {
+    Log("BREVANTA DATA ACEITE INVALIDA");
+    FEmpresa->FData_Aceite = Hoje().toString("yyyy-MM-dd");
+    {
+      TStatus s("GravandoTermo");
+      TServicosBrevanta::PostEmpresa(*FEmpresa);
+    }
+    ObtemEmpresa(email);
+  }
+  Log("BREVANTA LOGIN FIM");
+  return true;
+}
+
+bool TClassBrevantaController::AdicionaScanner(int empresaId, long long nrSerie, const QString& macAddress) {
+  if (!TServicosBrevanta::ServidorOnline()) return false;
+  Log("Empresa: " + QString::number(empresaId) + " nrserie: " + QString::number(nrSerie) + " _mac: " + macAddress);
+  if (nrSerie == 0 || empresaId == 0) return false;
+  if (!FScanners) ObtemScanners(empresaId);
+  if (!FScanners) {
+    Log("NÃO CARREGOU SCANNERS");
+    return false;
+  }
+  if (!FScanners->FLista.IsEmpty() && FScanners->NrSerieNaLista(int(nrSerie))) {
+    Log("SCANNER JA ESTA NA LISTA");
+    return false;
+  }
+  Log("PUT DO SCANNER");
+  auto& novo = FScanners->FLista.AddNew();
+  novo.FSerieReduzido = int(nrSerie);
+  novo.FMacAddress = macAddress;
+  novo.FEmpresaID = empresaId;
+  novo.FAtivo = "S";
+  QString resposta;
+  {
+    TStatus s("AdicionandoScanner");
+    resposta = TServicosBrevanta::PutScanner(novo);
+  }
+  if (resposta == QLatin1String("OK")) return true;
+  FScanners->FLista.Delete(FScanners->FLista.Count() - 1);
+  TDialogos::MensagemShow("Falha", RespostaOutraEmpresa(resposta) ? "EquipoDeOutraEmpresa" : "FalhaAssocEquipBrevanta");
+  return false;
+}
+
+bool TClassBrevantaController::SincronizaEmpresa(int empresaId, long long nrSerie, const QString& email) {
+  if (empresaId == 0 || nrSerie == 0) return false;
+  bool ok;
+  {
+    TStatus s("SincronizandoEmpresa");
+    ok = TServicosSincronismo::SincronizaNrSerie(nrSerie, empresaId);
+  }
+  ObtemEmpresa(email);
+  return ok;
+}
+
+bool TClassBrevantaController::SincronizaTelefonesSeNecessario() {
+  if (!FEmpresa) return false;
+  if (FEmpresa->FCod_Norvik == 0 || !FEmpresa->FListaTelefone.IsEmpty()) return true;
+  TStatus s("SincronizandoEmpresa");
+  return TServicosSincronismo::SincronizaTelefones(FEmpresa->FID);
+}
+
+bool TClassBrevantaController::CadastrarEmpresa(const QString& email, const QString& macAddress, long long nrSerie) {
+  if (email.isEmpty() || nrSerie == 0 || !TServicosBrevanta::ServidorOnline()) return false;
+  // The user logs in next: the company and the scanners read here never stay.
+  struct TLibera {
+    TClassBrevantaController* c;
+    ~TLibera() {
+      c->FEmpresa.reset();
+      c->FScanners.reset();
+    }
+  } libera{this};
+  {
+    TStatus s("CadastrandoEmpresa");
+    TServicosBrevanta::CadastrarCliente(email);
+  }
+  if (!ObtemEmpresa(email)) return false;
+  if (FEmpresa->FData_Aceite == QLatin1String(kDataAceiteNunca)) {
+    FEmpresa->FData_Aceite = Hoje().toString("yyyy-MM-dd");
+    TStatus s("AtivandoLogin");
+    TServicosBrevanta::PostEmpresa(*FEmpresa);
+  }
+  const int id = FEmpresa->FID;
+  if (!ObtemScanners(id)) return false;
+  if (!AdicionaScanner(id, nrSerie, macAddress)) return false;
+  if (FEmpresa->FRazao_Social == PlaceholderEmpresa()) return true;
+  if (SincronizaEmpresa(id, nrSerie, email)) SincronizaTelefonesSeNecessario();
+  return true;
+}
+
+bool TClassBrevantaController::CarregaLoginSalvo() {
+  FEmailOperador = DeBase64(LeConfString(conf::kBrevanta, conf::kOperador));
+  FSenhaTexto = LeConfString(conf::kBrevanta, conf::kPw);
+  FManterConectado = LeConfBoolean(conf::kBrevanta, conf::kManterConectado, false);
+  return !FSenhaTexto.isEmpty();
+}
+
+void TClassBrevantaController::Logout() {
+  EscreveConfBoolean(conf::kBrevanta, conf::kManterConectado, false);
+  SalvaConfLocal();
+  Limpa();
+}
+
+bool TClassBrevantaController::LoginSalvo() {
+  if (Logado()) return false;
+  if (!CarregaLoginSalvo() || !FManterConectado) return false;
+  return FazLogin(FEmailOperador, FSenhaTexto);
+}
+
+TClassBrevantaController::TResultadoEntrar TClassBrevantaController::EntrarNoSistema(
+    const QString& email, const QString& senha, bool manterConectado, long long nrSerie, const QString& macAddress) {
+  const QString senhaTexto = ParaBase64(senha);
+  if (!FazLogin(email, senhaTexto)) return TResultadoEntrar::LoginInvalido;
+  Log("LOGIN BREVANTA OK");
+  FSenhaTexto = senhaTexto;
+  FManterConectado = manterConectado;
+  EscreveConfString(conf::kBrevanta, conf::kPw, senhaTexto);
+  EscreveConfString(conf::kBrevanta, conf::kOperador, ParaBase64(email));
+  EscreveConfBoolean(conf::kBrevanta, conf::kManterConectado, manterConectado);
+  if (manterConectado) SalvaConfLocal();
+  Log("CONFIG LOCAL SALVO COM SUCESSO");
+  if (FScanners && FScanners->NrSerieNaLista(int(nrSerie))) return TResultadoEntrar::Logado;
+  Log("ADICIONANDO NR SERIE");
+  if (AdicionaScanner(FEmpresa->FID, nrSerie, macAddress)) {
+    Log("NR SERIE ADICIONADO");
+    return TResultadoEntrar::Logado;
+  }
+  Log("NR SERIE NÃO ADICIONADO");
+  Logout();
+  return TResultadoEntrar::ScannerRecusado;
+}
+
+}  // namespace tovra

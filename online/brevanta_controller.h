@@ -1,0 +1,78 @@
+#pragma once
+// The Brevanta account: the login and registration sequences, the device's
+// registration to the company, the account-state records (company, operator,
+// scanners) and the saved login. Every server step shows a waiting status by
+// dictionary key and hides it afterwards; failures shown to the user go through
+// the dialog service. One account state per program.
+#include <QDate>
+#include <QString>
+#include <memory>
+
+#include "online/brevanta_registros.h"
+
+namespace tovra {
+
+class TClassBrevantaController {
+ public:
+  static TClassBrevantaController& Instancia();
+
+  // ---- account state ----
+  TClassBrevantaEmpresa* Empresa() const { return FEmpresa.get(); }
+  TClassBrevantaUsuario* Operador() const { return FOperador.get(); }
+  TListaBrevantaScanners* Scanners() const { return FScanners.get(); }
+  bool Logado() const { return FEmpresa != nullptr; }
+  int EmpresaId() const { return FEmpresa ? FEmpresa->FID : 0; }
+  QString EmailOperador() const { return FEmailOperador; }
+  QString SenhaTexto() const { return FSenhaTexto; }  // Base64 of the password
+  bool ManterConectado() const { return FManterConectado; }
+  // The company name that stands for "not filled in" (the "lbl_CadastrarEmpresa" text).
+  QString PlaceholderEmpresa() const;
+  void DefinePlaceholderEmpresa(const QString& texto) { FPlaceholderEmpresa = texto; }
+
+  // ---- sequences ----
+  bool FazLogin(const QString& email, const QString& senhaTexto);
+  bool CadastrarEmpresa(const QString& email, const QString& macAddress, long long nrSerie);
+  bool AdicionaScanner(int empresaId, long long nrSerie, const QString& macAddress);
+  bool SincronizaEmpresa(int empresaId, long long nrSerie, const QString& email);
+  bool SincronizaTelefonesSeNecessario();
+  bool ObtemEmpresa(const QString& email);
+  bool ObtemOperador(const QString& email);
+  bool ObtemScanners(int empresaId);
+  // Loads the saved e-mail, password text and keep-connected flag; true when a
+  // saved password exists.
+  bool CarregaLoginSalvo();
+  // Keep-connected off (saved at once) and the account state emptied.
+  void Logout();
+
+  // The selection screen's start check: without a company, a saved password with
+  // keep-connected on logs in without the login screen. True when it logged in.
+  bool LoginSalvo();
+
+  // What the login page's "Entrar no Sistema" ends in.
+  enum class TResultadoEntrar { LoginInvalido, Logado, ScannerRecusado };
+  // The login button after the field checks: FazLogin with the Base64 of the
+  // password, the saved login written, and the device registered to the company
+  // when it is not in its list (a refusal logs the user out again).
+  TResultadoEntrar EntrarNoSistema(const QString& email, const QString& senha, bool manterConectado,
+                                   long long nrSerie, const QString& macAddress);
+
+  // The account state emptied without touching the settings (program end, tests).
+  void Limpa();
+
+  // Today's date for the records ("yyyy-mm-dd"), from the program's clock.
+  static QDate Hoje();
+
+ private:
+  TClassBrevantaController() = default;
+  std::unique_ptr<TClassBrevantaEmpresa> FEmpresa;
+  std::unique_ptr<TClassBrevantaUsuario> FOperador;
+  std::unique_ptr<TListaBrevantaScanners> FScanners;
+  QString FEmailOperador;
+  QString FSenhaTexto;
+  bool FManterConectado = false;
+  QString FPlaceholderEmpresa;
+};
+
+inline TClassBrevantaController& BrevantaController() { return TClassBrevantaController::Instancia(); }
+
+}  // namespace tovra

@@ -1,0 +1,190 @@
+#include "screens/frmrelatorio.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/dialogos.h"
+#include "common/protege.h"
+#include "online/relatorio_texto.h"
+#include "screens/ligacoes.h"
+#include "screens/relatorio_impressao.h"
+#include "screens/tema.h"
+
+namespace tovra {
+
+namespace {
+QPointer<TfrmRelatorio> GRelatorio;
+
+QPushButton* Botao(const QString& nome, const QString& texto, QWidget* pai, bool primario) {
+  auto* b = new QPushButton(texto, pai);
+  b->setObjectName(nome);
+  b->setMinimumHeight(tema::kAlturaBotao);
+  if (primario)
+    tema::BotaoPrimario(b);
+  else
+    tema::BotaoSecundario(b);
+  return b;
+}
+}  // namespace
+
+TfrmRelatorio::TfrmRelatorio() : TTela("TfrmRelatorio") {
+  auto* raiz = new QVBoxLayout(this);
+  raiz->setContentsMargins(0, 0, 0, 0);
+  raiz->setSpacing(0);
+  auto* barra = new QFrame(this);
+  barra->setProperty("papel", "barra");
+  barra->setFixedHeight(tema::kAlturaTitulo);
+  auto* hb = new QHBoxLayout(barra);
+  btnVoltar = Botao("btnVoltar", "‹ Voltar", barra, false);
+  lblTitulo = new QLabel("RELATÓRIO", barra);
+  lblTitulo->setObjectName("lblTitulo");
+  tema::Titulo(lblTitulo);
+  hb->addWidget(btnVoltar);
+  hb->addWidget(lblTitulo, 1);
+  btnEmail = Botao("btnEmail", "Enviar por e-mail", barra, false);
+  btnCompartilhar = Botao("btnCompartilhar", "Compartilhar texto", barra, false);
+  btnImprimir = Botao("btnImprimir", "Imprimir", barra, false);
+  btnPdf = Botao("btnPdf", "Salvar PDF", barra, true);
+  for (auto* b : {btnEmail, btnCompartilhar, btnImprimir, btnPdf}) hb->addWidget(b);
+  raiz->addWidget(barra);
+
+  auto* corpo = new QWidget(this);
+  auto* v = new QVBoxLayout(corpo);
+  v->setContentsMargins(24, 16, 24, 16);
+  v->setSpacing(8);
+  lblOperador = new QLabel(corpo);
+  lblOperador->setObjectName("lblOperador");
+  lblOperador->setProperty("papel", "subtitulo");
+  auto* cartao = new QFrame(corpo);
+  cartao->setProperty("papel", "cartao");
+  auto* vc = new QHBoxLayout(cartao);
+  auto* ve = new QVBoxLayout();
+  lblEmpresaNome = new QLabel(cartao);
+  lblEmpresaNome->setObjectName("lblEmpresaNome");
+  tema::Titulo(lblEmpresaNome, 14);
+  lblEmpresaDados = new QLabel(cartao);
+  lblEmpresaDados->setObjectName("lblEmpresaDados");
+  ve->addWidget(lblEmpresaNome);
+  ve->addWidget(lblEmpresaDados);
+  lblCliente = new QLabel(cartao);
+  lblCliente->setObjectName("lblCliente");
+  lblCliente->setAlignment(Qt::AlignTop | Qt::AlignRight);
+  vc->addLayout(ve, 1);
+  vc->addWidget(lblCliente, 1);
+  ltvFalhas = new QListWidget(corpo);
+  ltvFalhas->setObjectName("ltvFalhas");
+  ltvFalhas->setWordWrap(true);
+  v->addWidget(lblOperador);
+  v->addWidget(cartao);
+  v->addWidget(ltvFalhas, 1);
+  raiz->addWidget(corpo, 1);
+
+  connect(btnVoltar, &QPushButton::clicked, this, [this] { Protege("btnVoltarErro", [this] { Fecha(); }); });
+  connect(btnEmail, &QPushButton::clicked, this, [this] { Protege("btnEmailErro", [this] { btnEmailClick(); }); });
+  connect(btnCompartilhar, &QPushButton::clicked, this,
+          [this] { Protege("btnCompartilharErro", [this] { btnCompartilharClick(); }); });
+  connect(btnPdf, &QPushButton::clicked, this, [this] { Protege("btnPdfErro", [this] { btnPdfClick(); }); });
+  connect(btnImprimir, &QPushButton::clicked, this,
+          [this] { Protege("btnImprimirErro", [this] { btnImprimirClick(); }); });
+  GRelatorio = this;
+}
+
+TfrmRelatorio::~TfrmRelatorio() {
+  if (GRelatorio == this) GRelatorio = nullptr;
+}
+
+TfrmRelatorio* TfrmRelatorio::Instancia() { return GRelatorio.data(); }
+
+TfrmRelatorio* TfrmRelatorio::Abre(std::unique_ptr<TClassBrevantaRelatorio> r) {
+  TfrmRelatorio* t = GRelatorio && !GRelatorio->Fechando() ? GRelatorio.data() : new TfrmRelatorio();
+  t->FRelatorio = std::move(r);
+  t->AbreRelatorio();
+  t->Mostra();
+  return t;
+}
+
+void TfrmRelatorio::AbreRelatorio() {
+  if (!FRelatorio) return;
+  const auto& r = *FRelatorio;
+  lblOperador->setText(TituloRelatorio(r));
+  // The workshop block is rebuilt only for another workshop.
+  if (FEmpresaMostrada != r.FEmpresa.FRazao_Social || lblEmpresaNome->text().isEmpty()) {
+    const TBlocoEmpresa b = BlocoEmpresa(r.FEmpresa);
+    lblEmpresaNome->setText(b.FNome);
+    lblEmpresaDados->setText(b.FLinhas.join('\n'));
+    FEmpresaMostrada = r.FEmpresa.FRazao_Social;
+  }
+  lblCliente->setText(BlocoCliente(r).join('\n'));
+  ltvFalhas->clear();
+  for (const TLinhaFalhaRelatorio& l : LinhasFalhas(r, true)) {
+    QString t = l.FSistema.isEmpty() ? l.FTexto : l.FSistema;
+    if (!l.FSolucao.isEmpty()) t += "\n   Solução: " + l.FSolucao;
+    auto* item = new QListWidgetItem(t, ltvFalhas);
+    if (!l.FSistema.isEmpty()) {
+      QFont f = item->font();
+      f.setBold(true);
+      item->setFont(f);
+      item->setBackground(tema::kFundo);
+    } else if (l.FSemFalha) {
+      item->setForeground(tema::kVerde);
+    }
+  }
+}
+
+void TfrmRelatorio::btnEmailClick() {
+  if (FRelatorio) FEnvio.Envia(*FRelatorio);
+}
+
+QString TfrmRelatorio::btnCompartilharClick() {
+  if (!FRelatorio) return {};
+  const QString texto = TextoCompartilhar(*FRelatorio);
+  if (auto* cb = QApplication::clipboard()) cb->setText(texto);
+  const QString arquivo = ArquivoRelatorio(*FRelatorio, ".txt");
+  QDir().mkpath(QFileInfo(arquivo).absolutePath());
+  QFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto.toUtf8()) < 0) {
+    TDialogos::MensagemShow("Falha", "Não foi possível salvar o texto do relatório em " + arquivo);
+    return {};
+  }
+  f.close();
+  TDialogos::MensagemShow("Informacao", "Texto do relatório copiado e salvo em " + arquivo);
+  return arquivo;
+}
+
+QString TfrmRelatorio::btnPdfClick() {
+  if (!FRelatorio) return {};
+  const QString arquivo = ArquivoRelatorio(*FRelatorio, ".pdf");
+  if (!GravaPdfRelatorio(*FRelatorio, arquivo)) {
+    TDialogos::MensagemShow("Falha", "Não foi possível salvar o PDF em " + arquivo);
+    return {};
+  }
+  TDialogos::MensagemShow("Informacao", "Relatório salvo em PDF: " + arquivo);
+  return arquivo;
+}
+
+void TfrmRelatorio::btnImprimirClick() {
+  if (!FRelatorio) return;
+  QPrinter impressora(QPrinter::HighResolution);
+  impressora.setDocName("Relatório " + FRelatorio->FID);
+  QPrintDialog dlg(&impressora, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  DesenhaRelatorio(impressora, *FRelatorio);
+}
+
+bool TfrmRelatorio::TeclaEscape() {
+  Fecha();
+  return true;
+}
+
+}  // namespace tovra

@@ -1,0 +1,276 @@
+// The Brevanta account sequences against the stand-in server: what the server
+// holds afterwards, the statuses shown, the log lines and the saved login.
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/jsonini.h"
+#include "common/pastas.h"
+#include "common/tempo.h"
+#include "devserver/banco_dev.h"
+#include "online/brevanta_controller.h"
+#include "online/brevanta_validacao.h"
+#include "tests/online/servidor_fixture.h"
+#include "tests/support/gravador_dialogos.h"
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join("\", \"").toStdString() << '}'; }
+
+namespace tovra::test {
+namespace {
+
+using devserver::ComoInt;
+using devserver::ComoTexto;
+using devserver::TDevBanco;
+using JsonS = nlohmann::ordered_json;
+
+constexpr long long kSerie = 5000001;
+const QString kMac = "00:11:22:33:44:55";
+
+class ContaBrevantaTest : public ServidorFixture {
+ protected:
+  void SetUp() override {
+    ServidorFixture::SetUp();
+    DefineTempo(&FTempo);
+    TDialogos::Reinicia();
+    TDialogos::DefineApresentador(&FDialogos);
+    DefineConfLocal(std::make_unique<TClass_JsonIni>());
+    TDebug::DefineAtivo(true);
+    BrevantaController().Limpa();
+  }
+  void TearDown() override {
+    BrevantaController().Limpa();
+    TDebug::Finaliza();
+    TDebug::DefineAtivo(false);
+    DefineConfLocal(nullptr);
+    TDialogos::DefineApresentador(nullptr);
+    TDialogos::Reinicia();
+    DefineTempo(nullptr);
+    ServidorFixture::TearDown();
+  }
+
+  // The log lines without their time stamps.
+  static QStringList Log() {
+    QStringList l;
+    // The REST client's own lines ("GET http://...") left out.
+    for (QString s : TDebug::Linhas()) {
+      s.remove(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: "));
+      if (!s.contains(QRegularExpression("^(GET|POST|PUT|HEAD) http"))) l << s;
+    }
+    return l;
+  }
+  QStringList Status() const {
+    QStringList l;
+    for (const QString& e : FDialogos.eventos)
+      if (e.startsWith("status:")) l << e.mid(7);
+    return l;
+  }
+  int Pedidos(const std::string& metodo, const std::string& alvo) {
+    int n = 0;
+    for (const auto& p : Servidor().Pedidos()) n += p.FMetodo == metodo && p.FAlvo == alvo;
+    return n;
+  }
+  // A value of the server's stored company.
+  std::string EmpresaServidor(int id, const char* chave) {
+    std::string v;
+    Servidor().ComBanco([&](TDevBanco& b) {
+      auto l = b.Consulta("SELECT json FROM empresas WHERE id = ?", {(long long)id});
+      if (!l.empty()) v = JsonS::parse(ComoTexto(l[0][0])).value(chave, std::string());
+    });
+    return v;
+  }
+  long long DonoDoScanner(long long serie) {
+    long long dono = 0;
+    Servidor().ComBanco([&](TDevBanco& b) {
+      auto l = b.Consulta("SELECT empresa_id FROM scanners WHERE serie = ?", {serie});
+      if (!l.empty()) dono = ComoInt(l[0][0]);
+    });
+    return dono;
+  }
+  void Executa(const char* sql, const std::vector<devserver::TValor>& p) {
+    Servidor().ComBanco([&](TDevBanco& b) { b.Executa(sql, p); });
+  }
+  int ContaPronta(const std::string& email, bool comScanner) {
+    const int id = Servidor().CriaConta(email, "segredo1", "OFICINA TESTE");
+    Executa("UPDATE clientes SET ativo = 1 WHERE email = ?", {email});
+    if (comScanner)
+      Executa("INSERT INTO scanners(serie, empresa_id, mac, ativo) VALUES(?,?,?,'S')",
+              {kSerie, (long long)id, kMac.toStdString()});
+    return id;
+  }
+  static QString Senha(const char* s) { return ParaBase64(s); }
+
+  TTempoVirtual FTempo{QDateTime(QDate(2026, 12, 1), QTime(12, 0), QTimeZone::utc())};
+  TGravadorDialogos FDialogos;
+};
+
+TEST_F(ContaBrevantaTest, AceiteNuncaFeitoGravaHojeEEnviaAEmpresaUmaVez) {
+  const int id = ContaPronta("ana@oficina.com", true);
+  ASSERT_EQ(EmpresaServidor(id, "data_Aceite"), "1899-12-30");
+
+  ASSERT_TRUE(BrevantaController().FazLogin("ana@oficina.com", Senha("segredo1")));
+  EXPECT_EQ(Pedidos("POST", "/metodo/Empresa"), 1);
+  EXPECT_EQ(EmpresaServidor(id, "data_Aceite"), "2026-12-01");
+  ASSERT_NE(BrevantaController().Empresa(), nullptr);
+  EXPECT_EQ(BrevantaController().Empresa()->FData_Aceite, "2026-12-01");
+  EXPECT_EQ(BrevantaController().Empresa()->FID, id);
+  ASSERT_NE(BrevantaController().Operador(), nullptr);
+  ASSERT_NE(BrevantaController().Scanners(), nullptr);
+  EXPECT_TRUE(BrevantaController().Scanners()->NrSerieNaLista(int(kSerie)));
+  EXPECT_EQ(Log(), (QStringList{"LOGIN API OK", "BREVANTA EMPRESA OK", "BREVANTA OPERADOR OK", "BREVANTA SCANNERS OK",
+                                "BREVANTA DATA ACEITE INVALIDA", "BREVANTA LOGIN FIM"}));
+  EXPECT_EQ(Status(), (QStringList{"VerificandoLogin", "ObtendoEmpresa", "ObtendoOperador", "ObtendoEquipamentos",
+                                   "GravandoTermo", "ObtendoEmpresa"}));
+  EXPECT_FALSE(TDialogos::StatusVisivel());
+
+  // The next login finds the date set and sends nothing.
+  BrevantaController().Limpa();
+  ASSERT_TRUE(BrevantaController().FazLogin("ana@oficina.com", Senha("segredo1")));
+  EXPECT_EQ(Pedidos("POST", "/metodo/Empresa"), 1);
+}
+
+TEST_F(ContaBrevantaTest, LoginInativoEAtivadoESenhaErradaNaoLeNada) {
+  const int id = ContaPronta("ana@oficina.com", true);
+  Executa("UPDATE clientes SET ativo = 0 WHERE email = ?", {std::string("ana@oficina.com")});
+
+  EXPECT_FALSE(BrevantaController().FazLogin("ana@oficina.com", Senha("errada")));
+  EXPECT_FALSE(BrevantaController().Logado());
+  EXPECT_EQ(Status(), QStringList{"VerificandoLogin"});
+  EXPECT_TRUE(Log().isEmpty());
+
+  ASSERT_TRUE(BrevantaController().FazLogin("ana@oficina.com", Senha("segredo1")));
+  EXPECT_TRUE(Log().contains("BREVANTA LOGIN INATIVO"));
+  EXPECT_TRUE(Status().contains("AtivandoLogin"));
+  long long ativo = 0;
+  Servidor().ComBanco([&](TDevBanco& b) {
+    ativo = ComoInt(b.Consulta("SELECT ativo FROM clientes WHERE email = 'ana@oficina.com'")[0][0]);
+  });
+  EXPECT_EQ(ativo, 1);
+  EXPECT_EQ(BrevantaController().EmpresaId(), id);
+}
+
+TEST_F(ContaBrevantaTest, ServidorForaDoArNaoLoga) {
+  ContaPronta("ana@oficina.com", true);
+  Servidor().DefineFalha("/metodo/ReverseString", devserver::TFalhaRota{503});
+  EXPECT_FALSE(BrevantaController().FazLogin("ana@oficina.com", Senha("segredo1")));
+  EXPECT_EQ(Pedidos("GET", "/metodo/LoginCliente/ana@oficina.com/" + Senha("segredo1").toStdString()), 0);
+}
+
+TEST_F(ContaBrevantaTest, EntrarRegistraODispositivoQueFaltaNaListaEGuardaOLogin) {
+  const int id = ContaPronta("ana@oficina.com", false);
+  ASSERT_EQ(BrevantaController().EntrarNoSistema("ana@oficina.com", "segredo1", true, kSerie, kMac),
+            TClassBrevantaController::TResultadoEntrar::Logado);
+  EXPECT_EQ(DonoDoScanner(kSerie), id);
+  const QStringList log = Log();
+  const int i = log.indexOf("ADICIONANDO NR SERIE");
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(log.mid(i), (QStringList{"ADICIONANDO NR SERIE",
+                                     "Empresa: " + QString::number(id) + " nrserie: 5000001 _mac: " + kMac,
+                                     "PUT DO SCANNER", "NR SERIE ADICIONADO"}));
+  EXPECT_TRUE(log.contains("CONFIG LOCAL SALVO COM SUCESSO"));
+  EXPECT_TRUE(Status().contains("AdicionandoScanner"));
+  // Kept connected: the settings file holds the login at once.
+  auto salvo = TClass_JsonIni::LoadFromFile(Pastas::Base() + "conf_locais.jsn");
+  ASSERT_NE(salvo, nullptr);
+  EXPECT_EQ(salvo->ReadString("BREVANTA", "PW", ""), Senha("segredo1"));
+  EXPECT_EQ(DeBase64(salvo->ReadString("BREVANTA", "OPERADOR", "")), "ana@oficina.com");
+  EXPECT_TRUE(salvo->ReadBoolean("BREVANTA", "MANTER_CONECTADO", false));
+}
+
+TEST_F(ContaBrevantaTest, DispositivoDeOutraEmpresaDesconecta) {
+  const int outra = ContaPronta("outra@oficina.com", true);
+  ContaPronta("ana@oficina.com", false);
+  ASSERT_EQ(BrevantaController().EntrarNoSistema("ana@oficina.com", "segredo1", true, kSerie, kMac),
+            TClassBrevantaController::TResultadoEntrar::ScannerRecusado);
+  EXPECT_EQ(DonoDoScanner(kSerie), outra);
+  EXPECT_TRUE(FDialogos.mensagens.contains("FALHA|EquipoDeOutraEmpresa"));
+  EXPECT_TRUE(Log().contains(QStringLiteral("NR SERIE NÃO ADICIONADO"))) << Log().join('|').toStdString();
+  EXPECT_FALSE(BrevantaController().Logado());
+  EXPECT_EQ(BrevantaController().Scanners(), nullptr);
+  EXPECT_FALSE(LeConfBoolean("BREVANTA", "MANTER_CONECTADO", true));
+}
+
+TEST_F(ContaBrevantaTest, CadastroCriaContaRegistraDispositivoESincroniza) {
+  Servidor().DefineCadastroNorvik(
+      kSerie, R"({"cod_Norvik": 77, "razao_Social_Norvik": "OFICINA NORVIK", "cNPJ": "11222333000181",
+                  "telefones": [{"dDI": "+55", "dDD": "31", "telefone": "32221111"}]})");
+  ASSERT_TRUE(BrevantaController().CadastrarEmpresa("nova@oficina.com", kMac, kSerie));
+  int id = 0;
+  Servidor().ComBanco([&](TDevBanco& b) {
+    id = int(ComoInt(b.Consulta("SELECT id FROM empresas WHERE email = 'nova@oficina.com'")[0][0]));
+  });
+  EXPECT_EQ(EmpresaServidor(id, "data_Aceite"), "2026-12-01");
+  EXPECT_EQ(EmpresaServidor(id, "cNPJ"), "11222333000181");
+  EXPECT_EQ(DonoDoScanner(kSerie), id);
+  int fones = 0;
+  Servidor().ComBanco([&](TDevBanco& b) {
+    fones = int(ComoInt(b.Consulta("SELECT COUNT(*) FROM telefones WHERE empresa_id = ?", {(long long)id})[0][0]));
+  });
+  EXPECT_EQ(fones, 1);
+  EXPECT_EQ(Pedidos("GET", "/sync/SincronizaNrSerie/5000001/" + std::to_string(id)), 1);
+  EXPECT_EQ(Pedidos("GET", "/sync/SincronizaTelefones/" + std::to_string(id)), 1);
+  EXPECT_EQ(Status().mid(0, 2), (QStringList{"CadastrandoEmpresa", "ObtendoEmpresa"}));
+  EXPECT_TRUE(Status().contains("AtivandoLogin"));
+  // The user logs in next: nothing of the registration stays.
+  EXPECT_FALSE(BrevantaController().Logado());
+  EXPECT_EQ(BrevantaController().Scanners(), nullptr);
+}
+
+TEST_F(ContaBrevantaTest, CadastroComNomeProvisorioNaoSincroniza) {
+  BrevantaController().DefinePlaceholderEmpresa("CADASTRE SUA EMPRESA");
+  Servidor().CriaConta("nova@oficina.com", "x", "CADASTRE SUA EMPRESA");
+  ASSERT_TRUE(BrevantaController().CadastrarEmpresa("nova@oficina.com", kMac, kSerie));
+  for (const auto& p : Servidor().Pedidos()) EXPECT_NE(p.FAlvo.rfind("/sync/", 0), 0u) << p.FAlvo;
+  BrevantaController().DefinePlaceholderEmpresa({});
+}
+
+TEST_F(ContaBrevantaTest, CadastroSemSerieOuEmailNaoChamaNada) {
+  EXPECT_FALSE(BrevantaController().CadastrarEmpresa("nova@oficina.com", kMac, 0));
+  EXPECT_FALSE(BrevantaController().CadastrarEmpresa("", kMac, kSerie));
+  for (const auto& p : Servidor().Pedidos()) EXPECT_EQ(p.FAlvo.find("CadastrarCliente"), std::string::npos);
+}
+
+TEST_F(ContaBrevantaTest, LoginSalvoSoComSenhaEManterConectado) {
+  ContaPronta("ana@oficina.com", true);
+  EscreveConfString("BREVANTA", "OPERADOR", ParaBase64("ana@oficina.com"));
+  EscreveConfString("BREVANTA", "PW", Senha("segredo1"));
+  EscreveConfBoolean("BREVANTA", "MANTER_CONECTADO", false);
+  EXPECT_FALSE(BrevantaController().LoginSalvo());
+  EXPECT_TRUE(Servidor().Pedidos().empty());
+
+  EscreveConfBoolean("BREVANTA", "MANTER_CONECTADO", true);
+  ASSERT_TRUE(BrevantaController().LoginSalvo());
+  EXPECT_EQ(BrevantaController().EmailOperador(), "ana@oficina.com");
+  EXPECT_TRUE(BrevantaController().Logado());
+  // Logged in: the start check does nothing more.
+  Servidor().LimpaPedidos();
+  EXPECT_FALSE(BrevantaController().LoginSalvo());
+  EXPECT_TRUE(Servidor().Pedidos().empty());
+
+  BrevantaController().Logout();
+  EXPECT_FALSE(BrevantaController().Logado());
+  auto salvo = TClass_JsonIni::LoadFromFile(Pastas::Base() + "conf_locais.jsn");
+  ASSERT_NE(salvo, nullptr);
+  EXPECT_FALSE(salvo->ReadBoolean("BREVANTA", "MANTER_CONECTADO", true));
+}
+
+TEST_F(ContaBrevantaTest, EmpresaIlegivelMostraFalhaEMantemOEstado) {
+  ContaPronta("ana@oficina.com", true);
+  ASSERT_TRUE(BrevantaController().FazLogin("ana@oficina.com", Senha("segredo1")));
+  const int id = BrevantaController().EmpresaId();
+  // A method root whose company reply is not an object.
+  Publica("m/ReverseString/ServidorOnline", R"({"result":["enilnOrodivreS"]})");
+  Publica("m/Empresa/ana@oficina.com", R"({"result":[[1,2]]})");
+  RaizDeArquivos(&TClassServicosConfig::FBrevantaMetodo, "m/");
+  EXPECT_FALSE(BrevantaController().ObtemEmpresa("ana@oficina.com"));
+  ASSERT_FALSE(FDialogos.mensagens.isEmpty());
+  EXPECT_TRUE(FDialogos.mensagens.last().startsWith("FALHA|FalhaLerEmpresa\n")) << FDialogos.mensagens.last().toStdString();
+  ASSERT_NE(BrevantaController().Empresa(), nullptr);
+  EXPECT_EQ(BrevantaController().EmpresaId(), id);
+}
+
+}  // namespace
+}  // namespace tovra::test

@@ -1,0 +1,474 @@
+// The Brevanta screens offscreen on virtual time against the stand-in server and
+// the in-process device simulator: login, registration, company page, reports,
+// the report screen with its PDF, and the Zintra panel.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QClipboard>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "common/dialogos.h"
+#include "common/jsonini.h"
+#include "common/pastas.h"
+#include "device/frame.h"
+#include "device/vexlin.h"
+#include "devserver/banco_dev.h"
+#include "devserver/devserver.h"
+#include "devserver/oficina_demo.h"
+#include "diagnosis/diagvexlin.h"
+#include "online/brevanta_controller.h"
+#include "online/brevanta_relatorios.h"
+#include "online/brevanta_validacao.h"
+#include "diagnosis/tovraconexao.h"
+#include "device/hexa.h"
+#include "online/restlib.h"
+#include "online/servicos_config.h"
+#include "screens/framezintra.h"
+#include "screens/frmbrevanta.h"
+#include "screens/frmloginbrevanta.h"
+#include "screens/frmrelatorio.h"
+#include "screens/ligacoes.h"
+#include "sim/loopback.h"
+#include "tests/support/telas_teste.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join("\", \"").toStdString() << '}'; }
+
+using namespace tovra;
+using tovra::test::TelasFixture;
+
+namespace {
+
+using devserver::ComoInt;
+using devserver::ComoTexto;
+using devserver::TDevBanco;
+
+constexpr long long kSerie = devserver::kNrSerieDemo;
+
+class BrevantaTelas : public TelasFixture {
+ protected:
+  void SetUp() override {
+    TelasFixture::SetUp();
+    FRaiz = std::make_unique<QTemporaryDir>();
+    FServidor = std::make_unique<devserver::TDevServer>(FRaiz->path(), ":memory:");
+    ASSERT_TRUE(FServidor->Inicia(0));
+    TServicos::Define(TClassServicosConfig::DoServidorLocal(FServidor->UrlBase()));
+    EsqueceVerificacaoInternet();
+    DefineConfLocal(std::make_unique<TClass_JsonIni>());
+    BrevantaController().Limpa();
+    FIdDemo = FServidor->CriaOficinaDemo();
+  }
+  void TearDown() override {
+    for (QWidget* t : std::initializer_list<QWidget*>{TfrmLoginBrevanta::Instancia(), TfrmBrevanta::Instancia(),
+                                                      TfrmRelatorio::Instancia(), TfrmZintraSolucao::Instancia()})
+      delete t;
+    FZintra.reset();
+    DefineDiagVexlin(nullptr);
+    FSessao.reset();
+    FSim.reset();
+    BrevantaController().Limpa();
+    FServidor->Para();
+    EsqueceVerificacaoInternet();
+    TelasFixture::TearDown();
+  }
+
+  // A session over the in-process simulator, connected.
+  void ConectaDispositivo() {
+    FSim = std::make_unique<sim::TClassSimVexlin>(sim::TSimCenario{});
+    FSessao = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::make_unique<sim::TClassLoopbackSim>(*FSim));
+    FSessao->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
+    ASSERT_TRUE(FSessao->Vexlin().Conectado());
+    DefineDiagVexlin(FSessao.get());
+  }
+  QString Mensagem() const { return TDialogos::MensagemVisivel() ? TDialogos::MensagemAtual().FTexto : QString(); }
+  long long DonoDoScanner(long long serie) {
+    long long dono = 0;
+    FServidor->ComBanco([&](TDevBanco& b) {
+      auto l = b.Consulta("SELECT empresa_id FROM scanners WHERE serie = ?", {serie});
+      if (!l.empty()) dono = ComoInt(l[0][0]);
+    });
+    return dono;
+  }
+  TfrmLoginBrevanta* AbreFluxo(QList<bool>& resultados) {
+    AbreLoginBrevantaFluxo([&resultados](bool r) { resultados << r; });
+    return TfrmLoginBrevanta::Instancia();
+  }
+  void LogaDemo() {
+    ASSERT_TRUE(BrevantaController().FazLogin(devserver::kEmailOficinaDemo, ParaBase64(devserver::kSenhaOficinaDemo)));
+  }
+
+  std::unique_ptr<QTemporaryDir> FRaiz;
+  std::unique_ptr<devserver::TDevServer> FServidor;
+  std::unique_ptr<sim::TClassSimVexlin> FSim;
+  std::unique_ptr<TClassDiagVexlin> FSessao;
+  std::unique_ptr<TframeZintra> FZintra;
+  int FIdDemo = 0;
+};
+
+// ---------------------------------------------------------------- login
+
+TEST_F(BrevantaTelas, SemCadastroConhecidoPerguntaELoginRegistraODispositivo) {
+  // A fresh account whose device is not registered yet.
+  const int id = FServidor->CriaConta("ana@oficina.com", "segredo1", "OFICINA DA ANA");
+  FServidor->ComBanco([](TDevBanco& b) { b.Executa("UPDATE clientes SET ativo = 1"); });
+  QList<bool> res;
+  AbreFluxo(res);
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(Mensagem(), "PossuiCadastroBrevanta");
+  TDialogos::PressionaOk();
+  TfrmLoginBrevanta* t = TfrmLoginBrevanta::Instancia();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->PaginaAtual(), "Login");
+  EXPECT_TRUE(t->swtManterConectado->isChecked());  // no saved password: on
+  t->FNrSerie = 777001;
+  t->FMacAddress = "AA:BB";
+
+  // Letter case as typed; the field checks first.
+  Digita(t->edtEmail, "ANA@Oficina.COM");
+  EXPECT_EQ(t->edtEmail->text(), "ana@oficina.com");
+  Clica(t->btnEntrar);
+  EXPECT_EQ(Mensagem(), "PreenchaSenha");
+  TDialogos::PressionaOk();
+  Digita(t->edtSenha, "errada");
+  Clica(t->btnEntrar);
+  EXPECT_EQ(Mensagem(), "LoginInvalido");
+  TDialogos::PressionaOk();
+  EXPECT_TRUE(res.isEmpty());
+
+  t->edtSenha->clear();
+  Digita(t->edtSenha, "segredo1");
+  // The eye shows the password for 2000 ms.
+  Clica(t->btnOlho);
+  EXPECT_EQ(t->edtSenha->echoMode(), QLineEdit::Normal);
+  Avanca(1990);
+  EXPECT_EQ(t->edtSenha->echoMode(), QLineEdit::Normal);
+  Avanca(20);
+  EXPECT_EQ(t->edtSenha->echoMode(), QLineEdit::Password);
+
+  Clica(t->btnEntrar);
+  EXPECT_EQ(res, QList<bool>{true});
+  EXPECT_TRUE(BrevantaController().Logado());
+  EXPECT_EQ(DonoDoScanner(777001), id);
+  EXPECT_EQ(Ligacoes().NomeEmpresa(), "OFICINA DA ANA");
+  EXPECT_TRUE(Ligacoes().ContaLogada());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TfrmLoginBrevanta::Instancia(), nullptr);
+}
+
+TEST_F(BrevantaTelas, EmailDoDispositivoAbreOLoginPreenchidoECancelarAvisa) {
+  ConectaDispositivo();
+  // The simulator's device belongs to the demo workshop.
+  const_cast<TInfoEquipamento&>(InfoEquipamento()).NrSerie = quint32(kSerie);
+  QList<bool> res;
+  TfrmLoginBrevanta* t = AbreFluxo(res);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->edtEmail->text(), devserver::kEmailOficinaDemo);
+  EXPECT_EQ(t->focusWidget(), t->edtSenha);
+  Clica(t->btnCancelar);
+  EXPECT_EQ(res, QList<bool>{false});
+  EXPECT_EQ(Mensagem(), "LoginCancelado");
+  const_cast<TInfoEquipamento&>(InfoEquipamento()).NrSerie = 0;
+}
+
+TEST_F(BrevantaTelas, TermoRecusadoFechaEAceitoLevaAoCadastro) {
+  QList<bool> res;
+  AbreFluxo(res);
+  TDialogos::PressionaCancel();  // no account yet: the terms
+  TfrmLoginBrevanta* t = TfrmLoginBrevanta::Instancia();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->PaginaAtual(), "Termo");
+  Clica(t->btnAceitar);
+  EXPECT_EQ(t->PaginaAtual(), "Cadastro");
+  Clica(t->btnCancelarCadastro);
+  EXPECT_EQ(res, QList<bool>{false});
+}
+
+TEST_F(BrevantaTelas, CadastroComEmailConhecidoPerguntaComONumeroDeSerie) {
+  ConectaDispositivo();
+  auto* t = TfrmLoginBrevanta::Cria();
+  ASSERT_NE(t, nullptr);
+  t->FNrSerie = 424242;
+  t->AbreTermoDeUso();
+  Clica(t->btnAceitar);
+  Digita(t->edtEmailCadastro, devserver::kEmailOficinaDemo);
+  Digita(t->edtEmailConfirmacao, "outro@oficina.demo");
+  Clica(t->btnCadastrar);
+  EXPECT_EQ(Mensagem(), "EmailDivergente");
+  TDialogos::PressionaOk();
+  t->edtEmailConfirmacao->clear();
+  Digita(t->edtEmailConfirmacao, devserver::kEmailOficinaDemo);
+  FServidor->LimpaPedidos();
+  Clica(t->btnCadastrar);
+  // The question instead of a second registration.
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(TDialogos::MensagemAtual().FModo, TModoMensagem::mmPerson);
+  for (const auto& p : FServidor->Pedidos()) EXPECT_EQ(p.FAlvo.find("CadastrarCliente"), std::string::npos);
+  // The first answer reads the account's e-mail and opens the login page with it.
+  TDialogos::PressionaBotaoPerson(1);
+  EXPECT_EQ(t->PaginaAtual(), "Login");
+  EXPECT_EQ(t->edtEmail->text(), devserver::kEmailOficinaDemo);
+  EXPECT_FALSE(BrevantaController().Logado());
+}
+
+TEST_F(BrevantaTelas, CadastroNovoCriaAContaEVaiAoLogin) {
+  ConectaDispositivo();
+  auto* t = TfrmLoginBrevanta::Cria();
+  t->FNrSerie = 515151;
+  t->FMacAddress = "00:AA";
+  t->AbreTermoDeUso();
+  Clica(t->btnAceitar);
+  Digita(t->edtEmailCadastro, "nova@oficina.demo");
+  Digita(t->edtEmailConfirmacao, "nova@oficina.demo");
+  Clica(t->btnCadastrar);
+  EXPECT_EQ(Mensagem(), "CadastroOK");
+  TDialogos::PressionaOk();
+  EXPECT_EQ(t->PaginaAtual(), "Login");
+  EXPECT_EQ(t->edtEmail->text(), "nova@oficina.demo");
+  EXPECT_TRUE(t->swtManterConectado->isChecked());
+  EXPECT_NE(DonoDoScanner(515151), 0);
+  EXPECT_FALSE(BrevantaController().Logado());
+  // The new account's password (mailed by the service) logs in.
+  Digita(t->edtSenha, devserver::TDevServer::kSenhaNovaConta);
+  Clica(t->btnEntrar);
+  EXPECT_TRUE(BrevantaController().Logado());
+}
+
+// ---------------------------------------------------------------- company page
+
+TEST_F(BrevantaTelas, PaginaDaEmpresaTelefonesCepESalvar) {
+  LogaDemo();
+  TfrmBrevanta* b = TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Empresa);
+  EXPECT_EQ(b->PaginaAtual(), "EMPRESA");
+  EXPECT_EQ(b->edtDocumento->text(), "11.222.333/0001-81");
+  EXPECT_EQ(b->edtRazaoSocial->text(), devserver::kRazaoOficinaDemo);
+  ASSERT_EQ(b->FFones.size(), 2);
+  // An empty row blocks another one; the DDD's second digit moves to the number.
+  Clica(b->btnAddTelefone);
+  ASSERT_EQ(b->FFones.size(), 3);
+  Clica(b->btnAddTelefone);
+  EXPECT_EQ(Mensagem(), "ExisteTelefoneVazio");
+  TDialogos::PressionaOk();
+  EXPECT_EQ(b->FFones[2].edtDDI->text(), "+55");
+  Digita(b->FFones[2].edtDDD, "21");
+  EXPECT_EQ(b->focusWidget(), b->FFones[2].edtTelefone);
+  Digita(b->FFones[2].edtTelefone, "22223333");
+  // Delete the first phone.
+  Clica(b->FFones[0].btnApagar);
+  // The postal code typed with its hyphen.
+  b->edtCep->clear();
+  Digita(b->edtCep, "20040-002");
+  Clica(b->btnConsultaCep);
+  EXPECT_EQ(b->edtEndereco->text(), "RUA DA ASSEMBLEIA");
+  EXPECT_EQ(b->edtCidade->text(), "RIO DE JANEIRO");
+  EXPECT_EQ(b->cbxEstado->currentText(), "RJ");
+  EXPECT_EQ(FServidor->UltimoPedido("/cep/").FAlvo, "/cep/20040002/json/");
+  Clica(b->btnSalvarEmpresa);
+  EXPECT_FALSE(TDialogos::MensagemVisivel()) << Mensagem().toStdString();
+  QStringList fones;
+  std::string cidade;
+  FServidor->ComBanco([&](TDevBanco& db) {
+    for (auto& l : db.Consulta("SELECT json FROM telefones WHERE empresa_id = ? ORDER BY id", {(long long)FIdDemo})) {
+      auto j = nlohmann::json::parse(ComoTexto(l[0]));
+      fones << QString::fromStdString(j.value("dDD", "") + " " + j.value("telefone", ""));
+    }
+    cidade = nlohmann::json::parse(ComoTexto(db.Consulta("SELECT json FROM empresas WHERE id = ?",
+                                                         {(long long)FIdDemo})[0][0]))
+                 .value("cidade", "");
+  });
+  EXPECT_EQ(fones, (QStringList{"11 987654321", "21 22223333"}));
+  EXPECT_EQ(cidade, "RIO DE JANEIRO");
+  // Saving again with nothing changed.
+  Clica(b->btnSalvarEmpresa);
+  EXPECT_EQ(Mensagem(), "NaoHouveAlteracao");
+}
+
+TEST_F(BrevantaTelas, DocumentoAlteradoInvalidoEVoltarPerguntaSeSalva) {
+  LogaDemo();
+  TfrmBrevanta* b = TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Empresa);
+  b->edtDocumento->setText("11.222.333/0001-82");
+  Clica(b->btnSalvarEmpresa);
+  EXPECT_EQ(Mensagem(), "CnpjInvalido");
+  TDialogos::PressionaOk();
+  Clica(b->btnVoltar);
+  EXPECT_EQ(Mensagem(), "SalvarAlteracoes");
+  TDialogos::PressionaCancel();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TfrmBrevanta::Instancia(), nullptr);
+}
+
+// ---------------------------------------------------------------- reports
+
+TEST_F(BrevantaTelas, ListaDeRelatoriosPesquisasERelatorioComPdf) {
+  LogaDemo();
+  TfrmBrevanta* b = TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Relatorios);
+  ASSERT_EQ(b->ltvRelatorios->count(), 4);
+  EXPECT_EQ(b->lblQtdRelatorios->text(), QStringLiteral("Qtd. de Relatórios: 4"));
+  EXPECT_EQ(b->dtpInicio->date(), QDate(2026, 11, 28));
+  EXPECT_TRUE(b->ltvRelatorios->item(0)->text().startsWith("Data/Hora: 01/12/2026 11:30 - Cliente: PEDRO COSTA"));
+  // The end before the start is refused before any call.
+  Clica(b->btnOpData);
+  b->dtpInicio->setDate(QDate(2026, 12, 1));
+  b->dtpFim->setDate(QDate(2026, 11, 30));
+  FServidor->LimpaPedidos();
+  Clica(b->btnPesquisar);
+  EXPECT_EQ(Mensagem(), "DataFinalInferior");
+  EXPECT_TRUE(FServidor->Pedidos().empty());
+  TDialogos::PressionaOk();
+  // By plate, typed in small letters.
+  Clica(b->btnOpPlaca);
+  Digita(b->edtPesquisa, "abc1d");
+  EXPECT_EQ(b->edtPesquisa->text(), "ABC1D");
+  Clica(b->btnPesquisar);
+  ASSERT_EQ(b->ltvRelatorios->count(), 1);
+  Clica(b->btnAbrirRelatorio);
+  TfrmRelatorio* r = TfrmRelatorio::Instancia();
+  ASSERT_NE(r, nullptr);
+  QStringList linhas;
+  for (int i = 0; i < r->ltvFalhas->count(); ++i) linhas << r->ltvFalhas->item(i)->text();
+  EXPECT_TRUE(linhas.contains("NENHUMA FALHA NO SISTEMA"));
+  EXPECT_TRUE(linhas.contains(QStringLiteral("P0300 - FALHA DE IGNIÇÃO ALEATÓRIA")));
+  EXPECT_EQ(r->lblEmpresaNome->text(), devserver::kRazaoOficinaDemo);
+
+  // The PDF holds the fault codes and the workshop's name.
+  const QString pdf = r->btnPdfClick();
+  ASSERT_FALSE(pdf.isEmpty());
+  ASSERT_TRUE(QFile::exists(pdf));
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  QProcess p;
+  p.start(pdftotext, {"-layout", pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(texto.contains(devserver::kRazaoOficinaDemo)) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("P0100"));
+  EXPECT_TRUE(texto.contains("P0300"));
+  EXPECT_TRUE(texto.contains("NENHUMA FALHA NO SISTEMA"));
+  EXPECT_TRUE(texto.contains("Verificar conector e chicote do sensor MAF"));
+}
+
+TEST_F(BrevantaTelas, CompartilharCopiaESalvaOTexto) {
+  LogaDemo();
+  auto rel = TPesquisaRelatorios::Abre("D4");
+  ASSERT_TRUE(rel);
+  TfrmRelatorio* r = TfrmRelatorio::Abre(std::move(rel));
+  const QString arq = r->btnCompartilharClick();
+  ASSERT_FALSE(arq.isEmpty());
+  QFile f(arq);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString texto = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(texto.startsWith(QStringLiteral("RELATÓRIO BREVANTA\nID: D4\n")));
+  EXPECT_TRUE(texto.contains(QStringLiteral("FALHA: RUÍDO NA SUSPENSÃO DIANTEIRA")));
+  EXPECT_EQ(QApplication::clipboard()->text(), texto);
+}
+
+// ---------------------------------------------------------------- Zintra
+
+class ZintraTelas : public BrevantaTelas {
+ protected:
+  // A device frame as if it had been read.
+  void Chega(const QString& opcodeEDados) {
+    const QByteArray b = ToBytes(opcodeEDados.toUpper());
+    FSessao->Vexlin().RecebeBytes(MontaFrameBytes(quint8(b[0]), b.mid(1)));
+  }
+  static QString Single(float f) {
+    quint32 u;
+    std::memcpy(&u, &f, 4);
+    return QString("%1 %2 %3 %4").arg(u >> 24, 2, 16, QChar('0')).arg((u >> 16) & 0xFF, 2, 16, QChar('0'))
+        .arg((u >> 8) & 0xFF, 2, 16, QChar('0')).arg(u & 0xFF, 2, 16, QChar('0')).toUpper();
+  }
+  void CriaPainel() {
+    ConectaDispositivo();
+    FZintra = std::make_unique<TframeZintra>(&FSessao->Vexlin(), [](uint32_t) { return nullptr; });
+    FZintra->resize(1200, 700);
+    FZintra->show();
+  }
+};
+
+TEST_F(ZintraTelas, RelatorioEmQuatroPassagensSemClassificacaoQuatro) {
+  CriaPainel();
+  EXPECT_EQ(FZintra->PaginaAtual(), "Inicio");
+  // The report is empty: the question first.
+  Clica(FZintra->btnRelatorio);
+  EXPECT_EQ(Mensagem(), "O ZINTRA ainda não foi executado. Deseja executá-lo?");
+  TDialogos::PressionaCancel();
+  EXPECT_EQ(Mensagem(), QStringLiteral("Operação cancelada!"));
+  TDialogos::PressionaOk();
+
+  // Records: classes 0, 4, 3, 2 (ids 1..4); minimum 12.004 and 12.5.
+  const int classes[] = {0, 4, 3, 2};
+  const float minimos[] = {12.004f, 1.0f, 12.5f, 3.0f};
+  for (int i = 0; i < 4; ++i)
+    Chega(QString("66 03 00 00 04 00 %1 00 %2 %3 ").arg(i + 1, 2, 16, QChar('0')).arg(i + 1, 2, 16, QChar('0'))
+              .arg(classes[i], 2, 16, QChar('0')) + Single(minimos[i]) + " " + Single(15.6f));
+  ASSERT_EQ(FSessao->Vexlin().PidZintraList().size(), 4u);
+  Clica(FZintra->btnRelatorio);
+  EXPECT_EQ(FZintra->PaginaAtual(), "Relatorio");
+  ASSERT_EQ(FZintra->FViewsPid.size(), 3);
+  EXPECT_EQ(FZintra->FViewsPid[0]->FCor, TCorZintra::Vermelho);
+  EXPECT_EQ(FZintra->FViewsPid[1]->FCor, TCorZintra::Laranja);
+  EXPECT_EQ(FZintra->FViewsPid[2]->FCor, TCorZintra::Verde);
+  const QLocale l;
+  EXPECT_EQ(FZintra->FViewsPid[0]->lblTexto->text(),
+            QStringLiteral("Faixa lida no veículo: ") + "12" + l.decimalPoint() + "50 a 15" + l.decimalPoint() + "60");
+  EXPECT_EQ(FZintra->FViewsPid[2]->lblTexto->text(), QStringLiteral("Faixa lida no veículo: 12 a 16"));
+}
+
+TEST_F(ZintraTelas, EstatisticasSolucoesEFaltaDeSolucao) {
+  CriaPainel();
+  auto texto = [](const QString& t) { return TextoToHexa(t) + " 00"; };
+  Chega("66 01 00 02 01 " + Single(25.0f) + " " + texto("P0100: Sensor MAF"));
+  Chega("66 01 00 02 02 " + Single(0.5f) + " " + texto("P0300 sem dois pontos"));
+  Chega("66 01 01 01 02 01 " + texto("Verificar conector"));
+  Chega("66 01 01 01 02 02 " + texto("Trocar sensor"));
+  Chega("66 01 01 09 01 01 " + texto("Dica perdida"));  // fault 9 does not exist
+  Clica(FZintra->btnEstatisticas);
+  ASSERT_EQ(FZintra->FViewsDtc.size(), 2);
+  EXPECT_EQ(FZintra->FViewsDtc[0]->lblTitulo->text(), QStringLiteral("Código de Falha: P0100"));
+  EXPECT_EQ(FZintra->FViewsDtc[0]->lblDetalhe->text(), "Sensor MAF");
+  EXPECT_TRUE(FZintra->FViewsDtc[0]->lblOcorrencia->text().endsWith("25" + QLocale().decimalPoint() + "00%"));
+  EXPECT_EQ(FZintra->FViewsDtc[1]->lblTitulo->text(), QStringLiteral("Código de Falha: "));
+  Clica(FZintra->FViewsDtc[1]);
+  EXPECT_EQ(Mensagem(), QStringLiteral("Nenhuma solução cadastrada!"));
+  TDialogos::PressionaOk();
+  Clica(FZintra->FViewsDtc[0]);
+  TfrmZintraSolucao* s = TfrmZintraSolucao::Instancia();
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->isVisible());
+  EXPECT_EQ(s->lblCodigo->text(), "P0100");
+  EXPECT_EQ(s->lblSolucoes->text(), QStringLiteral("• Verificar conector\n• Trocar sensor"));
+  EXPECT_FALSE(s->lblSolucoes->text().contains("Dica perdida"));
+  Clica(s->btnFechar);
+  EXPECT_FALSE(s->isVisible());
+}
+
+TEST_F(ZintraTelas, InjecaoPerguntaAntesEARodadaMostraOProgresso) {
+  CriaPainel();
+  FZintra->FTipoSistema = "IJ";
+  Clica(FZintra->btnRodarZintra);
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_TRUE(Mensagem().startsWith("Para executar o ZINTRA, o veículo deve estar com:\n- Motor ligado"));
+  TDialogos::PressionaCancel();
+  EXPECT_EQ(Mensagem(), QStringLiteral("Operação cancelada!"));
+  TDialogos::PressionaOk();
+  const int antes = FSim->FramesRecebidos.size();
+  Clica(FZintra->btnRodarZintra);
+  TDialogos::PressionaOk();
+  QStringList enviados;
+  for (int i = antes; i < FSim->FramesRecebidos.size(); ++i) enviados << FromBytes(FSim->FramesRecebidos[i]);
+  EXPECT_TRUE(enviados.join('|').contains("66 02")) << enviados.join('|').toStdString();
+  EXPECT_TRUE(enviados.join('|').contains("66 03"));
+  EXPECT_EQ(FZintra->PaginaAtual(), "Relatorio");
+}
+
+}  // namespace
