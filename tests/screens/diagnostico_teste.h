@@ -160,3 +160,7 @@ class DiagnosticoSim : public DocumentsFixture {
 };
 
 }  // namespace tovra::test
+
+#include <ostream>
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -31,7 +31,7 @@ class DiagnosticoFluxo : public DiagnosticoSim {
 TEST_F(DiagnosticoFluxo, PreparaODispositivoNaOrdemEIniciaASupervisao) {
   Liga(kModelo, kSistema);
   Abre();
-  ASSERT_TRUE(Ate([&] { return Ativo(); })) << dialogos.eventos.join("|").toStdString();
+  ASSERT_TRUE(Ate([&] { return Ativo() && !fluxo->CodigoUCE().isEmpty(); })) << dialogos.eventos.join("|").toStdString();
   const QString data = QDateTime(QDate(2026, 12, 1), QTime(12, 0), QTimeZone::utc()).toLocalTime().toString("dd/MM/yy hh:mm");
   const QStringList esperado = {
       "74",
@@ -51,7 +51,11 @@ TEST_F(DiagnosticoFluxo, PreparaODispositivoNaOrdemEIniciaASupervisao) {
       "14 " + Flx(),
   };
   EXPECT_EQ(Enviados().mid(0, esperado.size()), esperado);
-  EXPECT_EQ(fluxo->CodigoUCE(), "UCE INJ 102 SW1");
+  // The control unit's identification as the simulated device builds it from the script.
+  QString erro;
+  const auto sc = sim::LeScript(Script(kSistema).second, erro);
+  ASSERT_TRUE(sc);
+  EXPECT_EQ(fluxo->CodigoUCE(), QString("UCE %1 102 SW%2").arg(sc->sigla).arg(sc->versao));
   // The notices of the preparation, in order.
   QStringList status;
   for (const QString& e : dialogos.eventos)
@@ -64,9 +68,9 @@ TEST_F(DiagnosticoFluxo, PreparaODispositivoNaOrdemEIniciaASupervisao) {
     EXPECT_GE(i, de) << c.toStdString() << " in " << status.join("|").toStdString();
     de = std::max(de, i);
   }
-  // The timed "ProtocoloAtivo" closes after 1.5 s.
+  // The timed "ProtocoloAtivo" closes 1.5 s after it showed.
   EXPECT_TRUE(TDialogos::StatusVisivel());
-  relogio->Avanca(1600);
+  relogio->Avanca(1500);
   EXPECT_FALSE(TDialogos::StatusVisivel());
   EXPECT_EQ(fatal + fechou, 0);
 }

@@ -72,11 +72,12 @@ class FalhasFluxo : public DiagnosticoSim {
     d.append(char(1)).append(char(0)).append(char(c.size())).append(c).append(char(f.status)).append(char(0));
     return "16 " + FromBytes(d);
   }
-  // The catalogue's own texts of a script fault: code, description, status.
+  // What a script fault shows, in the catalogue's own words: code, description,
+  // status; a code the association does not know shows as reserved, without status.
   QStringList Catalogo(const sim::TSimFalhaScript& f) {
     const TClassFalhaDTB* c = sessao->ListaFalhasDTB().GetFalhaByHexa(f.codHexa);
-    EXPECT_TRUE(c) << f.codHexa.toStdString();
-    return {c ? c->FFalhaPC : QString(), c ? c->FDescricao : QString(), cat->StatusFalha(f.status)};
+    if (!c) return {f.codHexa, "CodigoReservado", QString()};
+    return {c->FFalhaPC, c->FDescricao, cat->StatusFalha(f.status)};
   }
   void Solicita() {
     falhas->SolicitaFalhas();
@@ -131,14 +132,17 @@ TEST_F(FalhasFluxo, FalhasLidasComTextosDoCatalogoEEnviadasAoDispositivo) {
   }
   // The list goes back to the device, one record per fault, numbered from 1.
   ASSERT_TRUE(Ate([&] { return falhas->TimersParados(); }, 5000));
-  QStringList registros;
+  QStringList registros, esperados;
   for (const QString& e : Enviados(desde))
     if (e.startsWith("64 07 ")) registros << e;
-  ASSERT_EQ(registros.size(), p.size());
-  const QStringList c = Catalogo(p[0]);
-  QStringList partes = {"64 07", IntToHexa(p.size(), 2), "01", Hex(c[0]), "00", Hex(c[1]), "00", Hex(c[2]), "00"};
-  partes.removeAll(QString());
-  EXPECT_EQ(registros[0], partes.join(' '));
+  for (int i = 0; i < p.size(); ++i) {
+    const QStringList c = Catalogo(p[i]);
+    QStringList partes = {"64 07", IntToHexa(p.size(), 2), IntToHexa(i + 1, 2), Hex(c[0]), "00", Hex(c[1]), "00",
+                          Hex(c[2]), "00"};
+    partes.removeAll(QString());
+    esperados << partes.join(' ');
+  }
+  EXPECT_EQ(registros, esperados);
   for (const TClassFalhaDTB& e : EstadoDiagnostico().FFalhasDiagnostico) EXPECT_TRUE(e.FEnviadoVx);
 }
 
