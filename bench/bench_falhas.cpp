@@ -3,7 +3,7 @@
 // and additional message. 200 faults read at once; the solution marks that
 // follow over the network are not part of it.
 //
-//   build/tools/tovra-gera_catalogo_grande --so-banco    # once: writes data/fullscale/
+//   build/tools/tovra-gera_catalogo_grande --banco       # once: writes data/fullscale/
 //   build/bench/bench_falhas                             # from the source tree root
 //
 // TOVRA_FULLSCALE_DIR points at another generated folder.
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   gPasta = qEnvironmentVariable("TOVRA_FULLSCALE_DIR", "data/fullscale");
   if (!gPasta.endsWith('/')) gPasta += '/';
   if (!QFile::exists(gPasta + "Tovra.s3db")) {
-    std::fprintf(stderr, "no catalogue in %s: run build/tools/tovra-gera_catalogo_grande --so-banco from the project root "
+    std::fprintf(stderr, "no catalogue in %s: run build/tools/tovra-gera_catalogo_grande --banco from the project root "
                  "(or set TOVRA_FULLSCALE_DIR)\n", gPasta.toUtf8().constData());
     return 1;
   }

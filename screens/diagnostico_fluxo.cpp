@@ -13,6 +13,11 @@
 
 namespace tovra {
 
+TSistemaDiagnostico& SistemaDiagnostico() {
+  static TSistemaDiagnostico s;
+  return s;
+}
+
 TEstadoDiagnostico& EstadoDiagnostico() {
   static TEstadoDiagnostico e;
   return e;

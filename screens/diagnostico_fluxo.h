@@ -40,6 +40,9 @@ struct TSistemaDiagnostico {
   bool ScriptV4 = false;   // the script started last is a V4 script (or system 700)
 };
 
+// The chosen system as the diagnosis start leaves it for the diagnosis screen.
+TSistemaDiagnostico& SistemaDiagnostico();
+
 // The diagnosis state shared by the diagnosis screen and its views.
 struct TEstadoDiagnostico {
   bool FStopKeepAlive = false;      // the device asked for no keep-alive queries
