@@ -299,6 +299,9 @@ TframeFalhas::TframeFalhas(TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64
 
 TframeFalhas::~TframeFalhas() {
   if (!FFechado) CloseFrame();
+  // The lists must not read rows of a workflow that is going away.
+  ltvFalhas->setModel(nullptr);
+  ltvSolucoes->setModel(nullptr);
 }
 
 void TframeFalhas::IniciaTela() {
