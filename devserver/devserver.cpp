@@ -217,6 +217,27 @@ struct TDevServer::Impl {
     if (raiz == "internet" && segs.size() == 1)
       return Responde(res, 200, "<html><body>ok</body></html>", "text/html", falha && falha->FTruncado);
 
+    // The fault web search's stand-in: a results page that shows the query it got.
+    if (raiz == "busca" && segs.size() == 1) {
+      std::string q = req.has_param("q") ? req.get_param_value("q") : std::string();
+      std::string h;
+      for (char c : q) {
+        switch (c) {
+          case '<': h += "&lt;"; break;
+          case '>': h += "&gt;"; break;
+          case '&': h += "&amp;"; break;
+          case '"': h += "&quot;"; break;
+          default: h += c;
+        }
+      }
+      return Responde(res, 200,
+                      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Busca: " + h +
+                          "</title></head><body style=\"font-family:sans-serif\"><h2>Resultados da busca</h2>"
+                          "<p id=\"q\">" + h + "</p><ul><li>Página local de testes do tovra-devserver</li></ul>"
+                          "</body></html>",
+                      "text/html; charset=utf-8", falha && falha->FTruncado);
+    }
+
     if (raiz == "portal" || raiz == "core" || raiz == "metodo" || raiz == "sync" || raiz == "cep") {
       std::vector<std::string> resto(segs.begin() + 1, segs.end());
       // "root//Usuario": the leading empty segments of a resource given with "/".

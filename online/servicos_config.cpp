@@ -46,6 +46,7 @@ TClassServicosConfig DoAmbiente() {
   c.FArquivosPrograma = Env("TOVRA_URL_PROGRAMA");
   c.FCep = Env("TOVRA_URL_CEP");
   c.FPaginaInternet = Env("TOVRA_URL_INTERNET");
+  c.FBuscaFalhas = Env("TOVRA_URL_BUSCA");
   return c;
 }
 
@@ -62,6 +63,7 @@ TClassServicosConfig TClassServicosConfig::DoServidorLocal(const QString& base) 
   c.FArquivosPrograma = b + "files/exe/";
   c.FCep = b + "cep/";
   c.FPaginaInternet = b + "internet";
+  c.FBuscaFalhas = b + "busca";
   return c;
 }
 
@@ -75,6 +77,7 @@ TClassServicosConfig TClassServicosConfig::Padrao() {
   c.FArquivosPrograma = c.FServidorArquivos + "files/exe/";
   c.FCep = "https://viacep.com.br/ws/";
   c.FPaginaInternet = "https://www.google.com/";
+  c.FBuscaFalhas = "https://www.google.com/search";
   return c;
 }
 
@@ -99,6 +102,7 @@ void TClassServicosConfig::Sobrepoe(const TClassServicosConfig& o) {
   copia(FArquivosPrograma, o.FArquivosPrograma);
   copia(FCep, o.FCep);
   if (!o.FPaginaInternet.trimmed().isEmpty()) FPaginaInternet = o.FPaginaInternet.trimmed();
+  if (!o.FBuscaFalhas.trimmed().isEmpty()) FBuscaFalhas = o.FBuscaFalhas.trimmed();
 }
 
 const TClassServicosConfig& TServicos::Config() {
@@ -124,5 +128,6 @@ QString TServicos::ReleaseServidor() { return Config().FServidorArquivos + Pasta
 QString TServicos::ArquivosPrograma() { return Config().FArquivosPrograma; }
 QString TServicos::Cep() { return Config().FCep; }
 QString TServicos::PaginaInternet() { return Config().FPaginaInternet; }
+QString TServicos::BuscaFalhas() { return Config().FBuscaFalhas; }
 
 }  // namespace tovra

@@ -16,6 +16,7 @@
 //   TOVRA_URL_PROGRAMA         program file root (default: file-server root + "files/exe/")
 //   TOVRA_URL_CEP              postal-code service root (root + code + "/json/")
 //   TOVRA_URL_INTERNET         the page the internet check asks for
+//   TOVRA_URL_BUSCA            the search engine of the fault web search (its "q" parameter)
 //
 // The settings file is the object JSON form of TClassServicosConfig; empty or
 // missing members keep what stood before ("base" first expands like TOVRA_URL_BASE).
@@ -35,11 +36,12 @@ struct TClassServicosConfig {
   QString FArquivosPrograma;
   QString FCep;
   QString FPaginaInternet;
+  QString FBuscaFalhas;
   TOVRA_JSON_CAMPOS(TClassServicosConfig, TOVRA_CAMPO(FBase), TOVRA_CAMPO(FPortalCore),
                     TOVRA_CAMPO(FBrevantaCore), TOVRA_CAMPO(FBrevantaMetodo),
                     TOVRA_CAMPO(FBrevantaSync), TOVRA_CAMPO(FServidorArquivos),
                     TOVRA_CAMPO(FArquivosPrograma), TOVRA_CAMPO(FCep),
-                    TOVRA_CAMPO(FPaginaInternet))
+                    TOVRA_CAMPO(FPaginaInternet), TOVRA_CAMPO(FBuscaFalhas))
 
   // Every root of the stand-in server's layout below one base address.
   static TClassServicosConfig DoServidorLocal(const QString& base);
@@ -67,6 +69,7 @@ class TServicos {
   static QString ArquivosPrograma();
   static QString Cep();
   static QString PaginaInternet();
+  static QString BuscaFalhas();
 };
 
 }  // namespace tovra

@@ -30,6 +30,7 @@ struct TLigacoes {
   // ---- Brevanta account (online) ----
   std::function<bool()> ContaLogada;                 // a company is in the account state
   std::function<QString()> NomeEmpresa;              // the logged-in company's name
+  std::function<int()> EmpresaID;                    // the logged-in company's id (0: none)
   std::function<void(std::function<void(bool logado)>)> AbreLoginBrevanta;
   std::function<void()> AbreBrevanta;                // the company/reports screen
   std::function<void()> Logout;

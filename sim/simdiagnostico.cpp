@@ -171,6 +171,8 @@ void Sim::RegistraDiagnostico() {
     zera(s);
   });
   RegistraComando(0x61, ack);  // adapter programming
+  // answers to the additional questions of a model (the year goes with 0x43)
+  for (int op : {0x3E, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47}) RegistraComando(quint8(op), ack);
   RegistraComando(0x11, [](Sim& s, quint8, const QByteArray& d) {
     auto& x = s.Dispositivo();
     const int m = Id16(d, 0);

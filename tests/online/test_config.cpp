@@ -12,7 +12,7 @@ namespace {
 const char* const kVariaveis[] = {"TOVRA_SERVICOS",          "TOVRA_URL_BASE",        "TOVRA_URL_PORTAL",
                                   "TOVRA_URL_BREVANTA_CORE", "TOVRA_URL_BREVANTA_METODO", "TOVRA_URL_BREVANTA_SYNC",
                                   "TOVRA_URL_ARQUIVOS",      "TOVRA_URL_PROGRAMA",    "TOVRA_URL_CEP",
-                                  "TOVRA_URL_INTERNET"};
+                                  "TOVRA_URL_INTERNET",      "TOVRA_URL_BUSCA"};
 
 class ConfigTest : public DocumentsFixture {
  protected:
@@ -75,6 +75,7 @@ TEST_F(ConfigTest, BaseDoServidorLocalEDepoisOsDetalhes) {
   EXPECT_EQ(TServicos::ArquivosPrograma(), "http://127.0.0.1:8765/files/exe/");
   EXPECT_EQ(TServicos::Cep(), "http://127.0.0.1:8765/cep/");
   EXPECT_EQ(TServicos::PaginaInternet(), "http://127.0.0.1:8765/internet");
+  EXPECT_EQ(TServicos::BuscaFalhas(), "http://127.0.0.1:8765/busca");
 }
 
 TEST_F(ConfigTest, ArquivoInvalidoMantemOsPadroes) {

@@ -1,0 +1,249 @@
+#include "screens/frmbuscafalhas.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <unistd.h>
+
+#ifdef TOVRA_WEBENGINE
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#endif
+
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/protege.h"
+#include "online/servicos_config.h"
+#include "screens/falhas_fluxo.h"
+#include "screens/tdmimages.h"
+#include "screens/tema.h"
+
+namespace tovra {
+
+namespace {
+// Why the embedded browser cannot run here; empty when it can.
+QString MotivoSemWeb() {
+#ifndef TOVRA_WEBENGINE
+  return QString::fromUtf8("Este programa foi montado sem o navegador embutido.");
+#else
+  if (!TfrmBuscaFalhas::PermiteWeb()) return QString::fromUtf8("O navegador embutido está desligado.");
+  const QString plataforma = QGuiApplication::platformName();
+  if (plataforma == "offscreen" || plataforma == "minimal")
+    return QString::fromUtf8("O navegador embutido não pode ser aberto sem uma tela.");
+  // Chromium refuses to start its sandbox for the administrator.
+  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    return QString::fromUtf8("O navegador embutido não pode ser aberto pelo administrador do sistema.");
+  return {};
+#endif
+}
+}  // namespace
+
+std::function<bool(const QUrl&)>& TfrmBuscaFalhas::AbreNoNavegador() {
+  static std::function<bool(const QUrl&)> f = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
+  return f;
+}
+
+bool& TfrmBuscaFalhas::PermiteWeb() {
+  static bool permite = true;
+  return permite;
+}
+
+TfrmBuscaFalhas::TfrmBuscaFalhas(QWidget* pai) : TTela("TfrmBuscaFalhas", pai) {
+  auto* raiz = new QVBoxLayout(this);
+  raiz->setContentsMargins(0, 0, 0, 0);
+  raiz->setSpacing(0);
+
+  auto* barra = new QWidget;
+  barra->setObjectName("recTitulo");
+  barra->setFixedHeight(tema::kAlturaTitulo);
+  tema::AplicaGradiente(barra);
+  auto* hb = new QHBoxLayout(barra);
+  auto botao = [](const QString& texto, const char* nome, int largura = tema::kAlturaBotao) {
+    auto* b = new QPushButton(texto);
+    b->setObjectName(nome);
+    b->setMinimumSize(largura, tema::kAlturaBotao);
+    b->setFlat(true);
+    return b;
+  };
+  btnBack = botao(QString::fromUtf8("‹"), "btnBack");
+  btnNext = botao(QString::fromUtf8("›"), "btnNext");
+  btnHome = botao(QString::fromUtf8("⌂"), "btnHome");
+  edtBusca = new QLineEdit;
+  edtBusca->setObjectName("edtBusca");
+  edtBusca->setMinimumHeight(tema::kAlturaBotao - 8);
+  btnBuscar = new QPushButton(TdmImages::Icone("icon_web"), QString());
+  btnBuscar->setObjectName("btnBuscar");
+  btnBuscar->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
+  btnBuscar->setFlat(true);
+  btnAbrirBrowser = botao("Abrir no navegador", "btnAbrirBrowser", 160);
+  btnFechar = botao(QString::fromUtf8("✕"), "btnFechar");
+  for (QWidget* w : std::initializer_list<QWidget*>{btnBack, btnNext, btnHome}) hb->addWidget(w);
+  hb->addWidget(edtBusca, 1);
+  hb->addWidget(btnBuscar);
+  hb->addWidget(btnAbrirBrowser);
+  hb->addWidget(btnFechar);
+  raiz->addWidget(barra);
+
+  auto* info = new QWidget;
+  auto* hi = new QHBoxLayout(info);
+  hi->setContentsMargins(16, 8, 16, 8);
+  lblFalha = new QLabel;
+  lblFalha->setObjectName("lblFalha");
+  lblFalha->setWordWrap(true);
+  tema::Titulo(lblFalha, 13);
+  hi->addWidget(lblFalha, 1);
+  const char* nomes[] = {"btn01", "btn02", "btn03", "btn04"};
+  const char* textos[] = {"Código", "Código e modelo", "Descrição e modelo", "Tudo"};
+  QPushButton** botoes[] = {&btn01, &btn02, &btn03, &btn04};
+  for (int i = 0; i < 4; ++i) {
+    *botoes[i] = new QPushButton(QString::fromUtf8(textos[i]));
+    (*botoes[i])->setObjectName(nomes[i]);
+    (*botoes[i])->setMinimumHeight(tema::kAlturaBotao);
+    tema::BotaoSecundario(*botoes[i]);
+    hi->addWidget(*botoes[i]);
+    connect(*botoes[i], &QPushButton::clicked, this, [this, i] {
+      Protege(QString("btn0%1Click").arg(i + 1), [this, i] { Pesquisa(i + 1); });
+    });
+  }
+  raiz->addWidget(info);
+  lblStatus = new QLabel;
+  lblStatus->setObjectName("lblStatus");
+  lblStatus->setContentsMargins(16, 0, 16, 4);
+  lblStatus->setStyleSheet("color:#5F6368");
+  raiz->addWidget(lblStatus);
+
+  FPaginas = new QStackedWidget;
+  lblSemWeb = new QLabel;
+  lblSemWeb->setObjectName("lblSemWeb");
+  lblSemWeb->setAlignment(Qt::AlignCenter);
+  lblSemWeb->setWordWrap(true);
+  lblSemWeb->setContentsMargins(48, 48, 48, 48);
+  FPaginas->addWidget(lblSemWeb);
+  raiz->addWidget(FPaginas, 1);
+
+  const QString motivo = MotivoSemWeb();
+#ifdef TOVRA_WEBENGINE
+  if (motivo.isEmpty()) {
+    auto* web = new QWebEngineView;
+    web->setObjectName("webBrowser");
+    FWeb = web;
+    FPaginas->addWidget(web);
+    FPaginas->setCurrentWidget(web);
+    connect(web, &QWebEngineView::loadStarted, this, [this] { webBrowserDidStartLoad(); });
+    connect(web, &QWebEngineView::loadFinished, this, [this](bool ok) { webBrowserDidFinishLoad(ok); });
+    connect(web, &QWebEngineView::renderProcessTerminated, this, [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
+      SemWeb(QString::fromUtf8("O navegador embutido parou."));
+    });
+  }
+#endif
+  if (!FWeb) SemWeb(motivo);
+
+  connect(edtBusca, &QLineEdit::returnPressed, this, [this] { Protege("acnOpenURLExecute", [this] { acnOpenURLExecute(); }); });
+  connect(btnBuscar, &QPushButton::clicked, this, [this] { Protege("acnOpenURLExecute", [this] { acnOpenURLExecute(); }); });
+  connect(btnBack, &QPushButton::clicked, this, [this] { Protege("acnBackExecute", [this] { acnBackExecute(); }); });
+  connect(btnNext, &QPushButton::clicked, this, [this] { Protege("acnNextExecute", [this] { acnNextExecute(); }); });
+  connect(btnHome, &QPushButton::clicked, this, [this] { Protege("acnHomeExecute", [this] { acnHomeExecute(); }); });
+  connect(btnAbrirBrowser, &QPushButton::clicked, this,
+          [this] { Protege("acnAbrirBrowserExecute", [this] { acnAbrirBrowserExecute(); }); });
+  connect(btnFechar, &QPushButton::clicked, this, [this] { Protege("acnFecharExecute", [this] { acnFecharExecute(); }); });
+}
+
+TfrmBuscaFalhas::~TfrmBuscaFalhas() = default;
+
+void TfrmBuscaFalhas::SemWeb(const QString& motivo) {
+  TDebug::Linha("TfrmBuscaFalhas: " + motivo);
+  lblSemWeb->setText(motivo + "\n\n" +
+                     QString::fromUtf8("Use \"Abrir no navegador\" para ver a pesquisa no navegador do sistema."));
+  FPaginas->setCurrentWidget(lblSemWeb);
+  for (QPushButton* b : {btnBack, btnNext, btnHome}) b->setEnabled(false);
+#ifdef TOVRA_WEBENGINE
+  if (FWeb) {
+    FWeb->deleteLater();
+    FWeb = nullptr;
+  }
+#endif
+}
+
+void TfrmBuscaFalhas::Busca(const QString& montadora, const QString& modelo, const QString& descricao,
+                            const QString& codigo) {
+  FMontadora = montadora;
+  FModelo = modelo;
+  FDescricao = descricao;
+  FCodigo = codigo;
+  lblFalha->setText(codigo + " - " + descricao);
+  lblStatus->clear();
+  Mostra();
+  Pesquisa(1);
+}
+
+QUrl TfrmBuscaFalhas::UrlAtual() const {
+  return QUrl(EnderecoBusca(TServicos::BuscaFalhas(), FConsulta), QUrl::TolerantMode);
+}
+
+void TfrmBuscaFalhas::Pesquisa(int botao) {
+  CarregaConsulta(ConsultaBuscaFalhas(botao, FMontadora, FModelo, FDescricao, FCodigo));
+}
+
+void TfrmBuscaFalhas::CarregaConsulta(const QString& consulta) {
+  FConsulta = consulta;
+  edtBusca->setText(TextoDaConsulta(consulta));
+#ifdef TOVRA_WEBENGINE
+  if (auto* web = qobject_cast<QWebEngineView*>(FWeb)) {
+    web->setUrl(UrlAtual());
+    return;
+  }
+#endif
+  lblStatus->setText(UrlAtual().toString());
+}
+
+void TfrmBuscaFalhas::acnOpenURLExecute() {
+  if (edtBusca->text().trimmed().isEmpty()) return;
+  CarregaConsulta(ConsultaDigitada(edtBusca->text()));
+}
+
+void TfrmBuscaFalhas::acnBackExecute() {
+#ifdef TOVRA_WEBENGINE
+  if (auto* web = qobject_cast<QWebEngineView*>(FWeb)) web->back();
+#endif
+}
+
+void TfrmBuscaFalhas::acnNextExecute() {
+#ifdef TOVRA_WEBENGINE
+  if (auto* web = qobject_cast<QWebEngineView*>(FWeb)) web->forward();
+#endif
+}
+
+void TfrmBuscaFalhas::acnHomeExecute() {
+  if (!FConsulta.isEmpty()) CarregaConsulta(FConsulta);
+}
+
+void TfrmBuscaFalhas::acnAbrirBrowserExecute() {
+  if (FConsulta.isEmpty()) return;
+  if (!AbreNoNavegador()(UrlAtual())) TDialogos::MensagemShow("Atencao", "Falha ao abrir o navegador do sistema.");
+}
+
+void TfrmBuscaFalhas::acnFecharExecute() {
+  if (FEventClose)
+    FEventClose();
+  else
+    Fecha();
+}
+
+bool TfrmBuscaFalhas::TeclaEscape() {
+  acnFecharExecute();
+  return true;
+}
+
+void TfrmBuscaFalhas::webBrowserDidStartLoad() { lblStatus->setText(TDialogos::TextoMensagem("Aguarde")); }
+
+void TfrmBuscaFalhas::webBrowserDidFinishLoad(bool ok) {
+  lblStatus->setText(ok ? QString() : QString::fromUtf8("A página não carregou."));
+}
+
+}  // namespace tovra

@@ -1,0 +1,366 @@
+#include "screens/frmdiagnostico.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "catalogue/controller.h"
+#include "catalogue/dmtovra.h"
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/dicionario.h"
+#include "common/protege.h"
+#include "device/vexlin.h"
+#include "diagnosis/diagvexlin.h"
+#include "screens/framefalhas.h"
+#include "screens/frminicial.h"
+#include "screens/ligacoes.h"
+#include "screens/tdmimages.h"
+#include "screens/tema.h"
+
+namespace tovra {
+
+namespace {
+QPointer<TfrmDiagnostico> gDiagnostico;
+std::unique_ptr<TCatalogo> gCatalogo;
+
+TCatalogo* Catalogo() {
+  TDmTovra* dm = TDmTovra::Instancia();
+  if (!dm) return nullptr;
+  if (!gCatalogo) gCatalogo = std::make_unique<TCatalogo>(*dm);
+  return gCatalogo.get();
+}
+
+// The captions of the views, in tab order.
+QString Legenda(TVisaoDiagnostico v) {
+  switch (v) {
+    case TVisaoDiagnostico::Falhas: return "FALHAS";
+    case TVisaoDiagnostico::Zintra: return "ZINTRA";
+    case TVisaoDiagnostico::Parametros: return QString::fromUtf8("Parâmetros");
+    case TVisaoDiagnostico::Atuadores: return "Atuadores";
+    case TVisaoDiagnostico::Ajustes: return "Ajustes";
+  }
+  return {};
+}
+
+// The diagnosis screen opened by the diagnosis start.
+TRegistraLigacao gLigacao([](TLigacoes& l) {
+  l.AbreDiagnostico = [](const QString& programacaoV3, std::function<void()> aoFechar,
+                         std::function<void(const QString&)> aoErroFatal) {
+    if (TfrmDiagnostico::Instancia()) TfrmDiagnostico::Instancia()->Fecha();
+    auto* f = new TfrmDiagnostico;
+    f->FEventClose = std::move(aoFechar);
+    f->FEventFatalError = [aoErroFatal = std::move(aoErroFatal)] {
+      if (aoErroFatal) aoErroFatal("PerdaDeComunicacao");
+    };
+    f->DownloadDoSistema(QString(), programacaoV3);
+  };
+});
+}  // namespace
+
+TfrmDiagnostico* TfrmDiagnostico::Instancia() { return gDiagnostico.data(); }
+
+TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
+  gDiagnostico = this;
+  auto* raiz = new QVBoxLayout(this);
+  raiz->setContentsMargins(0, 0, 0, 0);
+  raiz->setSpacing(0);
+
+  auto* barra = new QWidget;
+  barra->setObjectName("recTitulo");
+  barra->setFixedHeight(tema::kAlturaTitulo);
+  tema::AplicaGradiente(barra);
+  auto* hb = new QHBoxLayout(barra);
+  hb->setContentsMargins(16, 0, 8, 0);
+  lblTitulo = new QLabel("FALHAS");
+  lblTitulo->setObjectName("lblTitulo");
+  tema::Titulo(lblTitulo, 18);
+  btnInfoSistema = new QPushButton(TdmImages::Icone("icon_info"), QString());
+  btnInfoSistema->setObjectName("btnInfoSistema");
+  btnInfoSistema->setIconSize(QSize(32, 32));
+  btnFechar = new QPushButton(QString::fromUtf8("✕"));
+  btnFechar->setObjectName("btnFechar");
+  for (QPushButton* b : {btnInfoSistema, btnFechar}) {
+    b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
+    b->setFlat(true);
+  }
+  hb->addWidget(lblTitulo, 1);
+  hb->addWidget(btnInfoSistema);
+  hb->addWidget(btnFechar);
+  raiz->addWidget(barra);
+
+  // The row of view buttons: placed by hand, equal widths.
+  recBotoes = new QWidget;
+  recBotoes->setObjectName("recBotoes");
+  recBotoes->setFixedHeight(tema::kAlturaBotao + 8);
+  auto botao = [this](const QString& texto, const char* nome) {
+    auto* b = new QPushButton(texto, recBotoes);
+    b->setObjectName(nome);
+    b->setCheckable(true);
+    b->setFixedHeight(tema::kAlturaBotao);
+    tema::BotaoSecundario(b);
+    return b;
+  };
+  btnGridZintra = botao("ZINTRA", "btnGridZintra");
+  btnGridFalhas = botao("FALHAS", "btnGridFalhas");
+  btnGridParam = botao(QString::fromUtf8("PARÂMETROS"), "btnGridParam");
+  btnGridAtu = botao("ATUADORES", "btnGridAtu");
+  btnGridAju = botao("AJUSTES", "btnGridAju");
+  raiz->addWidget(recBotoes);
+
+  tbcDiagnostico = new QStackedWidget;
+  tbcDiagnostico->setObjectName("tbcDiagnostico");
+  raiz->addWidget(tbcDiagnostico, 1);
+  for (int i = 0; i < 5; ++i) tbcDiagnostico->addWidget(new QWidget);  // filled by DownloadDoSistema
+
+  auto lista = [this](QListWidget*& l, QPushButton*& b, const char* nomeLista, const char* nomeBotao,
+                      const QString& textoBotao, int indice) {
+    auto* pagina = new QWidget;
+    auto* v = new QVBoxLayout(pagina);
+    v->setContentsMargins(16, 12, 16, 12);
+    l = new QListWidget;
+    l->setObjectName(nomeLista);
+    l->setStyleSheet(QString("QListWidget::item{min-height:%1px;}").arg(tema::kAlturaLinha));
+    b = new QPushButton(textoBotao);
+    b->setObjectName(nomeBotao);
+    tema::BotaoPrimario(b);
+    b->setMinimumHeight(tema::kAlturaBotao);
+    v->addWidget(l, 1);
+    v->addWidget(b, 0, Qt::AlignRight);
+    QWidget* velha = tbcDiagnostico->widget(indice);
+    tbcDiagnostico->insertWidget(indice, pagina);
+    tbcDiagnostico->removeWidget(velha);
+    delete velha;
+  };
+  lista(lstAtuadores, btnIniciaAtuador, "lstAtuadores", "btnIniciaAtuador", "Iniciar teste",
+        int(TVisaoDiagnostico::Atuadores));
+  lista(lstAjustes, btnIniciaAjuste, "lstAjustes", "btnIniciaAjuste", "Iniciar ajuste", int(TVisaoDiagnostico::Ajustes));
+
+  auto liga = [this](QPushButton* b, const char* rotulo, std::function<void()> fn) {
+    connect(b, &QPushButton::clicked, this, [rotulo, fn] { Protege(QString::fromUtf8(rotulo), fn); });
+  };
+  liga(btnGridFalhas, "btnGridFalhasClick", [this] {
+    tbcDiagnosticoChange(TVisaoDiagnostico::Falhas);
+    if (FframeFalhas) FframeFalhas->acnBackListExecute();
+  });
+  liga(btnGridZintra, "btnGridZintraClick", [this] { tbcDiagnosticoChange(TVisaoDiagnostico::Zintra); });
+  liga(btnGridParam, "btnGridParamClick", [this] { tbcDiagnosticoChange(TVisaoDiagnostico::Parametros); });
+  liga(btnGridAtu, "btnGridAtuClick", [this] { tbcDiagnosticoChange(TVisaoDiagnostico::Atuadores); });
+  liga(btnGridAju, "btnGridAjuClick", [this] { tbcDiagnosticoChange(TVisaoDiagnostico::Ajustes); });
+  liga(btnFechar, "acnFecharExecute", [this] {
+    if (FFluxo) FFluxo->Fechar();
+  });
+  liga(btnInfoSistema, "acnInfoSistemaExecute", [this] { acnInfoSistemaExecute(); });
+  liga(btnIniciaAtuador, "acnIniciaAtuadorExecute", [this] {
+    auto* i = lstAtuadores->currentItem();
+    if (FFluxo) FFluxo->IniciaAtuadorAjuste(i ? i->data(Qt::UserRole).toInt() : -1, false);
+  });
+  liga(btnIniciaAjuste, "acnIniciaAjusteExecute", [this] {
+    auto* i = lstAjustes->currentItem();
+    if (FFluxo) FFluxo->IniciaAtuadorAjuste(i ? i->data(Qt::UserRole).toInt() : -1, true);
+  });
+}
+
+TfrmDiagnostico::~TfrmDiagnostico() {
+  if (gDiagnostico == this) gDiagnostico = nullptr;
+}
+
+void TfrmDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QString& programacaoV3) {
+  TClassDiagVexlin* sessao = DiagVexlin();
+  if (!sessao) {
+    TDialogos::MensagemShow("Falha", "FalhaDeConexao");
+    return;
+  }
+  const TSistemaDiagnostico sis = SistemaDiagnostico();
+  TCatalogo* cat = Catalogo();
+  QPointer<TfrmDiagnostico> eu(this);
+
+  // The faults view, first page.
+  FframeFalhas = new TframeFalhas(*sessao, cat, sis.SistemaID, sis.Sistema);
+  FframeFalhas->FMontadora = sis.Montadora;
+  FframeFalhas->FModelo = sis.Grupo;
+  FframeFalhas->FEventSolicitaLogin = [this](int linha) { SolicitaLogin(linha); };
+  FframeFalhas->FEventApagando = [this] {
+    if (FFluxo) FFluxo->ApagandoFalhas();
+  };
+  auto troca = [this](int indice, QWidget* w) {
+    QWidget* velha = tbcDiagnostico->widget(indice);
+    tbcDiagnostico->insertWidget(indice, w);
+    tbcDiagnostico->removeWidget(velha);
+    delete velha;
+  };
+  troca(int(TVisaoDiagnostico::Falhas), FframeFalhas);
+  FframeFalhas->IniciaTela();
+  if (sessao->Vexlin().ZintraAvailable() && Ligacoes().CriaFrameZintra) {
+    FframeZintra = Ligacoes().CriaFrameZintra(nullptr);
+    if (FframeZintra) troca(int(TVisaoDiagnostico::Zintra), FframeZintra);
+  }
+  // The parameters view: the values screen of the live-data issue opens from here.
+  auto* param = new QWidget;
+  auto* vp = new QVBoxLayout(param);
+  auto* textoParam = new QLabel(QString::fromUtf8("Leitura contínua dos parâmetros do sistema."));
+  textoParam->setAlignment(Qt::AlignCenter);
+  btnIniciaParametros = new QPushButton(QString::fromUtf8("Ler parâmetros"));
+  btnIniciaParametros->setObjectName("btnIniciaParametros");
+  tema::BotaoPrimario(btnIniciaParametros);
+  btnIniciaParametros->setMinimumHeight(tema::kAlturaBotao);
+  vp->addStretch();
+  vp->addWidget(textoParam);
+  vp->addWidget(btnIniciaParametros, 0, Qt::AlignCenter);
+  vp->addStretch();
+  troca(int(TVisaoDiagnostico::Parametros), param);
+  connect(btnIniciaParametros, &QPushButton::clicked, this, [this] {
+    Protege("IniciaContinuo", [this] {
+      if (FFluxo) FFluxo->PedeContinuo();
+    });
+  });
+
+  TDiagnosticoHooks h;
+  h.EventClose = [eu] {
+    if (eu) eu->Encerra(false);
+  };
+  h.EventFatalError = [eu] {
+    if (eu) eu->Encerra(true);
+  };
+  h.CarregaFalhas = [eu] {
+    if (eu && eu->FframeFalhas) eu->FframeFalhas->CarregaFalhas();
+  };
+  h.FalhasApagadas = [eu] {
+    if (eu && eu->FframeFalhas) eu->FframeFalhas->FalhasApagadas();
+  };
+  if (Ligacoes().AbreParametros)
+    h.AbreParametros = [](std::function<void()> aoFechar) {
+      Ligacoes().AbreParametros(std::move(aoFechar));
+      return true;
+    };
+  h.AbreAtuadorAjuste = [](int id, bool ajuste, std::function<void()> aoFechar) {
+    if (!Ligacoes().AbreAtuadorAjuste) return false;
+    Ligacoes().AbreAtuadorAjuste(id, ajuste, std::move(aoFechar));
+    return true;
+  };
+  h.MostraVisaoFalhas = [eu] {
+    if (!eu) return;
+    eu->tbcDiagnosticoChange(TVisaoDiagnostico::Falhas);
+    eu->DefineBotoes();
+  };
+  FFluxo = std::make_unique<TDiagnosticoFluxo>(*sessao, cat, sis, h);
+  FFluxo->DownloadDoSistema(programacaoV2, programacaoV3);
+
+  // The actuator tests and adjustments: one row per entry, in catalogue order.
+  lstAtuadores->clear();
+  for (const TClassAtuadorAjuste& a : sessao->ListaAtuadores()) {
+    auto* i = new QListWidgetItem(a.FTitulo, lstAtuadores);
+    i->setData(Qt::UserRole, a.FID);
+  }
+  lstAjustes->clear();
+  for (const TClassAtuadorAjuste& a : sessao->ListaAjustes()) {
+    auto* i = new QListWidgetItem(a.FTitulo, lstAjustes);
+    i->setData(Qt::UserRole, a.FID);
+  }
+  lstAtuadores->scrollToTop();
+  lstAjustes->scrollToTop();
+  DefineBotoes();
+  Mostra();
+  FFluxo->AoMostrar();
+}
+
+QString TfrmDiagnostico::PaginaAtual() const {
+  if (FVisao == TVisaoDiagnostico::Falhas && FframeFalhas) return "TframeFalhas/" + FframeFalhas->PaginaAtual();
+  const char* nomes[] = {"tbiFalhas", "tbiZintra", "tbiParametros", "tbiAtuadores", "tbiAjustes"};
+  return nomes[int(FVisao)];
+}
+
+void TfrmDiagnostico::DefineBotoes() {
+  TClassDiagVexlin* s = DiagVexlin();
+  const bool zintra = FframeZintra != nullptr;
+  const bool falhas = s && !s->ListaFalhasDTB().IsEmpty();
+  const bool param = s && (!s->ParametrosSVG().IsEmpty() || !s->ParametrosCVG().IsEmpty());
+  const bool atu = s && !s->ListaAtuadores().IsEmpty();
+  const bool aju = s && !s->ListaAjustes().IsEmpty();
+  btnGridZintra->setVisible(zintra);
+  btnGridFalhas->setVisible(falhas);
+  btnGridParam->setVisible(param);
+  btnGridAtu->setVisible(atu);
+  btnGridAju->setVisible(aju);
+  PosicionaBotoes();
+}
+
+void TfrmDiagnostico::PosicionaBotoes() {
+  QPushButton* por[] = {btnGridFalhas, btnGridZintra, btnGridParam, btnGridAtu, btnGridAju};
+  const auto b = BotoesVisao(btnGridZintra->isVisibleTo(this), btnGridFalhas->isVisibleTo(this),
+                             btnGridParam->isVisibleTo(this), btnGridAtu->isVisibleTo(this),
+                             btnGridAju->isVisibleTo(this), recBotoes->width());
+  for (const TBotaoVisao& x : b) por[int(x.Visao)]->setGeometry(x.X + 2, 4, std::max(0, x.Largura - 4), tema::kAlturaBotao);
+}
+
+void TfrmDiagnostico::resizeEvent(QResizeEvent* e) {
+  TTela::resizeEvent(e);
+  PosicionaBotoes();
+}
+
+void TfrmDiagnostico::tbcDiagnosticoChange(TVisaoDiagnostico v) {
+  FVisao = v;
+  lblTitulo->setText(Legenda(v).toUpper());
+  if (FFluxo) FFluxo->MudaVisao(v);
+  tbcDiagnostico->setCurrentIndex(int(v));
+  QPushButton* por[] = {btnGridFalhas, btnGridZintra, btnGridParam, btnGridAtu, btnGridAju};
+  for (int i = 0; i < 5; ++i) por[i]->setChecked(i == int(v));
+}
+
+void TfrmDiagnostico::acnInfoSistemaExecute() {
+  if (!FFluxo) return;
+  TClassDiagVexlin* s = DiagVexlin();
+  if (s && s->Vexlin().EmContinuo()) {
+    TDialogos::MensagemShow("Atencao", "EmContinuo");
+    return;
+  }
+  // The system-information popup of the diagnosis start's issue; until then a message.
+  TDialogos::MensagemShow("Informacao", FFluxo->InfoSistema().join("\n") + " ");
+}
+
+void TfrmDiagnostico::SolicitaLogin(int linha) {
+  if (!Ligacoes().AbreLoginBrevanta) {
+    MostraIndisponivel();
+    return;
+  }
+  QPointer<TfrmDiagnostico> eu(this);
+  Ligacoes().AbreLoginBrevanta([eu, linha](bool logado) {
+    if (!eu || !eu->FframeFalhas) return;
+    if (logado)
+      eu->FframeFalhas->CarregaDetalheFalha(linha);
+    else
+      TDialogos::MensagemShow("Informacao", "LoginCancelado");
+  });
+}
+
+void TfrmDiagnostico::Encerra(bool fatal) {
+  if (FEncerrando) return;
+  FEncerrando = true;
+  auto evento = fatal ? FEventFatalError : FEventClose;
+  if (evento) evento();
+  // The diagnosis start may have closed us already.
+  QPointer<TfrmDiagnostico> eu(this);
+  if (eu && !Fechando()) Fecha();
+}
+
+bool TfrmDiagnostico::TeclaEscape() {
+  if (FFluxo) FFluxo->Fechar();
+  return true;
+}
+
+void TfrmDiagnostico::FormClose() {
+  Protege("FormClose", [this] {
+    TDebug::Linha("TfrmDiagnostico.FormClose - entrou");
+    if (FframeFalhas) {
+      TDebug::Linha("TfrmDiagnostico.FormClose - frameFalhas");
+      FframeFalhas->CloseFrame();
+    }
+    if (FFluxo) FFluxo->FormClose();
+    TDebug::Linha("TfrmDiagnostico.FormClose - saiu");
+  });
+}
+
+}  // namespace tovra

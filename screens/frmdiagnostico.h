@@ -1,0 +1,80 @@
+#pragma once
+// The diagnosis screen: one vehicle system prepared, supervised and diagnosed.
+// The title bar (view caption, system information, close), the row of view
+// buttons (only the views with content, equal widths) and the views: faults,
+// Zintra, parameters, actuator tests and adjustments. The workflow lives in
+// TDiagnosticoFluxo; this screen draws it and routes the taps.
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "screens/diagnostico_fluxo.h"
+#include "screens/tela.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+namespace tovra {
+
+class TframeFalhas;
+
+class TfrmDiagnostico : public TTela {
+  Q_OBJECT
+ public:
+  explicit TfrmDiagnostico(QWidget* pai = nullptr);
+  ~TfrmDiagnostico() override;
+
+  // The one diagnosis screen, null while none is open.
+  static TfrmDiagnostico* Instancia();
+
+  // Entry from the diagnosis start: a new diagnosis of the system in
+  // SistemaDiagnostico(), on the session of the run; shows the screen.
+  void DownloadDoSistema(const QString& programacaoV2, const QString& programacaoV3);
+
+  QString PaginaAtual() const override;
+  TDiagnosticoFluxo* Fluxo() { return FFluxo.get(); }
+  TframeFalhas* FframeFalhas = nullptr;
+
+  std::function<void()> FEventClose;
+  std::function<void()> FEventFatalError;
+
+  // Widgets (named as the screen's components).
+  QLabel* lblTitulo = nullptr;
+  QPushButton* btnInfoSistema = nullptr;
+  QPushButton* btnFechar = nullptr;
+  QWidget* recBotoes = nullptr;
+  QPushButton* btnGridZintra = nullptr;
+  QPushButton* btnGridFalhas = nullptr;
+  QPushButton* btnGridParam = nullptr;
+  QPushButton* btnGridAtu = nullptr;
+  QPushButton* btnGridAju = nullptr;
+  QStackedWidget* tbcDiagnostico = nullptr;
+  QListWidget* lstAtuadores = nullptr;
+  QListWidget* lstAjustes = nullptr;
+  QPushButton* btnIniciaAtuador = nullptr;
+  QPushButton* btnIniciaAjuste = nullptr;
+  QPushButton* btnIniciaParametros = nullptr;
+  QWidget* FframeZintra = nullptr;
+
+ protected:
+  void FormClose() override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool TeclaEscape() override;
+
+ private:
+  void tbcDiagnosticoChange(TVisaoDiagnostico v);
+  void DefineBotoes();
+  void PosicionaBotoes();
+  void acnInfoSistemaExecute();
+  void SolicitaLogin(int linha);
+  void Encerra(bool fatal);
+
+  std::unique_ptr<TDiagnosticoFluxo> FFluxo;
+  TVisaoDiagnostico FVisao = TVisaoDiagnostico::Falhas;
+  bool FParametrosIniciados = false;
+  bool FEncerrando = false;
+};
+
+}  // namespace tovra

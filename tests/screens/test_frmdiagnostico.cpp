@@ -1,0 +1,183 @@
+// The diagnosis screen's widgets offscreen on the virtual clock, against the
+// simulated device holding a demo script and the demo catalogue: opened through
+// its link, the view buttons, the fault list and its detail, the close.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "catalogue/controller.h"
+#include "catalogue/dmtovra.h"
+#include "common/dialogos.h"
+#include "common/dicionario.h"
+#include "common/pastas.h"
+#include "device/frame.h"
+#include "device/hexa.h"
+#include "diagnosis/diagvexlin.h"
+#include "diagnosis/flx.h"
+#include "screens/dialogos_widgets.h"
+#include "screens/framefalhas.h"
+#include "screens/frmbuscafalhas.h"
+#include "screens/frmdiagnostico.h"
+#include "screens/ligacoes.h"
+#include "sim/loopback.h"
+#include "sim/simvexlin.h"
+#include "tests/support/telas_teste.h"
+
+using namespace tovra;
+using tovra::test::TelasFixture;
+
+namespace {
+
+class TelaDiagnostico : public TelasFixture {
+ protected:
+  void SetUp() override {
+    TelasFixture::SetUp();
+    Pastas::CriaPastas();
+    const QString demo = test::BinaryDir() + "/data/demo/";
+    ASSERT_TRUE(QFile::exists(demo + "Tovra.s3db"));
+    QFile::copy(demo + "Tovra.s3db", Pastas::Files() + "Tovra.s3db");
+    QFile::copy(demo + "conf.json", Pastas::Files() + "conf.json");
+    auto* dm = new TDmTovra;
+    ASSERT_TRUE(dm->IniciaDataModule(Pastas::Files(), "conf.json"));
+    TDmTovra::DefineInstancia(dm);
+    // The system's script in the simulated device.
+    const QStringList zips = QDir(demo + "release/files/zips").entryList({"00102_*.zip"});
+    ASSERT_EQ(zips.size(), 1);
+    ExtraiZip(demo + "release/files/zips/" + zips[0], Documents() + "script/", false);
+    simv = std::make_unique<sim::TClassSimVexlin>();
+    simv->Dispositivo().GravaArquivo("00102.flx", ReadAll(Documents() + "script/00102.flx"));
+    sessao = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::make_unique<sim::TClassLoopbackSim>(*simv));
+    sessao->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
+    DefineDiagVexlin(sessao.get());
+    TCatalogo cat(*dm);
+    TSistemaDiagnostico& s = SistemaDiagnostico();
+    s = TSistemaDiagnostico();
+    s.Montadora = "VOLKSWAGEN";
+    s.Grupo = "GOL";
+    s.Modelo = "GOL 1.0";
+    s.Sistema = "INJECAO";
+    s.AnoDe = "08";
+    s.AnoAte = "12";
+    s.ModeloID = 2001;
+    s.SistemaID = 102;
+    s.ModeloFlx = int(cat.ModelosScript(2001, 102).modeloFlx);
+    s.AdaptadorID = 12;
+    s.AdaptadorNome = "CABO 12";
+  }
+  void TearDown() override {
+    if (auto* d = TfrmDiagnostico::Instancia()) d->Fecha();
+    Processa();
+    DefineDiagVexlin(nullptr);
+    sessao.reset();
+    simv.reset();
+    TelasFixture::TearDown();
+  }
+  TfrmDiagnostico* Abre() {
+    EXPECT_TRUE(Ligacoes().AbreDiagnostico);
+    Ligacoes().AbreDiagnostico("06 01 10 0E 07 01", [this] { ++fechou; }, [this](const QString&) { ++fatal; });
+    TfrmDiagnostico* d = TfrmDiagnostico::Instancia();
+    EXPECT_NE(d, nullptr);
+    for (int t = 0; t < 20000 && d && !(d->Fluxo()->Fase() == TFaseDiagnostico::Ativo && d->Fluxo()->Supervisionando()); t += 100)
+      Avanca(100);
+    Avanca(1600);  // the "ProtocoloAtivo" notice closes
+    return d;
+  }
+  std::unique_ptr<sim::TClassSimVexlin> simv;
+  std::unique_ptr<TClassDiagVexlin> sessao;
+  int fechou = 0, fatal = 0;
+};
+
+TEST_F(TelaDiagnostico, AbreComBotoesDeVisaoELeAsFalhasNaLista) {
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->Fluxo()->Fase(), TFaseDiagnostico::Ativo);
+  d->resize(1280, 800);
+  Processa();
+  // Faults, parameters and actuators have content in the demo system; Zintra is not offered.
+  EXPECT_TRUE(d->btnGridFalhas->isVisible());
+  EXPECT_FALSE(d->btnGridZintra->isVisible());
+  EXPECT_EQ(d->btnGridParam->isVisible(), !sessao->ParametrosSVG().IsEmpty() || !sessao->ParametrosCVG().IsEmpty());
+  EXPECT_EQ(d->btnGridAtu->isVisible(), !sessao->ListaAtuadores().IsEmpty());
+  // The present buttons share the row: equal widths, in order, side by side.
+  QList<QPushButton*> presentes;
+  for (QPushButton* b : {d->btnGridZintra, d->btnGridFalhas, d->btnGridParam, d->btnGridAtu, d->btnGridAju})
+    if (b->isVisible()) presentes << b;
+  for (int i = 1; i < presentes.size(); ++i) {
+    EXPECT_EQ(presentes[i]->width(), presentes[0]->width());
+    EXPECT_GT(presentes[i]->x(), presentes[i - 1]->x());
+  }
+  EXPECT_EQ(d->PaginaAtual(), "TframeFalhas/tbiListaFalhas");
+  EXPECT_EQ(d->lblTitulo->text(), "FALHAS");
+
+  TframeFalhas* f = d->FframeFalhas;
+  Clica(f->btnSolicitaFalhas);
+  for (int t = 0; t < 3000 && f->Fluxo().Linhas().size() < 2; t += 100) Avanca(100);
+  ASSERT_GE(f->ltvFalhas->model()->rowCount(), 2);
+  EXPECT_EQ(f->ltvFalhas->model()->index(0, 0).data().toString(), f->Fluxo().Linhas()[0].Texto);
+  EXPECT_TRUE(f->Fluxo().Linhas()[0].Falha);
+  Avanca(2000);  // the record on the device and the solution marks
+
+  // Switching to the actuators and back keeps the faults.
+  if (d->btnGridAtu->isVisible()) {
+    Clica(d->btnGridAtu);
+    EXPECT_EQ(d->lblTitulo->text(), "ATUADORES");
+    EXPECT_EQ(d->PaginaAtual(), "tbiAtuadores");
+    Clica(d->btnIniciaAtuador);  // no row chosen
+    EXPECT_EQ(TDialogos::MensagemAtual().FTexto, TDialogos::TextoMensagem("SelecioneTeste"));
+    TDialogos::PressionaOk();
+    Clica(d->btnGridFalhas);
+  }
+  EXPECT_EQ(d->PaginaAtual(), "TframeFalhas/tbiListaFalhas");
+  EXPECT_EQ(fatal, 0);
+}
+
+TEST_F(TelaDiagnostico, FecharPerguntaEAvisaQuemAbriu) {
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  QPointer<TfrmDiagnostico> p(d);
+  Clica(d->btnFechar);
+  EXPECT_EQ(DialogoVisivel(), "TfrmMensagem");
+  EXPECT_EQ(TDialogos::MensagemAtual().FModo, TModoMensagem::mmOkCancel);
+  TDialogos::PressionaOk();
+  Processa();
+  EXPECT_EQ(fechou, 1);
+  EXPECT_TRUE(p.isNull()) << "the screen closed and freed itself";
+  EXPECT_EQ(TfrmDiagnostico::Instancia(), nullptr);
+  // Its timers are gone with it: time passes and nothing reaches the device.
+  const int n = int(simv->FramesRecebidos.size());
+  Avanca(20000);
+  EXPECT_EQ(int(simv->FramesRecebidos.size()), n);
+}
+
+TEST_F(TelaDiagnostico, BuscaNaWebSemNavegadorEmbutidoOfereceONavegadorDoSistema) {
+  TfrmBuscaFalhas::PermiteWeb() = false;
+  QList<QUrl> abertas;
+  auto antes = TfrmBuscaFalhas::AbreNoNavegador();
+  TfrmBuscaFalhas::AbreNoNavegador() = [&](const QUrl& u) {
+    abertas << u;
+    return true;
+  };
+  auto* b = new TfrmBuscaFalhas;
+  b->Busca("Volkswagen", "Gol", "Sensor de rotação - Presente", "P0123");
+  EXPECT_FALSE(b->WebDisponivel());
+  EXPECT_TRUE(b->lblSemWeb->isVisible());
+  EXPECT_EQ(b->edtBusca->text(), "dtc volkswagen 'P0123'");
+  EXPECT_EQ(b->lblFalha->text(), QString::fromUtf8("P0123 - Sensor de rotação - Presente"));
+  Clica(b->btn02);
+  EXPECT_EQ(b->edtBusca->text(), "dtc volkswagen gol 'P0123'");
+  Clica(b->btnAbrirBrowser);
+  ASSERT_EQ(abertas.size(), 1);
+  EXPECT_EQ(abertas[0].query(QUrl::FullyEncoded), "q=dtc%20volkswagen%20gol%20'P0123'%20-app&lr=lang_pt");
+  b->edtBusca->clear();
+  Digita(b->edtBusca, "falha injecao");
+  Tecla(b->edtBusca, Qt::Key_Return);
+  EXPECT_EQ(b->ConsultaAtual(), "falha%20injecao%20-app&lr=lang_pt");
+  b->Fecha();
+  TfrmBuscaFalhas::AbreNoNavegador() = antes;
+  TfrmBuscaFalhas::PermiteWeb() = true;
+}
+
+}  // namespace
