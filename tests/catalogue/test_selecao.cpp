@@ -64,9 +64,9 @@ TEST_F(SelecaoTest, ReservedManufacturersAreNeverListedNorFound) {
   MontadorasReservadas();
   for (const TFiltroSelecao& f : {TFiltroSelecao{"icon_auto"}, TFiltroSelecao{}, TFiltroSelecao{"", true, false},
                                   TFiltroSelecao{"", true, true}}) {
-    for (const auto& m : FSel->Montadoras(f, "")) EXPECT_FALSE(m.nome.startsWith("RESERVADA")) << m.nome;
-    for (const auto& b : FSel->BuscaGrupoModelo(f, "GOL%1.0")) EXPECT_LT(b.montadoraID, 45) << b.composto;
-    for (const auto& b : FSel->BuscaSistemas(f, "%GOL%BOSCH%")) EXPECT_LT(b.montadoraID, 45) << b.composto;
+    for (const auto& m : FSel->Montadoras(f, "")) EXPECT_FALSE(m.nome.startsWith("RESERVADA")) << m.nome.toStdString();
+    for (const auto& b : FSel->BuscaGrupoModelo(f, "GOL%1.0")) EXPECT_LT(b.montadoraID, 45) << b.composto.toStdString();
+    for (const auto& b : FSel->BuscaSistemas(f, "%GOL%BOSCH%")) EXPECT_LT(b.montadoraID, 45) << b.composto.toStdString();
     EXPECT_TRUE(FSel->Grupos(f, 45, "").empty());
     EXPECT_TRUE(FSel->Modelos(f, 4500, "").empty());
   }
@@ -86,10 +86,10 @@ TEST_F(SelecaoTest, ListsNarrowByTheTypedTextAnywhereInTheName) {
   const auto inj = FSel->Sistemas(f, 1001, "IJ", "bosch");
   ASSERT_EQ(inj.size(), 2u);
   EXPECT_EQ(inj[0].nome, "INJ. BOSCH MOTRONIC ME17.9.6");
-  EXPECT_EQ(inj[1].nome, "INJEÇÃO ELETRÔNICA BOSCH ME7.5.10");
+  EXPECT_EQ(inj[1].nome, QString::fromUtf8("INJEÇÃO ELETRÔNICA BOSCH ME7.5.10"));
   EXPECT_EQ(inj[1].anoDe, "08");
   EXPECT_EQ(inj[1].anoAte, "12");
-  EXPECT_EQ(inj[1].siglaTitulo, "INJEÇÃO ELETRÔNICA");
+  EXPECT_EQ(inj[1].siglaTitulo, QString::fromUtf8("INJEÇÃO ELETRÔNICA"));
 }
 
 TEST_F(SelecaoTest, HostileSearchTextsFindNothingAndLeaveTheCatalogueIntact) {
@@ -158,7 +158,7 @@ TEST_F(SelecaoTest, SystemSearchFromTheModelPageFindsTheGroupsSystems) {
   for (const auto& b : r) {
     EXPECT_EQ(b.montadora, "VOLKSWAGEN");
     EXPECT_EQ(b.grupo, "GOL");
-    EXPECT_TRUE(b.modelo.contains("1.0")) << b.modelo;
+    EXPECT_TRUE(b.modelo.contains("1.0")) << b.modelo.toStdString();
     EXPECT_GT(b.sistemaID, 0);
     EXPECT_FALSE(b.siglaID.isEmpty());
   }
@@ -252,7 +252,7 @@ TEST_F(SelecaoTest, SystemPageListsReadTheTwinTablesFirstOutsideTheTestServer) {
   const auto velhas = FSel->ListaInfo(TListaInfo::Falhas, false, 102, 9001, 0, 0, 0, 0);
   ASSERT_EQ(velhas.size(), 3u);
   EXPECT_EQ(velhas[0].extra, "P0105");
-  EXPECT_EQ(velhas[0].titulo, "Sensor MAP - circuito (versão anterior)");
+  EXPECT_EQ(velhas[0].titulo, QString::fromUtf8("Sensor MAP - circuito (versão anterior)"));
   const auto atuais = FSel->ListaInfo(TListaInfo::Falhas, true, 102, 9001, 0, 0, 0, 0);
   EXPECT_EQ(atuais.size(), 16u);
   // A group without twin rows is read from the table itself.
@@ -271,7 +271,7 @@ TEST_F(SelecaoTest, FaultCodeSearchTakesTheTwinFirstAndAnyCase) {
   const TFalhaBusca velha = FSel->BuscaCodigoFalha(false, 102, 9001, "120");
   ASSERT_TRUE(velha.achou);
   EXPECT_EQ(velha.falhaPC, "P0120");
-  EXPECT_EQ(velha.titulo, "Sensor de posição da borboleta - circuito (versão anterior)");
+  EXPECT_EQ(velha.titulo, QString::fromUtf8("Sensor de posição da borboleta - circuito (versão anterior)"));
   const TFalhaBusca atual = FSel->BuscaCodigoFalha(true, 102, 9001, "120");
   ASSERT_TRUE(atual.achou);
   EXPECT_FALSE(atual.titulo.contains("anterior"));
@@ -339,8 +339,8 @@ TEST_F(SelecaoTest, SearchesGiveTheRowsOfTheOneScanQueryOnAGeneratedCatalogue) {
   int comLinhas = 0;
   for (const TFiltroSelecao& f : {TFiltroSelecao{"icon_auto"}, TFiltroSelecao{"icon_diesel"}, TFiltroSelecao{},
                                   TFiltroSelecao{"", true, false}, TFiltroSelecao{"icon_auto", true, true}}) {
-    for (const QString& t : {"gol", "gol 1.0", "turbo+flex", "1.0 2.0", "x", "bosch abs", "marca gol", "sport x"}) {
-      const QString p = TConsultasSelecao::NormalizaBusca(t);
+    for (const char* t : {"gol", "gol 1.0", "turbo+flex", "1.0 2.0", "x", "bosch abs", "marca gol", "sport x"}) {
+      const QString p = TConsultasSelecao::NormalizaBusca(QString::fromUtf8(t));
       const auto gm = FSel->BuscaGrupoModelo(f, p);
       EXPECT_EQ(gm, FSel->BuscaGrupoModeloLiteral(f, p)) << t;
       for (const auto& b : gm) EXPECT_FALSE(b.montadoraID == 45 || b.montadoraID == 47 || b.montadoraID == 48);
