@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "catalogue/controller.h"
+#include "common/selecaoatual.h"
 
 namespace tovra {
 
@@ -402,6 +403,87 @@ TFalhaBusca TConsultasSelecao::BuscaCodigoFalha(bool servidorTeste, qint64 grupo
       {QVariant(codigo.trimmed().toUpper())}, servidorTeste, {{" FALHAS F ", " FALHAS_OLD F "}});
   if (q->IsEmpty()) return {};
   return {true, q->Field(0).AsString(), q->Field(1).AsString()};
+}
+
+// ---- rows and tags -------------------------------------------------------------------
+
+QString TagSistemaCategoria(const QString& nome, const QString& texto, const QString& de, const QString& ate) {
+  return QStringList{nome, texto, de, ate}.join("||");
+}
+
+QString TagGrupoModelo(const TItemBusca& b) {
+  return QString("%1|%2;%3|%4;%5|%6;").arg(b.montadoraID).arg(b.montadora).arg(b.grupoID).arg(b.grupo).arg(b.modeloID).arg(b.modelo);
+}
+
+QString TagSistemaBusca(const TItemBusca& b, const QString& texto) {
+  return TagGrupoModelo(b) + b.siglaID + "|" + b.siglaTitulo + ";" +
+         QStringList{QString::number(b.sistemaID), b.sistema, texto, b.anoDe, b.anoAte}.join('|') + ";";
+}
+
+namespace {
+
+// "id|name" pairs ended by ";"; false when the tag has fewer than n of them.
+bool Pares(const QString& tag, int n, QList<QStringList>& pares) {
+  const QStringList partes = tag.split(';');
+  if (partes.size() < n) return false;
+  for (int i = 0; i < partes.size(); ++i) pares << partes[i].split('|');
+  for (int i = 0; i < n; ++i)
+    if (pares[i].size() < 2) return false;
+  return true;
+}
+
+}  // namespace
+
+bool LeTagGrupoModelo(const QString& tag, TSelecaoAtual& s) {
+  QList<QStringList> p;
+  if (!Pares(tag, 3, p)) return false;
+  s.MontadoraID = p[0][0].toLongLong();
+  s.MontadoraNome = p[0][1];
+  s.GrupoID = p[1][0].toLongLong();
+  s.GrupoNome = p[1][1];
+  s.ModeloID = p[2][0].toLongLong();
+  s.ModeloNome = p[2][1];
+  return true;
+}
+
+void LeTagSistema(const QString& tag, qint64 idSistema, TSelecaoAtual& s) {
+  QList<QStringList> p;
+  if (tag.contains(';') && Pares(tag, 5, p) && p.size() > 4 && p[4].size() >= 5) {
+    LeTagGrupoModelo(tag, s);
+    s.SiglaID = p[3][0];
+    s.SiglaNome = p[3][1];
+    s.SistemaID = p[4][0].toLongLong();
+    s.SistemaNome = p[4][1];
+    s.SistemaTexto = p[4][2];
+    s.AnoDe = p[4][3];
+    s.AnoAte = p[4][4];
+    return;
+  }
+  s.SistemaID = idSistema;
+  if (tag.contains("||")) {
+    const QStringList c = tag.split("||");
+    s.SistemaNome = c.value(0);
+    s.SistemaTexto = c.value(1);
+    s.AnoDe = c.value(2);
+    s.AnoAte = c.value(3);
+    return;
+  }
+  s.SistemaTexto = tag;
+  s.SistemaNome = tag.left(20);
+}
+
+QString TextoSistema(const QString& sigla, const QString& nome, const QString& de, const QString& ate) {
+  return TCatalogo::SistemaSemSigla(sigla, nome) + TCatalogo::TextoAnos(de, ate);
+}
+
+QString LinhaCaminho(const TSelecaoAtual& s, int niveis) {
+  QStringList r;
+  if (niveis >= 1 && !s.MontadoraNome.isEmpty()) r << TCatalogo::NomeCurtoMontadora(s.MontadoraNome);
+  if (niveis >= 2 && !s.GrupoNome.isEmpty()) r << s.GrupoNome;
+  if (niveis >= 3 && !s.ModeloNome.isEmpty()) r << s.ModeloNome;
+  if (niveis >= 4 && !s.SiglaNome.isEmpty()) r << TCatalogo::NomeCurtoSigla(s.SiglaNome);
+  if (niveis >= 5 && !s.SistemaTexto.isEmpty()) r << s.SistemaTexto;
+  return r.join(" > ");
 }
 
 }  // namespace tovra

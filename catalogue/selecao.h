@@ -100,6 +100,28 @@ struct TFalhaBusca {
 
 enum class TListaInfo { Falhas, Atuadores, Ajustes, Parametros };
 
+// ---- rows and tags of the selection lists ----------------------------------------
+
+struct TSelecaoAtual;
+
+// A system row built from a category list: name, text, year from and year to joined by "||".
+QString TagSistemaCategoria(const QString& nome, const QString& texto, const QString& de, const QString& ate);
+// A search-result row: manufacturer, group and model, each "id|name;".
+QString TagGrupoModelo(const TItemBusca& b);
+// A system row built from the global search: the whole path, each pair "id|name;",
+// then "system id|name|text|from|to;".
+QString TagSistemaBusca(const TItemBusca& b, const QString& texto);
+// Takes a search-result row's tag into the selection (manufacturer, group, model).
+bool LeTagGrupoModelo(const QString& tag, TSelecaoAtual& s);
+// Takes a system row into the selection: the whole path (search rows), or name,
+// text and years with the system id of the row's tag (category rows); a tag without
+// any separator is the system text, its first 20 characters the name.
+void LeTagSistema(const QString& tag, qint64 idSistema, TSelecaoAtual& s);
+// The text of a system row's third line: the name without its category and the years.
+QString TextoSistema(const QString& sigla, const QString& nome, const QString& de, const QString& ate);
+// The path line of a page: the chosen names so far, in their short forms, joined by " > ".
+QString LinhaCaminho(const TSelecaoAtual& s, int niveis);
+
 class TConsultasSelecao {
  public:
   explicit TConsultasSelecao(TDmTovra& dm);

@@ -379,3 +379,78 @@ TEST(SelecaoAtual, ChoosingAgainClearsWhatFollows) {
 
 }  // namespace
 }  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+TEST(TagsSelecao, SystemRowsOfBothFormsFillTheSelection) {
+  TItemBusca b;
+  b.montadoraID = 1;
+  b.montadora = "VOLKSWAGEN";
+  b.grupoID = 101;
+  b.grupo = "GOL";
+  b.modeloID = 1001;
+  b.modelo = "GOL G5 1.0 TOTAL FLEX";
+  b.siglaID = "IJ";
+  b.siglaTitulo = QString::fromUtf8("INJEÇÃO ELETRÔNICA");
+  b.sistemaID = 101;
+  b.sistema = QString::fromUtf8("INJEÇÃO ELETRÔNICA BOSCH ME7.5.10");
+  b.anoDe = "08";
+  b.anoAte = "12";
+  const QString texto = TextoSistema(b.siglaTitulo, b.sistema, b.anoDe, b.anoAte);
+  EXPECT_EQ(texto, "BOSCH ME7.5.10 (08 > 12)");
+  const QString tag = TagSistemaBusca(b, texto);
+  EXPECT_EQ(tag, QString::fromUtf8("1|VOLKSWAGEN;101|GOL;1001|GOL G5 1.0 TOTAL FLEX;IJ|INJEÇÃO ELETRÔNICA;"
+                                   "101|INJEÇÃO ELETRÔNICA BOSCH ME7.5.10|BOSCH ME7.5.10 (08 > 12)|08|12;"));
+  TSelecaoAtual s;
+  LeTagSistema(tag, 999, s);
+  EXPECT_EQ(s.MontadoraID, 1);
+  EXPECT_EQ(s.MontadoraNome, "VOLKSWAGEN");
+  EXPECT_EQ(s.GrupoID, 101);
+  EXPECT_EQ(s.ModeloID, 1001);
+  EXPECT_EQ(s.ModeloNome, "GOL G5 1.0 TOTAL FLEX");
+  EXPECT_EQ(s.SiglaID, "IJ");
+  EXPECT_EQ(s.SistemaID, 101);
+  EXPECT_EQ(s.SistemaTexto, "BOSCH ME7.5.10 (08 > 12)");
+  EXPECT_EQ(s.AnoDe, "08");
+  EXPECT_EQ(s.AnoAte, "12");
+
+  TSelecaoAtual c;
+  c.ModeloID = 1001;
+  LeTagSistema(TagSistemaCategoria("ABS BOSCH 8.1", "ABS BOSCH 8.1 (08 > 12)", "08", "12"), 301, c);
+  EXPECT_EQ(c.SistemaID, 301);
+  EXPECT_EQ(c.SistemaNome, "ABS BOSCH 8.1");
+  EXPECT_EQ(c.SistemaTexto, "ABS BOSCH 8.1 (08 > 12)");
+  EXPECT_EQ(c.AnoAte, "12");
+  EXPECT_EQ(c.ModeloID, 1001);  // untouched
+
+  TSelecaoAtual n;
+  LeTagSistema("UM TEXTO SEM SEPARADOR ALGUM", 5, n);
+  EXPECT_EQ(n.SistemaTexto, "UM TEXTO SEM SEPARADOR ALGUM");
+  EXPECT_EQ(n.SistemaNome, "UM TEXTO SEM SEPARAD");
+  EXPECT_EQ(n.SistemaID, 5);
+}
+
+TEST(TagsSelecao, SearchResultRowAndPathLine) {
+  TItemBusca b;
+  b.montadoraID = 8;
+  b.montadora = "MERCEDES BENZ";
+  b.grupoID = 801;
+  b.grupo = "ACTROS";
+  b.modeloID = 8001;
+  b.modelo = "ACTROS 2651 S";
+  TSelecaoAtual s;
+  ASSERT_TRUE(LeTagGrupoModelo(TagGrupoModelo(b), s));
+  EXPECT_EQ(s.MontadoraID, 8);
+  EXPECT_EQ(s.GrupoNome, "ACTROS");
+  EXPECT_EQ(s.ModeloID, 8001);
+  EXPECT_FALSE(LeTagGrupoModelo("8|X;", s));
+  s.SiglaNome = QString::fromUtf8("TRANSMISSÃO AUTOMÁTICA");
+  s.SistemaTexto = "ZF TRAXON (12 >)";
+  EXPECT_EQ(LinhaCaminho(s, 1), "MERCEDES");
+  EXPECT_EQ(LinhaCaminho(s, 3), "MERCEDES > ACTROS > ACTROS 2651 S");
+  EXPECT_EQ(LinhaCaminho(s, 5), "MERCEDES > ACTROS > ACTROS 2651 S > TA > ZF TRAXON (12 >)");
+}
+
+}  // namespace
+}  // namespace tovra::test
