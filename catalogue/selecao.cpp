@@ -1,6 +1,7 @@
 #include "catalogue/selecao.h"
 
 #include <QRegularExpression>
+#include <map>
 
 #include "catalogue/controller.h"
 #include "common/selecaoatual.h"
@@ -64,9 +65,11 @@ std::vector<TItemLista> TConsultasSelecao::ListaSimples(const QString& sql, cons
 std::vector<TItemLista> TConsultasSelecao::Montadoras(const TFiltroSelecao& f, const QString& busca) {
   const QString nome = L("NOME_MONTADORA_");
   QVariantList p;
-  const QString sql = "SELECT ID_MONTADORA, " + nome + " FROM MONTADORAS WHERE (1=1) AND ID_MONTADORA IN (" +
-                      SubDisponiveis("MT.ID_MONTADORA", f) + ")" + TCatalogo::FiltroClasseVeiculo(f.Classe, "ICONE") +
-                      ClausulaBusca(nome, busca, p) + " ORDER BY " + nome + ", ID_MONTADORA";
+  // The availability is asked per manufacturer (a handful of rows): the same ids, less to scan.
+  const QString sql = "SELECT X.ID_MONTADORA, X." + nome + " FROM MONTADORAS X WHERE (1=1) AND X.ID_MONTADORA IN (" +
+                      SubDisponiveis("MT.ID_MONTADORA", f) + " AND MT.ID_MONTADORA = X.ID_MONTADORA)" +
+                      TCatalogo::FiltroClasseVeiculo(f.Classe, "X.ICONE") +
+                      ClausulaBusca("X." + nome, busca, p) + " ORDER BY X." + nome + ", X.ID_MONTADORA";
   return ListaSimples(sql, p);
 }
 
@@ -286,20 +289,47 @@ std::vector<TItemBusca> TConsultasSelecao::BuscaSistemasLiteral(const TFiltroSel
   return LeBusca(*q, true);
 }
 
+void TConsultasSelecao::PreparaCompostos() {
+  // The table is kept for the connection while nothing changed in the catalogue:
+  // no write on this connection (total_changes) nor on another (data_version). The
+  // table dies with its connection, so a key without its table means nothing.
+  static std::map<const void*, QString> chaves;
+  auto chaveAtual = [this] {
+    const qint64 mudancas = FDm.Search("SELECT total_changes()")->Field(0).AsInteger();
+    const qint64 versao = FDm.Search("PRAGMA data_version")->Field(0).AsInteger();
+    return QString("%1|%2|%3").arg(FIdioma).arg(mudancas).arg(versao);
+  };
+  const void* conexao = FDm.Handle();
+  const bool existe = !FDm.Search("SELECT name FROM sqlite_temp_master WHERE name = 'TVX_COMPOSTOS'")->IsEmpty();
+  if (existe && chaves.count(conexao) && chaves[conexao] == chaveAtual()) return;
+  const QString mt = "MT." + L("NOME_MONTADORA_"), g = "G." + L("NOME_GRUPO_MODELO_"), m = "M." + L("NOME_MODELO_"),
+                ss = "SS." + L("TITULO_"), sis = "S." + L("NOME_SISTEMA_");
+  FDm.Exec("DROP TABLE IF EXISTS temp.TVX_COMPOSTOS");
+  FDm.Exec("CREATE TEMP TABLE TVX_COMPOSTOS AS SELECT A.rowid AS RA, M.rowid AS RM, G.rowid AS RG, MT.rowid AS RMT, "
+           "S.rowid AS RS, SS.rowid AS RSS, (" + mt + " || ' ' || " + g + " || ' ' || " + m + " || ' ' || " + ss +
+           " || ' ' || " + sis + ") AS NOME_COMPOSTO FROM ASSOCIACAO_MODELO_SISTEMA A, MONTADORAS MT, GRUPO_MODELOS G, "
+           "MODELOS M, SISTEMAS S, SIGLAS_SISTEMA SS WHERE (1=1)" + QString(kJuncoes));
+  chaves[conexao] = chaveAtual();
+}
+
 std::vector<TItemBusca> TConsultasSelecao::BuscaSistemas(const TFiltroSelecao& f, const QString& padrao) {
   if (!TemLiteral(padrao)) return {};
-  const QString mt = "MT." + L("NOME_MONTADORA_"), g = "G." + L("NOME_GRUPO_MODELO_"), m = "M." + L("NOME_MODELO_"),
-                ss = "SS." + L("TITULO_"), s = "S." + L("NOME_SISTEMA_");
-  // The usable systems and models are worked out once each (materialised), the
-  // name pattern tested on the joined rows.
-  const QString sql = "WITH SD AS MATERIALIZED (" + SubDisponiveis("S.ID_SISTEMA", f) +
-                      "), MD AS MATERIALIZED (" + SubDisponiveis("M.ID_MODELO", f) + ") " + SelectSistemas(f) +
-                      " FROM ASSOCIACAO_MODELO_SISTEMA A, MONTADORAS MT, GRUPO_MODELOS G, MODELOS M, SISTEMAS S,"
-                      " SIGLAS_SISTEMA SS WHERE (1=1)" + kJuncoes +
-                      " AND S.ID_SISTEMA IN (SELECT * FROM SD) AND M.ID_MODELO IN (SELECT * FROM MD)" +
-                      TCatalogo::FiltroClasseVeiculo(f.Classe, "MT.ICONE") + " AND NOME_COMPOSTO LIKE ? ESCAPE '\\'" +
-                      " ORDER BY " + mt + ", " + g + ", " + m + ", " + ss + ", " + s +
-                      ", A.ANO_ATE, MT.ID_MONTADORA, G.ID_GRUPO_MODELO, M.ID_MODELO, S.ID_SISTEMA, A.ANO_DE";
+  PreparaCompostos();
+  // The prepared names are matched first; the rows that match are joined back and
+  // their system and model checked for a usable association one by one.
+  const QString mt = "MTX." + L("NOME_MONTADORA_"), g = "GX." + L("NOME_GRUPO_MODELO_"),
+                m = "MX." + L("NOME_MODELO_"), ss = "SSX." + L("TITULO_"), s = "SX." + L("NOME_SISTEMA_");
+  const QString sql =
+      "SELECT DISTINCT MTX.ID_MONTADORA, " + mt + ", MTX.ICONE, GX.ID_GRUPO_MODELO, " + g + ", MX.ID_MODELO, " + m +
+      ", SSX.ID_SIGLA, " + ss + ", SX.ID_SISTEMA, " + s + ", AX.ANO_DE, AX.ANO_ATE, C.NOME_COMPOSTO"
+      " FROM temp.TVX_COMPOSTOS C JOIN ASSOCIACAO_MODELO_SISTEMA AX ON AX.rowid = C.RA JOIN MODELOS MX ON MX.rowid = C.RM"
+      " JOIN GRUPO_MODELOS GX ON GX.rowid = C.RG JOIN MONTADORAS MTX ON MTX.rowid = C.RMT"
+      " JOIN SISTEMAS SX ON SX.rowid = C.RS JOIN SIGLAS_SISTEMA SSX ON SSX.rowid = C.RSS"
+      " WHERE C.NOME_COMPOSTO LIKE ? ESCAPE '\\'" + TCatalogo::FiltroClasseVeiculo(f.Classe, "MTX.ICONE") +
+      " AND SX.ID_SISTEMA IN (" + SubDisponiveis("S.ID_SISTEMA", f) + " AND S.ID_SISTEMA = SX.ID_SISTEMA)" +
+      " AND MX.ID_MODELO IN (" + SubDisponiveis("M.ID_MODELO", f) + " AND M.ID_MODELO = MX.ID_MODELO)" +
+      " ORDER BY " + mt + ", " + g + ", " + m + ", " + ss + ", " + s +
+      ", AX.ANO_ATE, MTX.ID_MONTADORA, GX.ID_GRUPO_MODELO, MX.ID_MODELO, SX.ID_SISTEMA, AX.ANO_DE";
   TQueryRef q = FDm.Search(sql, {QVariant(padrao)});
   return LeBusca(*q, true);
 }

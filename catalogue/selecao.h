@@ -190,6 +190,10 @@ class TConsultasSelecao {
   TQueryRef BuscaComGemeos(const QString& sql, const QVariantList& params, bool servidorTeste,
                            const QList<QPair<QString, QString>>& trocas);
   QString SelectSistemas(const TFiltroSelecao& f) const;
+  // The composite names of every association (manufacturer, group, model, category
+  // and system), prepared once per connection in a temporary table and prepared
+  // again when the catalogue changed.
+  void PreparaCompostos();
 
   TDmTovra& FDm;
   QString FIdioma = "PT";

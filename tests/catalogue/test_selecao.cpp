@@ -166,6 +166,20 @@ TEST_F(SelecaoTest, SystemSearchFromTheModelPageFindsTheGroupsSystems) {
   for (const auto& b : r) EXPECT_NE(b.modeloID, 1002);
 }
 
+TEST_F(SelecaoTest, SystemSearchFollowsACatalogueChange) {
+  const QString padrao = "%GOL%ZZTOP%";
+  EXPECT_TRUE(FSel->BuscaSistemas({}, padrao).empty());
+  FDm.Exec("UPDATE MODELOS SET NOME_MODELO_PT = 'GOL ZZTOP' WHERE ID_MODELO = 1001");
+  const auto r = FSel->BuscaSistemas({}, padrao);
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r.front().modelo, "GOL ZZTOP");
+  // Another search object on the same connection uses the same prepared names.
+  TConsultasSelecao outra(FDm);
+  EXPECT_EQ(outra.BuscaSistemas({}, padrao), r);
+  FDm.Exec("DELETE FROM ASSOCIACAO_MODELO_SISTEMA WHERE ID_MODELO = 1001");
+  EXPECT_TRUE(outra.BuscaSistemas({}, padrao).empty());
+}
+
 TEST_F(SelecaoTest, GroupAndModelSearchAnswersOneRowPerModel) {
   const auto r = FSel->BuscaGrupoModelo({"icon_auto"}, TConsultasSelecao::NormalizaBusca("gol 1.0"));
   ASSERT_EQ(r.size(), 2u);
