@@ -95,7 +95,7 @@ class TfrmInicial : public QMainWindow {
   std::unique_ptr<TClassHttpLib> FHttp;
   TTimer FTmrInicializa{100};
   QPointer<TfrmSelecao> FSelecao;
-  QPointer<TfrmAtualizacao> FAtualizacao;
+  std::unique_ptr<TfrmAtualizacao> FAtualizacao;
   std::unique_ptr<TClassAtualizacao> FObjAtualizacao;
   bool FOnline = false;
   bool FCriado = false;  // the creation step reached the dictionary and settings

@@ -38,6 +38,8 @@ struct TLigacoes {
   std::function<QWidget*(QWidget* pai)> CriaFrameZintra;
   // A diagnosis report of the faults read (the fault view's report button).
   std::function<void()> AbreRelatorio;
+  // Frees the account state at the finish (no call to the server).
+  std::function<void()> LiberaConta;
 
   // ---- selection and diagnosis start (TfrmSelecao) ----
   // Back to the selection screen after a diagnosis, showing a message when given.

@@ -1,0 +1,37 @@
+#pragma once
+// The demo: the program against the stand-ins, without hardware. It starts the
+// maker's server (tovra-devserver, 127.0.0.1, serving the demo release) and the
+// device (tovra-devicesim on a pseudo-terminal), points the service roots and the
+// settings at them and keeps its documents under the build folder.
+#include <QProcess>
+#include <QString>
+#include <memory>
+
+namespace tovra {
+
+class TfrmInicial;
+class TTempoVirtual;
+
+class TDemo {
+ public:
+  TDemo();
+  ~TDemo();
+  // Starts both stand-ins; false with Erro() when one cannot start.
+  bool Inicia();
+  // After the settings were loaded: the remembered serial port is the simulator's.
+  void ConfiguraPrograma();
+  QString Erro() const { return FErro; }
+  QString PortaSimulador() const { return FPorta; }
+  QString UrlServidor() const { return FUrl; }
+  QString PastaRelease() const { return FRelease; }
+
+ private:
+  QString Programa(const QString& relativo) const;
+  QString FErro, FPorta, FUrl, FRelease, FDocs;
+  std::unique_ptr<QProcess> FServidor, FSimulador;
+};
+
+// The tour: walks through every registered screen state, photographing each.
+int ExecutaTour(TfrmInicial& inicial, TTempoVirtual& tempo, TDemo& demo, const QString& pasta);
+
+}  // namespace tovra

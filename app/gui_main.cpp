@@ -1,0 +1,116 @@
+// tovra: the desktop program.
+//
+//   tovra                      the program (the documents folder of the user)
+//   tovra --demo               the program against the stand-ins: the maker's server
+//                              (tovra-devserver) serving the demo release and the
+//                              device (tovra-devicesim) on a pseudo-terminal; the
+//                              documents live under the build folder
+//   tovra --exit-when-ready    ends once the start page is shown, printing the time
+//   tovra --tour OUT           the demo offscreen: one picture per screen state
+//                              and OUT/tour.json
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/gui_demo.h"
+#include "catalogue/dmtovra.h"
+#include "common/debug.h"
+#include "common/jsonini.h"
+#include "common/pastas.h"
+#include "common/protege.h"
+#include "common/tempo.h"
+#include "screens/frminicial.h"
+#include "screens/tema.h"
+
+using namespace tovra;
+
+namespace {
+// Exceptions never cross the event loop: anything a handler let through is logged here.
+class TAplicacao : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* o, QEvent* e) override {
+    try {
+      return QApplication::notify(o, e);
+    } catch (...) {
+      TDebug::Linha("Exceção não tratada: " + TextoExcecaoAtual());
+      TDebug::SalvaDump("ExcecaoNaoTratadaErro");
+      return false;
+    }
+  }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  QElapsedTimer relogioProcesso;
+  relogioProcesso.start();
+  bool tour = false;
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]) == "--tour") tour = true;
+  if (tour && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  TAplicacao app(argc, argv);
+  app.setApplicationName("Tovra");
+  app.setApplicationVersion(TOVRA_VERSION_TEXT);
+  app.setStyle("Fusion");
+  app.setStyleSheet(tema::FolhaDeEstilo());
+
+  QCommandLineParser p;
+  p.setApplicationDescription("Tovra - diagnóstico automotivo");
+  p.addHelpOption();
+  p.addVersionOption();
+  p.addOption({"demo", "Runs against the stand-in server and the device simulator."});
+  p.addOption({"exit-when-ready", "Ends once the start page is shown and prints how long it took."});
+  p.addOption({"tour", "Runs the demo offscreen and photographs every screen state into DIR.", "DIR"});
+  p.process(app);
+
+  int codigo = 0;
+  try {
+    // 1-2. The catalogue data module, the image store (resources), the main screen.
+    TDemo demo;
+    const bool usaDemo = p.isSet("demo") || p.isSet("tour");
+    if (usaDemo && !demo.Inicia()) {
+      std::fprintf(stderr, "tovra: %s\n", qPrintable(demo.Erro()));
+      return 2;
+    }
+    std::unique_ptr<TTempoVirtual> tempoTour;
+    if (p.isSet("tour")) {
+      tempoTour = std::make_unique<TTempoVirtual>(QDateTime::currentDateTimeUtc());
+      DefineTempo(tempoTour.get());
+    }
+    auto dm = std::make_unique<TDmTovra>();
+    TDmTovra::DefineInstancia(dm.get());
+
+    TOpcoesInicio opcoes;
+    const bool sair = p.isSet("exit-when-ready");
+    opcoes.AoFicarPronto = [&] {
+      if (sair) {
+        std::printf("tovra: start page shown after %lld ms\n", static_cast<long long>(relogioProcesso.elapsed()));
+        std::fflush(stdout);
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+      }
+    };
+    auto inicial = std::make_unique<TfrmInicial>(opcoes);
+    if (usaDemo) demo.ConfiguraPrograma();
+    if (p.isSet("tour")) {
+      codigo = ExecutaTour(*inicial, *tempoTour, demo, p.value("tour"));
+    } else {
+      inicial->showMaximized();
+      inicial->Inicia();
+      codigo = app.exec();
+    }
+    inicial.reset();
+    TDmTovra::DefineInstancia(nullptr);
+    dm.reset();
+    DefineTempo(nullptr);
+  } catch (...) {
+    TDebug::Linha(TextoExcecaoAtual());
+    TDebug::SalvaDump("CreatesErro");
+    codigo = 1;
+  }
+  return codigo;
+}

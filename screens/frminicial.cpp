@@ -1,0 +1,439 @@
+#include "screens/frminicial.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "catalogue/dmtovra.h"
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/dicionario.h"
+#include "common/jsonini.h"
+#include "common/pastas.h"
+#include "common/protege.h"
+#include "diagnosis/flx.h"
+#include "diagnosis/tovraconexao.h"
+#include "online/restlib.h"
+#include "online/servicos.h"
+#include "online/servicos_config.h"
+#include "screens/dialogos_widgets.h"
+#include "screens/frmatualizacao.h"
+#include "screens/frmlistabt.h"
+#include "screens/frmselecao.h"
+#include "screens/ligacoes.h"
+#include "screens/tdmimages.h"
+#include "screens/tela.h"
+#include "screens/tema.h"
+#include "update/atualizacao_fluxo.h"
+
+namespace tovra {
+
+namespace {
+
+TfrmInicial* g_inicial = nullptr;
+float g_escala = 1.0f;
+constexpr float kMargemPopup = 100.0f;
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// The start background: the picture scaled to cover the window.
+class TFundo : public QWidget {
+ public:
+  explicit TFundo(QWidget* pai) : QWidget(pai) { setObjectName("imgFundo"); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QSize alvo(1920, 1080);
+    alvo.scale(size(), Qt::KeepAspectRatioByExpanding);
+    const QPixmap img = TdmImages::Imagem("FundoTovraStart", alvo);
+    p.drawPixmap((width() - alvo.width()) / 2, (height() - alvo.height()) / 2, img);
+  }
+};
+
+// The central widget: the pages, with the dialogs laid over them.
+class TCentro : public QWidget {
+ public:
+  explicit TCentro(QWidget* pai) : QWidget(pai) { setObjectName("layCentro"); }
+  QStackedWidget* Pilha = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (Pilha) Pilha->setGeometry(rect());
+  }
+};
+
+}  // namespace
+
+float EscalaTela() { return g_escala; }
+float MargemPopup() { return kMargemPopup; }
+
+float EscalaParaTela(int largura, int altura, float anterior) {
+  const bool paisagem = altura < largura;
+  if (largura <= 400) return paisagem ? 0.7f : 1.0f;
+  if (largura <= 800) return paisagem ? 0.8f : 1.2f;
+  if (largura <= 1380) return 1.4f;
+  if (largura <= 5000) return 1.65f;
+  return anterior;
+}
+
+TfrmInicial* TfrmInicial::Instancia() { return g_inicial; }
+
+TfrmInicial::TfrmInicial(TOpcoesInicio opcoes) : FOpcoes(std::move(opcoes)) {
+  g_inicial = this;
+  setObjectName("TfrmInicial");
+  setWindowTitle("Tovra");
+  setWindowIcon(TdmImages::Icone("icon_diag"));
+  setMinimumSize(1024, 640);
+  if (FOpcoes.VersaoAtual.isEmpty()) FOpcoes.VersaoAtual = VersaoPrograma();
+  if (!FOpcoes.Termina)
+    FOpcoes.Termina = [](int codigo) { QCoreApplication::exit(codigo); };
+  if (!FOpcoes.IniciaPrograma)
+    FOpcoes.IniciaPrograma = [](const QString& exe) { return QProcess::startDetached(exe, {}); };
+
+  auto* centro = new TCentro(this);
+  setCentralWidget(centro);
+  FCamada = centro;
+  FPilha = new QStackedWidget(centro);
+  FPilha->setObjectName("pilhaTelas");
+  static_cast<TCentro*>(centro)->Pilha = FPilha;
+  FFundo = new TFundo(FPilha);
+  FPilha->addWidget(FFundo);
+
+  FApresentador = std::make_unique<TApresentadorWidgets>(FCamada);
+  TDialogos::DefineApresentador(FApresentador.get());
+  InstalaListaBTWidgets();
+
+  FTmrInicializa.OnTimer = [this] { Protege("tmrInicializaErro", [this] { tmrInicializaTimer(); }); };
+  FormCreate();
+  // The update screen (its panel is laid over the calling screen when it works).
+  FAtualizacao = std::make_unique<TfrmAtualizacao>();
+}
+
+TfrmInicial::~TfrmInicial() {
+  FTmrInicializa.SetEnabled(false);
+  if (TDialogos::Apresentador() == FApresentador.get()) TDialogos::DefineApresentador(nullptr);
+  // Screens still open go before the main window's own parts.
+  for (TTela* t : findChildren<TTela*>()) delete t;
+  FAtualizacao.reset();
+  if (g_inicial == this) g_inicial = nullptr;
+}
+
+QWidget* TfrmInicial::CamadaDialogos() const { return FCamada; }
+QWidget* TfrmInicial::AreaTelas() const { return FPilha; }
+TfrmSelecao* TfrmInicial::Selecao() const { return FSelecao; }
+TfrmAtualizacao* TfrmInicial::Atualizacao() const { return FAtualizacao.get(); }
+float TfrmInicial::Escala() const { return g_escala; }
+
+void TfrmInicial::AdicionaTela(TTela* tela) {
+  if (FPilha->indexOf(tela) < 0) FPilha->addWidget(tela);
+}
+
+void TfrmInicial::RemoveTela(TTela* tela) {
+  const bool naFrente = FPilha->currentWidget() == tela;
+  FPilha->removeWidget(tela);
+  if (naFrente) {
+    // The screen behind comes forward: the selection screen when it exists.
+    if (FSelecao && FPilha->indexOf(FSelecao) >= 0)
+      FPilha->setCurrentWidget(FSelecao);
+    else
+      FPilha->setCurrentIndex(FPilha->count() - 1);
+  }
+}
+
+void TfrmInicial::TrazParaFrente(QWidget* tela) {
+  if (FPilha->indexOf(tela) < 0) return;
+  FPilha->setCurrentWidget(tela);
+  tela->setFocus();
+}
+
+TTela* TfrmInicial::TelaNaFrente() const { return qobject_cast<TTela*>(FPilha->currentWidget()); }
+
+void TfrmInicial::resizeEvent(QResizeEvent* e) { QMainWindow::resizeEvent(e); }
+
+// ---------------------------------------------------------------- C. creation
+
+void TfrmInicial::FormCreate() {
+  // 1. Internet check; the download object only when online.
+  FOnline = VerificaInternet();
+  if (FOnline && !HttpLibGlobal()) DefineHttpLibGlobal(std::make_unique<TClassHttpLib>());
+  if (!FOpcoes.Baixa) FOpcoes.Baixa = [](const QString& ps, const QString& pd, const QString& ns, const QString& nl) {
+    return HttpLibGlobal() && HttpLibGlobal()->GetFile(ps, pd, ns, nl);
+  };
+
+  // 2. Language, scale, folders.
+  TDicionario::DefineIdioma("PT");
+  g_escala = 1.0f;
+  try {
+    Pastas::Inicializa();
+    QDir().mkpath(Pastas::AutoUpdate());
+    QDir().mkpath(Pastas::Files());
+    QDir().mkpath(Pastas::Zips());
+    QDir().mkpath(Pastas::Logs());
+    QDir().mkpath(Pastas::Base());
+    Pastas::CriaPastas();
+  } catch (...) {
+    TDebug::Linha(TextoExcecaoAtual());
+    TDebug::SalvaDump("CreateErro");
+    return;
+  }
+  const QString base = Pastas::Base();
+
+  // 3. Dictionary download (online only).
+  if (FOnline && QDir(base).exists()) {
+    try {
+      QFile::remove(base + nomes::kDicionariosZip);
+      const bool ok = FOpcoes.Baixa(TServicos::ReleaseServidor(), base, nomes::kDicionariosZip, nomes::kDicionariosZip);
+      if (ok && QFile::exists(base + nomes::kDicionariosZip)) {
+        QFile::remove(base + nomes::kDicMsgs);
+        QFile::remove(base + nomes::kDicFrmBrevanta);
+        ExtraiZip(base + nomes::kDicionariosZip, base, false);
+      }
+    } catch (...) {
+      TDebug::Linha(TextoExcecaoAtual());
+      TDebug::SalvaDump("DicionarioErro");
+    }
+  }
+
+  // 4. No dictionary: nothing works without it.
+  if (!QFile::exists(base + nomes::kDicMsgs)) {
+    TDialogos::MensagemShow("Falha", U("Falha ao acessar Dicionário"), [this](int) { Encerra(1); });
+    return;
+  }
+
+  // 5. Dictionary, then the local settings.
+  try {
+    TDicionario::Inicializa(base + nomes::kDicMsgs, "PT");
+  } catch (...) {
+    TDebug::Linha(TextoExcecaoAtual());
+    TDebug::SalvaDump("TDicionarioErro");
+    return;
+  }
+  CarregaConfLocal();
+  if (!ConfLocal()) DefineConfLocal(std::make_unique<TClass_JsonIni>());
+  FCriado = true;
+
+  // 6. Debug decision.
+  bool debug = false;
+  if (QFile::exists(base + nomes::kDebugAll)) {
+    debug = true;
+  } else {
+    const QString nr = LeConfString("EQUIPAMENTO", "NR_SERIE");
+    bool ok = false;
+    const long long n = nr.toLongLong(&ok);
+    if (!nr.isEmpty() && ok) {
+      if (n >= 10 && n <= 99)
+        debug = true;
+      else if (FOnline)
+        debug = TServicosPortal::LogHabilitado(n);
+    }
+  }
+  TDebug::DefineAtivo(debug);
+  if (debug) TDebug::Linha("Sistema em Debug");
+}
+
+// ---------------------------------------------------------------- D. shown
+
+void TfrmInicial::Inicia() {
+  if (!FCriado) return;
+  Protege("InicialShowErro", [this] {
+    if (!TDebug::Ativo()) {
+      TDialogos::StatusShow("Aguarde");
+      try {
+        TDebug::ApagaLogs();
+      } catch (...) {
+        TDebug::Linha("Erro ao apagar logs");
+      }
+      TDialogos::StatusHide();
+    }
+    FTmrInicializa.SetEnabled(true);
+  });
+}
+
+// ---------------------------------------------------------------- E. start timer
+
+void TfrmInicial::CalculaEscala() {
+  QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!tela) return;
+  const QSize s = tela->size();
+  g_escala = EscalaParaTela(s.width(), s.height(), g_escala);
+}
+
+void TfrmInicial::tmrInicializaTimer() {
+  FTmrInicializa.SetEnabled(false);
+  // 1. Display scale for the dialogs.
+  Protege("ResizeFrmInicialErro", [this] { CalculaEscala(); });
+  // 2. Pending package lists.
+  PromoveListasPacotes();
+  // 3. Offline: straight to the catalogue.
+  if (!FOnline) {
+    ArquivosEBanco();
+    return;
+  }
+  // 4-5. A newer program?
+  VerificaVersaoPrograma();
+}
+
+QString TfrmInicial::BaixaUm(const QString& pastaServidor, const QString& pastaDestino, const QString& nomeLocal,
+                             const QString& nomeServidor) {
+  return BaixaUmArquivo(FOpcoes.Baixa, pastaServidor, pastaDestino, nomeLocal, nomeServidor);
+}
+
+void TfrmInicial::VerificaVersaoPrograma() {
+  TDebug::Linha("Tem internet");
+  TDebug::Linha("Path Files: " + Pastas::Files());
+  TDialogos::StatusShow("Aguarde");
+  const TVerificacaoVersao v = VerificaVersao(FOpcoes.Baixa, TServicos::ArquivosPrograma(), Pastas::Files(),
+                                              FOpcoes.VersaoAtual);
+  if (!v.FErro.isEmpty()) {
+    RelatorioFatal(v.FErro);
+    return;
+  }
+  if (v.FResultado != TResultadoVersao::rvNovaVersao) {
+    // Up to date, or a descriptor that could not be read (logged): the start goes on.
+    ArquivosEBanco();
+    return;
+  }
+  TDialogos::StatusHide();
+  TDialogos::PerguntaShow("Informacao", "AtualizarExecutavel", [this](int r) {
+    Protege("AtualizarExecutavelErro", [this, r] {
+      if (r != kResultadoOk) {
+        ArquivosEBanco();
+        return;
+      }
+      TParametrosAutoUpdate p;
+      p.FRaizPrograma = TServicos::ArquivosPrograma();
+      p.FPastaFiles = Pastas::Files();
+      p.FPastaAutoUpdate = Pastas::AutoUpdate();
+      p.FExecutavel = QCoreApplication::applicationFilePath();
+      p.FVersaoAtual = FOpcoes.VersaoAtual;
+      TDialogos::StatusShow("Aguarde");
+      const bool iniciou = IniciaAutoUpdate(p, FOpcoes.Baixa, FOpcoes.IniciaPrograma);
+      TDialogos::StatusHide();
+      if (iniciou) {
+        Encerra(0);
+        return;
+      }
+      // The updater could not be obtained: say so and start as we are.
+      TDialogos::MensagemShow("Falha", U("Não foi possível iniciar a atualização do programa."),
+                              [this](int) { ArquivosEBanco(); });
+    });
+  });
+}
+
+// ---------------------------------------------------------------- F. catalogue
+
+void TfrmInicial::ArquivosEBanco() {
+  QString erro;
+  try {
+    if (FOnline) {
+      TDialogos::StatusShow("Aguarde");
+      erro = BaixaListasCatalogo(FOpcoes.Baixa, TServicos::ReleaseServidor());
+      if (erro.isEmpty() && FAtualizacao) FAtualizacao->IniciaTela();
+    } else if (FAtualizacao) {
+      FAtualizacao->IniciaTelaOffline();
+    }
+  } catch (...) {
+    TDebug::Linha(TextoExcecaoAtual());
+    TDebug::SalvaDump("InicializacaoErro");
+    TDialogos::StatusHide();
+    return;
+  }
+  if (!erro.isEmpty()) {
+    TDebug::Linha(erro);
+    RelatorioFatal(erro);
+    return;
+  }
+
+  try {
+    TDialogos::StatusShow("ConectandoDTB");
+    bool aberto = false, temMontadoras = false;
+    if (QFile::exists(Pastas::Files() + nomes::kConfJson)) {
+      TDmTovra* dm = TDmTovra::Instancia();
+      if (!dm) {
+        dm = new TDmTovra();
+        TDmTovra::DefineInstancia(dm);
+      }
+      aberto = dm->IniciaDataModule(Pastas::Files(), nomes::kConfJson) && dm->Conectado();
+      try {
+        temMontadoras = aberto && dm->TableExists("MONTADORAS");
+      } catch (...) {
+        temMontadoras = false;
+      }
+    }
+    if (aberto && temMontadoras) {
+      TDialogos::StatusHide();
+      if (!FSelecao) {
+        FSelecao = new TfrmSelecao();
+        FSelecao->FEventClose = [this] { acnFinalizarExecute(); };
+      }
+      FSelecao->ShowModalidades();
+      FPronto = true;
+      if (FOpcoes.AoFicarPronto) FOpcoes.AoFicarPronto();
+      return;
+    }
+    TDialogos::MensagemShow("AplicativoSeraEncerrado", "FalhaBancoDados", [this](int) { Encerra(1); });
+  } catch (...) {
+    TDebug::Linha(TextoExcecaoAtual());
+    TDebug::SalvaDump("InicializacaoTabelasErro");
+    TDialogos::MensagemShow("AplicativoSeraEncerrado", "FalhaBancoDados", [this](int) { Encerra(1); });
+  }
+}
+
+// ---------------------------------------------------------------- H. fatal report
+
+void TfrmInicial::RelatorioFatal(const QString& erro) {
+  TDebug::Linha(erro);
+  TDebug::SalvaDump("InicializacaoErroTratado");
+  TDialogos::MensagemShow("Falha", erro + "\n" + U("Este arquivo é essencial para o funcionamento do aplicativo!"),
+                          [this](int) { Encerra(1); });
+}
+
+void TfrmInicial::Encerra(int codigo) {
+  FEncerrado = true;
+  hide();
+  if (FOpcoes.Termina) FOpcoes.Termina(codigo);
+}
+
+// ---------------------------------------------------------------- I. finish
+
+void TfrmInicial::acnFinalizarExecute() {
+  try {
+    TDialogos::StatusHide();
+    if (auto* dm = TDmTovra::Instancia()) dm->EncerraDataModule();
+    SalvaConfLocal();
+    if (FAtualizacao) FAtualizacao->LiberaMotor();
+    if (Ligacoes().LiberaConta) Ligacoes().LiberaConta();  // the account state, no call to the server
+    try {
+      TClassTovraConexao::GetInstance().DestroyDiag();
+    } catch (...) {
+    }
+    if (FSelecao) {
+      FSelecao->FEventClose = nullptr;
+      FSelecao->Fecha();
+    }
+    Encerra(0);
+  } catch (...) {
+    TDialogos::MensagemShow("FALHA ONCLOSE", TextoExcecaoAtual());
+  }
+}
+
+void TfrmInicial::closeEvent(QCloseEvent* e) {
+  // Closing the window is the finish: ask first, like the exit icon.
+  if (FEncerrado || !FPronto) {
+    e->accept();
+    if (!FEncerrado) Encerra(0);
+    return;
+  }
+  e->ignore();
+  if (FSelecao) FSelecao->PerguntaFechar();
+}
+
+}  // namespace tovra

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Writes the program's pictures (our own drawings) as SVG files beside this script.
+
+One style: 48-unit view box, rounded strokes, the theme's orange #F9963B and amber
+#F7B932, near-black #1E1E1E for line icons. Run it after changing a drawing; the SVGs
+are committed and compiled into the program's resources.
+"""
+import os
+
+AQUI = os.path.dirname(os.path.abspath(__file__))
+L, A, P = "#F9963B", "#F7B932", "#1E1E1E"
+GRAD = f'<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{L}"/><stop offset="1" stop-color="{A}"/></linearGradient></defs>'
+
+
+def svg(corpo, vb="0 0 48 48", extra=""):
+    return f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="{vb}">{extra}{corpo}</svg>\n'
+
+
+def linha(d, cor=P, w=3.5):
+    return f'<path d="{d}" fill="none" stroke="{cor}" stroke-width="{w}" stroke-linecap="round" stroke-linejoin="round"/>'
+
+
+def tile(corpo):
+    # a start-page tile icon: rounded square in the gradient, white drawing on it
+    return svg(f'<rect x="2" y="2" width="44" height="44" rx="11" fill="url(#g)"/>' + corpo, extra=GRAD)
+
+
+def branco(d, w=3.2):
+    return linha(d, "#fff", w)
+
+
+CARRO = "M9 29l3-9c.6-1.8 2-3 4-3h16c2 0 3.4 1.2 4 3l3 9v7h-30z M9 29h30 M14 36v3 M34 36v3"
+ICONES = {
+    # start page entries
+    "icon_auto": tile(branco(CARRO) + '<circle cx="15.5" cy="31.5" r="2" fill="#fff"/><circle cx="32.5" cy="31.5" r="2" fill="#fff"/>'),
+    "icon_diesel": tile(branco("M6 33V17h20v16z M26 22h8l6 6v5H26 M10 33v3 M34 33v3") + '<circle cx="13" cy="36" r="3" fill="#fff"/><circle cx="33" cy="36" r="3" fill="#fff"/>'),
+    "icon_testados": tile(branco("M12 10h24v28H12z M17 18h14 M17 24h14 M17 30h8") + branco("M27 32l3 3 6-7", 3)),
+    "icon_last_buscaautom": tile(branco("M24 12a12 12 0 1 1-11.3 8 M12 11v8h8 M24 18v7l5 3")),
+    "icon_generico": tile(branco("M10 16h28v16H10z M15 21h2 M21 21h2 M27 21h2 M33 21h0 M15 27h18")),
+    "icon_buscaautomatica": tile(branco("M21 11a10 10 0 1 0 0 20a10 10 0 1 0 0-20z M28.5 28.5L37 37 M17 21h8 M21 17v8")),
+    "icon_diag": tile(branco("M8 26h8l4-9 6 17 4-8h10")),
+    # states
+    "icon_ok": svg(f'<circle cx="24" cy="24" r="21" fill="#2E9E5B"/>' + linha("M14 24.5l7 7 13-14", "#fff", 4.5)),
+    "icon_nok": svg(f'<circle cx="24" cy="24" r="21" fill="#D63B30"/>' + linha("M16 16l16 16 M32 16L16 32", "#fff", 4.5)),
+    "icon_aguarda": svg(f'<circle cx="24" cy="24" r="21" fill="#9AA0A6"/>' + linha("M24 13v11l7 5", "#fff", 4)),
+    "icon_info": svg(f'<circle cx="24" cy="24" r="21" fill="{L}"/>' + linha("M24 22v12", P, 4.5) + f'<circle cx="24" cy="15" r="2.8" fill="{P}"/>'),
+    "icon_alerta": svg(f'<path d="M24 4L45 42H3z" fill="{A}" stroke="{P}" stroke-width="2" stroke-linejoin="round"/>' + linha("M24 17v12", P, 4) + f'<circle cx="24" cy="35" r="2.5" fill="{P}"/>'),
+    # actions (line icons)
+    "download": svg(linha("M24 8v22 M15 21l9 9 9-9 M10 38h28")),
+    "upload": svg(linha("M24 30V8 M15 17l9-9 9 9 M10 38h28")),
+    "next_black": svg(linha("M18 10l14 14-14 14", P, 4.5)),
+    "back_black": svg(linha("M30 10L16 24l14 14", P, 4.5)),
+    "close_black": svg(linha("M13 13l22 22 M35 13L13 35", P, 4.5)),
+    "check_black": svg(linha("M10 25l9 9 19-20", P, 4.5)),
+    "menu_black": svg(linha("M9 14h30 M9 24h30 M9 34h30", P, 4)),
+    "exit_black": svg(linha("M20 10H11v28h9 M22 24h17 M32 17l7 7-7 7", P, 3.8)),
+    "reload_black": svg(linha("M38 24a14 14 0 1 1-4.1-9.9 M38 8v8h-8", P, 3.8)),
+    "search_black": svg(linha("M21 9a12 12 0 1 0 0 24a12 12 0 1 0 0-24z M30 30l10 10", P, 4)),
+    "bluetooth": svg(linha("M15 15l18 18-9 8V7l9 8-18 18", P, 3.5)),
+    "usb": svg(linha("M24 6v30 M24 12l-4 5h8z M24 36a4 4 0 1 0 0 .1 M24 22l-8-5v-4 M24 27l8-5v-5 M14 11h4v4h-4z") ),
+    "settings_black": svg(linha("M24 17a7 7 0 1 0 0 14a7 7 0 1 0 0-14z M24 5v6 M24 37v6 M5 24h6 M37 24h6 M10.5 10.5l4.3 4.3 M33.2 33.2l4.3 4.3 M10.5 37.5l4.3-4.3 M33.2 14.8l4.3-4.3")),
+    "vexlin": svg(f'<rect x="8" y="6" width="32" height="36" rx="6" fill="url(#g)"/><rect x="13" y="11" width="22" height="13" rx="2" fill="{P}"/>' + linha("M16 31h16 M16 36h10", P, 3), extra=GRAD),
+    "tutorial": svg(linha("M24 42a18 18 0 1 0 0-36a18 18 0 1 0 0 36z M18.5 18.5a5.5 5.5 0 1 1 7.5 5.1c-1.3.6-2 1.6-2 3v1.9", P, 3.5) + f'<circle cx="24" cy="34" r="2.4" fill="{P}"/>'),
+    # solutions / cloud marks
+    "icon_nuvem": svg(f'<path d="M14 36a8 8 0 0 1-1-15.9A11 11 0 0 1 34 17a9.5 9.5 0 0 1 1 19z" fill="#2D6CDF"/>' + linha("M19 27l4 4 7-8", "#fff", 3.2)),
+    "icon_nuvem_vazia": svg(f'<path d="M14 36a8 8 0 0 1-1-15.9A11 11 0 0 1 34 17a9.5 9.5 0 0 1 1 19z" fill="none" stroke="#9AA0A6" stroke-width="3"/>'),
+    "icon_like": svg(f'<path d="M8 22h7v18H8z" fill="{L}"/><path d="M17 40h15a4 4 0 0 0 4-3.2l3-11A4 4 0 0 0 35 21h-8l1.5-7a3.3 3.3 0 0 0-6-2.3L17 21z" fill="{L}"/>'),
+    "icon_like_vazio": svg(linha("M8 22h7v18H8z M17 40h15a4 4 0 0 0 4-3.2l3-11A4 4 0 0 0 35 21h-8l1.5-7a3.3 3.3 0 0 0-6-2.3L17 21", "#9AA0A6", 3)),
+    # graph split / join
+    "separa": svg(linha("M8 8h32v14H8z M8 26h32v14H8z M12 18l6-5 6 3 8-6 M12 36l6-4 6 2 8-6", P, 3)),
+    "unir": svg(linha("M8 8h32v32H8z M12 32l7-8 6 4 9-12 M12 24l7 2 6-7 9 4", P, 3)),
+    "icon_grafico": svg(linha("M8 8v32h32 M13 32l8-10 6 5 10-14", P, 3.5)),
+    "icon_lista": svg(linha("M15 13h25 M15 24h25 M15 35h25", P, 3.5) + f'<circle cx="9" cy="13" r="2.5" fill="{P}"/><circle cx="9" cy="24" r="2.5" fill="{P}"/><circle cx="9" cy="35" r="2.5" fill="{P}"/>'),
+    "conector_obd": svg(f'<path d="M6 12h36l-4 24H10z" fill="{A}" stroke="{P}" stroke-width="2.5" stroke-linejoin="round"/>' + "".join(f'<circle cx="{x}" cy="{y}" r="1.8" fill="{P}"/>' for y in (20, 28) for x in range(12, 38, 4))),
+}
+
+
+def fundo():
+    # the start background, 1920 x 1080: warm gradient, soft road lines and the name
+    return (
+        '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1920 1080">'
+        '<defs><linearGradient id="f" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#2A2A2E"/>'
+        '<stop offset="1" stop-color="#141416"/></linearGradient>'
+        f'<linearGradient id="g" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="{L}"/><stop offset="1" stop-color="{A}"/></linearGradient></defs>'
+        '<rect width="1920" height="1080" fill="url(#f)"/>'
+        '<path d="M0 900 C 500 760, 900 1000, 1920 780" fill="none" stroke="url(#g)" stroke-width="10" opacity=".9"/>'
+        '<path d="M0 950 C 520 820, 940 1050, 1920 840" fill="none" stroke="url(#g)" stroke-width="3" opacity=".5"/>'
+        '<g transform="translate(960 470)"><rect x="-120" y="-150" width="240" height="240" rx="56" fill="url(#g)"/>'
+        '<path d="M-70 10h40l20-45 30 85 20-40h50" fill="none" stroke="#1E1E1E" stroke-width="18" stroke-linecap="round" stroke-linejoin="round"/>'
+        '<text x="0" y="200" text-anchor="middle" font-family="DejaVu Sans, sans-serif" font-size="96" font-weight="bold" fill="#FFFFFF" letter-spacing="12">TOVRA</text>'
+        '<text x="0" y="255" text-anchor="middle" font-family="DejaVu Sans, sans-serif" font-size="30" fill="#C8C8C8" letter-spacing="4">DIAGNÓSTICO AUTOMOTIVO</text></g>'
+        '</svg>\n'
+    )
+
+
+def main():
+    for nome, texto in ICONES.items():
+        with open(os.path.join(AQUI, nome + ".svg"), "w", encoding="utf-8") as f:
+            f.write(texto)
+    with open(os.path.join(AQUI, "FundoTovraStart.svg"), "w", encoding="utf-8") as f:
+        f.write(fundo())
+
+
+if __name__ == "__main__":
+    main()

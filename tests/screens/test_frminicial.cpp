@@ -1,0 +1,270 @@
+// The program's start, from the main window's creation to the selection screen's
+// start page, and its finish, against the stand-in server serving the demo release.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+
+#include "catalogue/dmtovra.h"
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/jsonini.h"
+#include "common/pastas.h"
+#include "devserver/devserver.h"
+#include "online/restlib.h"
+#include "online/servicos_config.h"
+#include "screens/dialogos_widgets.h"
+#include "screens/frminicial.h"
+#include "screens/frmselecao.h"
+#include "tests/support/telas_teste.h"
+
+using namespace tovra;
+using tovra::devserver::TDevServer;
+using tovra::devserver::TFalhaRota;
+
+namespace {
+
+void CopiaPasta(const QString& de, const QString& para) {
+  QDir().mkpath(para);
+  for (const QFileInfo& f : QDir(de).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (f.isDir())
+      CopiaPasta(f.absoluteFilePath(), para + "/" + f.fileName());
+    else
+      QFile::copy(f.absoluteFilePath(), para + "/" + f.fileName());
+  }
+}
+
+class Inicio : public test::TelasFixture {
+ protected:
+  void SetUp() override {
+    TelasFixture::SetUp();
+    FRelease = Documents() + "release";
+    CopiaPasta(test::BinaryDir() + "/data/demo/release", FRelease);
+    ASSERT_TRUE(QFile::exists(FRelease + "/files/conf.json")) << "demo release not built";
+    FServidor = std::make_unique<TDevServer>(FRelease, Documents() + "devserver.s3db");
+    ASSERT_TRUE(FServidor->Inicia());
+    Online(true);
+    opcoes.VersaoAtual = "0.1.0.0";
+    opcoes.Termina = [this](int c) { terminou = c; };
+    opcoes.IniciaPrograma = [this](const QString& exe) {
+      iniciados << exe;
+      return true;
+    };
+  }
+  void TearDown() override {
+    inicial.reset();
+    FServidor.reset();
+    TelasFixture::TearDown();
+  }
+  void Online(bool online) {
+    auto c = TClassServicosConfig::DoServidorLocal(FServidor->UrlBase());
+    // Offline: the check page is a port nobody listens on.
+    if (!online) c.FPaginaInternet = "http://127.0.0.1:9/";
+    TServicos::Define(c);
+    EsqueceVerificacaoInternet();
+    DefineTimeoutsVerificaInternet(500, 500);
+  }
+  // The catalogue a workshop already has on disk.
+  void CatalogoNoDisco(const QString& pastaFiles) {
+    QDir().mkpath(pastaFiles);
+    QFile::copy(test::BinaryDir() + "/data/demo/Tovra.s3db", pastaFiles + "Tovra.s3db");
+    QFile::copy(test::BinaryDir() + "/data/demo/conf.json", pastaFiles + "conf.json");
+  }
+  void DicionarioNoDisco() {
+    Pastas::Inicializa();
+    QDir().mkpath(Pastas::Base());
+    WriteAll(Pastas::Base() + "dic_tovra_msgs.ini",
+             "[PT]\nFalha=Falha\nInformacao=Informação\nAtualizarExecutavel=Existe uma nova versão do programa. "
+             "Deseja atualizar?\nAplicativoSeraEncerrado=O aplicativo será encerrado\nFalhaBancoDados=Falha ao "
+             "abrir o banco de dados\n");
+  }
+  // Creates the main window and runs the start until it settles.
+  void Inicia() {
+    inicial = std::make_unique<TfrmInicial>(opcoes);
+    inicial->Inicia();
+    for (int i = 0; i < 100 && !inicial->Pronto() && terminou < 0 && !TDialogos::MensagemVisivel(); ++i) Avanca(100);
+  }
+  QString Mensagem() const { return TDialogos::MensagemAtual().FTexto; }
+  int PedidosA(const std::string& prefixo) const {
+    int n = 0;
+    for (const auto& p : FServidor->Pedidos())
+      if (p.FAlvo.rfind(prefixo, 0) == 0) ++n;
+    return n;
+  }
+
+  QString FRelease;
+  std::unique_ptr<TDevServer> FServidor;
+  TOpcoesInicio opcoes;
+  std::unique_ptr<TfrmInicial> inicial;
+  int terminou = -1;
+  QStringList iniciados;
+};
+
+TEST_F(Inicio, AnOnlineStartFetchesTheFilesAndReachesTheStartPage) {
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  EXPECT_TRUE(inicial->Online());
+  for (const char* f : {"conf.json", "tovra_lista_filecrc.json", "zips/zinfocrc_new.json", "zips/zfirmwarecrc_new.json",
+                        "zips/00700_app.zip", "update_tovra.json"})
+    EXPECT_TRUE(QFile::exists(Pastas::Files() + f)) << f;
+  EXPECT_TRUE(QFile::exists(Pastas::Base() + "dic_tovra_msgs.ini"));
+  auto* s = inicial->Selecao();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(inicial->TelaNaFrente(), s);
+  EXPECT_EQ(s->PaginaAtual(), "tbiModalidades");
+  ASSERT_EQ(s->ltvModalidades->count(), 5);
+  QStringList tags;
+  for (int i = 0; i < 5; ++i) tags << s->ltvModalidades->item(i)->data(Qt::UserRole).toString();
+  EXPECT_EQ(tags, QStringList({"icon_auto", "icon_diesel", "icon_testados", "icon_last_buscaautom", "icon_generico"}));
+  EXPECT_FALSE(s->layHomolog->isVisible());
+}
+
+TEST_F(Inicio, AnOfflineStartWithTheCatalogueOnDiskAsksNothingAndFetchesNothing) {
+  Online(false);
+  DicionarioNoDisco();
+  CatalogoNoDisco(Pastas::Files());
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  EXPECT_FALSE(inicial->Online());
+  Avanca(3000);  // the selection screen's update check has run
+  EXPECT_FALSE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(FServidor->Pedidos().size(), 0u);
+}
+
+TEST_F(Inicio, WithoutADictionaryTheProgramEndsAfterTheMessage) {
+  Online(false);
+  Inicia();
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(Mensagem(), QString::fromUtf8("Falha ao acessar Dicionário"));
+  EXPECT_EQ(terminou, -1);
+  TDialogos::PressionaOk();
+  EXPECT_EQ(terminou, 1);
+  EXPECT_FALSE(inicial->Pronto());
+}
+
+TEST_F(Inicio, AFailedVersionDescriptorIsFatal) {
+  TFalhaRota f;
+  f.FStatus = 404;
+  FServidor->DefineFalha("/files/exe/update_tovra.json", f);
+  Inicia();
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(Mensagem(), QString::fromUtf8("Falha ao baixar arquivo:update_tovra.json\n"
+                                          "Este arquivo é essencial para o funcionamento do aplicativo!"));
+  TDialogos::PressionaOk();
+  EXPECT_EQ(terminou, 1);
+}
+
+TEST_F(Inicio, ACatalogueWithoutManufacturersEndsTheProgram) {
+  Online(false);
+  DicionarioNoDisco();
+  QDir().mkpath(Pastas::Files());
+  WriteAll(Pastas::Files() + "conf.json", "{}");  // describes no table
+  Inicia();
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(TDialogos::MensagemAtual().FTitulo, QString::fromUtf8("O APLICATIVO SERÁ ENCERRADO"));
+  EXPECT_EQ(Mensagem(), "Falha ao abrir o banco de dados");
+  TDialogos::PressionaOk();
+  EXPECT_EQ(terminou, 1);
+}
+
+TEST_F(Inicio, AHomologFolderSelectsTheTestPathsAndShowsTheTestPanel) {
+  Online(false);
+  DicionarioNoDisco();
+  QDir().mkpath(Pastas::Base() + "homolog");
+  CatalogoNoDisco(Pastas::Base() + "homolog/");
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  EXPECT_TRUE(Pastas::ModoTeste());
+  EXPECT_EQ(Pastas::Files(), Pastas::Base() + "homolog/");
+  EXPECT_TRUE(QDir(Pastas::Base() + "homolog_flx").exists());
+  auto* s = inicial->Selecao();
+  s->MostraMenu(true);
+  EXPECT_TRUE(s->layHomolog->isVisible());
+  EXPECT_TRUE(s->lblVersaoLocal->text().startsWith(QString::fromUtf8("Versão Local: ")));
+}
+
+struct CasoDebug {
+  const char* nome;
+  bool arquivoDebugAll;
+  QString nrSerie;
+  bool portalHabilita;
+  bool esperado;
+  bool perguntaPortal;
+};
+
+class DecisaoDebug : public Inicio, public ::testing::WithParamInterface<CasoDebug> {};
+
+TEST_P(DecisaoDebug, MarkerFileAndSerialNumberDecide) {
+  const auto c = GetParam();
+  DicionarioNoDisco();
+  if (c.arquivoDebugAll) WriteAll(Pastas::Base() + "tovra_debug_all.txt", "");
+  if (!c.nrSerie.isEmpty()) {
+    TClass_JsonIni ini;
+    ini.AddString("EQUIPAMENTO", "NR_SERIE", c.nrSerie);
+    ini.SaveToFile(Pastas::Base() + "conf_locais.jsn");
+    FServidor->DefineLogHabilitado(c.nrSerie.toLongLong(), c.portalHabilita);
+  }
+  inicial = std::make_unique<TfrmInicial>(opcoes);
+  EXPECT_EQ(TDebug::Ativo(), c.esperado) << c.nome;
+  EXPECT_EQ(PedidosA("/portal/") > 0, c.perguntaPortal) << c.nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DecisaoDebug,
+                         ::testing::Values(CasoDebug{"arquivo", true, "100", false, true, false},
+                                           CasoDebug{"dez", false, "10", false, true, false},
+                                           CasoDebug{"noventaenove", false, "99", false, true, false},
+                                           CasoDebug{"nove", false, "9", false, false, true},
+                                           CasoDebug{"cem_habilitado", false, "100", true, true, true},
+                                           CasoDebug{"vazio", false, "", false, false, false}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(Inicio, ANewerProgramVersionIsOfferedAndOkStartsTheUpdater) {
+  opcoes.VersaoAtual = "1.2.9.0";
+  WriteAll(FRelease + "/files/exe/update_tovra.json", R"({"fileName":"Tovra_1.2.10.0.zip","versao":"1.2.10.0"})");
+  QFile::copy(FRelease + "/files/exe/Tovra_0.1.0.0.zip", FRelease + "/files/exe/Tovra_1.2.10.0.zip");
+  Inicia();
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(TDialogos::MensagemAtual().FModo, TModoMensagem::mmOkCancel);
+  EXPECT_EQ(Mensagem(), "Existe uma nova versão do programa. Deseja atualizar?");
+  TDialogos::PressionaOk();
+  ASSERT_EQ(iniciados.size(), 1);
+  EXPECT_TRUE(iniciados[0].endsWith("AutoUpdate.exe"));
+  EXPECT_EQ(terminou, 0);
+}
+
+TEST_F(Inicio, EqualVersionsStartWithoutAsking) {
+  opcoes.VersaoAtual = "0.1.0.0";
+  Inicia();
+  EXPECT_TRUE(inicial->Pronto());
+  EXPECT_TRUE(iniciados.isEmpty());
+}
+
+TEST_F(Inicio, CancelOnTheNewerVersionGoesOnWithTheStart) {
+  opcoes.VersaoAtual = "0.0.9.0";
+  Inicia();
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  TDialogos::PressionaCancel();
+  for (int i = 0; i < 20 && !inicial->Pronto(); ++i) Avanca(100);
+  EXPECT_TRUE(inicial->Pronto());
+  EXPECT_TRUE(iniciados.isEmpty());
+}
+
+TEST_F(Inicio, TheFinishSavesTheSettingsAndClosesTheCatalogue) {
+  Online(false);
+  DicionarioNoDisco();
+  CatalogoNoDisco(Pastas::Files());
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto());
+  EscreveConfString("EQUIPAMENTO", "PORTA_USB", "/dev/ttyUSB7");
+  auto* s = inicial->Selecao();
+  s->PerguntaFechar();
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  TDialogos::PressionaOk();
+  EXPECT_EQ(terminou, 0);
+  EXPECT_FALSE(TDmTovra::Instancia() && TDmTovra::Instancia()->Conectado());
+  auto salvo = TClass_JsonIni::LoadFromFile(Pastas::Base() + "conf_locais.jsn");
+  ASSERT_TRUE(salvo);
+  EXPECT_EQ(salvo->ReadString("EQUIPAMENTO", "PORTA_USB", ""), "/dev/ttyUSB7");
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "tests/support/telas_teste.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include "catalogue/dmtovra.h"
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/dicionario.h"
+#include "common/jsonini.h"
+#include "diagnosis/tovraconexao.h"
+#include "online/restlib.h"
+#include "screens/dialogos_widgets.h"
+#include "screens/frminicial.h"
+#include "screens/frmviewprogress.h"
+#include "screens/ligacoes.h"
+#include "screens/tour.h"
+
+namespace tovra::test {
+
+void ReiniciaTudo() {
+  TfrmViewProgress::Fecha();
+  TDialogos::Reinicia();
+  TDialogos::DefineApresentador(nullptr);
+  try {
+    TClassTovraConexao::GetInstance().DestroyDiag();
+  } catch (...) {
+  }
+  TClassTovraConexao::GetInstance().DefineFabricaListaBT({});
+  TClassTovraConexao::GetInstance().DefineFabricaDiag({});
+  if (auto* dm = TDmTovra::Instancia()) {
+    dm->EncerraDataModule();
+    TDmTovra::DefineInstancia(nullptr);
+    delete dm;
+  }
+  DefineConfLocal(nullptr);
+  TDicionario::Limpa();
+  TDebug::DefineAtivo(false);
+  DefineHttpLibGlobal(nullptr);
+  EsqueceVerificacaoInternet();
+  ReaplicaLigacoes();
+  if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  DefineTempo(nullptr);
+}
+
+void TelasFixture::SetUp() {
+  DocumentsFixture::SetUp();
+  FTempo = std::make_unique<TTempoVirtual>();
+  DefineTempo(FTempo.get());
+  FJanela = std::make_unique<QWidget>();
+  FJanela->setObjectName("janelaTeste");
+  FJanela->resize(1280, 800);
+  FJanela->show();
+  FDialogos = std::make_unique<TApresentadorWidgets>(FJanela.get());
+  TDialogos::DefineApresentador(FDialogos.get());
+}
+
+void TelasFixture::TearDown() {
+  TDialogos::DefineApresentador(nullptr);
+  FDialogos.reset();
+  FJanela.reset();
+  ReiniciaTudo();
+  DefineTempo(nullptr);
+  FTempo.reset();
+  DocumentsFixture::TearDown();
+}
+
+QWidget* TelasFixture::Janela() const { return FJanela.get(); }
+TApresentadorWidgets* TelasFixture::Dialogos() const { return FDialogos.get(); }
+void TelasFixture::Avanca(int ms) { FTempo->Avanca(ms); }
+void TelasFixture::Processa() { FTempo->Processa(); }
+
+void TelasFixture::Clica(QWidget* w) {
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString() << " is not visible";
+  ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString() << " is not enabled";
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+  QCoreApplication::processEvents();
+}
+
+void TelasFixture::Digita(QWidget* w, const QString& texto) {
+  ASSERT_NE(w, nullptr);
+  w->setFocus();
+  QTest::keyClicks(w, texto);
+  QCoreApplication::processEvents();
+}
+
+void TelasFixture::Tecla(QWidget* w, int tecla) {
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w, Qt::Key(tecla));
+  QCoreApplication::processEvents();
+}
+
+QStringList TelasFixture::TextosVisiveis(QWidget* w) {
+  // The tour's reading of a window serves the tests too.
+  QStringList r;
+  std::function<void(QWidget*)> coleta = [&](QWidget* x) {
+    if (!x->isVisible()) return;
+    if (auto* l = qobject_cast<QLabel*>(x)) {
+      if (!l->text().isEmpty()) r << l->text();
+    } else if (auto* b = qobject_cast<QAbstractButton*>(x)) {
+      if (!b->text().isEmpty()) r << b->text();
+    } else if (auto* e = qobject_cast<QLineEdit*>(x)) {
+      if (!e->text().isEmpty()) r << e->text();
+    }
+    for (QObject* o : x->children())
+      if (auto* f = qobject_cast<QWidget*>(o)) coleta(f);
+  };
+  coleta(w);
+  return r;
+}
+
+QString TelasFixture::DialogoVisivel() const { return ::tovra::DialogoVisivel(FJanela.get()); }
+
+}  // namespace tovra::test
+
+// One QApplication for the whole test program (offscreen).
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
