@@ -140,3 +140,13 @@ TfrmPopupInfoSistema* AbrePopupInfoSistema(const TInfoSistemaPopup& info, QSize 
 TfrmPopupInfoSistema* PopupInfoSistema() { return gPopup; }
 
 }  // namespace tovra
+
+namespace tovra {
+// The diagnosis screen opens the popup through the screen links.
+static TRegistraLigacao gLigacoesPopup([](TLigacoes& l) {
+  l.AbrePopupInfoSistema = [](const QString& selecao, const QString& adaptador, const QString& versao, const QString& uce,
+                              int largura, int altura, std::function<void()> aoFechar) {
+    AbrePopupInfoSistema({selecao, adaptador, versao, uce}, QSize(largura, altura), std::move(aoFechar));
+  };
+});
+}  // namespace tovra

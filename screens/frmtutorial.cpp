@@ -13,6 +13,7 @@
 #include "common/protege.h"
 #include "screens/floatbutton.h"
 #include "screens/frminicial.h"
+#include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 
 namespace tovra {
@@ -311,4 +312,16 @@ void AbreTutorialDicas(std::function<void()> aoNaoMostrar, std::function<void()>
 
 TfrmTutorial* TutorialAberto() { return gTutorial && !gTutorial->Fechando() ? gTutorial.data() : nullptr; }
 
+}  // namespace tovra
+
+namespace tovra {
+// The fault views open the tutorials through the screen links.
+static TRegistraLigacao gLigacoesTutorial([](TLigacoes& l) {
+  l.AbreTutorialListaFalhas = [](int altura, std::function<void()> aoFechar) {
+    AbreTutorialListaFalhas(altura, std::move(aoFechar));
+  };
+  l.AbreTutorialDicas = [](std::function<void()> aoNaoMostrar, std::function<void()> aoFechar) {
+    AbreTutorialDicas(std::move(aoNaoMostrar), std::move(aoFechar));
+  };
+});
 }  // namespace tovra

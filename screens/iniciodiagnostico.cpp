@@ -36,6 +36,11 @@ bool EhV3(TClass_Vexlin& v) { return v.TipoEquipamento() == static_cast<int>(TTy
 
 }  // namespace
 
+TListaDiagnosticos& ListaBuscaAutomatica() {
+  static TListaDiagnosticos l;
+  return l;
+}
+
 std::optional<Json> DecodificaUltAcessados(const QString& hexa) {
   QStringList pares = hexa.mid(8).split(' ', Qt::SkipEmptyParts);
   pares.removeAll("0A");
@@ -159,6 +164,38 @@ void TInicioDiagnostico::MeuVexlin() {
     TClassTovraConexao::GetInstance().DestroyDiag();
   }
   Conecta();
+}
+
+void TInicioDiagnostico::UltimaBuscaAutomatica() {
+  const QString arquivo = Pastas::Files() + nomes::kBuscaAutomatica;
+  if (!QFile::exists(arquivo)) {
+    TDialogos::MensagemShow("Atencao", "NenhumaBuscaAutomatica");
+    return;
+  }
+  QFile f(arquivo);
+  TListaDiagnosticos& lista = ListaBuscaAutomatica();
+  lista.Clear();
+  if (f.open(QIODevice::ReadOnly)) {
+    const QByteArray dados = f.readAll();
+    const Json j = Json::parse(dados.constData(), dados.constData() + dados.size(), nullptr, false);
+    if (!j.is_discarded()) {
+      try {
+        DeJson(j, lista);
+      } catch (const std::exception& e) {
+        Log(QString("busca_automatica.json: ") + e.what());
+        lista.Clear();
+      }
+    }
+  }
+  if (lista.QtdSistemasOk() == 0) {
+    TDialogos::MensagemShow("Atencao", "NenhumSisOKBuscaAutom");
+    return;
+  }
+  FOrigemConexao = TOrigemConexao::ocBuscaAutomLista;
+  if (Ligacoes().ChamaUltimaBusca)
+    Ligacoes().ChamaUltimaBusca();
+  else
+    MostraIndisponivel();
 }
 
 void TInicioDiagnostico::IniciaSistemaBuscaAutomatica() {

@@ -15,6 +15,7 @@
 #include "common/jsonobj.h"
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
+#include "diagnosis/infodiagnostico.h"
 #include "diagnosis/ultacessados.h"
 
 namespace tovra {
@@ -54,6 +55,10 @@ class IPaginasSelecao {
   virtual void AbreBuscaAutomatica(TOrigemConexao origem) = 0;
 };
 
+// The candidate list of the automatic search: the systems of the page the search
+// was started from, built by the selection screen, read by the automatic search.
+TListaDiagnosticos& ListaBuscaAutomatica();
+
 // The recent-systems file of the device ("LSYSLOAD.INF" as hex text): its header
 // dropped, its tabs and line ends left out, the rest read as a JSON array.
 std::optional<Json> DecodificaUltAcessados(const QString& hexa);
@@ -70,6 +75,7 @@ class TInicioDiagnostico : public QObject {
   void UltimosSistemas();                            // "icon_testados"
   void DiagnosticoGenerico();                        // "icon_generico"
   void MeuVexlin();                                  // menu "Meu Vexlin"
+  void UltimaBuscaAutomatica();                      // "icon_last_buscaautom"
   void SistemaRecente(const TClassJsonUltAcessado& r);  // a recent system chosen
   // The adapter-choice page: 1 or 2.
   void EscolheAdaptador(int n);
