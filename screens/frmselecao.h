@@ -1,11 +1,19 @@
 #pragma once
 // The selection screen: where the user works between diagnoses. It lives for the
-// whole run. This file holds its start page (the five start entries), the side
-// menu, the exit and the update check; the catalogue pages build on it.
+// whole run: the start page (the five start entries), the catalogue pages from the
+// manufacturers to the chosen system with its connector, adapters and lists, the
+// search on every page, the side menu, the exit and the update check. The
+// diagnosis start and end run in TInicioDiagnostico, which this screen serves.
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "catalogue/selecao.h"
 #include "common/tempo.h"
+#include "diagnosis/infodiagnostico.h"
+#include "screens/iniciodiagnostico.h"
+#include "screens/modelolista.h"
 #include "screens/tela.h"
 
 class QFrame;
@@ -14,13 +22,24 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 class QCheckBox;
+class QLineEdit;
+class QListView;
+class QTabWidget;
+class QModelIndex;
 
 namespace tovra {
 
-class TfrmSelecao : public TTela {
+class TfrmMeuVexlin;
+class TfrmUltAcessados;
+
+class TfrmSelecao : public TTela, public IPaginasSelecao {
   Q_OBJECT
  public:
+  // The list pages, each with its list and its count while the search box was empty.
+  enum class TPagina { Montadora, Grupo, Modelo, Categoria, Sistema, GrupoComModelo, Info, Nenhuma };
+
   TfrmSelecao();
   ~TfrmSelecao() override;
 
@@ -52,20 +71,143 @@ class TfrmSelecao : public TTela {
   QPushButton* btnLogoutBrevanta;
   QPushButton* btnConferirArquivos;
 
+  QCheckBox* swtHomolog;
+
+  // The catalogue pages.
+  QWidget* layCabecalho;  // page title, path line, back and home icons, search box
+  QLabel* lblTituloPagina;
+  QLabel* lblCaminho;
+  QPushButton* imgVoltar;
+  QPushButton* imgHome;
+  QLineEdit* edtBusca;
+  QPushButton* btnBusca;
+  QWidget* tbiMontadora;
+  QWidget* tbiGrupo;
+  QWidget* tbiModelo;
+  QWidget* tbiCategoria;
+  QWidget* tbiSistema;
+  QWidget* tbiGrupoComModelo;
+  QWidget* tbiSistemaSelecionado;
+  QWidget* tbiInfoSistema;
+  QWidget* tbiEscolherAdaptador;
+  QListView* ltvMont;
+  QListView* ltvGRModelos;
+  QListView* ltvModelos;
+  QListView* ltvCategorias;
+  QListView* ltvSistemas;
+  QListView* ltvGrupoComModelo;
+  QListView* ltvInfoSistema;
+  QLabel* lblContagem;
+  QTabWidget* tbcSistema;
+  QWidget* tbiLocalizacao;
+  QWidget* tbiAdaptador1;
+  QWidget* tbiAdaptador2;
+  QLabel* lblLocalizacao;
+  QLabel* imgLocalizacao;
+  QLabel* imgAdaptador1;
+  QLabel* imgAdaptador2;
+  QLabel* lblAdaptador1;
+  QLabel* lblAdaptador2;
+  QWidget* layOpcoes;  // the options bar of the system page
+  QPushButton* btnFalhas;
+  QPushButton* btnAtuadores;
+  QPushButton* btnAjustes;
+  QPushButton* btnParametros;
+  QPushButton* recDiagnostico;
+  QLabel* lblEscolhaAdaptador;
+  QPushButton* imgEscolheAdaptador1;
+  QPushButton* imgEscolheAdaptador2;
+
   TTimer tmrVerificaAtualizacao{1000};
 
   void MostraMenu(bool mostra);
   bool MenuVisivel() const;
+
+  // ---- handlers (public: the tour and the tests drive them)
+  void ltvModalidadesItemClick(QListWidgetItem* item);
+  void ClicaModalidade(const QString& tag);
+  void ClicaLinha(TPagina pagina, int linha);
+  void acnBuscaExecute();
+  void Voltar();
+  void acnVoltarMontadorasExecute();
+  void acnListaFalhasExecute();
+  void acnListaAtuadoresExecute();
+  void acnListaAjustesExecute();
+  void acnListaParamExecute();
+  void recDiagnosticoClick();
+  void acnEscolherAdaptadorExecute(int n);
+  void acnMeuVexlinExecute();
+
+  // ---- state
+  TModeloListaSelecao& Modelo(TPagina p);
+  QListView* Lista(TPagina p) const;
+  TPagina PaginaLista() const;  // the list page in front, Nenhuma when none
+  int QtdTotal(TPagina p) const { return FQtdTotal[static_cast<int>(p)]; }
+  TFiltroSelecao Filtro() const;
+  TInicioDiagnostico& Inicio() { return *FInicio; }
+  const TInfoAssociacao& InfoSistema() const { return FInfoSistema; }
+  TListaInfo ListaInfoAtual() const { return FListaInfo; }
+  TfrmMeuVexlin* MeuVexlinAberto() const;
+  TfrmUltAcessados* UltAcessadosAberto() const;
+  TListaDiagnosticos& ListaBuscaAutomaticaCategorias() { return FListaBuscaAutomaticaCategorias; }
+  TListaDiagnosticos& ListaBuscaAutomaticaSistemas() { return FListaBuscaAutomaticaSistemas; }
+
+  // ---- what the diagnosis start asks of this screen
+  void MostraInicio() override;
+  void MostraSistema() override;
+  void MostraEscolhaAdaptador() override;
+  void TrazSelecaoParaFrente() override;
+  std::vector<TAdaptadorSelecao> AdaptadoresSistema() const override;
+  void AbreUltAcessados(const Json& lista) override;
+  void AbreMeuVexlin() override;
+  void AbreBuscaAutomatica(TOrigemConexao origem) override;
 
  protected:
   bool TeclaEscape() override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  void ltvModalidadesItemClick(QListWidgetItem* item);
   void tmrVerificaAtualizacaoTimer();
   void acnConferirArquivosExecute();
   void AtualizaPainelTeste();
+  void CriaPaginas(QVBoxLayout* v);
+  QListView* CriaLista(const char* nome, TPagina p, QWidget* pagina);
+  void MostraPagina(QWidget* pagina);
+  void AtualizaCabecalho();
+  // The list loads; an empty search box stores the page's full count.
+  void CarregaMontadoras();
+  void CarregaGrupos();
+  void CarregaModelos();
+  void CarregaCategorias();
+  void CarregaSistemas();
+  void Carrega(TPagina p);
+  void Preenche(TPagina p, std::vector<TLinhaSelecao> linhas, int qtdDados);
+  // A system row of rule 13 (the vehicle's names from the selection or the search).
+  TLinhaSelecao LinhaSistema(const QString& montadora, const QString& grupo, const QString& modelo,
+                             const QString& siglaTitulo, const QString& sistema, const QString& de,
+                             const QString& ate, qint64 id, const QString& tag) const;
+  void MontaListaBuscaAutomatica(TListaDiagnosticos& lista, const std::vector<TItemSistema>& sistemas);
+  bool BuscaGlobal(TPagina origem);
+  void EscolheSistema(qint64 id, const QString& tag);
+  void MostraLocalizacao();
+  void MostraAdaptadores();
+  void AbreListaInfo(TListaInfo lista);
+  void VoltaParaLista(TPagina p);
+  void FechaMeuVexlin();
+
+  std::unique_ptr<TInicioDiagnostico> FInicio;
+  TModeloListaSelecao FModelos[7];
+  int FQtdTotal[7] = {-1, -1, -1, -1, -1, -1, -1};
+  TPagina FUltTab = TPagina::Modelo;        // where the category list was opened from
+  TPagina FOrigemSistemas = TPagina::Categoria;  // where the search that filled the systems page started
+  bool FSistemasDaBusca = false;                 // the systems page holds search results
+  TPagina FOrigemBusca = TPagina::Montadora;     // where the search-result page was opened from
+  TInfoAssociacao FInfoSistema;
+  TListaInfo FListaInfo = TListaInfo::Falhas;
+  TListaDiagnosticos FListaBuscaAutomaticaCategorias{TTipoListaDiagnostico::ldBuscaAutomaticaCategoria};
+  TListaDiagnosticos FListaBuscaAutomaticaSistemas{TTipoListaDiagnostico::ldBuscaAutomaticaSistema};
+  QPointer<TfrmMeuVexlin> FMeuVexlin;
+  QPointer<TfrmUltAcessados> FUltAcessados;
 };
 
 }  // namespace tovra

@@ -41,14 +41,32 @@ struct TLigacoes {
   std::function<void()> AbreRelatorio;
   // Frees the account state at the finish (no call to the server).
   std::function<void()> LiberaConta;
+  // True when the account holds a list of the company's devices and this serial
+  // number is not in it (the diagnosis start then logs out).
+  std::function<bool(quint32 nrSerie)> EquipamentoForaListaBrevanta;
 
   // ---- selection and diagnosis start (TfrmSelecao) ----
   // Back to the selection screen after a diagnosis, showing a message when given.
   std::function<void(const QString& titulo, const QString& texto)> VoltaSelecao;
+  // Starts the diagnosis of the current selection's system for the automatic search
+  // (connects first when needed); the candidate list is ListaBuscaAutomatica().
+  std::function<void()> IniciaSistemaBuscaAutomatica;
+  // The diagnosis screen closes itself (fatal error, diagnosis ended elsewhere).
+  std::function<void()> FechaDiagnostico;
+  // The tutorials of the fault views; a request while one is shown does nothing.
+  std::function<void(int alturaLinhaFalha, std::function<void()> aoFechar)> AbreTutorialListaFalhas;
+  std::function<void(std::function<void()> aoNaoMostrar, std::function<void()> aoFechar)> AbreTutorialDicas;
+  // The system-information popup of the diagnosis screen: selection line, adapter,
+  // script version, control-unit identification, the diagnosis layout's size.
+  std::function<void(const QString& selecao, const QString& adaptador, const QString& versaoSistema,
+                     const QString& uce, int larguraLayout, int alturaLayout, std::function<void()> aoFechar)>
+      AbrePopupInfoSistema;
 
   // ---- automatic search (TfrmBuscaAutomatica) ----
   std::function<void()> AbreBuscaAutomatica;
   std::function<void()> ChamaUltimaBusca;
+  // Brings the automatic-search screen forward (a diagnosis it started has closed).
+  std::function<void()> TrazBuscaAutomatica;
 };
 
 TLigacoes& Ligacoes();

@@ -1,0 +1,327 @@
+#include "screens/frmtutorial.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "common/debug.h"
+#include "common/dicionario.h"
+#include "common/protege.h"
+#include "screens/floatbutton.h"
+#include "screens/frminicial.h"
+#include "screens/ligacoes.h"
+#include "screens/tdmimages.h"
+
+namespace tovra {
+
+namespace {
+
+QPointer<TfrmTutorial> gTutorial;
+const QColor kAmareloTutorial(0xFD, 0xCD, 0x3D);  // FFFDCD3D
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// The dictionary's text, or the design text while the dictionary lacks the key.
+QString Texto(const char* chave, const char* desenho) {
+  const QString t = TDicionario::Traduz(chave);
+  return t == chave ? U(desenho) : t;
+}
+
+QLabel* Rotulo(const QString& texto, QWidget* pai, int pontos = 22, bool negrito = true) {
+  auto* l = new QLabel(texto, pai);
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignCenter);
+  l->setStyleSheet(QString("color: #FFFFFF; background: transparent; font-size: %1px; font-weight: %2;")
+                       .arg(pontos)
+                       .arg(negrito ? "bold" : "normal"));
+  return l;
+}
+
+// A page of the tutorial: a centred column with a picture and texts.
+QWidget* Pagina(const char* nome, QStackedWidget* pai, QWidget** coluna = nullptr) {
+  auto* p = new QWidget(pai);
+  p->setObjectName(nome);
+  auto* v = new QVBoxLayout(p);
+  v->setContentsMargins(80, 40, 80, 140);
+  v->setSpacing(18);
+  auto* c = new QWidget(p);
+  auto* vc = new QVBoxLayout(c);
+  vc->setSpacing(18);
+  vc->setAlignment(Qt::AlignCenter);
+  v->addWidget(c, 1);
+  if (coluna) *coluna = c;
+  pai->addWidget(p);
+  return p;
+}
+
+QLabel* Figura(const QString& nome, int lado, QWidget* pai) {
+  auto* l = new QLabel(pai);
+  l->setPixmap(TdmImages::Imagem(nome, QSize(lado, lado)));
+  l->setAlignment(Qt::AlignCenter);
+  l->setStyleSheet("background: transparent;");
+  return l;
+}
+
+}  // namespace
+
+TfrmTutorial::TfrmTutorial() : TTela("TfrmTutorial") {
+  setStyleSheet("QWidget#TfrmTutorial { background: rgba(20, 20, 20, 215); }");
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  retNavBar = new QWidget(this);
+  retNavBar->setObjectName("retNavBar");
+  retNavBar->setFixedHeight(0);
+  v->addWidget(retNavBar);
+  tbcPrincipal = new QStackedWidget(this);
+  tbcPrincipal->setObjectName("tbcPrincipal");
+  v->addWidget(tbcPrincipal, 1);
+
+  // Fault-list tutorial.
+  tbiPrincipalInfoFalha = new QWidget(tbcPrincipal);
+  tbiPrincipalInfoFalha->setObjectName("tbiPrincipalInfoFalha");
+  auto* vf = new QVBoxLayout(tbiPrincipalInfoFalha);
+  vf->setContentsMargins(0, 0, 0, 0);
+  tbcInfoFalha = new QStackedWidget(tbiPrincipalInfoFalha);
+  tbcInfoFalha->setObjectName("tbcInfoFalha");
+  vf->addWidget(tbcInfoFalha);
+  tbcPrincipal->addWidget(tbiPrincipalInfoFalha);
+  QWidget* c = nullptr;
+  Pagina("tbiAberturaInfoFalha", tbcInfoFalha, &c);
+  c->layout()->addWidget(Figura("tutorial", 120, c));
+  c->layout()->addWidget(Rotulo(Texto("BemVindoBrevanta", "Bem vindo à plataforma Brevanta. Vamos apresentar as novas "
+                                                           "funcionalidades dessa fantástica ferramenta."), c, 28));
+  Pagina("tbiOqueEDica", tbcInfoFalha, &c);
+  c->layout()->addWidget(Figura("icon_info", 96, c));
+  c->layout()->addWidget(Rotulo(Texto("OqueEDica", "A plataforma disponibiliza dicas rápidas e práticas que auxiliam no "
+                                                    "diagnóstico."), c, 26));
+  Pagina("tbiInfoFalha", tbcInfoFalha, &c);
+  layInfoFalhaIcon = new QWidget(c);
+  layInfoFalhaIcon->setObjectName("layInfoFalhaIcon");
+  {
+    auto* h = new QHBoxLayout(layInfoFalhaIcon);
+    h->setAlignment(Qt::AlignCenter);
+    h->setSpacing(24);
+    for (const auto& [figura, legenda] : {std::pair{"icon_nuvem", "com dicas"}, std::pair{"icon_nuvem_vazia", "sem dicas"}}) {
+      h->addWidget(Figura(figura, 48, layInfoFalhaIcon));
+      h->addWidget(Rotulo(legenda, layInfoFalhaIcon, 18, false));
+    }
+  }
+  c->layout()->addWidget(Rotulo(Texto("IconeBrevantaFalhas", "Cada falha traz um ícone que indica se a falha possui dicas "
+                                                              "de reparação."), c, 24));
+  c->layout()->addWidget(layInfoFalhaIcon);
+  c->layout()->addWidget(Rotulo(Texto("InteressanteAdicionarDicas", "Mas o interessante é que você pode adicionar as "
+                                                                     "próprias dicas e contribuir com a comunidade Brevanta."),
+                                c, 20, false));
+  Pagina("tbiCliqueFalha", tbcInfoFalha, &c);
+  layCliqueFalha = new QWidget(c);
+  layCliqueFalha->setObjectName("layCliqueFalha");
+  layCliqueFalha->setStyleSheet("QWidget#layCliqueFalha { background: #FFFFFF; border-radius: 8px; }");
+  {
+    auto* h = new QHBoxLayout(layCliqueFalha);
+    auto* l = new QLabel("P0120   " + U("Sensor de posição da borboleta - circuito"), layCliqueFalha);
+    l->setStyleSheet("color: #1E1E1E; font-size: 18px; font-weight: bold; background: transparent;");
+    h->addWidget(l, 1);
+    h->addWidget(Figura("icon_nuvem", 36, layCliqueFalha));
+  }
+  c->layout()->addWidget(layCliqueFalha);
+  c->layout()->addWidget(Rotulo(Texto("CliqueAcessarDicas", "Clique na falha para acessar as dicas."), c, 26));
+
+  // Tips tutorial.
+  tbiPrincipalDicas = new QWidget(tbcPrincipal);
+  tbiPrincipalDicas->setObjectName("tbiPrincipalDicas");
+  auto* vd = new QVBoxLayout(tbiPrincipalDicas);
+  vd->setContentsMargins(0, 0, 0, 0);
+  tbcDicas = new QStackedWidget(tbiPrincipalDicas);
+  tbcDicas->setObjectName("tbcDicas");
+  vd->addWidget(tbcDicas);
+  tbcPrincipal->addWidget(tbiPrincipalDicas);
+  Pagina("tbiAddDicas", tbcDicas, &c);
+  layAddSolucao = c;
+  layAddSolucao->setObjectName("layAddSolucao");
+  c->layout()->addWidget(Rotulo(TDicionario::Traduz("ListaDeSolucoes") == "ListaDeSolucoes"
+                                    ? U("Lista de soluções:")
+                                    : TDicionario::Traduz("ListaDeSolucoes") + ":",
+                                c, 26));
+  c->layout()->addWidget(Figura("upload", 72, c));
+  c->layout()->addWidget(Rotulo(Texto("CliqueMais", "Clique no botão + para adicionar uma nova dica."), c, 22, false));
+  Pagina("tbiDetalheDica", tbcDicas, &c);
+  layDetalheDica = c;
+  layDetalheDica->setObjectName("layDetalheDica");
+  c->layout()->addWidget(Rotulo(Texto("CrieDicas", "Crie dicas rápidas que auxiliem no diagnóstico."), c, 26));
+  c->layout()->addWidget(Rotulo(Texto("ObsDicasAnalisadas", "Obs.: As dicas cadastradas serão analisadas pela equipe da "
+                                                             "Norvik e poderão gerar benefícios para sua empresa."),
+                                c, 18, false));
+  Pagina("tbiDetalheLike", tbcDicas, &c);
+  layLikes = c;
+  layLikes->setObjectName("layLikes");
+  c->layout()->addWidget(Figura("icon_like", 72, c));
+  c->layout()->addWidget(Rotulo(Texto("DicasComMaisLikes", "As dicas com maior pontuação aparecem primeiro pra você."), c, 26));
+  c->layout()->addWidget(Rotulo(Texto("MarqueDicas", "Marque as soluções que auxiliaram no seu diagnóstico."), c, 20, false));
+  Pagina("tbiCompartilhar", tbcDicas, &c);
+  layCompartilhar = c;
+  layCompartilhar->setObjectName("layCompartilhar");
+  layRoteiro = layAddSolucao;  // the tips' route starts with the list of solutions
+  c->layout()->addWidget(Rotulo(Texto("CompartilharDicas", "Caso não queira compartilhar suas dicas com a comunidade "
+                                                            "Brevanta, você poderá desabilitar a opção em configurações da "
+                                                            "empresa:"),
+                                c, 22));
+  c->layout()->addWidget(Figura("settings_black", 56, c));
+  c->layout()->addWidget(Rotulo(Texto("DicaDesabilitada",
+                                      "Desabilitando o compartilhamento, suas dicas estarão disponíveis somente no seu "
+                                      "Brevanta. Porém, você não poderá contar com milhares de dicas que são postadas "
+                                      "diariamente, através da comunidade, a fim de colaborar no seu diagnóstico. Faça parte "
+                                      "desta comunidade!"),
+                                c, 18, false));
+
+  rorNaoMostrar = new QCheckBox(U("Não mostrar mais"), this);
+  rorNaoMostrar->setObjectName("rorNaoMostrar");
+  rorNaoMostrar->setStyleSheet("QCheckBox { color: #FFFFFF; font-size: 18px; font-weight: bold; }");
+  rorNaoMostrar->hide();
+  connect(rorNaoMostrar, &QCheckBox::clicked, this, [this] { Protege("TfrmTutorialErro", [this] { rorNaoMostrarClick(); }); });
+
+  FCircNext = new TClassFloatButton(this, kAmareloTutorial, TIconType::itNext, 0, 0);
+  FCircNext->setObjectName("FCircNext");
+  FCircClose = new TClassFloatButton(this, kAmareloTutorial, TIconType::itClose, 0, 0);
+  FCircClose->setObjectName("FCircClose");
+  FCircOK = new TClassFloatButton(this, kAmareloTutorial, TIconType::itCheck, 0, 0);
+  FCircOK->setObjectName("FCircOK");
+  FCircNext->FEventClick = [this] { Protege("TfrmTutorialErro", [this] { Proxima(); }); };
+  FCircClose->FEventClick = [this] { Protege("TfrmTutorialErro", [this] { acnFecharExecute(); }); };
+  FCircOK->FEventClick = [this] { Protege("TfrmTutorialErro", [this] { acnFecharExecute(); }); };
+  FCircNext->hide();
+  FCircClose->hide();
+  FCircOK->hide();
+}
+
+TfrmTutorial::~TfrmTutorial() = default;
+
+QStackedWidget* TfrmTutorial::GrupoAtual() const {
+  return tbcPrincipal->currentWidget() == tbiPrincipalDicas ? tbcDicas : tbcInfoFalha;
+}
+
+QString TfrmTutorial::PaginaAtual() const {
+  QWidget* w = GrupoAtual()->currentWidget();
+  return w ? w->objectName() : QString();
+}
+
+bool TfrmTutorial::UltimaPagina() const { return GrupoAtual()->currentIndex() == GrupoAtual()->count() - 1; }
+
+void TfrmTutorial::Posiciona() {
+  const float escala = qMax(0.1f, EscalaTela());
+  const int nav = retNavBar->isVisible() ? retNavBar->height() : 0;
+  const int esquerda = static_cast<int>(width() / escala - 80);
+  const int topo = static_cast<int>(height() / escala - 100) - nav;
+  FCircNext->move(esquerda, topo);
+  FCircClose->move(esquerda, topo);
+  FCircOK->move(esquerda, topo);
+  rorNaoMostrar->move(20, static_cast<int>(height() / escala - 95) - nav);
+  rorNaoMostrar->adjustSize();
+}
+
+void TfrmTutorial::resizeEvent(QResizeEvent* e) {
+  TTela::resizeEvent(e);
+  Posiciona();
+}
+
+void TfrmTutorial::AtualizaBotoes() {
+  const bool ultima = UltimaPagina();
+  FCircNext->setVisible(!ultima);
+  FCircClose->setVisible(ultima);
+  rorNaoMostrar->setVisible(ultima && GrupoAtual() == tbcDicas);
+  FCircNext->raise();
+  FCircClose->raise();
+  rorNaoMostrar->raise();
+  Posiciona();
+}
+
+void TfrmTutorial::MostraInfoFalha(int alturaLinhaFalha) {
+  tbcPrincipal->setCurrentWidget(tbiPrincipalInfoFalha);
+  layInfoFalhaIcon->setFixedHeight(qMax(alturaLinhaFalha, 48));
+  layCliqueFalha->setFixedHeight(qMax(alturaLinhaFalha, 48));
+  FCircNext->hide();
+  FCircClose->hide();
+  FCircOK->hide();
+  rorNaoMostrar->hide();
+  retNavBar->hide();
+  Mostra();
+  tbcInfoFalha->setCurrentIndex(0);
+  AtualizaBotoes();
+}
+
+void TfrmTutorial::MostraInfoRoteiro() {
+  tbcPrincipal->setCurrentWidget(tbiPrincipalDicas);
+  const int topo = width() > height() ? 179 : 203;
+  layCompartilhar->setContentsMargins(0, 99, 0, 0);
+  for (QWidget* w : {layRoteiro, layAddSolucao, layDetalheDica, layLikes}) w->setContentsMargins(0, topo, 0, 0);
+  FCircNext->hide();
+  FCircClose->hide();
+  FCircOK->hide();
+  rorNaoMostrar->hide();
+  retNavBar->hide();
+  Mostra();
+  tbcDicas->setCurrentIndex(0);
+  AtualizaBotoes();
+}
+
+void TfrmTutorial::Proxima() {
+  QStackedWidget* g = GrupoAtual();
+  if (g->currentIndex() + 1 < g->count()) g->setCurrentIndex(g->currentIndex() + 1);
+  AtualizaBotoes();
+}
+
+void TfrmTutorial::acnFecharExecute() {
+  auto aoFechar = FEvent_Close;
+  Fecha();
+  if (aoFechar) aoFechar();
+}
+
+void TfrmTutorial::rorNaoMostrarClick() {
+  if (FEvent_NaoMostrar) FEvent_NaoMostrar();
+}
+
+bool TfrmTutorial::TeclaEscape() {
+  acnFecharExecute();
+  return true;
+}
+
+void TfrmTutorial::FormClose() {
+  FCircNext->hide();
+  FCircClose->hide();
+  FCircOK->hide();
+  TDebug::Linha("Fechando form de tutorial");
+}
+
+void AbreTutorialListaFalhas(int alturaLinhaFalha, std::function<void()> aoFechar) {
+  if (gTutorial && !gTutorial->Fechando()) return;
+  gTutorial = new TfrmTutorial();
+  gTutorial->FEvent_Close = std::move(aoFechar);
+  gTutorial->MostraInfoFalha(alturaLinhaFalha);
+}
+
+void AbreTutorialDicas(std::function<void()> aoNaoMostrar, std::function<void()> aoFechar) {
+  if (gTutorial && !gTutorial->Fechando()) return;
+  gTutorial = new TfrmTutorial();
+  gTutorial->FEvent_NaoMostrar = std::move(aoNaoMostrar);
+  gTutorial->FEvent_Close = std::move(aoFechar);
+  gTutorial->MostraInfoRoteiro();
+}
+
+TfrmTutorial* TutorialAberto() { return gTutorial && !gTutorial->Fechando() ? gTutorial.data() : nullptr; }
+
+}  // namespace tovra
+
+namespace tovra {
+// The fault views open the tutorials through the screen links.
+static TRegistraLigacao gLigacoesTutorial([](TLigacoes& l) {
+  l.AbreTutorialListaFalhas = [](int altura, std::function<void()> aoFechar) {
+    AbreTutorialListaFalhas(altura, std::move(aoFechar));
+  };
+  l.AbreTutorialDicas = [](std::function<void()> aoNaoMostrar, std::function<void()> aoFechar) {
+    AbreTutorialDicas(std::move(aoNaoMostrar), std::move(aoFechar));
+  };
+});
+}  // namespace tovra
