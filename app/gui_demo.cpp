@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "common/jsonini.h"
@@ -23,26 +24,55 @@ TDemo::~TDemo() {
   }
 }
 
-QString TDemo::Programa(const QString& relativo) const {
-  return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../" + relativo);
+// The stand-ins and the demo data sit beside the program in one of two layouts:
+//   installed   <prefix>/bin/tovra, <prefix>/bin/tovra-devserver, <prefix>/bin/tovra-devicesim,
+//               <prefix>/share/tovra/demo/{Tovra.s3db, release/}
+//   build tree  <build>/app/tovra, <build>/devserver/tovra-devserver, <build>/sim/tovra-devicesim,
+//               <build>/data/demo/{Tovra.s3db, release/}
+QString TDemo::Programa(const QString& nome, const QString& pastaNaConstrucao) const {
+  const QDir dir(QCoreApplication::applicationDirPath());
+  for (const QString& c : {dir.absoluteFilePath(nome), dir.absoluteFilePath("../" + pastaNaConstrucao + "/" + nome)}) {
+    const QFileInfo f(c);
+    if (f.isFile() && f.isExecutable()) return f.absoluteFilePath();
+  }
+  return QString();
 }
 
 bool TDemo::Inicia() {
-  const QString bin = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath();
-  // The demo never touches a real user's folder.
-  if (qEnvironmentVariableIsEmpty("TOVRA_DOCUMENTS")) qputenv("TOVRA_DOCUMENTS", (bin + "/demo-documents").toUtf8());
+  const QDir dir(QCoreApplication::applicationDirPath());
+  const QString instalada = QDir::cleanPath(dir.absoluteFilePath("../share/tovra/demo"));
+  const QString construcao = QDir::cleanPath(dir.absoluteFilePath("../data/demo"));
+  QString dados;
+  if (QDir(instalada + "/release").exists()) {
+    dados = instalada;
+  } else if (QDir(construcao + "/release").exists()) {
+    dados = construcao;
+  } else {
+    FErro = "demo data not found (looked in " + instalada + " and " + construcao + "; install tovra-demo)";
+    return false;
+  }
+  FRelease = dados + "/release";
+  // The demo never touches a real user's folder: in the build tree its documents
+  // live beside the build, once installed in the program's own data folder.
+  if (qEnvironmentVariableIsEmpty("TOVRA_DOCUMENTS")) {
+    const QString docs = dados == construcao
+                             ? QDir::cleanPath(dir.absoluteFilePath("../demo-documents"))
+                             : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/demo-documents";
+    qputenv("TOVRA_DOCUMENTS", docs.toUtf8());
+  }
   FDocs = QString::fromUtf8(qgetenv("TOVRA_DOCUMENTS"));
   QDir().mkpath(FDocs);
-  FRelease = bin + "/data/demo/release";
-  if (!QDir(FRelease).exists()) {
-    FErro = "demo release not found: " + FRelease;
+  const QString servidor = Programa("tovra-devserver", "devserver");
+  const QString simulador = Programa("tovra-devicesim", "sim");
+  if (servidor.isEmpty() || simulador.isEmpty()) {
+    FErro = QString("%1 not found beside %2").arg(servidor.isEmpty() ? "tovra-devserver" : "tovra-devicesim", dir.absolutePath());
     return false;
   }
 
   // The maker's server.
   FServidor = std::make_unique<QProcess>();
   FServidor->setProcessChannelMode(QProcess::MergedChannels);
-  FServidor->start(Programa("devserver/tovra-devserver"),
+  FServidor->start(servidor,
                    {"--port", "0", "--root", FRelease, "--db", FDocs + "/devserver.s3db", "--demo"});
   if (!FServidor->waitForStarted(5000)) {
     FErro = "tovra-devserver did not start";
@@ -70,7 +100,7 @@ bool TDemo::Inicia() {
   QFile::remove(FPorta);
   FSimulador = std::make_unique<QProcess>();
   FSimulador->setProcessChannelMode(QProcess::MergedChannels);
-  FSimulador->start(Programa("sim/tovra-devicesim"), {"--link", FPorta});
+  FSimulador->start(simulador, {"--link", FPorta});
   if (!FSimulador->waitForStarted(5000)) {
     FErro = "tovra-devicesim did not start";
     return false;
@@ -86,7 +116,14 @@ bool TDemo::Inicia() {
   Pastas::Inicializa();
   Pastas::CriaPastas();
   const QString banco = Pastas::Files() + "Tovra.s3db";
-  if (!QFile::exists(banco)) QFile::copy(bin + "/data/demo/Tovra.s3db", banco);
+  if (!QFile::exists(banco)) {
+    // The installed copy is read-only; the program writes to its catalogue.
+    if (!QFile::copy(dados + "/Tovra.s3db", banco)) {
+      FErro = "could not copy the demo catalogue to " + banco;
+      return false;
+    }
+    QFile::setPermissions(banco, QFile::permissions(banco) | QFile::WriteOwner | QFile::ReadOwner);
+  }
   return true;
 }
 

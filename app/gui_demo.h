@@ -2,7 +2,8 @@
 // The demo: the program against the stand-ins, without hardware. It starts the
 // maker's server (tovra-devserver, 127.0.0.1, serving the demo release) and the
 // device (tovra-devicesim on a pseudo-terminal), points the service roots and the
-// settings at them and keeps its documents under the build folder.
+// settings at them and keeps its documents apart from the user's (beside the build,
+// or in the program's data folder once installed).
 #include <QProcess>
 #include <QString>
 #include <memory>
@@ -26,7 +27,7 @@ class TDemo {
   QString PastaRelease() const { return FRelease; }
 
  private:
-  QString Programa(const QString& relativo) const;
+  QString Programa(const QString& nome, const QString& pastaNaConstrucao) const;
   QString FErro, FPorta, FUrl, FRelease, FDocs;
   std::unique_ptr<QProcess> FServidor, FSimulador;
 };
