@@ -62,14 +62,16 @@ TClassTovraConexao& TClassTovraConexao::GetInstance() {
 
 TClassTovraConexao::TClassTovraConexao() {
   Linha("TClassTovraConexao.Create");
-  FTimer.setSingleShot(true);
-  FTimer.setInterval(kIntervaloTimerMs);
-  QObject::connect(&FTimer, &QTimer::timeout, [this] { OnTimer(); });
+  // One shot on the program's time source: it disables itself before it acts.
+  FTimer.OnTimer = [this] {
+    FTimer.SetEnabled(false);
+    OnTimer();
+  };
   AguardaMs = [](int ms) { ::tovra::AguardaMs(ms); };
 }
 
 TClassTovraConexao::~TClassTovraConexao() {
-  FTimer.stop();
+  FTimer.SetEnabled(false);
   FListaBT.reset();
   if (FDiag) {
     if (DiagVexlin() == FDiag.get()) DefineDiagVexlin(nullptr);
@@ -302,11 +304,12 @@ void TClassTovraConexao::OnCloseListaBT() {
 
 void TClassTovraConexao::IniciaTimer(TTipoEventoTimer _Evento) {
   FEventoTimer = _Evento;
-  FTimer.start();
+  FTimer.SetEnabled(false);
+  FTimer.SetEnabled(true);
 }
 
 void TClassTovraConexao::OnTimer() {
-  FTimer.stop();
+  FTimer.SetEnabled(false);
   Linha("TClassTovraConexao.OnTimer");
   const TTipoEventoTimer ev = FEventoTimer;
   FEventoTimer = TTipoEventoTimer::etNone;

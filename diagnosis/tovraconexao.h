@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "common/posse_eventos.h"
+#include "common/tempo.h"
 #include "device/conexao.h"
 #include "device/eventos.h"
 
@@ -78,7 +79,7 @@ class TClassTovraConexao : public TVidaEventos {
   void DefineFabricaDiag(TFabricaDiag _Fabrica) { FFabricaDiag = std::move(_Fabrica); }
   void DefineFabricaListaBT(TFabricaListaBT _Fabrica) { FFabricaListaBT = std::move(_Fabrica); }
   std::function<void(int)> AguardaMs;
-  int IntervaloTimerMs() const { return FTimer.interval(); }
+  int IntervaloTimerMs() const { return FTimer.Interval(); }
 
   // Device-list handlers.
   void OnDeviceSelected(const QString& _Name);
@@ -111,7 +112,7 @@ class TClassTovraConexao : public TVidaEventos {
   QString FLastError;
   QString FDeviceSelected;
   TTipoEventoTimer FEventoTimer = TTipoEventoTimer::etNone;
-  QTimer FTimer;
+  TTimer FTimer{25};  // the 25 ms one-shot that runs the next step outside the caller
   // One attempt at a time; its result is called once.
   bool FEmTentativa = false;
   bool FResultadoChamado = false;
