@@ -26,6 +26,8 @@
 namespace tovra {
 namespace {
 
+bool f_grava(TfrmParamGrafico* g) { return g->btnGravar->text() == QString::fromUtf8("Parar gravação"); }
+
 QList<TCelulaParametro*> Celulas(QWidget* area) {
   QList<TCelulaParametro*> r;
   for (QObject* o : area->children())
@@ -89,6 +91,7 @@ TEST_F(TelaDadosAoVivo, ValuesPagesTheirButtonsAndTheWayOut) {
 }
 
 TEST_F(TelaDadosAoVivo, GraphOfFourOnChartsSplitPausedSavedAndRecorded) {
+  Pastas::CriaPastas();
   CarregaConfLocal();
   st->Seleciona(101, 104);
   AbreValores();
@@ -123,12 +126,13 @@ TEST_F(TelaDadosAoVivo, GraphOfFourOnChartsSplitPausedSavedAndRecorded) {
 
   Clica(g->btnIniciar);
   Avanca(200);
-  EXPECT_NEAR(p->EixoMin(0), 0, 0.01);
-  EXPECT_NEAR(p->EixoMax(0), 20, 0.01);
+  EXPECT_NEAR(p->EixoMin(3), 0, 0.01);  // the grid's first chart, in view
+  EXPECT_NEAR(p->EixoMax(3), 20, 0.01);
 
   const QString csv = Documents() + "grafico.csv";
   DefineEscolheArquivo([&](const QString&, const QString&) { return csv; });
   Clica(g->btnGravar);
+  EXPECT_TRUE(f_grava(g));
   Avanca(500);
   Clica(g->btnGravar);
   const QStringList linhas = QString::fromUtf8(test::DocumentsFixture::ReadAll(csv)).split('\n', Qt::SkipEmptyParts);
