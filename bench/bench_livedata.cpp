@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,6 +116,14 @@ double CpuSegundos() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU time of this thread: the machine may be shared, the wall clock then says
+// more about the neighbours than about the paint.
+double CpuThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double RssMb() {
   QFile f("/proc/self/statm");
   if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -206,14 +215,16 @@ static void BM_GraficoUmaHora(benchmark::State& state) {
       painel.DefineSeparado(true);
       QImage img(painel.size(), QImage::Format_ARGB32_Premultiplied);
       QElapsedTimer t;
-      double melhor = 1e9, soma = 0;
+      double melhor = 1e9, soma = 0, cpuMelhor = 1e9;
       for (int i = 0; i < 5; ++i) {
+        const double c0 = CpuThreadMs();
         t.start();
         painel.Atualiza(g.Series(), g.EixoMin(), g.EixoMax(), false);
         QPainter p(&img);
         painel.render(&p);
         p.end();
         const double ms = t.nsecsElapsed() / 1e6;
+        cpuMelhor = std::min(cpuMelhor, CpuThreadMs() - c0);
         melhor = std::min(melhor, ms);
         soma += ms;
       }
@@ -229,6 +240,7 @@ static void BM_GraficoUmaHora(benchmark::State& state) {
       state.counters["pontos"] = pontos;
       state.counters["repaint_ms"] = soma / 5;
       state.counters["repaint_min_ms"] = melhor;
+      state.counters["repaint_cpu_ms"] = cpuMelhor;
       state.counters["eixo_max_s"] = g.EixoMax();
       g.FormClose();
     }

@@ -224,6 +224,7 @@ TfrmParamVersao2::TfrmParamVersao2(TClassDiagVexlin& sessao, QWidget* pai)
   };
   f.AoAbrirGrafico = [this](TFluxoParamGrafico& g) {
     FGrafico = new TfrmParamGrafico(g, parentWidget());
+    FGrafico->resize(size());
     FGrafico->Mostra();
   };
   f.AoFecharGrafico = [this] {

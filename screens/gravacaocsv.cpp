@@ -7,6 +7,8 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 
+#include <stdexcept>
+
 namespace tovra {
 
 namespace {
@@ -71,7 +73,11 @@ QString EscolheArquivoExportacao(const QString& nomeSugerido, const QString& fil
     escolhido = QFileDialog::getSaveFileName(nullptr, QString(), sugestao, filtro);
   if (!escolhido.isEmpty()) {
     EscreveConfString(kCategoria, kChavePasta, QFileInfo(escolhido).absolutePath());
-    SalvaConfLocal();
+    try {
+      SalvaConfLocal();
+    } catch (const std::exception&) {
+      // The settings could not be written: the export goes on, the folder is not remembered.
+    }
   }
   return escolhido;
 }

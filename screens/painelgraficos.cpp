@@ -190,7 +190,8 @@ void TPainelGraficos::Atualiza(const std::vector<TSerieGrafico>& series, double 
     QChartView* v = F->views[i];
     const bool emVista = (i == 0 && !FSeparado) || (FSeparado && GraficosVisiveis().contains(v));
     if (!emVista) continue;
-    const int colunas = std::max(50, v->width());
+    // One point in, one point out per two pixels is all a line can show.
+    const int colunas = std::max(50, v->width() / 2);
     double yMin = std::numeric_limits<double>::max(), yMax = std::numeric_limits<double>::lowest();
     for (size_t k = 0; k < F->series[size_t(i)].size(); ++k) {
       const int qual = F->indices[size_t(i)][k];

@@ -167,13 +167,16 @@ struct TSessaoSimulada {
   }
   // The opcodes the device received since the last call (or the start),
   // configurations with their parameter id: "30:0007".
-  QStringList Comandos() {
+  // The acknowledgements (55) of the device's own frames are left out unless asked for.
+  QStringList Comandos(bool comAcks = false) {
     QStringList r;
     for (qsizetype i = desde; i < sim->FramesRecebidos.size(); ++i) {
       const QByteArray& f = sim->FramesRecebidos[i];
       if (f.size() < 2) continue;
       QString op = QString("%1").arg(quint8(f[1]), 2, 16, QChar('0')).toUpper();
-      if (op == "30" && f.size() >= 6) op += QString(":%1").arg((quint8(f[4]) << 8) | quint8(f[5]), 4, 16, QChar('0'));
+      if (op == "55" && !comAcks) continue;
+      if (op == "30" && f.size() >= 6)
+        op += QString(":%1").arg((quint8(f[4]) << 8) | quint8(f[5]), 4, 16, QChar('0')).toUpper();
       r << op;
     }
     desde = sim->FramesRecebidos.size();
@@ -216,7 +219,7 @@ class SessaoSimulada : public DocumentsFixture {
   TTempoVirtual& Relogio() { return *FTempo; }
   void Seleciona(int de, int ate) { FSessao->Seleciona(de, ate); }
   void MarcaGrafico(std::initializer_list<int> ids) { FSessao->MarcaGrafico(ids); }
-  QStringList Comandos() { return FSessao->Comandos(); }
+  QStringList Comandos(bool comAcks = false) { return FSessao->Comandos(comAcks); }
 
   sim::TClassSimVexlin* sim = nullptr;
   TClassDiagVexlin* s = nullptr;

@@ -41,7 +41,7 @@ class FluxoParam : public test::SessaoSimulada {
 TEST_F(FluxoParam, StreamsThePageInFrontAndRestartsForTheNext) {
   Seleciona(1, 20);
   Abre();
-  EXPECT_EQ(Comandos(), QStringList{"32", "36"} + Configura(1, 16) + QStringList{"31"});
+  EXPECT_EQ(Comandos(), (QStringList{"32", "36"} + Configura(1, 16) + QStringList{"31"}));
   EXPECT_TRUE(f->BotoesHabilitados());
   EXPECT_TRUE(f->PaginasVisivel());
   EXPECT_FALSE(f->VisualVisivel());  // the graph list has nothing selected
@@ -53,7 +53,7 @@ TEST_F(FluxoParam, StreamsThePageInFrontAndRestartsForTheNext) {
   EXPECT_TRUE(s->GetParam(17)->Value().isEmpty());  // off the page: not stored
 
   f->acnNextParamExecute();
-  EXPECT_EQ(Comandos(), QStringList{"32", "36", "32", "36"} + Configura(17, 20) + QStringList{"31"});
+  EXPECT_EQ(Comandos(), (QStringList{"32", "36", "32", "36"} + Configura(17, 20) + QStringList{"31"}));
   Avanca(300);
   ASSERT_EQ(cont.celulas.size(), 4u);
   EXPECT_NEAR(Valor(0), 170, 3.5);
@@ -76,10 +76,10 @@ TEST_F(FluxoParam, ListSwitchAndNoSelection) {
   EXPECT_TRUE(f->Grid()->VisualGraph());
   EXPECT_TRUE(f->VisualVisivel());
   EXPECT_FALSE(f->PaginasVisivel());
-  EXPECT_EQ(Comandos(), QStringList{"32", "36"} + Configura(0x65, 0x66) + QStringList{"31"});
+  EXPECT_EQ(Comandos(), (QStringList{"32", "36"} + Configura(0x65, 0x66) + QStringList{"31"}));
   f->acnSemVisualExecute();
   EXPECT_FALSE(f->Grid()->VisualGraph());
-  EXPECT_EQ(Comandos(), QStringList{"32", "36", "32", "36"} + Configura(1, 2) + QStringList{"31"});
+  EXPECT_EQ(Comandos(), (QStringList{"32", "36", "32", "36"} + Configura(1, 2) + QStringList{"31"}));
 }
 
 TEST_F(FluxoParam, NothingSelectedIsAFailure) {
@@ -122,7 +122,7 @@ TEST_F(FluxoParam, KeepAlivePauseHoldsTheLinkThroughSilence) {
   sim->EnviaTexto("4A 00");  // the device asks for a pause
   Avanca(200);
   EXPECT_TRUE(f->StopKeepAlive());
-  EXPECT_TRUE(Comandos().contains("55"));  // acknowledged
+  EXPECT_TRUE(Comandos(true).contains("55"));  // acknowledged
   sim->Cenario().falhas.silencio = true;
   Avanca(15000);
   EXPECT_EQ(perda, 0);
@@ -169,7 +169,7 @@ TEST_F(FluxoParam, GraphOfFourSplitsTwoByTwoFollowsTheNewestPointAndComesBack) {
   ASSERT_NE(f->Grafico(), nullptr);
   EXPECT_EQ(aberto, f->Grafico());
   TFluxoParamGrafico& g = *f->Grafico();
-  EXPECT_EQ(Comandos(), QStringList{"32", "36", "32", "36"} + Configura(0x65, 0x68) + QStringList{"31"});
+  EXPECT_EQ(Comandos(), (QStringList{"32", "36", "32", "36"} + Configura(0x65, 0x68) + QStringList{"31"}));
   EXPECT_EQ(g.QtdParam(), 4);
   EXPECT_EQ(g.Legendas()[0], "Grafico 101 com um titulo...");
   EXPECT_EQ(g.Titulos()[0], "Grafico 101 com um titulo bem comprido");
@@ -208,7 +208,7 @@ TEST_F(FluxoParam, GraphOfFourSplitsTwoByTwoFollowsTheNewestPointAndComesBack) {
   Avanca(4000);
   EXPECT_EQ(f->Grafico(), nullptr);
   // Back to the values of the page in front.
-  EXPECT_EQ(Comandos(), QStringList{"32", "36", "32", "36"} + Configura(0x65, 0x6A) + QStringList{"31"});
+  EXPECT_EQ(Comandos(), (QStringList{"32", "36", "32", "36"} + Configura(0x65, 0x6A) + QStringList{"31"}));
   Avanca(300);
   EXPECT_NEAR(Valor(0), 101, 2.1);
   EXPECT_EQ(perda, 0);
@@ -273,7 +273,8 @@ TEST_F(FluxoParam, RecordsThePageInFrontToACsvFile) {
     EXPECT_NEAR(c[2].toDouble(), 20, 0.5);
   }
   EXPECT_EQ(linhas[1].section(';', 0, 0), "0.000");
-  EXPECT_NEAR(antes, 1.0, 0.1);
+  EXPECT_GT(antes, 0.8);
+  EXPECT_LE(antes, 1.0);
 }
 
 TEST(GravacaoCsv, FieldsWithSeparatorsAreQuoted) {

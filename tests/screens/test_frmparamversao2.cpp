@@ -7,7 +7,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QToolButton>
 
+#include "common/jsonini.h"
+#include "screens/dialogos_widgets.h"
 #include "screens/fluxoparamgrafico.h"
 #include "screens/fluxoparamversao2.h"
 #include "screens/frameparamlista.h"
@@ -21,6 +25,15 @@
 
 namespace tovra {
 namespace {
+
+bool f_grava(TfrmParamGrafico* g) { return g->btnGravar->text() == QString::fromUtf8("Parar gravação"); }
+
+QList<TCelulaParametro*> Celulas(QWidget* area) {
+  QList<TCelulaParametro*> r;
+  for (QObject* o : area->children())
+    if (auto* c = dynamic_cast<TCelulaParametro*>(o)) r << c;
+  return r;
+}
 
 class TelaDadosAoVivo : public test::TelasFixture {
  protected:
@@ -50,25 +63,27 @@ class TelaDadosAoVivo : public test::TelasFixture {
 };
 
 TEST_F(TelaDadosAoVivo, ValuesPagesTheirButtonsAndTheWayOut) {
-  st->Seleciona(1, 20);
+  st->Seleciona(1, 40);
   AbreValores();
   Avanca(300);
+  const int n = tela->Fluxo().Grid()->QtdParamPorTab();
+  ASSERT_LT(n, 40);  // two pages at 1280 x 800
   const QStringList textos = TextosVisiveis(tela);
   EXPECT_TRUE(textos.contains("Parametro 1 (kPa)"));
-  EXPECT_EQ(textos.filter(QString::fromUtf8("Mín: ")).size(), 16);
+  EXPECT_EQ(textos.filter(QString::fromUtf8("Mín: ")).size(), n);
   EXPECT_EQ(tela->lblPagina->text(), "1 / 2");
   EXPECT_TRUE(tela->btnProximo->isVisible());
   EXPECT_FALSE(tela->btnComVisual->isVisible());
-  auto* celula = tela->FArea->findChildren<TCelulaParametro*>().value(0);
-  ASSERT_NE(celula, nullptr);
-  EXPECT_GE(celula->width(), 170 - 4);
+  const auto celulas = Celulas(tela->FArea);
+  ASSERT_EQ(celulas.size(), n);
+  EXPECT_GE(celulas[0]->width(), 170 - 4);
 
   st->Comandos();
   Clica(tela->btnProximo);
   EXPECT_EQ(tela->lblPagina->text(), "2 / 2");
-  EXPECT_EQ(st->Comandos().mid(4, 1), QStringList{"30:0011"});
+  EXPECT_EQ(st->Comandos().mid(4, 1), QStringList{QString("30:%1").arg(n + 1, 4, 16, QChar('0')).toUpper()});
   Avanca(300);
-  EXPECT_TRUE(TextosVisiveis(tela).contains("Parametro 17 (kPa)"));
+  EXPECT_TRUE(TextosVisiveis(tela).contains(QString("Parametro %1 (kPa)").arg(n + 1)));
 
   Clica(tela->btnFinalizar);
   Avanca(3000);
@@ -76,11 +91,13 @@ TEST_F(TelaDadosAoVivo, ValuesPagesTheirButtonsAndTheWayOut) {
 }
 
 TEST_F(TelaDadosAoVivo, GraphOfFourOnChartsSplitPausedSavedAndRecorded) {
+  Pastas::CriaPastas();
+  CarregaConfLocal();
   st->Seleciona(101, 104);
   AbreValores();
   Avanca(300);
   EXPECT_TRUE(tela->Fluxo().Grid()->VisualGraph());
-  auto celulas = tela->FArea->findChildren<TCelulaParametro*>();
+  auto celulas = Celulas(tela->FArea);
   ASSERT_EQ(celulas.size(), 4);
   for (auto* c : celulas) Clica(c);  // four on the graph, by tapping
   EXPECT_EQ(st->s->GetQtdParamGrafSelecionados(), 4);
@@ -109,18 +126,20 @@ TEST_F(TelaDadosAoVivo, GraphOfFourOnChartsSplitPausedSavedAndRecorded) {
 
   Clica(g->btnIniciar);
   Avanca(200);
-  EXPECT_NEAR(p->EixoMin(0), 0, 0.01);
-  EXPECT_NEAR(p->EixoMax(0), 20, 0.01);
+  EXPECT_NEAR(p->EixoMin(3), 0, 0.01);  // the grid's first chart, in view
+  EXPECT_NEAR(p->EixoMax(3), 20, 0.01);
 
   const QString csv = Documents() + "grafico.csv";
   DefineEscolheArquivo([&](const QString&, const QString&) { return csv; });
   Clica(g->btnGravar);
+  EXPECT_TRUE(f_grava(g));
   Avanca(500);
   Clica(g->btnGravar);
   const QStringList linhas = QString::fromUtf8(test::DocumentsFixture::ReadAll(csv)).split('\n', Qt::SkipEmptyParts);
   ASSERT_GT(linhas.size(), 5);
   EXPECT_TRUE(linhas[0].startsWith("Tempo (s);Grafico 101 com um titulo bem comprido;"));
   EXPECT_EQ(linhas[1].split(';').size(), 5);
+  EXPECT_EQ(LeConfString("LIVEDATA", "PASTAEXPORTACAO") + "/", Documents());  // the folder is remembered
 
   Clica(g->btnVoltar);
   Avanca(4000);

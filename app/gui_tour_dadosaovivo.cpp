@@ -51,7 +51,7 @@ struct TParamTour {
 
 // A petrol engine's control unit, as a mechanic would see it.
 const TParamTour kParametros[] = {
-    {1, "Rotação do motor", "rpm", 0x80, 812, true, 600, 6500},
+    {1, "Rotação do motor", "rpm", 0x81, 812, true, 600, 6500},
     {2, "Temperatura do líquido de arrefecimento", "°C", 0x11, 91.5f, true, 70, 105},
     {3, "Pressão no coletor de admissão", "kPa", 0x11, 34.2f, true, 20, 105},
     {4, "Tensão da bateria", "V", 0x12, 13.84f, true, 11.5, 14.8},
@@ -60,15 +60,15 @@ const TParamTour kParametros[] = {
     {7, "Avanço de ignição", "°", 0x11, 12.5f, false, 0, 0},
     {8, "Tempo de injeção", "ms", 0x12, 2.85f, false, 0, 0},
     {9, "Temperatura do ar admitido", "°C", 0x11, 38.0f, false, 0, 0},
-    {10, "Velocidade do veículo", "km/h", 0x80, 0, false, 0, 0},
+    {10, "Velocidade do veículo", "km/h", 0x81, 0, false, 0, 0},
     {11, "Correção de combustível curto prazo", "%", 0x11, -2.3f, false, 0, 0},
     {12, "Correção de combustível longo prazo", "%", 0x11, 4.7f, false, 0, 0},
     {13, "Carga calculada do motor", "%", 0x11, 21.6f, false, 0, 0},
     {14, "Pressão de combustível", "bar", 0x12, 3.52f, false, 0, 0},
     {15, "Válvula do cânister", "%", 0x11, 0, false, 0, 0},
     {16, "Eletroventilador", "", 0x6F, 0, false, 0, 0},
-    {17, "Marcha lenta desejada", "rpm", 0x80, 800, false, 0, 0},
-    {18, "Contador de partidas", "", 0x80, 1532, false, 0, 0},
+    {17, "Marcha lenta desejada", "rpm", 0x81, 800, false, 0, 0},
+    {18, "Contador de partidas", "", 0x81, 1532, false, 0, 0},
 };
 
 struct TSessaoTour {
@@ -233,7 +233,7 @@ void Atuador(TContextoTour& c, TSessaoTour& st) {
   tela->Mostra();
   c.Avanca(400);
   if (!tela->Botoes.isEmpty()) tela->Botoes[0]->click();
-  c.Avanca(600);
+  c.Avanca(800);  // the signal message blinks: photographed while shown
   c.Foto("406_atuador_em_teste");
   c.Avanca(2000);
   tela->btnFechar->click();
