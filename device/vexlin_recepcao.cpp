@@ -38,9 +38,15 @@ void TClass_Vexlin::TrataFrameEmLista() {
   try {
     if (FComandoAguardado.isEmpty()) {
       TrataFrameEspecial(frame);
-    } else if (frame.contains(FComandoAguardado) && !EsperaRespondida()) {
-      // The first matching frame answers the wait; a second one (two late
-      // acknowledgements in one read) goes to the dispatcher below.
+    } else if (frame.contains(FComandoAguardado) && EsperaRespondida()) {
+      // The wait has its answer already: a second matching frame (the two late
+      // acknowledgements of a log start in one read) is the dispatcher's when it
+      // has a row for it; otherwise it repeats the answer and is dropped.
+      if (TabelaDespacho()[size_t(Comando(frame) & 0xFF)])
+        TrataFrameEspecial(frame);
+      else
+        FListaFrames.ApagarPrimeiroFrame(true);
+    } else if (frame.contains(FComandoAguardado)) {
       FFrameConfirmado = frame;
       FListaFrames.RetiraPrimeiro();
       if (FEspera && FEspera->aguardado == FComandoAguardado) {
