@@ -87,6 +87,7 @@ void Diagnostico(TContextoTour& c) {
   c.Foto("diagnostico_aguardando_comunicacao");
 
   // The control unit answers.
+  simv.Dispositivo().comunicando = true;
   simv.Envia(0x40);
   for (int i = 0; i < 30 && d->Fluxo()->Fase() != TFaseDiagnostico::Ativo; ++i) c.Avanca(100);
   c.Avanca(1600);

@@ -25,14 +25,6 @@ namespace tovra {
 
 namespace {
 QPointer<TfrmDiagnostico> gDiagnostico;
-std::unique_ptr<TCatalogo> gCatalogo;
-
-TCatalogo* Catalogo() {
-  TDmTovra* dm = TDmTovra::Instancia();
-  if (!dm) return nullptr;
-  if (!gCatalogo) gCatalogo = std::make_unique<TCatalogo>(*dm);
-  return gCatalogo.get();
-}
 
 // The captions of the views, in tab order.
 QString Legenda(TVisaoDiagnostico v) {
@@ -175,7 +167,9 @@ void TfrmDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QStr
     return;
   }
   const TSistemaDiagnostico sis = SistemaDiagnostico();
-  TCatalogo* cat = Catalogo();
+  // The catalogue service over the data module of the run, for this diagnosis.
+  if (TDmTovra* dm = TDmTovra::Instancia()) FCatalogo = std::make_unique<TCatalogo>(*dm);
+  TCatalogo* cat = FCatalogo.get();
   QPointer<TfrmDiagnostico> eu(this);
 
   // The faults view, first page.
