@@ -131,7 +131,8 @@ void Diagnostico(TContextoTour& c) {
     editor->edtSolucao->insert("trocar o sensor de pressao");
     c.Avanca(100);
     c.Foto("solucao_editor");
-    editor->Fecha();
+    editor->btnFechar->click();
+    d->Mostra();
     c.Avanca(100);
 
     // The fault web search on the stand-in server's results page.
@@ -139,7 +140,8 @@ void Diagnostico(TContextoTour& c) {
     busca->Busca(s.Montadora, s.Grupo, sel.DescMsgAdic(), sel.FFalhaPC);
     c.Avanca(1500);
     c.Foto("busca_falhas");
-    busca->Fecha();
+    busca->btnFechar->click();
+    d->Mostra();
     c.Avanca(100);
     f->acnBackListExecute();
   }
