@@ -17,6 +17,7 @@
 #include "diagnosis/diagvexlin.h"
 #include "screens/framefalhas.h"
 #include "screens/frminicial.h"
+#include "screens/frmviewprogress.h"
 #include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
@@ -235,6 +236,17 @@ void TfrmDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QStr
     Ligacoes().AbreAtuadorAjuste(id, ajuste, std::move(aoFechar));
     return true;
   };
+  h.ProgressoZintra = [eu](int total, int valor) {
+    if (!eu) return;
+    if (TfrmViewProgress::Visivel())
+      TfrmViewProgress::Atualiza(valor, total);
+    else
+      TfrmViewProgress::Mostra(eu->tbcDiagnostico, QString::fromUtf8("Analisando veículo..."),
+                               QString::fromUtf8("Análise inteligente do veículo usando dados de milhões de diagnósticos "
+                                                 "armazenados\nno nosso grande banco de dados (Big Data). Essa análise "
+                                                 "indicativa pode levar alguns minutos."),
+                               valor, total);
+  };
   h.MostraVisaoFalhas = [eu] {
     if (!eu) return;
     eu->tbcDiagnosticoChange(TVisaoDiagnostico::Falhas);
@@ -353,6 +365,7 @@ void TfrmDiagnostico::FormClose() {
       FframeFalhas->CloseFrame();
     }
     if (FFluxo) FFluxo->FormClose();
+    if (TfrmViewProgress::Visivel()) TfrmViewProgress::Fecha();
     TDebug::Linha("TfrmDiagnostico.FormClose - saiu");
   });
 }
