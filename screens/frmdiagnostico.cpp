@@ -95,6 +95,8 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
     b->setCheckable(true);
     b->setFixedHeight(tema::kAlturaBotao);
     tema::BotaoSecundario(b);
+    // The view in front is the highlighted button.
+    b->setStyleSheet(b->styleSheet() + "QPushButton:checked{background:#F7B932;border-color:#F9963B;font-weight:bold;}");
     return b;
   };
   btnGridZintra = botao("ZINTRA", "btnGridZintra");
