@@ -87,6 +87,7 @@ void Diagnostico(TContextoTour& c) {
   c.Foto("diagnostico_aguardando_comunicacao");
 
   // The control unit answers.
+  simv.Dispositivo().comunicando = true;
   simv.Envia(0x40);
   for (int i = 0; i < 30 && d->Fluxo()->Fase() != TFaseDiagnostico::Ativo; ++i) c.Avanca(100);
   c.Avanca(1600);
@@ -130,7 +131,8 @@ void Diagnostico(TContextoTour& c) {
     editor->edtSolucao->insert("trocar o sensor de pressao");
     c.Avanca(100);
     c.Foto("solucao_editor");
-    editor->Fecha();
+    editor->btnFechar->click();
+    d->Mostra();
     c.Avanca(100);
 
     // The fault web search on the stand-in server's results page.
@@ -138,7 +140,8 @@ void Diagnostico(TContextoTour& c) {
     busca->Busca(s.Montadora, s.Grupo, sel.DescMsgAdic(), sel.FFalhaPC);
     c.Avanca(1500);
     c.Foto("busca_falhas");
-    busca->Fecha();
+    busca->btnFechar->click();
+    d->Mostra();
     c.Avanca(100);
     f->acnBackListExecute();
   }

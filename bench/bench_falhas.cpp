@@ -80,6 +80,11 @@ void BM_FalhasNaLista(benchmark::State& state) {
     linhas = visao.Linhas().size();
   }
   if (linhas != size_t(kFalhas)) state.SkipWithError("not every fault became a row");
+  for (const TLinhaFalha& l : visao.Linhas())
+    if (l.Texto.contains("CodigoReservado")) {
+      state.SkipWithError("a fault did not find its catalogue text");
+      break;
+    }
   visao.CloseFrame();
   state.counters["rows"] = double(linhas);
   dm.EncerraDataModule();

@@ -22,6 +22,7 @@
 #include "screens/frminicial.h"
 #include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
+#include "screens/tela.h"
 #include "screens/tema.h"
 
 namespace tovra {
@@ -30,6 +31,15 @@ namespace {
 constexpr int kAlturaMinima = 44;
 constexpr int kAreaLike = 60;  // the like symbol: the last 60 pixels of a solution row
 constexpr int kIcone = 32;
+
+// The screen that holds the view comes back in front when a screen it opened closes.
+void VoltaParaTela(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget())
+    if (auto* t = qobject_cast<TTela*>(p)) {
+      if (!t->Fechando()) t->Mostra();
+      return;
+    }
+}
 
 bool ProgramaOnline() {
   TfrmInicial* i = TfrmInicial::Instancia();
@@ -378,6 +388,9 @@ void TframeFalhas::acnAddSolucaoExecute() {
   editor->FEvent_Result = [eu](int r) {
     if (eu && r == 1) eu->FModeloSolucoes->Recarrega();
   };
+  editor->FEvent_Close = [eu] {
+    if (eu) VoltaParaTela(eu);
+  };
   editor->AddSolucao(f.FFalhaPC, f.DescMsgAdic(), FFluxo->IdFalhaSelecionada(), &FFluxo->Solucoes());
 }
 
@@ -387,7 +400,9 @@ void TframeFalhas::acnAbreDetalhesExecute() {
     FBusca = new TfrmBuscaFalhas;
     QPointer<TframeFalhas> eu(this);
     FBusca->FEventClose = [eu] {
-      if (eu && eu->FBusca) eu->FBusca->Fecha();
+      if (!eu) return;
+      if (eu->FBusca) eu->FBusca->Fecha();
+      VoltaParaTela(eu);
     };
   }
   FBusca->SetScale(EscalaTela());

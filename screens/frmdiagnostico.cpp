@@ -17,6 +17,7 @@
 #include "diagnosis/diagvexlin.h"
 #include "screens/framefalhas.h"
 #include "screens/frminicial.h"
+#include "screens/frmviewprogress.h"
 #include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
@@ -25,14 +26,6 @@ namespace tovra {
 
 namespace {
 QPointer<TfrmDiagnostico> gDiagnostico;
-std::unique_ptr<TCatalogo> gCatalogo;
-
-TCatalogo* Catalogo() {
-  TDmTovra* dm = TDmTovra::Instancia();
-  if (!dm) return nullptr;
-  if (!gCatalogo) gCatalogo = std::make_unique<TCatalogo>(*dm);
-  return gCatalogo.get();
-}
 
 // The captions of the views, in tab order.
 QString Legenda(TVisaoDiagnostico v) {
@@ -102,6 +95,8 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
     b->setCheckable(true);
     b->setFixedHeight(tema::kAlturaBotao);
     tema::BotaoSecundario(b);
+    // The view in front is the highlighted button.
+    b->setStyleSheet(b->styleSheet() + "QPushButton:checked{background:#F7B932;border-color:#F9963B;font-weight:bold;}");
     return b;
   };
   btnGridZintra = botao("ZINTRA", "btnGridZintra");
@@ -175,7 +170,9 @@ void TfrmDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QStr
     return;
   }
   const TSistemaDiagnostico sis = SistemaDiagnostico();
-  TCatalogo* cat = Catalogo();
+  // The catalogue service over the data module of the run, for this diagnosis.
+  if (TDmTovra* dm = TDmTovra::Instancia()) FCatalogo = std::make_unique<TCatalogo>(*dm);
+  TCatalogo* cat = FCatalogo.get();
   QPointer<TfrmDiagnostico> eu(this);
 
   // The faults view, first page.
@@ -240,6 +237,17 @@ void TfrmDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QStr
     if (!Ligacoes().AbreAtuadorAjuste) return false;
     Ligacoes().AbreAtuadorAjuste(id, ajuste, std::move(aoFechar));
     return true;
+  };
+  h.ProgressoZintra = [eu](int total, int valor) {
+    if (!eu) return;
+    if (TfrmViewProgress::Visivel())
+      TfrmViewProgress::Atualiza(valor, total);
+    else
+      TfrmViewProgress::Mostra(eu->tbcDiagnostico, QString::fromUtf8("Analisando veículo..."),
+                               QString::fromUtf8("Análise inteligente do veículo usando dados de milhões de diagnósticos "
+                                                 "armazenados\nno nosso grande banco de dados (Big Data). Essa análise "
+                                                 "indicativa pode levar alguns minutos."),
+                               valor, total);
   };
   h.MostraVisaoFalhas = [eu] {
     if (!eu) return;
@@ -359,6 +367,7 @@ void TfrmDiagnostico::FormClose() {
       FframeFalhas->CloseFrame();
     }
     if (FFluxo) FFluxo->FormClose();
+    if (TfrmViewProgress::Visivel()) TfrmViewProgress::Fecha();
     TDebug::Linha("TfrmDiagnostico.FormClose - saiu");
   });
 }

@@ -19,6 +19,7 @@ class QStackedWidget;
 namespace tovra {
 
 class TframeFalhas;
+class TCatalogo;
 
 class TfrmDiagnostico : public TTela {
   Q_OBJECT
@@ -71,6 +72,7 @@ class TfrmDiagnostico : public TTela {
   void SolicitaLogin(int linha);
   void Encerra(bool fatal);
 
+  std::unique_ptr<TCatalogo> FCatalogo;  // before the workflow, which uses it
   std::unique_ptr<TDiagnosticoFluxo> FFluxo;
   TVisaoDiagnostico FVisao = TVisaoDiagnostico::Falhas;
   bool FParametrosIniciados = false;
