@@ -229,6 +229,10 @@ std::function<void(const TClassDiagnostico&)>& IniciaSistemaDaBusca() {
   static std::function<void(const TClassDiagnostico&)> f;
   return f;
 }
+std::function<void(const TClassDiagnostico&, bool)>& DefineSelecaoDaBusca() {
+  static std::function<void(const TClassDiagnostico&, bool)> f;
+  return f;
+}
 
 namespace {
 
@@ -246,6 +250,7 @@ TfrmBuscaAutomatica* CriaTela() {
   };
   b.FEventClose = [volta] { volta({}, {}); };
   b.FEventErroBusca = [volta](const QString& texto) { volta("Atencao", texto); };
+  b.OnDefineSelecao = DefineSelecaoDaBusca();
   return t;
 }
 

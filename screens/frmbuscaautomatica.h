@@ -65,5 +65,7 @@ class TfrmBuscaAutomatica : public TTela {
 // Ligacoes() open this screen over that list.
 std::function<TListaDiagnosticos*()>& FonteListaBuscaAutomatica();
 std::function<void(const TClassDiagnostico&)>& IniciaSistemaDaBusca();
+// How an entry reaches the current selection (see TBuscaAutomatica::OnDefineSelecao).
+std::function<void(const TClassDiagnostico&, bool completa)>& DefineSelecaoDaBusca();
 
 }  // namespace tovra
