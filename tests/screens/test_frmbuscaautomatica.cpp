@@ -113,6 +113,7 @@ class BuscaAutomatica : public TelasFixture {
     Ligacoes().AbreBuscaAutomatica();
     tela = TfrmBuscaAutomatica::Instancia();
     ASSERT_TRUE(tela);
+    tela->resize(1280, 800);
     tela->Busca().LiberaSessao = [this] {
       DefineDiagVexlin(nullptr);
       ++liberacoes;
@@ -204,11 +205,14 @@ TEST_F(BuscaAutomatica, TheDemoVehicleEndsWithTheUnitsThatAnsweredAndTheFooter) 
   EXPECT_FALSE(sessao->Vexlin().Event_StartLeitura);
 
   // Choosing an answered row starts its diagnosis; the footer starts nothing.
-  Clica(tela->ltvSistemas);  // the footer is selected: nothing
+  auto clicaLinha = [&](int i) {
+    tela->ltvSistemas->scrollToItem(tela->ltvSistemas->item(i));
+    const QRect r = tela->ltvSistemas->visualItemRect(tela->ltvSistemas->item(i));
+    QTest::mouseClick(tela->ltvSistemas->viewport(), Qt::LeftButton, {}, r.center());
+  };
+  clicaLinha(tela->ltvSistemas->count() - 1);  // the footer
   EXPECT_EQ(escolhido, 0);
-  tela->ltvSistemas->scrollToItem(tela->ltvSistemas->item(1));
-  const QRect r = tela->ltvSistemas->visualItemRect(tela->ltvSistemas->item(1));
-  QTest::mouseClick(tela->ltvSistemas->viewport(), Qt::LeftButton, {}, r.center());
+  clicaLinha(1);
   EXPECT_EQ(escolhido, 301);
   // The back icon closes the screen and returns to the selection.
   Clica(tela->imgVoltar);
