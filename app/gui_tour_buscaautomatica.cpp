@@ -62,6 +62,9 @@ void Busca(TContextoTour& c) {
   QDir().mkpath(scripts);
   for (const QString& z : QDir(demo + "release/files/zips").entryList({"00*.zip"}))
     ExtraiZip(demo + "release/files/zips/" + z, scripts, false);
+  // the package list names each system's script (".v4" or ".flx")
+  if (!QFile::exists(Pastas::Zips() + "zinfocrc.json"))
+    QFile::copy(demo + "release/files/zips/zinfocrc.json", Pastas::Zips() + "zinfocrc.json");
   simulador.CarregaPasta(scripts);
 
   TClassDiagVexlin* anterior = DiagVexlin();

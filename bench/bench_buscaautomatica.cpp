@@ -60,6 +60,9 @@ static void BM_BuscaAutomaticaDemo(benchmark::State& state) {
   QDir().mkpath(scripts);
   for (const QString& z : QDir(Demo() + "release/files/zips").entryList({"00*.zip"}))
     ExtraiZip(Demo() + "release/files/zips/" + z, scripts, false);
+  // the package list names each system's script (".v4" or ".flx")
+  if (!QFile::exists(Pastas::Zips() + "zinfocrc.json"))
+    QFile::copy(Demo() + "release/files/zips/zinfocrc.json", Pastas::Zips() + "zinfocrc.json");
   QString erro;
   auto cenario = sim::LeCenarioArquivo(Demo() + "busca_automatica.json", erro);
   if (!cenario) {

@@ -61,6 +61,9 @@ class BuscaAutomatica : public TelasFixture {
     QDir().mkpath(scripts);
     for (const QString& z : QDir(demo + "release/files/zips").entryList({"00*.zip"}))
       ExtraiZip(demo + "release/files/zips/" + z, scripts, false);
+    // the package list names each system's script (".v4" or ".flx")
+    if (!QFile::exists(Pastas::Zips() + "zinfocrc.json"))
+      QFile::copy(demo + "release/files/zips/zinfocrc.json", Pastas::Zips() + "zinfocrc.json");
     QString erro;
     auto c = sim::LeCenarioArquivo(test::SourceDir() + "/data/demo/busca_automatica.json", erro);
     ASSERT_TRUE(c) << erro.toStdString();
