@@ -136,8 +136,8 @@ void TBuscaAutomatica::AdicionaLinha(TClassDiagnostico& d) {
   Log("*********************************** Sistema Definido: " + d.FMontadoraDesc + " - " + d.FModeloDesc + " - " +
       d.FSistemaDesc);
   // when the entry was tried, in UTC
-  const QDateTime agora = Tempo().AgoraUtc();
-  d.FData = agora.toString(Qt::ISODate);
+  const QDateTime agora = Tempo().AgoraUtc().toUTC();
+  d.FData = agora.toString("yyyy-MM-dd'T'HH:mm:ss'Z'");
   d.FDataSQL = agora.toString("yyyy-MM-dd");
   d.FHora = agora.toString("HH:mm:ss");
   FLinhas.push_back({d.FSistemaID, d.FSistemaDesc, {}, {}, false});

@@ -70,6 +70,7 @@ class BuscaAutomatica : public TelasFixture {
     cenario = *c;
   }
   void TearDown() override {
+    delete TfrmBuscaAutomatica::Instancia();  // a screen left open by the test
     tela.clear();
     DefineDiagVexlin(nullptr);
     sessao.reset();
@@ -186,7 +187,8 @@ TEST_F(BuscaAutomatica, TheDemoVehicleEndsWithTheUnitsThatAnsweredAndTheFooter) 
   EXPECT_FALSE(tela->FBotaoParar);
   EXPECT_TRUE(tela->ltvSistemas->isEnabled());
   EXPECT_EQ(tela->ltvSistemas->currentRow(), tela->ltvSistemas->count() - 1);
-  EXPECT_TRUE(TextosVisiveis(tela).join("|").contains(TDicionario::Traduz("FimBuscaAutomatica")));
+  EXPECT_EQ(tela->ltvSistemas->item(tela->ltvSistemas->count() - 1)->text(), TDicionario::Traduz("FimBuscaAutomatica"));
+  EXPECT_TRUE(tela->ltvSistemas->item(0)->text().startsWith("INJECAO BOSCH ME7.5.10 (13-16)\n"));
 
   struct Caso {
     int id;
@@ -240,9 +242,10 @@ TEST_F(BuscaAutomatica, EachUnitIsHandledAsItBehavesOnTheWire) {
   EXPECT_EQ(cargas("2D 01"), 2);
   EXPECT_EQ(cargas("91 01"), 1);
   EXPECT_EQ(cargas("65 00"), 1);
-  // the user messages answered on their own: message 1 with button 74 -> 74; message
-  // 3 with buttons 10 and 11 -> the second button (model 00 02, then the button)
-  EXPECT_EQ(Recebidos(0x50), QStringList({"00 02 00 4A", "00 02 00 0B"}));
+  // the user messages answered on their own, in the list's order (671, then 601):
+  // message 3 with buttons 10 and 11 -> the second button; message 1 with button 74
+  // -> 74 although it is the first (model 00 02, then the button)
+  EXPECT_EQ(Recebidos(0x50), QStringList({"00 02 00 0B", "00 02 00 4A"}));
   // the unit that never activates: 30 one-second ticks, then "NaoComunicou"
   qint64 inicio = -1, fim = -1;
   const QString aguardando = TDicionario::Traduz("AguardandoComunicacao");
