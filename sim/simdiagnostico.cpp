@@ -175,6 +175,7 @@ void Sim::RegistraDiagnostico() {
     d.pids.clear();
     d.testeAtivo = 0;
     d.aguardaBotao = false;
+    d.aguardaRespostaMsg = false;
   };
   RegistraComando(0x74, [zera](Sim& s, quint8 op, const QByteArray&) {
     ++s.Resets;
