@@ -77,12 +77,41 @@ std::optional<TSimCenario> LeCenario(const QByteArray& json, QString& erro) {
         c.reacoes << x;
       }
     }
+    if (j.contains("sistemas")) {
+      const J& ss = j["sistemas"];
+      if (!ss.is_object()) throw std::runtime_error("sistemas deve ser um objeto");
+      for (auto it = ss.begin(); it != ss.end(); ++it) {
+        bool ok = false;
+        const int id = QString::fromStdString(it.key()).toInt(&ok);
+        if (!ok) throw std::runtime_error("sistemas: chave não numérica " + it.key());
+        const J& o = it.value();
+        TSimComportamento b;
+        b.semProtocolo = o.value("semProtocolo", false);
+        b.falhasCarga = o.value("falhasCarga", 0);
+        b.qtd5A = o.value("qtd5A", 2);
+        b.mensagem = o.value("mensagem", 0);
+        if (o.contains("botoes")) {
+          const J& bt = o["botoes"];
+          if (bt.size() > 0) b.botao1 = bt[0].get<int>();
+          if (bt.size() > 1) b.botao2 = bt[1].get<int>();
+        }
+        b.paraKeepAlive = o.value("paraKeepAlive", false);
+        b.funcaoIndisp = o.value("funcaoIndisp", false);
+        c.sistemas.insert(id, b);
+      }
+    }
     c.transcricao = Texto(j, "transcricao", {});
     return c;
   } catch (const std::exception& e) {
     erro = QString::fromUtf8(e.what());
     return std::nullopt;
   }
+}
+
+const TSimComportamento& TSimCenario::Comportamento(int sistemaID) const {
+  static const TSimComportamento padrao;
+  auto it = sistemas.constFind(sistemaID);
+  return it == sistemas.constEnd() ? padrao : it.value();
 }
 
 std::optional<TSimCenario> LeCenarioArquivo(const QString& caminho, QString& erro) {

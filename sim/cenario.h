@@ -13,6 +13,7 @@
 //    "reacoes": [{"comando": "80", "enviar": ["52 00 01 00 02 00 03"],
 //                 "antes": false, "vezes": 1}]}
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -58,12 +59,32 @@ struct TSimDispositivoCfg {
   bool ackLogJunto = false;  // the second 55 62 of a log start in the same read as the first
 };
 
+// How the control unit of one vehicle system behaves ("sistemas" member, keyed by
+// the system id): the demo vehicle of the automatic search has units that answer,
+// stay silent, fail their script load, ask the user or stop the keep-alive.
+//
+//   "sistemas": {"104": {"semProtocolo": true},
+//                "301": {"falhasCarga": 1, "qtd5A": 1},
+//                "601": {"mensagem": 1, "botoes": [74, 12]},
+//                "651": {"paraKeepAlive": true}}
+struct TSimComportamento {
+  bool semProtocolo = false;   // the start of communication is acknowledged, nothing follows
+  int falhasCarga = 0;         // how many script loads fail before one succeeds
+  int qtd5A = 2;               // 5A frames sent for each failed load
+  int mensagem = 0;            // user message sent before the protocol turns active
+  int botao1 = 0, botao2 = 0;  // its buttons; the protocol turns active once one is answered
+  bool paraKeepAlive = false;  // asks the program to stop the keep-alive right after activating
+  bool funcaoIndisp = false;   // answers the fault request with "function unavailable"
+};
+
 struct TSimCenario {
   TSimIdentidade identidade;
   TSimDispositivoCfg dispositivo;
   bool pronto = true;               // sends the ready frame 0xCC after the link opens
   TSimFalhas falhas;
   QList<TSimReacao> reacoes;
+  QMap<int, TSimComportamento> sistemas;
+  const TSimComportamento& Comportamento(int sistemaID) const;
   QString transcricao;              // file the transcript is written to (optional)
 };
 

@@ -140,6 +140,15 @@ void Sim::RegistraArquivos() {
     x.continuo = false;
     x.modelo.clear();
     x.pids.clear();
+    x.aguardaRespostaMsg = false;
+    // a control unit whose loads fail a given number of times
+    const TSimComportamento& b = s.Cenario().Comportamento(id);
+    if (script && x.cargasFalhadas.value(id) < b.falhasCarga) {
+      x.cargasFalhadas[id] += 1;
+      x.script.reset();
+      for (int i = 0; i < b.qtd5A; ++i) s.Agenda(kCargaMs, 0x5A);
+      return;
+    }
     if (!script) {
       x.script.reset();
       s.Agenda(kCargaMs, 0x5A);  // the load failed

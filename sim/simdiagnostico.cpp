@@ -41,6 +41,21 @@ QString Txt(const J& o, const char* k) {
   return o[k].is_string() ? QString::fromStdString(o[k].get<std::string>()) : QString::fromStdString(o[k].dump());
 }
 int Int(const J& o, const char* k) { return o.contains(k) && o[k].is_number() ? o[k].get<int>() : 0; }
+
+// The control unit answers: protocol active, then the parameters it offers, 120
+// per frame; a unit that drops the keep-alive says so right away.
+void Ativa(TClassSimVexlin& s) {
+  auto& x = s.Dispositivo();
+  x.comunicando = true;
+  s.Envia(0x40);
+  const auto& ps = x.script->parametros;
+  for (qsizetype i = 0; i < std::max<qsizetype>(ps.size(), 1); i += 120) {
+    QByteArray d = B({0, i == 0 ? 1 : 0});
+    for (qsizetype k = i; k < std::min(ps.size(), i + 120); ++k) d += W(ps[k].id);
+    s.Envia(0x1E, d);
+  }
+  if (s.Cenario().Comportamento(x.script->sistemaID).paraKeepAlive) s.Agenda(50, 0x4A, B({0}));
+}
 }  // namespace
 
 const TSimParamScript* TSimScript::Parametro(int id) const {
@@ -160,6 +175,7 @@ void Sim::RegistraDiagnostico() {
     d.pids.clear();
     d.testeAtivo = 0;
     d.aguardaBotao = false;
+    d.aguardaRespostaMsg = false;
   };
   RegistraComando(0x74, [zera](Sim& s, quint8 op, const QByteArray&) {
     ++s.Resets;
@@ -194,15 +210,15 @@ void Sim::RegistraDiagnostico() {
       s.Envia(0x3D);
       return;
     }
-    x.comunicando = true;
-    s.Envia(0x40);
-    // the parameters this control unit offers, 120 per frame
-    const auto& ps = x.script->parametros;
-    for (qsizetype i = 0; i < std::max<qsizetype>(ps.size(), 1); i += 120) {
-      QByteArray d = B({0, i == 0 ? 1 : 0});
-      for (qsizetype k = i; k < std::min(ps.size(), i + 120); ++k) d += W(ps[k].id);
-      s.Envia(0x1E, d);
+    const TSimComportamento& b = s.Cenario().Comportamento(x.script->sistemaID);
+    if (b.semProtocolo) return;  // the control unit never answers
+    if (b.mensagem > 0) {
+      // the unit needs the user first: the protocol turns active once a button is answered
+      x.aguardaRespostaMsg = true;
+      s.Envia(0x52, x.modelo + W(b.mensagem) + W(b.botao1) + W(b.botao2));
+      return;
     }
+    Ativa(s);
   });
   RegistraComando(0x14, [](Sim& s, quint8 op, const QByteArray&) {
     auto& x = s.Dispositivo();
@@ -214,6 +230,10 @@ void Sim::RegistraDiagnostico() {
   RegistraComando(0x13, [](Sim& s, quint8 op, const QByteArray&) {
     auto& x = s.Dispositivo();
     s.EnviaAck(op);
+    if (x.script && s.Cenario().Comportamento(x.script->sistemaID).funcaoIndisp) {
+      s.Envia(0x3E);
+      return;
+    }
     if (x.comunicando) {
       QList<TSimFalhaScript> f;
       for (const auto& k : x.script->falhas)
@@ -358,6 +378,12 @@ void Sim::RegistraDiagnostico() {
   RegistraComando(0x50, [](Sim& s, quint8 op, const QByteArray&) {
     auto& x = s.Dispositivo();
     s.EnviaAck(op);
+    if (x.aguardaRespostaMsg && x.script) {
+      x.aguardaRespostaMsg = false;
+      s.Envia(0x54);  // the message closes
+      Ativa(s);
+      return;
+    }
     if (!x.aguardaBotao) return;
     x.aguardaBotao = false;
     s.Envia(0x54);

@@ -86,6 +86,9 @@ struct TSimDispositivo {
   int testeAtivo = 0;        // actuator or adjustment id running
   bool aguardaBotao = false; // an adjustment waits for the user's button (0x50)
 
+  QMap<int, int> cargasFalhadas;  // failed script loads per system (scenario "falhasCarga")
+  bool aguardaRespostaMsg = false;  // a user message waits for its button before activating
+
   // frames due later: (ms, opcode + data)
   QList<QPair<qint64, QByteArray>> agendados;
 };

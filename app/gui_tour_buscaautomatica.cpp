@@ -1,0 +1,121 @@
+// The tour's states of the automatic search: the demo vehicle (GOL G6 1.6 MSI)
+// searched against the simulated device of data/demo/busca_automatica.json, whose
+// units answer, stay silent, fail their loads or ask the user; then the result
+// and the saved result shown again.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "common/jsonobj.h"
+#include "common/pastas.h"
+#include "diagnosis/diagvexlin.h"
+#include "diagnosis/flx.h"
+#include "diagnosis/infodiagnostico.h"
+#include "screens/frmbuscaautomatica.h"
+#include "screens/ligacoes.h"
+#include "screens/tour.h"
+#include "sim/cenario.h"
+#include "sim/loopback.h"
+#include "sim/simvexlin.h"
+
+namespace tovra {
+
+namespace {
+
+const std::pair<int, const char*> kSistemasDemo[] = {
+    {101, "INJEÇÃO BOSCH ME7.5.10 (13-16)"}, {104, "INJ. SIEMENS SIMOS 7.3 (13-16)"},
+    {301, "ABS BOSCH 8.1 (13-16)"},          {401, "AIRBAG TRW (13-16)"},
+    {651, "PAINEL CONTINENTAL VDO (13-16)"}, {681, "CARROCERIA BSI (13-16)"},
+    {671, "AC/AQUECIMENTO VALEO CLIMATRONIC (13-16)"}, {601, "IMOB. DELPHI (13-16)"},
+};
+
+void MontaLista(TListaDiagnosticos& l) {
+  l.Clear();
+  for (const auto& [id, texto] : kSistemasDemo) {
+    auto d = std::make_unique<TClassDiagnostico>();
+    d->FMontadoraID = 1;
+    d->FMontadoraDesc = "VOLKSWAGEN";
+    d->FGrupoID = 101;
+    d->FGrupoDesc = "GOL";
+    d->FModeloID = 1002;
+    d->FModeloDesc = "GOL G6 1.6 MSI";
+    d->FModeloFlx = 2;
+    d->FModeloCF = 32;
+    d->FSistemaID = id;
+    d->FSistemaDesc = QString::fromUtf8(texto);
+    d->FDe = "13";
+    d->FAte = "16";
+    d->FAdaptadorID = 12;
+    d->FAdaptadorDesc = "OBD";
+    d->FAdaptadorProg = "06 01 10 0E 07 01";
+    l.Add(std::move(d));
+  }
+}
+
+void Busca(TContextoTour& c) {
+  const QString demo = QDir(QCoreApplication::applicationDirPath() + "/../data/demo/").absolutePath() + "/";
+  QString erro;
+  auto cenario = sim::LeCenarioArquivo(demo + "busca_automatica.json", erro);
+  if (!cenario) throw std::runtime_error(("cenário da busca: " + erro).toStdString());
+  sim::TClassSimVexlin simulador(*cenario);
+  const QString scripts = Pastas::Base() + "tour_scripts/";
+  QDir().mkpath(scripts);
+  for (const QString& z : QDir(demo + "release/files/zips").entryList({"00*.zip"}))
+    ExtraiZip(demo + "release/files/zips/" + z, scripts, false);
+  // the package list names each system's script (".v4" or ".flx")
+  if (!QFile::exists(Pastas::Zips() + "zinfocrc.json"))
+    QFile::copy(demo + "release/files/zips/zinfocrc.json", Pastas::Zips() + "zinfocrc.json");
+  simulador.CarregaPasta(scripts);
+
+  TClassDiagVexlin* anterior = DiagVexlin();
+  auto sessao = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::make_unique<sim::TClassLoopbackSim>(simulador));
+  sessao->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
+  DefineDiagVexlin(sessao.get());
+
+  TListaDiagnosticos lista;
+  MontaLista(lista);
+  auto fonteAnterior = FonteListaBuscaAutomatica();
+  FonteListaBuscaAutomatica() = [&lista] { return &lista; };
+  struct Restaura {
+    std::function<void()> f;
+    ~Restaura() { f(); }
+  } restaura{[&] {
+    if (auto* t = TfrmBuscaAutomatica::Instancia()) t->Fecha();
+    c.Avanca(10);
+    FonteListaBuscaAutomatica() = fonteAnterior;
+    DefineDiagVexlin(anterior);
+  }};
+
+  Ligacoes().AbreBuscaAutomatica();
+  TfrmBuscaAutomatica* t = TfrmBuscaAutomatica::Instancia();
+  if (!t) return;
+  t->Busca().LiberaSessao = [anterior] { DefineDiagVexlin(anterior); };
+  // running: a few systems tried, the fourth one being loaded
+  for (int i = 0; i < 2400 && t->Busca().Buscando() && t->Busca().Linhas().size() < 4; ++i) c.Avanca(100);
+  c.Avanca(600);
+  c.Foto("busca_automatica_em_andamento");
+  for (int i = 0; i < 2400 && t->Busca().Buscando(); ++i) c.Avanca(500);
+  c.Foto("busca_automatica_fim");
+  t->Fecha();
+  c.Avanca(10);
+
+  // the saved result, as the start page's "UltimaBuscaAutom" entry shows it
+  TListaDiagnosticos salva;
+  QFile f(Pastas::Files() + "busca_automatica.json");
+  if (f.open(QIODevice::ReadOnly)) DeJson(Json::parse(f.readAll().toStdString()), salva);
+  lista.Clear();
+  for (int i = 0; i < salva.Count(); ++i) {
+    auto d = std::make_unique<TClassDiagnostico>();
+    DeJson(ParaJson(salva[i]), *d);
+    lista.Add(std::move(d));
+  }
+  Ligacoes().ChamaUltimaBusca();
+  c.Avanca(10);
+  c.Foto("busca_automatica_ultima");
+}
+
+TRegistraTour registro(500, "busca_automatica", Busca);
+
+}  // namespace
+
+}  // namespace tovra

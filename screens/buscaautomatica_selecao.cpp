@@ -1,0 +1,74 @@
+// The automatic search joined to the selection screen and the diagnosis start (built
+// when the selection screen's diagnosis start is part of the program): the candidate
+// list is the one the selection builds and reads the saved search into, a chosen row
+// becomes the current selection and starts its diagnosis, and a diagnosis started from
+// the search brings the search back when it closes.
+#if __has_include("screens/iniciodiagnostico.h") && __has_include("common/selecaoatual.h")
+#include "catalogue/controller.h"
+#include "catalogue/dmtovra.h"
+#include "common/selecaoatual.h"
+#include "diagnosis/infodiagnostico.h"
+#include "screens/frmbuscaautomatica.h"
+#include "screens/iniciodiagnostico.h"
+#include "screens/ligacoes.h"
+
+namespace tovra {
+
+namespace {
+
+// The entry into the current selection: while searching the model, system and
+// years; when chosen, every field and the association's group ids.
+void DefineSelecao(const TClassDiagnostico& d, bool completa) {
+  TSelecaoAtual& s = SelecaoAtual();
+  s.ModeloID = d.FModeloID;
+  s.SistemaID = d.FSistemaID;
+  s.AnoDe = d.FDe;
+  s.AnoAte = d.FAte;
+  if (!completa) return;
+  s.MontadoraID = d.FMontadoraID;
+  s.MontadoraNome = d.FMontadoraDesc;
+  s.GrupoID = d.FGrupoID;
+  s.GrupoNome = d.FGrupoDesc;
+  s.ModeloNome = d.FModeloDesc;
+  s.SiglaID = d.FSiglaID;
+  s.SiglaNome = d.FSiglaDesc;
+  s.SistemaNome = d.FSistemaSimplesDesc;
+  s.SistemaTexto = d.FSistemaDesc;
+  s.AdaptadorID = d.FAdaptadorID;
+  s.AdaptadorNome = d.FAdaptadorDesc;
+  s.AdaptadorProgramacao = d.FAdaptadorProg;
+  s.ModeloFlx = d.FModeloFlx;
+  s.ModeloCF = d.FModeloCF;
+  if (TDmTovra* dm = TDmTovra::Instancia()) {
+    TCatalogo cat(*dm);
+    TGruposAssociacao g{s.AssociacaoID, s.GrupoFalhas, s.GrupoFalhasGen, s.GrupoParametros, s.GrupoVisualGraph,
+                        s.GrupoAjustes, s.GrupoAtuadores};
+    cat.GruposAssociacao(s.ModeloID, s.SistemaID, g);
+    s.AssociacaoID = g.associacao;
+    s.GrupoFalhas = g.falhas;
+    s.GrupoFalhasGen = g.falhasGen;
+    s.GrupoParametros = g.parametros;
+    s.GrupoVisualGraph = g.visualGraph;
+    s.GrupoAjustes = g.ajustes;
+    s.GrupoAtuadores = g.atuadores;
+  }
+}
+
+TRegistraLigacao registro([](TLigacoes& l) {
+  FonteListaBuscaAutomatica() = [] { return &ListaBuscaAutomatica(); };
+  IniciaSistemaDaBusca() = [](const TClassDiagnostico&) {
+    if (Ligacoes().IniciaSistemaBuscaAutomatica)
+      Ligacoes().IniciaSistemaBuscaAutomatica();
+    else
+      MostraIndisponivel();
+  };
+  DefineSelecaoDaBusca() = DefineSelecao;
+  l.TrazBuscaAutomatica = [] {
+    if (TfrmBuscaAutomatica* t = TfrmBuscaAutomatica::Instancia()) t->Mostra();
+  };
+});
+
+}  // namespace
+
+}  // namespace tovra
+#endif

@@ -1,0 +1,278 @@
+#include "screens/frmbuscaautomatica.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/dicionario.h"
+#include "common/protege.h"
+#include "diagnosis/infodiagnostico.h"
+#include "screens/floatbutton.h"
+#include "screens/frminicial.h"
+#include "screens/ligacoes.h"
+#include "screens/tdmimages.h"
+#include "screens/tema.h"
+
+namespace tovra {
+
+namespace {
+
+TfrmBuscaAutomatica*& Atual() {
+  static TfrmBuscaAutomatica* t = nullptr;
+  return t;
+}
+
+QString TraduzOu(const QString& chave, const QString& padrao) {
+  const QString t = TDicionario::Traduz(chave);
+  return t == chave ? padrao : t;
+}
+
+constexpr int kPapelStatus = Qt::UserRole + 1;
+constexpr int kPapelTag = Qt::UserRole + 2;
+constexpr int kPapelRodape = Qt::UserRole + 3;
+
+}  // namespace
+
+TfrmBuscaAutomatica* TfrmBuscaAutomatica::Instancia() { return Atual(); }
+
+TfrmBuscaAutomatica::TfrmBuscaAutomatica() : TTela("TfrmBuscaAutomatica") {
+  Atual() = this;
+  setStyleSheet("QWidget#TfrmBuscaAutomatica { background: #F4F4F2; }");
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+
+  recTitulo = new QFrame(this);
+  recTitulo->setObjectName("recTitulo");
+  recTitulo->setProperty("papel", "barra");
+  recTitulo->setFixedHeight(tema::kAlturaTitulo);
+  auto* hb = new QHBoxLayout(recTitulo);
+  hb->setContentsMargins(10, 0, 10, 0);
+  imgVoltar = new QPushButton(recTitulo);
+  imgVoltar->setObjectName("imgVoltar");
+  imgVoltar->setProperty("papel", "icone");
+  imgVoltar->setIcon(TdmImages::Icone("back_black"));
+  imgVoltar->setIconSize(QSize(30, 30));
+  imgVoltar->setCursor(Qt::PointingHandCursor);
+  lblTitulo = new QLabel(TraduzOu("BuscaAutomatica", QString::fromUtf8("Busca automática")), recTitulo);
+  lblTitulo->setObjectName("lblTitulo");
+  lblTitulo->setProperty("papel", "titulo");
+  lblTitulo->setStyleSheet("background: transparent;");
+  hb->addWidget(imgVoltar);
+  hb->addSpacing(8);
+  hb->addWidget(lblTitulo, 1);
+  v->addWidget(recTitulo);
+
+  auto* corpo = new QWidget(this);
+  auto* vc = new QVBoxLayout(corpo);
+  vc->setContentsMargins(32, 20, 32, 20);
+  vc->setSpacing(10);
+  auto* cab = new QFrame(corpo);
+  cab->setObjectName("recCabecalho");
+  cab->setStyleSheet("QFrame#recCabecalho { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 10px; }");
+  auto* hc = new QHBoxLayout(cab);
+  hc->setContentsMargins(20, 12, 20, 12);
+  auto rotulo = [&](const char* nome, const QString& texto) {
+    auto* l = new QLabel(texto, cab);
+    l->setObjectName(nome);
+    l->setStyleSheet("color: #5F6368; font-size: 15px; border: none;");
+    return l;
+  };
+  auto valor = [&](const char* nome) {
+    auto* l = new QLabel(cab);
+    l->setObjectName(nome);
+    l->setStyleSheet("color: #1E1E1E; font-size: 18px; font-weight: bold; border: none;");
+    return l;
+  };
+  hc->addWidget(rotulo("lblMontadoraTitulo", "Montadora:"));
+  lblMontadora = valor("lblMontadora");
+  hc->addWidget(lblMontadora);
+  hc->addSpacing(40);
+  hc->addWidget(rotulo("lblModeloTitulo", "Modelo:"));
+  lblModelo = valor("lblModelo");
+  hc->addWidget(lblModelo, 1);
+  vc->addWidget(cab);
+
+  ltvSistemas = new QListWidget(corpo);
+  ltvSistemas->setObjectName("ltvSistemas");
+  ltvSistemas->setIconSize(QSize(36, 36));
+  ltvSistemas->setUniformItemSizes(false);
+  ltvSistemas->setStyleSheet(
+      "QListWidget#ltvSistemas { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 10px;"
+      " font-size: 16px; }"
+      "QListWidget#ltvSistemas::item { border-bottom: 1px solid #E0E0DC; padding: 6px 12px; color: #1E1E1E; }"
+      "QListWidget#ltvSistemas::item:selected { background: #FFF4E8; color: #1E1E1E; }"
+      "QListWidget#ltvSistemas:disabled { color: #1E1E1E; }");
+  vc->addWidget(ltvSistemas, 1);
+  v->addWidget(corpo, 1);
+
+  connect(imgVoltar, &QPushButton::clicked, this, [this] { Protege("imgVoltarClickErro", [this] { imgVoltarClick(); }); });
+  connect(ltvSistemas, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
+    Protege("ltvSistemasItemClickErro", [this, i] { ltvSistemasItemClick(i); });
+  });
+
+  FBusca.OnMudou = [this] { Redesenha(); };
+  FBusca.OnBotaoParar = [this](bool m) { BotaoParar(m); };
+}
+
+TfrmBuscaAutomatica::~TfrmBuscaAutomatica() {
+  if (Atual() == this) Atual() = nullptr;
+}
+
+QString TfrmBuscaAutomatica::PaginaAtual() const {
+  if (FBusca.Buscando()) return "busca";
+  return FBusca.Terminou() ? "resultado" : QString();
+}
+
+void TfrmBuscaAutomatica::AbreBuscaAutomatica(TListaDiagnosticos& lista,
+                                              std::function<void(const TClassDiagnostico&)> aoEscolher) {
+  FBusca.FEventClick = std::move(aoEscolher);
+  Mostra();
+  FBusca.AbreBuscaAutomatica(lista);
+}
+
+void TfrmBuscaAutomatica::ChamaUltimaBusca(TListaDiagnosticos& lista,
+                                           std::function<void(const TClassDiagnostico&)> aoEscolher) {
+  FBusca.FEventClick = std::move(aoEscolher);
+  FBusca.ChamaUltimaBusca(lista);
+  Mostra();
+}
+
+// The rows as the search holds them: system text, translated status, icon; the
+// footer in bold without icon.
+void TfrmBuscaAutomatica::Redesenha() {
+  lblMontadora->setText(FBusca.Montadora());
+  lblModelo->setText(FBusca.Modelo());
+  const auto& linhas = FBusca.Linhas();
+  while (ltvSistemas->count() > int(linhas.size())) delete ltvSistemas->takeItem(ltvSistemas->count() - 1);
+  for (int i = 0; i < int(linhas.size()); ++i) {
+    const TLinhaBusca& l = linhas[size_t(i)];
+    QListWidgetItem* it = ltvSistemas->item(i);
+    if (!it) {
+      it = new QListWidgetItem(ltvSistemas);
+      it->setSizeHint(QSize(0, tema::kAlturaLinha + 8));
+    }
+    const QString texto = l.Rodape ? l.Texto : l.Texto + "\n" + l.Status;
+    if (it->text() != texto) it->setText(texto);
+    it->setData(kPapelStatus, l.Status);
+    it->setData(kPapelTag, l.Tag);
+    it->setData(kPapelRodape, l.Rodape);
+    it->setIcon(l.Icone.isEmpty() ? (l.Rodape ? QIcon() : TdmImages::Icone("icon_aguarda")) : TdmImages::Icone(l.Icone));
+    QFont f = it->font();
+    f.setBold(l.Rodape);
+    it->setFont(f);
+    it->setTextAlignment(l.Rodape ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+  }
+  // the row being tried (or the footer at the end) is the selected one
+  if (ltvSistemas->count() > 0) ltvSistemas->setCurrentRow(ltvSistemas->count() - 1);
+  ltvSistemas->setEnabled(FBusca.ListaHabilitada());
+  if (isVisible()) repaint();
+}
+
+void TfrmBuscaAutomatica::BotaoParar(bool mostra) {
+  if (mostra) {
+    if (!FBotaoParar) {
+      FBotaoParar = new TClassFloatButton(this, tema::kVermelho, TIconType::itClose, width() - 96, height() - 96);
+      FBotaoParar->setObjectName("btnPararBusca");
+      FBotaoParar->setToolTip(TraduzOu("PararBusca", "Parar a busca"));
+      FBotaoParar->FEventClick = [this] { Protege("btnPararBuscaErro", [this] { FBusca.PararBusca(); }); };
+    }
+    FBotaoParar->show();
+    FBotaoParar->raise();
+  } else if (FBotaoParar) {
+    FBotaoParar->hide();
+    FBotaoParar->deleteLater();
+    FBotaoParar = nullptr;
+  }
+}
+
+void TfrmBuscaAutomatica::resizeEvent(QResizeEvent* e) {
+  TTela::resizeEvent(e);
+  if (FBotaoParar) FBotaoParar->move(width() - 96, height() - 96);
+}
+
+void TfrmBuscaAutomatica::ltvSistemasItemClick(QListWidgetItem* item) {
+  if (!item || !FBusca.ListaHabilitada() || item->data(kPapelRodape).toBool()) return;
+  FBusca.EscolheLinha(item->data(kPapelTag).toInt());
+}
+
+void TfrmBuscaAutomatica::imgVoltarClick() {
+  if (FBusca.Buscando()) return;  // the stop button ends a running search
+  if (FBusca.FEventClose) FBusca.FEventClose();
+}
+
+bool TfrmBuscaAutomatica::TeclaEscape() {
+  imgVoltarClick();
+  return true;
+}
+
+void TfrmBuscaAutomatica::FormClose() {
+  FBusca.tmrEtapas.SetEnabled(false);
+  FBusca.tmrReconecta.SetEnabled(false);
+  FBusca.tmrFinalizaDiagnosticoNovo.SetEnabled(false);
+}
+
+// ------------------------------------------------------------------ links
+
+// Where the candidate list lives (the selection screen builds it) and what a chosen
+// row starts; the selection screen's file sets them.
+std::function<TListaDiagnosticos*()>& FonteListaBuscaAutomatica() {
+  static std::function<TListaDiagnosticos*()> f;
+  return f;
+}
+std::function<void(const TClassDiagnostico&)>& IniciaSistemaDaBusca() {
+  static std::function<void(const TClassDiagnostico&)> f;
+  return f;
+}
+std::function<void(const TClassDiagnostico&, bool)>& DefineSelecaoDaBusca() {
+  static std::function<void(const TClassDiagnostico&, bool)> f;
+  return f;
+}
+
+namespace {
+
+// Opening the screen as the selection's diagnosis start does: the events set,
+// then the search started or the saved result shown.
+TfrmBuscaAutomatica* CriaTela() {
+  TDebug::Linha(QString::fromUtf8("**************************************** INICIANDO BUSCA AUTOMÁTICA"));
+  if (TfrmBuscaAutomatica::Instancia()) return nullptr;  // exists already
+  auto* t = new TfrmBuscaAutomatica();
+  TBuscaAutomatica& b = t->Busca();
+  QPointer<TfrmBuscaAutomatica> p(t);
+  auto volta = [p](const QString& titulo, const QString& texto) {
+    if (p) p->Fecha();
+    if (Ligacoes().VoltaSelecao) Ligacoes().VoltaSelecao(titulo, texto);
+  };
+  b.FEventClose = [volta] { volta({}, {}); };
+  b.FEventErroBusca = [volta](const QString& texto) { volta("Atencao", texto); };
+  b.OnDefineSelecao = DefineSelecaoDaBusca();
+  return t;
+}
+
+TRegistraLigacao registro([](TLigacoes& l) {
+  l.AbreBuscaAutomatica = [] {
+    TListaDiagnosticos* lista = FonteListaBuscaAutomatica() ? FonteListaBuscaAutomatica()() : nullptr;
+    if (!lista) {
+      MostraIndisponivel();
+      return;
+    }
+    if (TfrmBuscaAutomatica* t = CriaTela()) t->AbreBuscaAutomatica(*lista, IniciaSistemaDaBusca());
+  };
+  l.ChamaUltimaBusca = [] {
+    TListaDiagnosticos* lista = FonteListaBuscaAutomatica() ? FonteListaBuscaAutomatica()() : nullptr;
+    if (!lista) {
+      MostraIndisponivel();
+      return;
+    }
+    if (TfrmBuscaAutomatica* t = CriaTela()) t->ChamaUltimaBusca(*lista, IniciaSistemaDaBusca());
+  };
+});
+
+}  // namespace
+
+}  // namespace tovra
