@@ -34,6 +34,7 @@
 #include "device/hexa.h"
 #include "online/restlib.h"
 #include "online/servicos_config.h"
+#include "screens/dialogos_widgets.h"
 #include "screens/framezintra.h"
 #include "screens/frmbrevanta.h"
 #include "screens/frmloginbrevanta.h"
