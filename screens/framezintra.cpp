@@ -324,7 +324,7 @@ void TframeZintra::MostraRelatorio() {
   int i = 0;
   for (V1_ReportZintraClass* r : OrdemRelatorioZintra(lista)) {
     auto* t = new TViewZintraPid(*r, grdRelatorio->parentWidget());
-    t->setMinimumHeight(alturaLinha);
+    t->setFixedHeight(alturaLinha);
     grdRelatorio->addWidget(t, i / 4, i % 4);
     FViewsPid << t;
     ++i;
@@ -341,7 +341,7 @@ void TframeZintra::MostraEstatisticas() {
   int i = 0;
   for (const auto& d : FVexlin->DtcZintraList()) {
     auto* t = new TViewZintraDtc(*d, grdEstatisticas->parentWidget());
-    t->setMinimumHeight(alturaLinha);
+    t->setFixedHeight(alturaLinha);
     t->FOnClick = [this](V1_Dtc_ZintraClass& r) { AbreSolucao(r); };
     grdEstatisticas->addWidget(t, i / 2, i % 2);
     FViewsDtc << t;

@@ -89,6 +89,7 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
   lblTituloPagina->setObjectName("lblTituloPagina");
   tema::Titulo(lblTituloPagina);
   hb->addWidget(btnVoltar);
+  lblTituloPagina->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   hb->addWidget(lblTituloPagina, 1);
   btnTabEmpresa = Botao("btnTabEmpresa", "EMPRESA", barra, false);
   btnTabOperador = Botao("btnTabOperador", "OPERADOR", barra, false);

@@ -22,6 +22,7 @@
 #include "online/restlib.h"
 #include "online/servicos.h"
 #include "screens/ligacoes.h"
+#include "screens/tdmimages.h"
 #include "screens/tema.h"
 
 namespace tovra {
@@ -160,7 +161,8 @@ TfrmLoginBrevanta::TfrmLoginBrevanta() : TTela("TfrmLoginBrevanta") {
   edtSenha->setEchoMode(QLineEdit::Password);
   btnOlho = new QPushButton(tbiLogin);
   btnOlho->setObjectName("btnOlho");
-  btnOlho->setText("👁");
+  btnOlho->setIcon(TdmImages::Icone("olho_black"));
+  btnOlho->setIconSize(QSize(28, 28));
   btnOlho->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
   btnOlho->setToolTip("Mostrar a senha");
   hs->addWidget(edtSenha, 1);

@@ -51,6 +51,7 @@ TfrmRelatorio::TfrmRelatorio() : TTela("TfrmRelatorio") {
   lblTitulo->setObjectName("lblTitulo");
   tema::Titulo(lblTitulo);
   hb->addWidget(btnVoltar);
+  lblTitulo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   hb->addWidget(lblTitulo, 1);
   btnEmail = Botao("btnEmail", "Enviar por e-mail", barra, false);
   btnCompartilhar = Botao("btnCompartilhar", "Compartilhar texto", barra, false);

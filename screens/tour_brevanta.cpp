@@ -1,6 +1,9 @@
 // The tour's states of the Brevanta account, the workshop pages, the reports with
 // their PDF, and the Zintra panel.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <cstring>

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
@@ -34,6 +36,7 @@
 #include "device/hexa.h"
 #include "online/restlib.h"
 #include "online/servicos_config.h"
+#include "screens/dialogos_widgets.h"
 #include "screens/framezintra.h"
 #include "screens/frmbrevanta.h"
 #include "screens/frmloginbrevanta.h"
@@ -66,6 +69,7 @@ class BrevantaTelas : public TelasFixture {
     TServicos::Define(TClassServicosConfig::DoServidorLocal(FServidor->UrlBase()));
     EsqueceVerificacaoInternet();
     DefineConfLocal(std::make_unique<TClass_JsonIni>());
+    QDir().mkpath(Pastas::Base());  // the program's folder tree (the settings file goes there)
     BrevantaController().Limpa();
     FIdDemo = FServidor->CriaOficinaDemo();
   }
@@ -157,7 +161,9 @@ TEST_F(BrevantaTelas, SemCadastroConhecidoPerguntaELoginRegistraODispositivo) {
   EXPECT_EQ(t->edtSenha->echoMode(), QLineEdit::Password);
 
   Clica(t->btnEntrar);
-  EXPECT_EQ(res, QList<bool>{true});
+  std::string alvos;
+  for (const auto& p : FServidor->Pedidos()) alvos += p.FMetodo + " " + p.FAlvo + "\n";
+  EXPECT_EQ(res, QList<bool>{true}) << Mensagem().toStdString() << alvos;
   EXPECT_TRUE(BrevantaController().Logado());
   EXPECT_EQ(DonoDoScanner(777001), id);
   EXPECT_EQ(Ligacoes().NomeEmpresa(), "OFICINA DA ANA");
@@ -354,7 +360,8 @@ TEST_F(BrevantaTelas, ListaDeRelatoriosPesquisasERelatorioComPdf) {
   EXPECT_TRUE(texto.contains("P0100"));
   EXPECT_TRUE(texto.contains("P0300"));
   EXPECT_TRUE(texto.contains("NENHUMA FALHA NO SISTEMA"));
-  EXPECT_TRUE(texto.contains("Verificar conector e chicote do sensor MAF"));
+  // (the "fi" of "Verificar" may come out as its ligature)
+  EXPECT_TRUE(texto.contains("conector e chicote do sensor MAF")) << texto.toStdString();
 }
 
 TEST_F(BrevantaTelas, CompartilharCopiaESalvaOTexto) {
