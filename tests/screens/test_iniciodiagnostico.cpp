@@ -2,6 +2,7 @@
 // loopback behind the connection manager) and the demo catalogue: the adapter
 // choice, the script check in test-server mode, the device check, the session
 // release after a link loss, the end of a diagnosis; and the small screens.
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include "common/selecaoatual.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
+#include "screens/dialogos_widgets.h"
 #include "screens/frmselecao.h"
 #include "screens/frmtutorial.h"
 #include "screens/frmultacessados.h"
