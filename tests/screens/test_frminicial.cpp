@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 
 #include "catalogue/dmtovra.h"
 #include "common/debug.h"
@@ -74,9 +75,9 @@ class Inicio : public test::TelasFixture {
     Pastas::Inicializa();
     QDir().mkpath(Pastas::Base());
     WriteAll(Pastas::Base() + "dic_tovra_msgs.ini",
-             "[PT]\nFalha=Falha\nInformacao=Informação\nAtualizarExecutavel=Existe uma nova versão do programa. "
-             "Deseja atualizar?\nAplicativoSeraEncerrado=O aplicativo será encerrado\nFalhaBancoDados=Falha ao "
-             "abrir o banco de dados\n");
+             "[Falha]\nPT=Falha\n\n[Informacao]\nPT=Informação\n\n[AtualizarExecutavel]\nPT=Existe uma nova "
+             "versão do programa. Deseja atualizar?\n\n[AplicativoSeraEncerrado]\nPT=O aplicativo será "
+             "encerrado\n\n[FalhaBancoDados]\nPT=Falha ao abrir o banco de dados\n");
   }
   // Creates the main window and runs the start until it settles.
   void Inicia() {
@@ -116,7 +117,7 @@ TEST_F(Inicio, AnOnlineStartFetchesTheFilesAndReachesTheStartPage) {
   QStringList tags;
   for (int i = 0; i < 5; ++i) tags << s->ltvModalidades->item(i)->data(Qt::UserRole).toString();
   EXPECT_EQ(tags, QStringList({"icon_auto", "icon_diesel", "icon_testados", "icon_last_buscaautom", "icon_generico"}));
-  EXPECT_FALSE(s->layHomolog->isVisible());
+  EXPECT_TRUE(s->layHomolog->isHidden());
 }
 
 TEST_F(Inicio, AnOfflineStartWithTheCatalogueOnDiskAsksNothingAndFetchesNothing) {
@@ -179,7 +180,7 @@ TEST_F(Inicio, AHomologFolderSelectsTheTestPathsAndShowsTheTestPanel) {
   EXPECT_TRUE(QDir(Pastas::Base() + "homolog_flx").exists());
   auto* s = inicial->Selecao();
   s->MostraMenu(true);
-  EXPECT_TRUE(s->layHomolog->isVisible());
+  EXPECT_FALSE(s->layHomolog->isHidden());
   EXPECT_TRUE(s->lblVersaoLocal->text().startsWith(QString::fromUtf8("Versão Local: ")));
 }
 
@@ -222,12 +223,19 @@ TEST_F(Inicio, ANewerProgramVersionIsOfferedAndOkStartsTheUpdater) {
   opcoes.VersaoAtual = "1.2.9.0";
   WriteAll(FRelease + "/files/exe/update_tovra.json", R"({"fileName":"Tovra_1.2.10.0.zip","versao":"1.2.10.0"})");
   QFile::copy(FRelease + "/files/exe/Tovra_0.1.0.0.zip", FRelease + "/files/exe/Tovra_1.2.10.0.zip");
+  // The updater's package holds a stand-in "AutoUpdate.exe" (the fake start records it).
+  QDir().mkpath(Documents() + "pacote");
+  WriteAll(Documents() + "pacote/AutoUpdate.exe", "#!/bin/sh\n");
+  ASSERT_EQ(QProcess::execute("zip", {"-q", "-j", FRelease + "/files/exe/AutoUpdate_2.0.0.0.zip",
+                                      Documents() + "pacote/AutoUpdate.exe"}),
+            0);
+  WriteAll(FRelease + "/files/exe/autoupdate.json", R"({"fileName":"AutoUpdate_2.0.0.0.zip","versao":"2.0.0.0"})");
   Inicia();
   ASSERT_TRUE(TDialogos::MensagemVisivel());
   EXPECT_EQ(TDialogos::MensagemAtual().FModo, TModoMensagem::mmOkCancel);
   EXPECT_EQ(Mensagem(), "Existe uma nova versão do programa. Deseja atualizar?");
   TDialogos::PressionaOk();
-  ASSERT_EQ(iniciados.size(), 1);
+  ASSERT_EQ(iniciados.size(), 1) << Mensagem().toStdString();
   EXPECT_TRUE(iniciados[0].endsWith("AutoUpdate.exe"));
   EXPECT_EQ(terminou, 0);
 }

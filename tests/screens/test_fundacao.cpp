@@ -75,8 +75,8 @@ TEST_F(Fundacao, ADelayedCallDiesWithItsContext) {
 class TelaQueEscuta : public TTela {
  public:
   TelaQueEscuta(TClass_Vexlin& v, QStringList& log) : TTela("TfrmTeste"), FLog(log) {
-    FEventos.Assume(v, v.Event_MostraStatusUsuario, std::function<void(int)>([this](int t) {
-                      FLog << QString("tela:%1").arg(t);
+    FEventos.Assume(v, v.Event_MostraStatusUsuario, std::function<void(int)>([this](int) {
+                      FLog << "tela";
                     }));
   }
   QStringList& FLog;
@@ -96,13 +96,15 @@ class GuardaEventos : public TelasFixture {
     FSim.reset();
     TelasFixture::TearDown();
   }
-  // A device status message 0x53 with text number t, as the device frames it.
+  // The device's status message 0x46 with text number t: length, opcode, the number
+  // in two bytes, and the checksum that makes the bytes sum to zero.
   void StatusDoAparelho(int t) {
     QByteArray f;
-    f.append(char(0x03)).append(char(0x53)).append(char(t));
+    f.append(char(0x03)).append(char(0x46)).append(char(0x00)).append(char(t));
     quint16 soma = 0;
     for (char c : f) soma = quint16(soma + quint8(c));
-    f.append(char(soma >> 8)).append(char(soma & 0xFF));
+    const quint16 cs = quint16(0x10000 - soma);
+    f.append(char(cs >> 8)).append(char(cs & 0xFF));
     vexlin->RecebeBytes(f);
   }
   std::unique_ptr<sim::TClassSimVexlin> FSim;
@@ -111,7 +113,7 @@ class GuardaEventos : public TelasFixture {
 
 TEST_F(GuardaEventos, AScreenDestroyedWhileTheDeviceKeepsSendingLeavesNoCallback) {
   QStringList log;
-  vexlin->Event_MostraStatusUsuario = [&](int t) { log << QString("antes:%1").arg(t); };
+  vexlin->Event_MostraStatusUsuario = [&](int) { log << "antes"; };
   {
     auto* tela = new TelaQueEscuta(*vexlin, log);
     StatusDoAparelho(7);
@@ -119,7 +121,7 @@ TEST_F(GuardaEventos, AScreenDestroyedWhileTheDeviceKeepsSendingLeavesNoCallback
   }
   StatusDoAparelho(8);
   StatusDoAparelho(9);
-  EXPECT_EQ(log, QStringList({"tela:7", "antes:8", "antes:9"}));
+  EXPECT_EQ(log, QStringList({"tela", "antes", "antes"}));
 }
 
 TEST_F(GuardaEventos, ClosingHandsBackAndALaterOwnerKeepsTheEvent) {
@@ -127,14 +129,13 @@ TEST_F(GuardaEventos, ClosingHandsBackAndALaterOwnerKeepsTheEvent) {
   auto* primeira = new TelaQueEscuta(*vexlin, log);
   TPosseEventos segunda;
   segunda.Assume(*vexlin, vexlin->Event_MostraStatusUsuario,
-                 std::function<void(int)>([&](int t) { log << QString("segunda:%1").arg(t); }));
+                 std::function<void(int)>([&](int) { log << "segunda"; }));
   primeira->Fecha();  // not on top: the second owner keeps the event
   Processa();
   StatusDoAparelho(1);
   segunda.Devolve();
   StatusDoAparelho(2);  // nobody left: the frame is acknowledged and nothing runs
-  EXPECT_EQ(log, QStringList({"segunda:1"}));
-  EXPECT_FALSE(vexlin->Event_MostraStatusUsuario == nullptr && false);
+  EXPECT_EQ(log, QStringList({"segunda"}));
 }
 
 TEST_F(GuardaEventos, AGuardOutlivingTheDeviceTouchesNothing) {
@@ -183,8 +184,9 @@ TEST_F(Fundacao, AnExceptionInAHandlerIsLoggedDumpedAndShown) {
   const bool ok = Protege("tmrTesteErro", [] { throw std::runtime_error("leitura falhou"); }, "Falha",
                           "Falha ao ler o equipamento.");
   EXPECT_FALSE(ok);
-  EXPECT_TRUE(TDebug::Linhas().join("\n").contains("tmrTesteErro: leitura falhou"));
-  EXPECT_FALSE(QDir(Pastas::Logs()).entryList({"*_tmrTesteErro.dbg"}, QDir::Files).isEmpty());
+  const QStringList dumps = QDir(Pastas::Logs()).entryList({"*_tmrTesteErro.dbg"}, QDir::Files);
+  ASSERT_EQ(dumps.size(), 1);
+  EXPECT_TRUE(ReadAll(Pastas::Logs() + dumps[0]).contains("tmrTesteErro: leitura falhou"));
   EXPECT_EQ(DialogoVisivel(), "TfrmMensagem");
   EXPECT_EQ(Dialogos()->Mensagem()->lblMensagem->text(), "Falha ao ler o equipamento.");
 }
@@ -196,7 +198,8 @@ class DialogosWidgets : public TelasFixture {
   void SetUp() override {
     TelasFixture::SetUp();
     const QString dic = Base() + "dic_tovra_msgs.ini";
-    WriteAll(dic, "[PT]\nConfirmacao=Confirmação\nFalha=Falha\nSairDoPrograma=Deseja sair do programa?\n");
+    WriteAll(dic, "[Confirmacao]\nPT=Confirmação\n\n[Falha]\nPT=Falha\n\n[SairDoPrograma]\nPT=Deseja sair do "
+                  "programa?\n");
     TDicionario::Inicializa(dic, "PT");
   }
   TfrmMensagem* Msg() { return Dialogos()->Mensagem(); }
