@@ -29,11 +29,12 @@ std::unique_ptr<TDmTovra> gDm;
 std::unique_ptr<TConsultasSelecao> gSel;
 qint64 gMaiorGrupo = 0;
 const TFiltroSelecao gFiltro{"icon_auto"};
-// A two-word text the generated catalogue holds in group-and-model names, and one
-// that only system paths hold (the global search then runs the system search).
+// A two-word text the generated catalogue holds in group-and-model names ("MODELO
+// 1234 ..."), and one that only system paths hold ("... ZF 4321": the global search
+// then runs the system search).
 const QString gTextoModelo = TConsultasSelecao::NormalizaBusca("modelo 1234");
 const QString gTextoSistema = TConsultasSelecao::PadraoBuscaSistema(
-    TPaginaBusca::Montadora, TConsultasSelecao::NormalizaBusca("delphi 4321"), "", "", "");
+    TPaginaBusca::Montadora, TConsultasSelecao::NormalizaBusca("zf 4321"), "", "", "");
 
 bool Abre(const QString& pasta) {
   gTemp = std::make_unique<QTemporaryDir>();
@@ -43,7 +44,11 @@ bool Abre(const QString& pasta) {
   gDm = std::make_unique<TDmTovra>();
   if (!gDm->IniciaDataModule(destino, "conf.json")) return false;
   gSel = std::make_unique<TConsultasSelecao>(*gDm);
-  auto q = gDm->Search("SELECT ID_GRUPO_MODELO FROM MODELOS GROUP BY ID_GRUPO_MODELO ORDER BY COUNT(*) DESC LIMIT 1");
+  // The biggest model list a light-vehicle manufacturer has.
+  auto q = gDm->Search(
+      "SELECT M.ID_GRUPO_MODELO FROM MODELOS M JOIN GRUPO_MODELOS G ON G.ID_GRUPO_MODELO = M.ID_GRUPO_MODELO JOIN "
+      "MONTADORAS MT ON MT.ID_MONTADORA = G.ID_MONTADORA WHERE MT.ICONE IN (0, 3) GROUP BY M.ID_GRUPO_MODELO "
+      "ORDER BY COUNT(*) DESC LIMIT 1");
   gMaiorGrupo = q->Field(0).AsInteger();
   return true;
 }
@@ -64,7 +69,7 @@ void BM_BuscaGrupoModeloLiteral(benchmark::State& st) {
 // finds nothing, then the system search.
 void BM_BuscaGlobalSistemas(benchmark::State& st) {
   size_t linhas = 0;
-  const QString p = TConsultasSelecao::NormalizaBusca("delphi 4321");
+  const QString p = TConsultasSelecao::NormalizaBusca("zf 4321");
   for (auto _ : st) {
     auto gm = gSel->BuscaGrupoModelo(gFiltro, p);
     linhas = gm.empty() ? gSel->BuscaSistemas(gFiltro, gTextoSistema).size() : gm.size();
@@ -74,7 +79,7 @@ void BM_BuscaGlobalSistemas(benchmark::State& st) {
 
 void BM_BuscaGlobalSistemasLiteral(benchmark::State& st) {
   size_t linhas = 0;
-  const QString p = TConsultasSelecao::NormalizaBusca("delphi 4321");
+  const QString p = TConsultasSelecao::NormalizaBusca("zf 4321");
   for (auto _ : st) {
     auto gm = gSel->BuscaGrupoModeloLiteral(gFiltro, p);
     linhas = gm.empty() ? gSel->BuscaSistemasLiteral(gFiltro, gTextoSistema).size() : gm.size();
@@ -122,9 +127,14 @@ int main(int argc, char** argv) {
   for (auto* b : {benchmark::RegisterBenchmark("BuscaGrupoModelo", BM_BuscaGrupoModelo),
                   benchmark::RegisterBenchmark("BuscaGrupoModelo_consulta_literal", BM_BuscaGrupoModeloLiteral),
                   benchmark::RegisterBenchmark("BuscaGlobal_sistemas", BM_BuscaGlobalSistemas),
-                  benchmark::RegisterBenchmark("BuscaGlobal_sistemas_consulta_literal", BM_BuscaGlobalSistemasLiteral),
                   benchmark::RegisterBenchmark("PreencheMaiorListaModelos", BM_PreencheModelos)})
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.1);
+  // The one-scan system search takes seconds: three single runs.
+  benchmark::RegisterBenchmark("BuscaGlobal_sistemas_consulta_literal", BM_BuscaGlobalSistemasLiteral)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

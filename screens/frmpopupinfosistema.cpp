@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -149,4 +150,13 @@ static TRegistraLigacao gLigacoesPopup([](TLigacoes& l) {
     AbrePopupInfoSistema({selecao, adaptador, versao, uce}, QSize(largura, altura), std::move(aoFechar));
   };
 });
+}  // namespace tovra
+
+namespace tovra {
+// The dark veil over the screen below (drawn here: the application's style sheet
+// paints screens opaque).
+void TfrmPopupInfoSistema::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0, 0, 0, 110));
+}
 }  // namespace tovra

@@ -40,6 +40,7 @@ class TfrmPopupInfoSistema : public TTela {
   QPlainTextEdit* memUCE;
 
  protected:
+  void paintEvent(QPaintEvent* e) override;
   bool TeclaEscape() override;
   bool eventFilter(QObject* o, QEvent* e) override;
 

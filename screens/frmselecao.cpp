@@ -375,6 +375,7 @@ QListView* TfrmSelecao::CriaLista(const char* nome, TPagina p, QWidget* pagina) 
   l->setEditTriggers(QAbstractItemView::NoEditTriggers);
   l->setSelectionMode(QAbstractItemView::SingleSelection);
   l->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   l->setUniformItemSizes(p != TPagina::Sistema && p != TPagina::GrupoComModelo);
   l->setStyleSheet("QListView { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 10px; }");
   connect(l, &QListView::clicked, this, [this, p](const QModelIndex& i) {
@@ -525,6 +526,7 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   lblEscolhaAdaptador->setObjectName("lblEscolhaAdaptador");
   lblEscolhaAdaptador->setAlignment(Qt::AlignCenter);
   lblEscolhaAdaptador->setStyleSheet("font-size: 22px; font-weight: bold;");
+  lblEscolhaAdaptador->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   tbiEscolherAdaptador->layout()->addWidget(lblEscolhaAdaptador);
   auto* hd = new QHBoxLayout;
   hd->setSpacing(24);
@@ -1091,7 +1093,10 @@ void TfrmSelecao::AbreListaInfo(TListaInfo lista) {
   FListaInfo = lista;
   Modelo(TPagina::Info).DefineLinhas(std::move(l));
   ltvInfoSistema->scrollToTop();
-  lblContagem->setText(TDicionario::Traduz(d.contagem) + " " + QString::number(itens.size()));
+  // The count text, a blank and the count; a text that is a pattern takes the count in its place.
+  const QString contagem = TDicionario::Traduz(d.contagem);
+  lblContagem->setText(contagem.contains("%d") ? QString(contagem).replace("%d", QString::number(itens.size()))
+                                               : contagem + " " + QString::number(itens.size()));
   lblTituloPagina->setText(TDicionario::Traduz(d.titulo));
   edtBusca->clear();
   TDialogos::StatusHide();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
@@ -324,4 +325,13 @@ static TRegistraLigacao gLigacoesTutorial([](TLigacoes& l) {
     AbreTutorialDicas(std::move(aoNaoMostrar), std::move(aoFechar));
   };
 });
+}  // namespace tovra
+
+namespace tovra {
+// The dark veil over the screen below (drawn here: the application's style sheet
+// paints screens opaque).
+void TfrmTutorial::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(20, 20, 20, 225));
+}
 }  // namespace tovra

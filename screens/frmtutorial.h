@@ -55,6 +55,7 @@ class TfrmTutorial : public TTela {
   TClassFloatButton* FCircOK;
 
  protected:
+  void paintEvent(QPaintEvent* e) override;
   void FormClose() override;
   void resizeEvent(QResizeEvent* e) override;
   bool TeclaEscape() override;

@@ -2,6 +2,7 @@
 // to the chosen system, the search on the pages, the reload rule, the system page
 // with its connector, adapters and lists, and Escape.
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -14,6 +15,7 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/selecaoatual.h"
+#include "screens/dialogos_widgets.h"
 #include "screens/frmselecao.h"
 #include "tests/support/telas_teste.h"
 
@@ -69,7 +71,12 @@ class SelecaoTela : public test::TelasFixture {
   }
   void Busca(const QString& texto) {
     tela->edtBusca->clear();
-    Digita(tela->edtBusca, texto);
+    bool ascii = true;
+    for (QChar ch : texto) ascii = ascii && ch.unicode() < 128;
+    if (ascii)
+      Digita(tela->edtBusca, texto);
+    else
+      tela->edtBusca->setText(texto);  // the key simulation types ASCII only
     Clica(tela->btnBusca);
     Processa();
   }

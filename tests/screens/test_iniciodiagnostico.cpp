@@ -2,6 +2,7 @@
 // loopback behind the connection manager) and the demo catalogue: the adapter
 // choice, the script check in test-server mode, the device check, the session
 // release after a link loss, the end of a diagnosis; and the small screens.
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include "common/selecaoatual.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
+#include "screens/dialogos_widgets.h"
 #include "screens/frmselecao.h"
 #include "screens/frmtutorial.h"
 #include "screens/frmultacessados.h"
@@ -195,14 +197,13 @@ TEST_F(InicioDiag, ClosingTheDiagnosisEndsTheDeviceSide) {
   Sistema(1001, 101);
   inicio->ExecutarDiagnostico();
   ASSERT_TRUE(Ate([&] { return !abertos.isEmpty(); }));
-  const int finais = Recebidos(0x7A) + Recebidos(0x75);
+  const int resets = Recebidos(0x74);
   aoFechar();
+  EXPECT_GT(Recebidos(0x74), resets);  // the device left the diagnosis (its reset)
   EXPECT_TRUE(paginas.contains("frente"));
   EXPECT_TRUE(Mensagem("NaoEsquecaScanner"));
   EXPECT_NE(DiagVexlin(), nullptr);  // the session stays for the next diagnosis
   EXPECT_FALSE(inicio->TmrDestroygDiag().Enabled());
-  EXPECT_GT(sim->Transcricao().size(), 0);
-  (void)finais;
 }
 
 TEST_F(InicioDiag, RecentSystemsWithNothingRecordedOpenEmpty) {
