@@ -8,7 +8,7 @@
 set -uo pipefail
 BUILD_DIR=$(cd "$1" && pwd)
 SOURCE_DIR=$(cd "$2" && pwd)
-ID=br.com.norvik.Tovra
+ID=br.com.norvik.tovra
 
 missing=()
 for tool in dpkg-deb dpkg-shlibdeps cpack rsvg-convert desktop-file-validate appstreamcli lintian python3; do
