@@ -87,8 +87,10 @@ PY
 echo "== the programs from the unpacked root, clean environment"
 limpo() {  # root, command...
   local raiz=$1; shift
-  mkdir -p "$TMP/home" "$TMP/docs"
-  (cd "$TMP" && env -i HOME="$TMP/home" PATH=/usr/bin:/bin TOVRA_DOCUMENTS="$TMP/docs" QT_QPA_PLATFORM=offscreen \
+  mkdir -p "$TMP/home" "$TMP/docs" "$TMP/run"
+  chmod 700 "$TMP/run"
+  (cd "$TMP" && env -i HOME="$TMP/home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$TMP/run" TOVRA_DOCUMENTS="$TMP/docs" \
+     QT_QPA_PLATFORM=offscreen \
      timeout 90 "$raiz/usr/bin/$@")
 }
 out=$(limpo "$RP" tovra-cli --version 2>&1); echo "$out"
@@ -127,7 +129,7 @@ print("screenshots:", " ".join(imagens))
 PY
 
 echo "== lintian"
-lintian --no-tag-display-limit "$PROG" "$DEMO" >"$TMP/lintian" 2>&1
+lintian --tag-display-limit 0 "$PROG" "$DEMO" >"$TMP/lintian" 2>&1
 cat "$TMP/lintian"
 if grep -q '^E: ' "$TMP/lintian"; then falha "lintian reports errors"; fi
 
