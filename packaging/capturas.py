@@ -5,8 +5,8 @@
 
 The tour lists every picture in DIR/tour.json with the screen in front, its page
 and the dialog over it. The screenshots are pictures without a dialog, one per
-screen, in the order below (the screens a workshop sees first come first); a
-screen not named here follows in the tour's order. The first is the default.
+screen named below, in that order (the screens a workshop sees first come
+first). The first is the default.
 """
 import argparse
 import json
@@ -38,10 +38,7 @@ def escolhe(itens):
         if it.get("dialog") or not tela or tela in primeiro:
             continue
         primeiro[tela] = it["file"]
-    legendas = dict(LEGENDAS)
-    ordem = [t for t, _ in LEGENDAS if t in primeiro]
-    ordem += [t for t in primeiro if t not in legendas]
-    return [(primeiro[t], legendas.get(t, "Tovra")) for t in ordem[:MAXIMO]]
+    return [(primeiro[t], legenda) for t, legenda in LEGENDAS if t in primeiro][:MAXIMO]
 
 
 def main():

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The Debian packages, as a workshop gets them: built from the build folder with
+# scripts/package, unpacked into a temporary root (dpkg-deb -x) and run from there
+# with a clean environment; then the desktop entry, the AppStream metainfo and the
+# packages themselves go through Debian's validators.
+#   test_pacote.sh BUILD_DIR SOURCE_DIR
+# Exit 77 (skipped) only when a tool is missing.
+set -uo pipefail
+BUILD_DIR=$(cd "$1" && pwd)
+SOURCE_DIR=$(cd "$2" && pwd)
+ID=br.com.norvik.tovra
+
+missing=()
+for tool in dpkg-deb dpkg-shlibdeps cpack rsvg-convert desktop-file-validate appstreamcli lintian python3; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "SKIPPED: missing ${missing[*]} (scripts/setup installs dpkg-dev, librsvg2-bin, desktop-file-utils, appstream, lintian)"
+  exit 77
+fi
+
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+erros=0
+falha() { echo "FAIL: $*"; erros=$((erros + 1)); }
+
+echo "== scripts/package $BUILD_DIR"
+if ! "$SOURCE_DIR/scripts/package" "$BUILD_DIR" >"$TMP/pacotes" 2>"$TMP/package.log"; then
+  tail -n 40 "$TMP/package.log"
+  echo "FAIL: scripts/package failed"
+  exit 1
+fi
+PROG=$(grep '/tovra_[^/]*\.deb$' "$TMP/pacotes")
+DEMO=$(grep '/tovra-demo_[^/]*\.deb$' "$TMP/pacotes")
+if [ -z "$PROG" ] || [ -z "$DEMO" ]; then
+  cat "$TMP/pacotes"
+  echo "FAIL: expected tovra_*.deb and tovra-demo_*.deb"
+  exit 1
+fi
+VERSAO=$(dpkg-deb -f "$PROG" Version)
+for deb in "$PROG" "$DEMO"; do
+  echo "== $(basename "$deb"): $(stat -c %s "$deb") bytes, installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+  dpkg-deb -f "$deb" Package Version Architecture Depends Recommends Suggests
+  dpkg-deb -c "$deb" | awk '{print $1, $3, $6}'
+done
+
+echo "== control fields"
+[ "$(dpkg-deb -f "$DEMO" Version)" = "$VERSAO" ] || falha "tovra-demo has version $(dpkg-deb -f "$DEMO" Version), tovra $VERSAO"
+dep=$(dpkg-deb -f "$PROG" Depends)
+# dpkg-shlibdeps worked the runtime libraries out of the binaries.
+for lib in libc6 libqt6widgets6 libqt6serialport6 libsqlite3-0 libcurl4; do
+  grep -q "\b$lib\b" <<<"$dep" || falha "tovra does not depend on $lib: $dep"
+done
+grep -q "tovra (= $VERSAO)" <<<"$(dpkg-deb -f "$DEMO" Depends)" || falha "tovra-demo does not depend on tovra (= $VERSAO)"
+
+# Each package unpacked alone and both together.
+RP="$TMP/so-programa"; RA="$TMP/ambos"
+dpkg-deb -x "$PROG" "$RP"
+dpkg-deb -x "$PROG" "$RA"
+dpkg-deb -x "$DEMO" "$RA"
+for f in usr/bin/tovra usr/bin/tovra-cli usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/$ID.svg usr/share/man/man1/tovra-cli.1.gz usr/share/man/man1/tovra.1.gz \
+         usr/share/doc/tovra/copyright usr/share/doc/tovra/changelog.gz usr/share/doc/tovra/README.Debian; do
+  [ -f "$RP/$f" ] || falha "tovra lacks /$f"
+done
+for f in usr/bin/tovra-devserver usr/bin/tovra-devicesim usr/share/tovra/demo/Tovra.s3db usr/share/doc/tovra-demo/copyright; do
+  [ -f "$RA/$f" ] && [ ! -f "$RP/$f" ] || falha "/$f is not in tovra-demo alone"
+done
+[ -d "$RA/usr/share/tovra/demo/release/files" ] || falha "tovra-demo lacks the demo release"
+grep -q dialout "$RP/usr/share/doc/tovra/README.Debian" || falha "README.Debian does not explain the group dialout"
+zcat "$RP/usr/share/man/man1/tovra-cli.1.gz" | grep -q "^tovra-cli \\\\-" || falha "the man page of tovra-cli has no NAME line"
+
+# The icon at every size, each picture the size its folder names.
+python3 - "$RP/usr/share/icons/hicolor" "$ID" <<'PY' || falha "icon sizes"
+import struct, sys, pathlib
+raiz, nome = pathlib.Path(sys.argv[1]), sys.argv[2]
+pngs = sorted(raiz.glob("*/apps/%s.png" % nome))
+assert len(pngs) >= 4, "too few icon sizes: %s" % pngs
+for p in pngs:
+    d = p.read_bytes()
+    assert d[:8] == b"\x89PNG\r\n\x1a\n", p
+    w, h = struct.unpack(">II", d[16:24])
+    assert "%dx%d" % (w, h) == p.parent.parent.name, "%s is %dx%d" % (p, w, h)
+print("icons:", " ".join(p.parent.parent.name for p in pngs))
+PY
+
+echo "== the programs from the unpacked root, clean environment"
+limpo() {  # root, command...
+  local raiz=$1; shift
+  mkdir -p "$TMP/home" "$TMP/docs" "$TMP/run"
+  chmod 700 "$TMP/run"
+  (cd "$TMP" && env -i HOME="$TMP/home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$TMP/run" TOVRA_DOCUMENTS="$TMP/docs" \
+     QT_QPA_PLATFORM=offscreen \
+     timeout 90 "$raiz/usr/bin/$@")
+}
+out=$(limpo "$RP" tovra-cli --version 2>&1); echo "$out"
+[ "$out" = "tovra-cli $VERSAO" ] || falha "tovra-cli --version says '$out', the package is $VERSAO"
+out=$(limpo "$RP" tovra --version 2>&1); echo "$out"
+grep -q "$VERSAO" <<<"$out" || falha "tovra --version says '$out', the package is $VERSAO"
+out=$(limpo "$RP" tovra-cli folders 2>&1); echo "$out"
+grep -qx "base: $TMP/docs/{6f2fe5b1-aaff-4898-80b8-eb49fb0d9fd7}/" <<<"$out" || falha "tovra-cli folders: $out"
+
+# Without tovra-demo the demo says what is missing and does not start.
+out=$(limpo "$RP" tovra --demo --exit-when-ready 2>&1); rc=$?; echo "$out"
+[ $rc = 2 ] && grep -q "tovra-demo" <<<"$out" || falha "tovra --demo without tovra-demo: exit $rc, '$out'"
+rm -rf "$TMP/docs"
+out=$(limpo "$RA" tovra --demo --exit-when-ready 2>&1); rc=$?; echo "$out"
+[ $rc = 0 ] && grep -q "start page shown" <<<"$out" || falha "tovra --demo --exit-when-ready from the package: exit $rc"
+[ -f "$TMP/docs/{6f2fe5b1-aaff-4898-80b8-eb49fb0d9fd7}/files/Tovra.s3db" ] || falha "the demo did not copy its catalogue into the documents"
+
+echo "== desktop-file-validate"
+desktop-file-validate "$RP/usr/share/applications/$ID.desktop" || falha "desktop-file-validate"
+grep -qx "Icon=$ID" "$RP/usr/share/applications/$ID.desktop" || falha "the desktop entry names another icon"
+
+echo "== appstreamcli validate"
+appstreamcli validate --no-net --pedantic "$RP/usr/share/metainfo/$ID.metainfo.xml" || falha "appstreamcli validate"
+python3 - "$RP/usr/share/metainfo/$ID.metainfo.xml" "$VERSAO" "$BUILD_DIR/package/capturas" <<'PY' || falha "metainfo contents"
+import sys, pathlib, xml.etree.ElementTree as ET
+raiz = ET.parse(sys.argv[1]).getroot()
+versoes = [r.get("version") for r in raiz.iter("release")]
+assert versoes == [sys.argv[2]], "releases %s, package %s" % (versoes, sys.argv[2])
+imagens = [i.text for i in raiz.iter("image")]
+assert imagens, "no screenshots"
+for u in imagens:
+    nome = u.rsplit("/", 1)[-1]
+    assert ("/%s/" % sys.argv[2]) in u, u
+    assert (pathlib.Path(sys.argv[3]) / nome).is_file(), "screenshot %s not beside the package" % nome
+print("screenshots:", " ".join(imagens))
+PY
+
+echo "== lintian"
+lintian --tag-display-limit 0 "$PROG" "$DEMO" >"$TMP/lintian" 2>&1
+cat "$TMP/lintian"
+if grep -q '^E: ' "$TMP/lintian"; then falha "lintian reports errors"; fi
+
+if [ $erros -gt 0 ]; then
+  echo "$erros failure(s)"
+  exit 1
+fi
+echo "packages OK: $(basename "$PROG") $(basename "$DEMO")"
