@@ -371,7 +371,8 @@ TEST_F(Fundacao, APairedDeviceIsMarkedAndChoosingItHandsTheBareName) {
 }
 
 TEST_F(Fundacao, TheScreenDictionaryTranslatesWidgetsByName) {
-  TDicionario::DefineIdioma("PT");
+  WriteAll(Base() + "dic_tovra_msgs.ini", "[_conf_idiomas]\nPT=Português\n");
+  TDicionario::Inicializa(Base() + "dic_tovra_msgs.ini", "PT");
   // The screen dictionaries are used once the Brevanta dictionary has arrived.
   WriteAll(Base() + "dic_tovra_frmBrevanta.ini", "[_conf_idiomas]\nPT=Português\n");
   WriteAll(Base() + "dic_tovra_frmConexao.ini",

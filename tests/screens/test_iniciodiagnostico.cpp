@@ -90,7 +90,7 @@ class InicioDiag : public test::TelasFixture, public IPaginasSelecao {
     t.start();
     while (!p() && t.elapsed() < ms) {
       QCoreApplication::processEvents();
-      Processa();
+      Avanca(5);  // the connection manager's step timer runs on the virtual clock
       QThread::msleep(1);
     }
     return p();
