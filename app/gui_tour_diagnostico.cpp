@@ -1,6 +1,8 @@
 // The tour's states of the diagnosis screen, its fault views, the repair tips and
 // the fault web search. The device is the simulator in process, holding the demo
 // system's script; the tips come from the stand-in server.
+#include "diagnosis/tovraconexao.h"
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -50,7 +52,12 @@ void Diagnostico(TContextoTour& c) {
   TDmTovra* dm = TDmTovra::Instancia();
   QTemporaryDir tmp;
   const QByteArray script = ScriptDemo(tmp);
-  if (!dm || script.isEmpty() || DiagVexlin()) return;
+  // A session left by an earlier state (the device information) goes first.
+  if (DiagVexlin()) TClassTovraConexao::GetInstance().DestroyDiag();
+  if (!dm || script.isEmpty() || DiagVexlin()) {
+    std::fprintf(stderr, "tour: the diagnosis states were skipped\n");
+    return;
+  }
   TCatalogo cat(*dm);
 
   sim::TClassSimVexlin simv;
