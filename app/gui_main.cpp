@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   MarcaFaseInicio("aplicacao Qt");
   app.setApplicationName("Tovra");
   app.setApplicationVersion(TOVRA_VERSION_TEXT);
+  app.setDesktopFileName("br.com.norvik.tovra");  // matches the installed desktop entry
   app.setStyle("Fusion");
   app.setStyleSheet(tema::FolhaDeEstilo());
 
