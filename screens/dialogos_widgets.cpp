@@ -45,6 +45,34 @@ QPushButton* BotaoDialogo(const QString& nome, const QString& texto, QWidget* pa
   return b;
 }
 
+// The orange title bar of a dialog box, added to its layout; answers its label.
+QLabel* BarraDeTitulo(QWidget* caixa, QVBoxLayout* v, float e) {
+  auto* barra = new QFrame(caixa);
+  barra->setObjectName("recTitulo");
+  barra->setFixedHeight(int(kTituloDesenho * e));
+  barra->setStyleSheet("QFrame#recTitulo { border-top-left-radius: 12px; border-top-right-radius: 12px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932); }");
+  auto* hb = new QHBoxLayout(barra);
+  hb->setContentsMargins(int(16 * e), 0, int(16 * e), 0);
+  auto* titulo = new QLabel(barra);
+  titulo->setObjectName("lblTitulo");
+  titulo->setFont(Fonte(e, 14, true));
+  titulo->setStyleSheet("background: transparent;");
+  hb->addWidget(titulo);
+  v->addWidget(barra);
+  return titulo;
+}
+
+// The centred, wrapped text of a dialog box.
+QLabel* TextoDoDialogo(QWidget* caixa, float e) {
+  auto* l = new QLabel(caixa);
+  l->setObjectName("lblMensagem");
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignCenter);
+  l->setFont(Fonte(e, 13));
+  return l;
+}
+
 void Sombra(QWidget* w) {
   auto* s = new QGraphicsDropShadowEffect(w);
   s->setBlurRadius(28);
@@ -116,25 +144,9 @@ TfrmMensagem::TfrmMensagem(QWidget* pai) : TCamadaDialogo("TfrmMensagem", pai, Q
   auto* v = new QVBoxLayout(Caixa());
   v->setContentsMargins(0, 0, 0, int(kMargemBotoesDesenho * e));
   v->setSpacing(0);
-  auto* barra = new QFrame(Caixa());
-  barra->setObjectName("recTitulo");
-  barra->setFixedHeight(int(kTituloDesenho * e));
-  barra->setStyleSheet("QFrame#recTitulo { border-top-left-radius: 12px; border-top-right-radius: 12px;"
-                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932); }");
-  auto* hb = new QHBoxLayout(barra);
-  hb->setContentsMargins(int(16 * e), 0, int(16 * e), 0);
-  lblTitulo = new QLabel(barra);
-  lblTitulo->setObjectName("lblTitulo");
-  lblTitulo->setFont(Fonte(e, 14, true));
-  lblTitulo->setStyleSheet("background: transparent;");
-  hb->addWidget(lblTitulo);
-  v->addWidget(barra);
+  lblTitulo = BarraDeTitulo(Caixa(), v, e);
 
-  lblMensagem = new QLabel(Caixa());
-  lblMensagem->setObjectName("lblMensagem");
-  lblMensagem->setWordWrap(true);
-  lblMensagem->setAlignment(Qt::AlignCenter);
-  lblMensagem->setFont(Fonte(e, 13));
+  lblMensagem = TextoDoDialogo(Caixa(), e);
   lblMensagem->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblMensagem->setContentsMargins(int(20 * e), int(kMargemTextoDesenho * e), int(20 * e), int(kMargemTextoDesenho * e));
   v->addWidget(lblMensagem, 1);
@@ -254,24 +266,8 @@ TfrmMensagemStatus::TfrmMensagemStatus(QWidget* pai) : TCamadaDialogo("TfrmMensa
   Caixa()->setStyleSheet("QFrame#rdrPopup { background: #FFFFFF; border-radius: 12px; }");
   auto* v = new QVBoxLayout(Caixa());
   v->setContentsMargins(0, 0, 0, int(12 * e));
-  auto* barra = new QFrame(Caixa());
-  barra->setObjectName("recTitulo");
-  barra->setFixedHeight(int(kTituloDesenho * e));
-  barra->setStyleSheet("QFrame#recTitulo { border-top-left-radius: 12px; border-top-right-radius: 12px;"
-                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932); }");
-  auto* hb = new QHBoxLayout(barra);
-  hb->setContentsMargins(int(16 * e), 0, int(16 * e), 0);
-  lblTitulo = new QLabel(barra);
-  lblTitulo->setObjectName("lblTitulo");
-  lblTitulo->setFont(Fonte(e, 14, true));
-  lblTitulo->setStyleSheet("background: transparent;");
-  hb->addWidget(lblTitulo);
-  v->addWidget(barra);
-  lblMensagem = new QLabel(Caixa());
-  lblMensagem->setObjectName("lblMensagem");
-  lblMensagem->setWordWrap(true);
-  lblMensagem->setAlignment(Qt::AlignCenter);
-  lblMensagem->setFont(Fonte(e, 13));
+  lblTitulo = BarraDeTitulo(Caixa(), v, e);
+  lblMensagem = TextoDoDialogo(Caixa(), e);
   lblMensagem->setContentsMargins(int(20 * e), int(12 * e), int(20 * e), int(12 * e));
   v->addWidget(lblMensagem, 1);
   setFocusPolicy(Qt::NoFocus);
