@@ -1,5 +1,7 @@
 #include "screens/frmdiagnostico.h"
 
+#include "screens/frameparamlista.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -195,25 +197,16 @@ void TfrmDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QStr
     FframeZintra = Ligacoes().CriaFrameZintra(nullptr);
     if (FframeZintra) troca(int(TVisaoDiagnostico::Zintra), FframeZintra);
   }
-  // The parameters view: the values screen of the live-data issue opens from here.
-  auto* param = new QWidget;
-  auto* vp = new QVBoxLayout(param);
-  auto* textoParam = new QLabel(QString::fromUtf8("Leitura contínua dos parâmetros do sistema."));
-  textoParam->setAlignment(Qt::AlignCenter);
-  btnIniciaParametros = new QPushButton(QString::fromUtf8("Ler parâmetros"));
-  btnIniciaParametros->setObjectName("btnIniciaParametros");
-  tema::BotaoPrimario(btnIniciaParametros);
-  btnIniciaParametros->setMinimumHeight(tema::kAlturaBotao);
-  vp->addStretch();
-  vp->addWidget(textoParam);
-  vp->addWidget(btnIniciaParametros, 0, Qt::AlignCenter);
-  vp->addStretch();
-  troca(int(TVisaoDiagnostico::Parametros), param);
-  connect(btnIniciaParametros, &QPushButton::clicked, this, [this] {
+  // The parameters view: the user picks the parameters to read; its start button
+  // puts the device in continuous reading and opens the values screen.
+  FframeParamLista = new TframeParamLista;
+  btnIniciaParametros = FframeParamLista->btnIniciaContinuo;
+  FframeParamLista->Event_IniciaContinuo = [this] {
     Protege("IniciaContinuo", [this] {
       if (FFluxo) FFluxo->PedeContinuo();
     });
-  });
+  };
+  troca(int(TVisaoDiagnostico::Parametros), FframeParamLista);
 
   TDiagnosticoHooks h;
   h.EventClose = [eu] {
@@ -313,6 +306,10 @@ void TfrmDiagnostico::tbcDiagnosticoChange(TVisaoDiagnostico v) {
   FVisao = v;
   lblTitulo->setText(Legenda(v).toUpper());
   if (FFluxo) FFluxo->MudaVisao(v);
+  // The parameters view fills its lists the first time it is shown.
+  if (v == TVisaoDiagnostico::Parametros && FframeParamLista && !FframeParamLista->FListaIniciada)
+    if (TClassDiagVexlin* s = DiagVexlin())
+      Protege("frameParamListaIniciaTelaErro", [&] { FframeParamLista->IniciaTela(*s); });
   tbcDiagnostico->setCurrentIndex(int(v));
   QPushButton* por[] = {btnGridFalhas, btnGridZintra, btnGridParam, btnGridAtu, btnGridAju};
   for (int i = 0; i < 5; ++i) por[i]->setChecked(i == int(v));

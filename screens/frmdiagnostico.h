@@ -18,6 +18,8 @@ class QStackedWidget;
 
 namespace tovra {
 
+class TframeParamLista;
+
 class TframeFalhas;
 class TCatalogo;
 
@@ -56,7 +58,8 @@ class TfrmDiagnostico : public TTela {
   QListWidget* lstAjustes = nullptr;
   QPushButton* btnIniciaAtuador = nullptr;
   QPushButton* btnIniciaAjuste = nullptr;
-  QPushButton* btnIniciaParametros = nullptr;
+  QPushButton* btnIniciaParametros = nullptr;  // the parameters view's start button
+  TframeParamLista* FframeParamLista = nullptr;
   QWidget* FframeZintra = nullptr;
 
  protected:

@@ -21,6 +21,9 @@
 #include "screens/dialogos_widgets.h"
 #include "screens/framefalhas.h"
 #include "screens/frmbuscafalhas.h"
+#include <QListWidget>
+
+#include "screens/frameparamlista.h"
 #include "screens/frmdiagnostico.h"
 #include "screens/ligacoes.h"
 #include "sim/loopback.h"
@@ -133,6 +136,23 @@ TEST_F(TelaDiagnostico, AbreComBotoesDeVisaoELeAsFalhasNaLista) {
   }
   EXPECT_EQ(d->PaginaAtual(), "TframeFalhas/tbiListaFalhas");
   EXPECT_EQ(fatal, 0);
+}
+
+TEST_F(TelaDiagnostico, AVisaoDeParametrosListaOsParametrosDaSessaoAoAparecer) {
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  d->resize(1280, 800);
+  Processa();
+  ASSERT_TRUE(d->btnGridParam->isVisible());
+  ASSERT_NE(d->FframeParamLista, nullptr);
+  EXPECT_FALSE(d->FframeParamLista->FListaIniciada);
+  Clica(d->btnGridParam);
+  EXPECT_EQ(d->lblTitulo->text(), QString::fromUtf8("PARÂMETROS"));
+  EXPECT_TRUE(d->FframeParamLista->FListaIniciada);
+  // The parameters the device reports available, from the session's two lists.
+  const int linhas = d->FframeParamLista->ltvParamCVG->count() + d->FframeParamLista->ltvParamSVG->count();
+  EXPECT_GT(linhas, 0);
+  EXPECT_LE(linhas, sessao->ParametrosCVG().Count() + sessao->ParametrosSVG().Count());
 }
 
 TEST_F(TelaDiagnostico, FecharPerguntaEAvisaQuemAbriu) {
