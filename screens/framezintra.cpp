@@ -58,17 +58,6 @@ void Limpa(QGridLayout* g) {
   }
 }
 
-QPushButton* Botao(const QString& nome, const QString& texto, QWidget* pai, bool primario) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(nome);
-  b->setMinimumHeight(tema::kAlturaBotao);
-  if (primario)
-    tema::BotaoPrimario(b);
-  else
-    tema::BotaoSecundario(b);
-  return b;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- tiles
@@ -132,9 +121,9 @@ TframeZintra::TframeZintra(TClass_Vexlin* vexlin, std::function<const TClassPara
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(16, 12, 16, 12);
   auto* h = new QHBoxLayout();
-  btnRodarZintra = Botao("btnRodarZintra", "Rodar ZINTRA", this, true);
-  btnRelatorio = Botao("btnRelatorio", "Relatório", this, false);
-  btnEstatisticas = Botao("btnEstatisticas", "Estatísticas", this, false);
+  btnRodarZintra = tema::NovoBotao("btnRodarZintra", "Rodar ZINTRA", this, true);
+  btnRelatorio = tema::NovoBotao("btnRelatorio", "Relatório", this, false);
+  btnEstatisticas = tema::NovoBotao("btnEstatisticas", "Estatísticas", this, false);
   h->addWidget(btnRodarZintra);
   h->addWidget(btnRelatorio);
   h->addWidget(btnEstatisticas);
@@ -394,7 +383,7 @@ TfrmZintraSolucao::TfrmZintraSolucao(QWidget* master) : QFrame(master) {
   lblSolucoes = new QLabel(c);
   lblSolucoes->setObjectName("lblSolucoes");
   lblSolucoes->setWordWrap(true);
-  btnFechar = Botao("btnFechar", "Fechar", c, true);
+  btnFechar = tema::NovoBotao("btnFechar", "Fechar", c, true);
   for (QWidget* w : {static_cast<QWidget*>(lblTitulo), static_cast<QWidget*>(rc), static_cast<QWidget*>(lblCodigo),
                      static_cast<QWidget*>(lblDetalhe), static_cast<QWidget*>(rs),
                      static_cast<QWidget*>(lblSolucoes)})

@@ -38,25 +38,6 @@ const char* kTextoCompartilhar =
     "Desejo visualizar todas as dicas de solução de reparo da comunidade Brevanta e autorizo o compartilhamento "
     "das minhas dicas com a comunidade.";
 
-QLineEdit* Campo(const QString& nome, const QString& prompt, QWidget* pai) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(nome);
-  e->setPlaceholderText(prompt);
-  e->setMinimumHeight(tema::kAlturaBotao);
-  return e;
-}
-
-QPushButton* Botao(const QString& nome, const QString& texto, QWidget* pai, bool primario) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(nome);
-  b->setMinimumHeight(tema::kAlturaBotao);
-  if (primario)
-    tema::BotaoPrimario(b);
-  else
-    tema::BotaoSecundario(b);
-  return b;
-}
-
 QLabel* Rotulo(const QString& t, QWidget* pai) {
   auto* l = new QLabel(t, pai);
   l->setProperty("papel", "subtitulo");
@@ -77,23 +58,12 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
-  auto* barra = new QFrame(this);
-  barra->setProperty("papel", "barra");
-  barra->setFixedHeight(tema::kAlturaTitulo);
-  auto* hb = new QHBoxLayout(barra);
-  btnVoltar = new QPushButton("‹ Voltar", barra);
-  btnVoltar->setObjectName("btnVoltar");
-  btnVoltar->setMinimumHeight(tema::kAlturaBotao);
-  tema::BotaoSecundario(btnVoltar);
-  lblTituloPagina = new QLabel(barra);
-  lblTituloPagina->setObjectName("lblTituloPagina");
-  tema::Titulo(lblTituloPagina);
-  hb->addWidget(btnVoltar);
-  lblTituloPagina->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-  hb->addWidget(lblTituloPagina, 1);
-  btnTabEmpresa = Botao("btnTabEmpresa", "EMPRESA", barra, false);
-  btnTabOperador = Botao("btnTabOperador", "OPERADOR", barra, false);
-  btnTabRelatorios = Botao("btnTabRelatorios", "RELATÓRIOS", barra, false);
+  auto [barra, hb, voltar, titulo] = tema::BarraTitulo(this, QString(), "btnVoltar", "lblTituloPagina");
+  btnVoltar = voltar;
+  lblTituloPagina = titulo;
+  btnTabEmpresa = tema::NovoBotao("btnTabEmpresa", "EMPRESA", barra, false);
+  btnTabOperador = tema::NovoBotao("btnTabOperador", "OPERADOR", barra, false);
+  btnTabRelatorios = tema::NovoBotao("btnTabRelatorios", "RELATÓRIOS", barra, false);
   auto* grupoTabs = new QButtonGroup(this);
   for (auto* b : {btnTabEmpresa, btnTabOperador, btnTabRelatorios}) {
     b->setCheckable(true);
@@ -115,33 +85,33 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
   auto* g = new QGridLayout();
   g->setHorizontalSpacing(16);
   g->setVerticalSpacing(6);
-  edtDocumento = Campo("edtDocumento", "CNPJ ou CPF", pe);
+  edtDocumento = tema::NovoCampo("edtDocumento", "CNPJ ou CPF", pe);
   edtDocumento->setMaxLength(18);
   NumerosApenas(edtDocumento);
-  edtRazaoSocial = Campo("edtRazaoSocial", "Razão social", pe);
+  edtRazaoSocial = tema::NovoCampo("edtRazaoSocial", "Razão social", pe);
   CampoMaiusculo(edtRazaoSocial, 250);
-  edtCep = Campo("edtCep", "CEP", pe);
+  edtCep = tema::NovoCampo("edtCep", "CEP", pe);
   edtCep->setMaxLength(10);
   NumerosApenas(edtCep);
-  btnConsultaCep = Botao("btnConsultaCep", "Buscar CEP", pe, false);
-  edtEndereco = Campo("edtEndereco", "Endereço", pe);
+  btnConsultaCep = tema::NovoBotao("btnConsultaCep", "Buscar CEP", pe, false);
+  edtEndereco = tema::NovoCampo("edtEndereco", "Endereço", pe);
   CampoMaiusculo(edtEndereco, 250);
-  edtNumero = Campo("edtNumero", "Número", pe);
+  edtNumero = tema::NovoCampo("edtNumero", "Número", pe);
   edtNumero->setMaxLength(10);
-  edtComplemento = Campo("edtComplemento", "Complemento", pe);
+  edtComplemento = tema::NovoCampo("edtComplemento", "Complemento", pe);
   CampoMaiusculo(edtComplemento, 250);
-  edtBairro = Campo("edtBairro", "Bairro", pe);
+  edtBairro = tema::NovoCampo("edtBairro", "Bairro", pe);
   CampoMaiusculo(edtBairro, 150);
-  edtCidade = Campo("edtCidade", "Cidade", pe);
+  edtCidade = tema::NovoCampo("edtCidade", "Cidade", pe);
   CampoMaiusculo(edtCidade, 150);
   cbxEstado = new QComboBox(pe);
   cbxEstado->setObjectName("cbxEstado");
   cbxEstado->setMinimumHeight(tema::kAlturaBotao);
   cbxEstado->addItem(QString());
   cbxEstado->addItems(EstadosBrasil());
-  edtEmailEmpresa = Campo("edtEmailEmpresa", "e-mail", pe);
+  edtEmailEmpresa = tema::NovoCampo("edtEmailEmpresa", "e-mail", pe);
   CampoMinusculo(edtEmailEmpresa, 150);
-  edtSite = Campo("edtSite", "site", pe);
+  edtSite = tema::NovoCampo("edtSite", "site", pe);
   CampoMinusculo(edtSite, 150);
   int l = 0;
   g->addWidget(Rotulo("CNPJ / CPF", pe), l, 0);
@@ -175,8 +145,8 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
   layTelefones = new QVBoxLayout();
   ve->addLayout(layTelefones);
   auto* hacoes = new QHBoxLayout();
-  btnAddTelefone = Botao("btnAddTelefone", "+ Telefone", pe, false);
-  btnSalvarEmpresa = Botao("btnSalvarEmpresa", "Salvar", pe, true);
+  btnAddTelefone = tema::NovoBotao("btnAddTelefone", "+ Telefone", pe, false);
+  btnSalvarEmpresa = tema::NovoBotao("btnSalvarEmpresa", "Salvar", pe, true);
   hacoes->addWidget(btnAddTelefone);
   hacoes->addStretch(1);
   hacoes->addWidget(btnSalvarEmpresa);
@@ -194,15 +164,15 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
   po->setObjectName("tbiOperador");
   auto* vo = new QVBoxLayout(po);
   vo->setContentsMargins(24, 16, 24, 16);
-  edtCPF = Campo("edtCPF", "CPF", po);
+  edtCPF = tema::NovoCampo("edtCPF", "CPF", po);
   edtCPF->setMaxLength(14);
   NumerosApenas(edtCPF);
-  edtNomeOperador = Campo("edtNomeOperador", "Nome", po);
+  edtNomeOperador = tema::NovoCampo("edtNomeOperador", "Nome", po);
   CampoMaiusculo(edtNomeOperador, 150);
-  edtSenhaOperador = Campo("edtSenhaOperador", "Senha", po);
+  edtSenhaOperador = tema::NovoCampo("edtSenhaOperador", "Senha", po);
   edtSenhaOperador->setMaxLength(20);
   edtSenhaOperador->setEchoMode(QLineEdit::Password);
-  btnSalvarOperador = Botao("btnSalvarOperador", "Salvar", po, true);
+  btnSalvarOperador = tema::NovoBotao("btnSalvarOperador", "Salvar", po, true);
   vo->addWidget(Rotulo("CPF", po));
   vo->addWidget(edtCPF);
   vo->addWidget(Rotulo("Nome", po));
@@ -220,10 +190,10 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
   vr->setContentsMargins(24, 16, 24, 16);
   auto* hop = new QHBoxLayout();
   auto* grupoOp = new QButtonGroup(this);
-  btnOpVeiculo = Botao("btnOpVeiculo", "Veículo", pr, false);
-  btnOpPlaca = Botao("btnOpPlaca", "Placa", pr, false);
-  btnOpCliente = Botao("btnOpCliente", "Cliente", pr, false);
-  btnOpData = Botao("btnOpData", "Data", pr, false);
+  btnOpVeiculo = tema::NovoBotao("btnOpVeiculo", "Veículo", pr, false);
+  btnOpPlaca = tema::NovoBotao("btnOpPlaca", "Placa", pr, false);
+  btnOpCliente = tema::NovoBotao("btnOpCliente", "Cliente", pr, false);
+  btnOpData = tema::NovoBotao("btnOpData", "Data", pr, false);
   for (auto* b : {btnOpVeiculo, btnOpPlaca, btnOpCliente, btnOpData}) {
     b->setCheckable(true);
     grupoOp->addButton(b);
@@ -231,7 +201,7 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
   }
   vr->addLayout(hop);
   auto* hpes = new QHBoxLayout();
-  edtPesquisa = Campo("edtPesquisa", "Pesquisar", pr);
+  edtPesquisa = tema::NovoCampo("edtPesquisa", "Pesquisar", pr);
   CampoMaiusculo(edtPesquisa, 100);
   layDatas = new QWidget(pr);
   auto* hd = new QHBoxLayout(layDatas);
@@ -252,7 +222,7 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
   hd->addWidget(dtpInicio, 1);
   hd->addWidget(Rotulo("até", layDatas));
   hd->addWidget(dtpFim, 1);
-  btnPesquisar = Botao("btnPesquisar", "Pesquisar", pr, true);
+  btnPesquisar = tema::NovoBotao("btnPesquisar", "Pesquisar", pr, true);
   hpes->addWidget(edtPesquisa, 1);
   hpes->addWidget(layDatas, 1);
   hpes->addWidget(btnPesquisar);
@@ -264,7 +234,7 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
   auto* hq = new QHBoxLayout();
   lblQtdRelatorios = new QLabel(pr);
   lblQtdRelatorios->setObjectName("lblQtdRelatorios");
-  btnAbrirRelatorio = Botao("btnAbrirRelatorio", "Abrir relatório ›", pr, true);
+  btnAbrirRelatorio = tema::NovoBotao("btnAbrirRelatorio", "Abrir relatório ›", pr, true);
   hq->addWidget(lblQtdRelatorios, 1);
   hq->addWidget(btnAbrirRelatorio);
   vr->addLayout(hq);
@@ -377,19 +347,19 @@ TfrmBrevanta::TLinhaFone& TfrmBrevanta::NovaLinhaFone(const TLinhaTelefone& t) {
   l.linha = new QWidget();
   auto* h = new QHBoxLayout(l.linha);
   h->setContentsMargins(0, 0, 0, 0);
-  l.edtDDI = Campo("edtDDI", "DDI", l.linha);
+  l.edtDDI = tema::NovoCampo("edtDDI", "DDI", l.linha);
   l.edtDDI->setText(t.FDDI);
   l.edtDDI->setMaximumWidth(90);
-  l.edtDDD = Campo("edtDDD", "DDD", l.linha);
+  l.edtDDD = tema::NovoCampo("edtDDD", "DDD", l.linha);
   l.edtDDD->setMaxLength(2);
   l.edtDDD->setText(t.FDDD);
   l.edtDDD->setMaximumWidth(90);
   NumerosApenas(l.edtDDD);
-  l.edtTelefone = Campo("edtTelefone", "Telefone", l.linha);
+  l.edtTelefone = tema::NovoCampo("edtTelefone", "Telefone", l.linha);
   l.edtTelefone->setMaxLength(10);
   l.edtTelefone->setText(t.FNumero);
   NumerosApenas(l.edtTelefone);
-  l.btnApagar = Botao("btnApagarTelefone", "Excluir", l.linha, false);
+  l.btnApagar = tema::NovoBotao("btnApagarTelefone", "Excluir", l.linha, false);
   h->addWidget(l.edtDDI);
   h->addWidget(l.edtDDD);
   h->addWidget(l.edtTelefone, 1);

@@ -59,25 +59,6 @@ QWidget* Cartao(QWidget* pai, QVBoxLayout*& v, const QString& titulo) {
   return fora;
 }
 
-QLineEdit* Campo(const QString& nome, const QString& prompt, QWidget* pai) {
-  auto* e = new QLineEdit(pai);
-  e->setObjectName(nome);
-  e->setPlaceholderText(prompt);
-  e->setMinimumHeight(tema::kAlturaBotao);
-  return e;
-}
-
-QPushButton* Botao(const QString& nome, const QString& texto, QWidget* pai, bool primario) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(nome);
-  b->setMinimumHeight(tema::kAlturaBotao);
-  if (primario)
-    tema::BotaoPrimario(b);
-  else
-    tema::BotaoSecundario(b);
-  return b;
-}
-
 void AplicaCaixa(QLineEdit* e, bool maiusculas) {
   QObject::connect(e, &QLineEdit::textEdited, e, [e, maiusculas](const QString& t) {
     const QString n = maiusculas ? t.toUpper() : t.toLower();
@@ -102,15 +83,7 @@ void CampoMaiusculo(QLineEdit* e, int maximo) {
 TfrmLoginBrevanta::TfrmLoginBrevanta() : TTela("TfrmLoginBrevanta") {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
-  auto* barra = new QFrame(this);
-  barra->setProperty("papel", "barra");
-  barra->setFixedHeight(tema::kAlturaTitulo);
-  auto* hb = new QHBoxLayout(barra);
-  auto* titulo = new QLabel("BREVANTA", barra);
-  titulo->setObjectName("lblTituloLogin");
-  tema::Titulo(titulo);
-  hb->addWidget(titulo);
-  raiz->addWidget(barra);
+  raiz->addWidget(tema::BarraTitulo(this, "BREVANTA", QString(), "lblTituloLogin").barra);
   tbcLogin = new QStackedWidget(this);
   raiz->addWidget(tbcLogin, 1);
 
@@ -123,8 +96,8 @@ TfrmLoginBrevanta::TfrmLoginBrevanta() : TTela("TfrmLoginBrevanta") {
   txtTermo->setMinimumHeight(260);
   v->addWidget(txtTermo);
   auto* ht = new QHBoxLayout();
-  btnRecusar = Botao("btnRecusar", "Recusar", tbiTermo, false);
-  btnAceitar = Botao("btnAceitar", "Aceitar", tbiTermo, true);
+  btnRecusar = tema::NovoBotao("btnRecusar", "Recusar", tbiTermo, false);
+  btnAceitar = tema::NovoBotao("btnAceitar", "Aceitar", tbiTermo, true);
   ht->addWidget(btnRecusar);
   ht->addWidget(btnAceitar);
   v->addLayout(ht);
@@ -136,15 +109,15 @@ TfrmLoginBrevanta::TfrmLoginBrevanta() : TTela("TfrmLoginBrevanta") {
   nota->setObjectName("lblNotaCadastro");
   nota->setWordWrap(true);
   v->addWidget(nota);
-  edtEmailCadastro = Campo("edtEmailCadastro", "e-mail", tbiCadastro);
-  edtEmailConfirmacao = Campo("edtEmailConfirmacao", "confirme o e-mail", tbiCadastro);
+  edtEmailCadastro = tema::NovoCampo("edtEmailCadastro", "e-mail", tbiCadastro);
+  edtEmailConfirmacao = tema::NovoCampo("edtEmailConfirmacao", "confirme o e-mail", tbiCadastro);
   CampoMinusculo(edtEmailCadastro, 250);
   CampoMinusculo(edtEmailConfirmacao, 250);
   v->addWidget(edtEmailCadastro);
   v->addWidget(edtEmailConfirmacao);
   auto* hc = new QHBoxLayout();
-  btnCancelarCadastro = Botao("btnCancelarCadastro", "Cancelar", tbiCadastro, false);
-  btnCadastrar = Botao("btnCadastrar", "Cadastrar", tbiCadastro, true);
+  btnCancelarCadastro = tema::NovoBotao("btnCancelarCadastro", "Cancelar", tbiCadastro, false);
+  btnCadastrar = tema::NovoBotao("btnCadastrar", "Cadastrar", tbiCadastro, true);
   hc->addWidget(btnCancelarCadastro);
   hc->addWidget(btnCadastrar);
   v->addLayout(hc);
@@ -152,11 +125,11 @@ TfrmLoginBrevanta::TfrmLoginBrevanta() : TTela("TfrmLoginBrevanta") {
 
   // Login
   tbiLogin = Cartao(tbcLogin, v, "Entrar");
-  edtEmail = Campo("edtEmail", "e-mail", tbiLogin);
+  edtEmail = tema::NovoCampo("edtEmail", "e-mail", tbiLogin);
   CampoMinusculo(edtEmail, 250);
   v->addWidget(edtEmail);
   auto* hs = new QHBoxLayout();
-  edtSenha = Campo("edtSenha", "senha", tbiLogin);
+  edtSenha = tema::NovoCampo("edtSenha", "senha", tbiLogin);
   edtSenha->setMaxLength(20);
   edtSenha->setEchoMode(QLineEdit::Password);
   btnOlho = new QPushButton(tbiLogin);
@@ -172,11 +145,11 @@ TfrmLoginBrevanta::TfrmLoginBrevanta() : TTela("TfrmLoginBrevanta") {
   swtManterConectado->setObjectName("swtManterConectado");
   swtManterConectado->setMinimumHeight(40);
   v->addWidget(swtManterConectado);
-  btnEntrar = Botao("btnEntrar", "Entrar no Sistema", tbiLogin, true);
+  btnEntrar = tema::NovoBotao("btnEntrar", "Entrar no Sistema", tbiLogin, true);
   v->addWidget(btnEntrar);
   auto* hl = new QHBoxLayout();
-  btnEsqueciSenha = Botao("btnEsqueciSenha", "Esqueci a senha", tbiLogin, false);
-  btnCancelar = Botao("btnCancelar", "Cancelar", tbiLogin, false);
+  btnEsqueciSenha = tema::NovoBotao("btnEsqueciSenha", "Esqueci a senha", tbiLogin, false);
+  btnCancelar = tema::NovoBotao("btnCancelar", "Cancelar", tbiLogin, false);
   hl->addWidget(btnEsqueciSenha);
   hl->addWidget(btnCancelar);
   v->addLayout(hl);

@@ -26,37 +26,19 @@ namespace tovra {
 namespace {
 QPointer<TfrmRelatorio> GRelatorio;
 
-QPushButton* Botao(const QString& nome, const QString& texto, QWidget* pai, bool primario) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(nome);
-  b->setMinimumHeight(tema::kAlturaBotao);
-  if (primario)
-    tema::BotaoPrimario(b);
-  else
-    tema::BotaoSecundario(b);
-  return b;
-}
 }  // namespace
 
 TfrmRelatorio::TfrmRelatorio() : TTela("TfrmRelatorio") {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
-  auto* barra = new QFrame(this);
-  barra->setProperty("papel", "barra");
-  barra->setFixedHeight(tema::kAlturaTitulo);
-  auto* hb = new QHBoxLayout(barra);
-  btnVoltar = Botao("btnVoltar", "‹ Voltar", barra, false);
-  lblTitulo = new QLabel("RELATÓRIO", barra);
-  lblTitulo->setObjectName("lblTitulo");
-  tema::Titulo(lblTitulo);
-  hb->addWidget(btnVoltar);
-  lblTitulo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-  hb->addWidget(lblTitulo, 1);
-  btnEmail = Botao("btnEmail", "Enviar por e-mail", barra, false);
-  btnCompartilhar = Botao("btnCompartilhar", "Compartilhar texto", barra, false);
-  btnImprimir = Botao("btnImprimir", "Imprimir", barra, false);
-  btnPdf = Botao("btnPdf", "Salvar PDF", barra, true);
+  auto [barra, hb, voltar, titulo] = tema::BarraTitulo(this, "RELATÓRIO", "btnVoltar", "lblTitulo");
+  btnVoltar = voltar;
+  lblTitulo = titulo;
+  btnEmail = tema::NovoBotao("btnEmail", "Enviar por e-mail", barra, false);
+  btnCompartilhar = tema::NovoBotao("btnCompartilhar", "Compartilhar texto", barra, false);
+  btnImprimir = tema::NovoBotao("btnImprimir", "Imprimir", barra, false);
+  btnPdf = tema::NovoBotao("btnPdf", "Salvar PDF", barra, true);
   for (auto* b : {btnEmail, btnCompartilhar, btnImprimir, btnPdf}) hb->addWidget(b);
   raiz->addWidget(barra);
 

@@ -1,6 +1,11 @@
 #include "screens/tema.h"
 
+#include "screens/tdmimages.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QWidget>
@@ -71,6 +76,54 @@ void Titulo(QLabel* l, int pontos) {
   f.setBold(true);
   f.setPixelSize(int(pontos * 1.3));
   l->setFont(f);
+}
+
+QPushButton* NovoBotao(const QString& nome, const QString& texto, QWidget* pai, bool primario) {
+  auto* b = new QPushButton(texto, pai);
+  b->setObjectName(nome);
+  b->setMinimumHeight(kAlturaBotao);
+  if (primario)
+    BotaoPrimario(b);
+  else
+    BotaoSecundario(b);
+  return b;
+}
+
+QLineEdit* NovoCampo(const QString& nome, const QString& prompt, QWidget* pai) {
+  auto* e = new QLineEdit(pai);
+  e->setObjectName(nome);
+  e->setPlaceholderText(prompt);
+  e->setMinimumHeight(kAlturaBotao);
+  return e;
+}
+
+TBarraTitulo BarraTitulo(QWidget* pai, const QString& titulo, const QString& nomeVoltar, const QString& nomeTitulo) {
+  TBarraTitulo r;
+  r.barra = new QFrame(pai);
+  r.barra->setObjectName("recTitulo");
+  r.barra->setProperty("papel", "barra");
+  r.barra->setFixedHeight(kAlturaTitulo);
+  r.layout = new QHBoxLayout(r.barra);
+  r.layout->setContentsMargins(10, 0, 10, 0);
+  if (!nomeVoltar.isEmpty()) {
+    r.voltar = new QPushButton(r.barra);
+    r.voltar->setObjectName(nomeVoltar);
+    r.voltar->setProperty("papel", "icone");
+    r.voltar->setIcon(TdmImages::Icone("back_black"));
+    r.voltar->setIconSize(QSize(30, 30));
+    r.voltar->setCursor(Qt::PointingHandCursor);
+    r.layout->addWidget(r.voltar);
+    r.layout->addSpacing(8);
+  } else {
+    r.layout->addSpacing(14);
+  }
+  r.titulo = new QLabel(titulo, r.barra);
+  r.titulo->setObjectName(nomeTitulo);
+  r.titulo->setProperty("papel", "titulo");
+  r.titulo->setStyleSheet("background: transparent;");
+  r.titulo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+  r.layout->addWidget(r.titulo, 1);
+  return r;
 }
 
 }  // namespace tovra::tema

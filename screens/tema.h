@@ -8,6 +8,9 @@
 class QWidget;
 class QPushButton;
 class QLabel;
+class QLineEdit;
+class QFrame;
+class QHBoxLayout;
 
 namespace tovra::tema {
 
@@ -35,5 +38,21 @@ void BotaoPrimario(QPushButton* b);
 void BotaoSecundario(QPushButton* b);
 // A title bar's label: bold, larger.
 void Titulo(QLabel* l, int pontos = 16);
+
+// A button of workshop size with its object name, primary or secondary.
+QPushButton* NovoBotao(const QString& nome, const QString& texto, QWidget* pai, bool primario);
+// A text field of workshop size with its object name and grey prompt.
+QLineEdit* NovoCampo(const QString& nome, const QString& prompt, QWidget* pai);
+
+// A screen's title bar: the back icon on the left (left out when nomeVoltar is
+// empty), the title in bold, and the layout to put more buttons on the right.
+struct TBarraTitulo {
+  QFrame* barra = nullptr;
+  QHBoxLayout* layout = nullptr;
+  QPushButton* voltar = nullptr;
+  QLabel* titulo = nullptr;
+};
+TBarraTitulo BarraTitulo(QWidget* pai, const QString& titulo, const QString& nomeVoltar = QStringLiteral("imgVoltar"),
+                         const QString& nomeTitulo = QStringLiteral("lblTitulo"));
 
 }  // namespace tovra::tema
