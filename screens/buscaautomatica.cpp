@@ -53,18 +53,31 @@ TBuscaAutomatica::TBuscaAutomatica() {
   };
   tmrReconecta.OnTimer = [this] { Protege("tmrReconectaErro", [this] { tmrReconectaTimer(); }); };
   LiberaSessao = [] { TClassTovraConexao::GetInstance().DestroyDiag(); };
-  RecriaSessao = [](std::function<void(bool)> fim) {
+  RecriaSessao = [this](std::function<void(bool)> fim) {
     TClassTovraConexao& c = TClassTovraConexao::GetInstance();
-    auto anterior = std::make_shared<TEvent_ReturnBool>(c.EventConnectionFinished);
-    c.EventConnectionFinished = [&c, anterior, fim](bool ok) {
-      c.EventConnectionFinished = *anterior;  // one answer is ours; the event goes back
-      fim(ok);
-    };
+    FFimReconexao = std::move(fim);
+    FEventosConexao.Devolve();
+    FEventosConexao.Assume(c, c.EventConnectionFinished, TEvent_ReturnBool([this](bool ok) {
+                             FResultadoReconexao = ok;
+                             tmrRespostaConexao.SetEnabled(true);
+                           }));
     c.Conecta();
+  };
+  tmrRespostaConexao.OnTimer = [this] {
+    Protege("tmrRespostaConexaoErro", [this] {
+      tmrRespostaConexao.SetEnabled(false);
+      FEventosConexao.Devolve();
+      auto fim = std::move(FFimReconexao);
+      FFimReconexao = nullptr;
+      if (fim) fim(FResultadoReconexao);
+    });
   };
 }
 
-TBuscaAutomatica::~TBuscaAutomatica() { FEventos.Devolve(); }
+TBuscaAutomatica::~TBuscaAutomatica() {
+  FEventosConexao.Devolve();
+  FEventos.Devolve();
+}
 
 // ------------------------------------------------------------------ helpers
 
@@ -140,7 +153,7 @@ void TBuscaAutomatica::AdicionaLinha(TClassDiagnostico& d) {
   d.FData = agora.toString("yyyy-MM-dd'T'HH:mm:ss'Z'");
   d.FDataSQL = agora.toString("yyyy-MM-dd");
   d.FHora = agora.toString("HH:mm:ss");
-  FLinhas.push_back({d.FSistemaID, d.FSistemaDesc, {}, {}, false});
+  FLinhas.push_back({d.FSistemaID, d.FSistemaDesc, {}, {}, false, d.FSiglaDesc});
   if (OnDefineSelecao) OnDefineSelecao(d, false);
   Mudou();
 }
@@ -177,6 +190,9 @@ void TBuscaAutomatica::ErroBusca(const QString& texto) {
   tmrEtapas.SetEnabled(false);
   tmrFinalizaDiagnosticoNovo.SetEnabled(false);
   tmrReconecta.SetEnabled(false);
+  tmrRespostaConexao.SetEnabled(false);
+  FEventosConexao.Devolve();
+  FFimReconexao = nullptr;
   FEventos.Devolve();
   if (OnBotaoParar) OnBotaoParar(false);
   Mudou();
@@ -814,7 +830,7 @@ void TBuscaAutomatica::ChamaUltimaBusca(TListaDiagnosticos& lista) {
   for (int i = 0; i < lista.Count(); ++i) {
     const TClassDiagnostico& d = lista[i];
     if (!d.FComunicou) continue;
-    FLinhas.push_back({d.FSistemaID, d.FSistemaDesc, TDicionario::Traduz(d.FStatus), "icon_ok", false});
+    FLinhas.push_back({d.FSistemaID, d.FSistemaDesc, TDicionario::Traduz(d.FStatus), "icon_ok", false, d.FSiglaDesc});
   }
   FLinhas.push_back({0, TDicionario::Traduz("FimBuscaAutomatica"), {}, {}, true});
   FListaHabilitada = true;
