@@ -180,8 +180,9 @@ void BuscaDaSelecao(TContextoTour& c) {
   TfrmBuscaAutomatica* t = TfrmBuscaAutomatica::Instancia();
   if (!t) return;
   // the native generic system waits for the device's restart
-  for (int i = 0; i < 2400 && t->Busca().Buscando() && t->Busca().Linhas().size() < 2; ++i) c.Avanca(100);
-  c.Avanca(3000);
+  auto tentando = [t] { return t->Busca().Linhas().empty() ? 0 : t->Busca().Linhas().back().Tag; };
+  for (int i = 0; i < 9600 && t->Busca().Buscando() && tentando() != 700; ++i) c.Avanca(100);
+  c.Avanca(5000);
   c.Foto("busca_automatica_selecao_reinicio");
   for (int i = 0; i < 4800 && t->Busca().Buscando(); ++i) c.Avanca(500);
   c.Avanca(10);

@@ -44,6 +44,13 @@ QString NomeEtapa(E e) {
   return nomes[int(e)];
 }
 
+// The header's model: group and model, the group once when the model's name
+// already begins with it ("GOL G6 1.6 MSI", not "GOL GOL G6 1.6 MSI").
+QString TextoModelo(const TClassDiagnostico& d) {
+  if (d.FGrupoDesc.isEmpty() || d.FModeloDesc.startsWith(d.FGrupoDesc + " ")) return d.FModeloDesc;
+  return d.FGrupoDesc + " " + d.FModeloDesc;
+}
+
 }  // namespace
 
 TBuscaAutomatica::TBuscaAutomatica() {
@@ -223,7 +230,7 @@ void TBuscaAutomatica::AbreBuscaAutomatica(TListaDiagnosticos& lista) {
   }
   TClassDiagnostico& p = lista[0];
   FMontadora = p.FMontadoraDesc;
-  FModelo = p.FGrupoDesc + " " + p.FModeloDesc;
+  FModelo = TextoModelo(p);
   FListaHabilitada = false;
   FLinhas.clear();
   FTerminou = false;
@@ -825,7 +832,7 @@ void TBuscaAutomatica::ChamaUltimaBusca(TListaDiagnosticos& lista) {
   FLinhas.clear();
   if (lista.Count() > 0) {
     FMontadora = lista[0].FMontadoraDesc;
-    FModelo = lista[0].FGrupoDesc + " " + lista[0].FModeloDesc;
+    FModelo = TextoModelo(lista[0]);
   }
   for (int i = 0; i < lista.Count(); ++i) {
     const TClassDiagnostico& d = lista[i];

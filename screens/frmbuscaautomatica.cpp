@@ -170,7 +170,10 @@ void TfrmBuscaAutomatica::Redesenha() {
     it->setData(kPapelStatus, l.Status);
     it->setData(kPapelTag, l.Tag);
     it->setData(kPapelRodape, l.Rodape);
-    it->setIcon(l.Icone.isEmpty() ? (l.Rodape ? QIcon() : TdmImages::Icone("icon_aguarda")) : TdmImages::Icone(l.Icone));
+    // the list is disabled while searching: the icons keep their colours
+    QIcon icone = l.Icone.isEmpty() ? (l.Rodape ? QIcon() : TdmImages::Icone("icon_aguarda")) : TdmImages::Icone(l.Icone);
+    if (!icone.isNull()) icone.addPixmap(icone.pixmap(QSize(36, 36)), QIcon::Disabled);
+    it->setIcon(icone);
     QFont f = it->font();
     f.setBold(l.Rodape);
     it->setFont(f);

@@ -202,7 +202,7 @@ TEST_F(BuscaDaSelecao, TheBuscaAutomaticaRowSearchesTheVehicleAndTheLastSearchSh
   EXPECT_EQ(inicial->TelaNaFrente(), t);
   EXPECT_EQ(sessoesCriadas, 1);  // the row connected the device first
   EXPECT_EQ(t->lblMontadora->text(), "VOLKSWAGEN");
-  EXPECT_EQ(t->lblModelo->text(), "GOL GOL G6 1.6 MSI");
+  EXPECT_EQ(t->lblModelo->text(), "GOL G6 1.6 MSI");
   EXPECT_TRUE(t->FBotaoParar && t->FBotaoParar->isVisible());
   EXPECT_FALSE(t->ltvSistemas->isEnabled());
 
