@@ -27,16 +27,22 @@ namespace tovra {
 
 namespace {
 
-const std::pair<int, const char*> kSistemasDemo[] = {
-    {101, "INJEÇÃO BOSCH ME7.5.10 (13-16)"}, {104, "INJ. SIEMENS SIMOS 7.3 (13-16)"},
-    {301, "ABS BOSCH 8.1 (13-16)"},          {401, "AIRBAG TRW (13-16)"},
-    {651, "PAINEL CONTINENTAL VDO (13-16)"}, {681, "CARROCERIA BSI (13-16)"},
-    {671, "AC/AQUECIMENTO VALEO CLIMATRONIC (13-16)"}, {601, "IMOB. DELPHI (13-16)"},
+// The demo vehicle's systems as the selection lists them: category, system text.
+struct TSistemaDemo {
+  int id;
+  const char* categoria;
+  const char* texto;
+};
+const TSistemaDemo kSistemasDemo[] = {
+    {101, "INJEÇÃO ELETRÔNICA", "BOSCH ME7.5.10 (13 > 16)"}, {104, "INJEÇÃO ELETRÔNICA", "SIEMENS SIMOS 7.3 (13 > 16)"},
+    {301, "ABS", "BOSCH 8.1 (13 > 16)"},                      {401, "AIRBAG", "TRW (13 > 16)"},
+    {651, "PAINEL", "CONTINENTAL VDO (13 > 16)"},              {681, "CONTROLE DE CARROCERIA", "BSI (13 > 16)"},
+    {671, "AC/AQUECIMENTO", "VALEO CLIMATRONIC (13 > 16)"},    {601, "IMOBILIZADOR", "DELPHI (13 > 16)"},
 };
 
 void MontaLista(TListaDiagnosticos& l) {
   l.Clear();
-  for (const auto& [id, texto] : kSistemasDemo) {
+  for (const auto& [id, categoria, texto] : kSistemasDemo) {
     auto d = std::make_unique<TClassDiagnostico>();
     d->FMontadoraID = 1;
     d->FMontadoraDesc = "VOLKSWAGEN";
@@ -47,6 +53,7 @@ void MontaLista(TListaDiagnosticos& l) {
     d->FModeloFlx = 2;
     d->FModeloCF = 32;
     d->FSistemaID = id;
+    d->FSiglaDesc = QString::fromUtf8(categoria);
     d->FSistemaDesc = QString::fromUtf8(texto);
     d->FDe = "13";
     d->FAte = "16";
