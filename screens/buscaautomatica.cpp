@@ -44,6 +44,13 @@ QString NomeEtapa(E e) {
   return nomes[int(e)];
 }
 
+// The header's model: group and model, the group once when the model's name
+// already begins with it ("GOL G6 1.6 MSI", not "GOL GOL G6 1.6 MSI").
+QString TextoModelo(const TClassDiagnostico& d) {
+  if (d.FGrupoDesc.isEmpty() || d.FModeloDesc.startsWith(d.FGrupoDesc + " ")) return d.FModeloDesc;
+  return d.FGrupoDesc + " " + d.FModeloDesc;
+}
+
 }  // namespace
 
 TBuscaAutomatica::TBuscaAutomatica() {
@@ -53,18 +60,31 @@ TBuscaAutomatica::TBuscaAutomatica() {
   };
   tmrReconecta.OnTimer = [this] { Protege("tmrReconectaErro", [this] { tmrReconectaTimer(); }); };
   LiberaSessao = [] { TClassTovraConexao::GetInstance().DestroyDiag(); };
-  RecriaSessao = [](std::function<void(bool)> fim) {
+  RecriaSessao = [this](std::function<void(bool)> fim) {
     TClassTovraConexao& c = TClassTovraConexao::GetInstance();
-    auto anterior = std::make_shared<TEvent_ReturnBool>(c.EventConnectionFinished);
-    c.EventConnectionFinished = [&c, anterior, fim](bool ok) {
-      c.EventConnectionFinished = *anterior;  // one answer is ours; the event goes back
-      fim(ok);
-    };
+    FFimReconexao = std::move(fim);
+    FEventosConexao.Devolve();
+    FEventosConexao.Assume(c, c.EventConnectionFinished, TEvent_ReturnBool([this](bool ok) {
+                             FResultadoReconexao = ok;
+                             tmrRespostaConexao.SetEnabled(true);
+                           }));
     c.Conecta();
+  };
+  tmrRespostaConexao.OnTimer = [this] {
+    Protege("tmrRespostaConexaoErro", [this] {
+      tmrRespostaConexao.SetEnabled(false);
+      FEventosConexao.Devolve();
+      auto fim = std::move(FFimReconexao);
+      FFimReconexao = nullptr;
+      if (fim) fim(FResultadoReconexao);
+    });
   };
 }
 
-TBuscaAutomatica::~TBuscaAutomatica() { FEventos.Devolve(); }
+TBuscaAutomatica::~TBuscaAutomatica() {
+  FEventosConexao.Devolve();
+  FEventos.Devolve();
+}
 
 // ------------------------------------------------------------------ helpers
 
@@ -140,7 +160,7 @@ void TBuscaAutomatica::AdicionaLinha(TClassDiagnostico& d) {
   d.FData = agora.toString("yyyy-MM-dd'T'HH:mm:ss'Z'");
   d.FDataSQL = agora.toString("yyyy-MM-dd");
   d.FHora = agora.toString("HH:mm:ss");
-  FLinhas.push_back({d.FSistemaID, d.FSistemaDesc, {}, {}, false});
+  FLinhas.push_back({d.FSistemaID, d.FSistemaDesc, {}, {}, false, d.FSiglaDesc});
   if (OnDefineSelecao) OnDefineSelecao(d, false);
   Mudou();
 }
@@ -177,6 +197,9 @@ void TBuscaAutomatica::ErroBusca(const QString& texto) {
   tmrEtapas.SetEnabled(false);
   tmrFinalizaDiagnosticoNovo.SetEnabled(false);
   tmrReconecta.SetEnabled(false);
+  tmrRespostaConexao.SetEnabled(false);
+  FEventosConexao.Devolve();
+  FFimReconexao = nullptr;
   FEventos.Devolve();
   if (OnBotaoParar) OnBotaoParar(false);
   Mudou();
@@ -207,7 +230,7 @@ void TBuscaAutomatica::AbreBuscaAutomatica(TListaDiagnosticos& lista) {
   }
   TClassDiagnostico& p = lista[0];
   FMontadora = p.FMontadoraDesc;
-  FModelo = p.FGrupoDesc + " " + p.FModeloDesc;
+  FModelo = TextoModelo(p);
   FListaHabilitada = false;
   FLinhas.clear();
   FTerminou = false;
@@ -809,12 +832,12 @@ void TBuscaAutomatica::ChamaUltimaBusca(TListaDiagnosticos& lista) {
   FLinhas.clear();
   if (lista.Count() > 0) {
     FMontadora = lista[0].FMontadoraDesc;
-    FModelo = lista[0].FGrupoDesc + " " + lista[0].FModeloDesc;
+    FModelo = TextoModelo(lista[0]);
   }
   for (int i = 0; i < lista.Count(); ++i) {
     const TClassDiagnostico& d = lista[i];
     if (!d.FComunicou) continue;
-    FLinhas.push_back({d.FSistemaID, d.FSistemaDesc, TDicionario::Traduz(d.FStatus), "icon_ok", false});
+    FLinhas.push_back({d.FSistemaID, d.FSistemaDesc, TDicionario::Traduz(d.FStatus), "icon_ok", false, d.FSiglaDesc});
   }
   FLinhas.push_back({0, TDicionario::Traduz("FimBuscaAutomatica"), {}, {}, true});
   FListaHabilitada = true;

@@ -46,6 +46,7 @@ struct TLinhaBusca {
   QString Status;  // "ItemStatus", translated
   QString Icone;   // "ItemImage": "icon_ok", "icon_nok" or empty
   bool Rodape = false;
+  QString Categoria;  // the system's category title (shown before the system text)
 };
 
 class TBuscaAutomatica {
@@ -95,6 +96,9 @@ class TBuscaAutomatica {
   TTimer tmrEtapas{500};
   TTimer tmrFinalizaDiagnosticoNovo{200};
   TTimer tmrReconecta{1000};
+  // Hands the connection manager's answer to the search once the manager's own
+  // call has returned (its event is ours for one answer only).
+  TTimer tmrRespostaConexao{1};
 
   // Milliseconds spent in the fixed pauses of the search (200, 300, 500, 2000 ms).
   qint64 TempoEsperas() const { return FTempoEsperas; }
@@ -167,6 +171,9 @@ class TBuscaAutomatica {
   std::vector<TLinhaBusca> FLinhas;
   TPosseEventos FEventos;
   TClassDiagVexlin* FSessaoEventos = nullptr;
+  TPosseEventos FEventosConexao;  // the manager's answer while the session is re-created
+  std::function<void(bool)> FFimReconexao;
+  bool FResultadoReconexao = false;
 };
 
 }  // namespace tovra

@@ -6,9 +6,12 @@
 #if __has_include("screens/iniciodiagnostico.h") && __has_include("common/selecaoatual.h")
 #include "catalogue/controller.h"
 #include "catalogue/dmtovra.h"
+#include "common/dialogos.h"
 #include "common/selecaoatual.h"
 #include "diagnosis/infodiagnostico.h"
 #include "screens/frmbuscaautomatica.h"
+#include "screens/frminicial.h"
+#include "screens/frmselecao.h"
 #include "screens/iniciodiagnostico.h"
 #include "screens/ligacoes.h"
 
@@ -63,6 +66,12 @@ TRegistraLigacao registro([](TLigacoes& l) {
       MostraIndisponivel();
   };
   DefineSelecaoDaBusca() = DefineSelecao;
+  // The search closed (back icon) or ended on an error: the selection comes
+  // forward, with the error's message when there is one.
+  l.VoltaSelecao = [](const QString& titulo, const QString& texto) {
+    if (auto* i = TfrmInicial::Instancia(); i && i->Selecao()) i->Selecao()->TrazSelecaoParaFrente();
+    if (!texto.isEmpty()) TDialogos::MensagemShow(titulo, texto);
+  };
   l.TrazBuscaAutomatica = [] {
     if (TfrmBuscaAutomatica* t = TfrmBuscaAutomatica::Instancia()) t->Mostra();
   };

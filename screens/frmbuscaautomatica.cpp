@@ -10,7 +10,10 @@
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/dicionario.h"
+#include "common/jsonini.h"
 #include "common/protege.h"
+#include "device/vexlin.h"
+#include "diagnosis/diagvexlin.h"
 #include "diagnosis/infodiagnostico.h"
 #include "screens/floatbutton.h"
 #include "screens/frminicial.h"
@@ -157,12 +160,20 @@ void TfrmBuscaAutomatica::Redesenha() {
       it = new QListWidgetItem(ltvSistemas);
       it->setSizeHint(QSize(0, tema::kAlturaLinha + 8));
     }
-    const QString texto = l.Rodape ? l.Texto : l.Texto + "\n" + l.Status;
+    // The system text leaves its category out (the selection shows it apart): the
+    // row names it, so "BOSCH 8.1" reads as the ABS unit.
+    const QString sistema = l.Categoria.isEmpty() || l.Texto.startsWith(l.Categoria)
+                                ? l.Texto
+                                : l.Categoria + QString::fromUtf8(" – ") + l.Texto;
+    const QString texto = l.Rodape ? l.Texto : sistema + "\n" + l.Status;
     if (it->text() != texto) it->setText(texto);
     it->setData(kPapelStatus, l.Status);
     it->setData(kPapelTag, l.Tag);
     it->setData(kPapelRodape, l.Rodape);
-    it->setIcon(l.Icone.isEmpty() ? (l.Rodape ? QIcon() : TdmImages::Icone("icon_aguarda")) : TdmImages::Icone(l.Icone));
+    // the list is disabled while searching: the icons keep their colours
+    QIcon icone = l.Icone.isEmpty() ? (l.Rodape ? QIcon() : TdmImages::Icone("icon_aguarda")) : TdmImages::Icone(l.Icone);
+    if (!icone.isNull()) icone.addPixmap(icone.pixmap(QSize(36, 36)), QIcon::Disabled);
+    it->setIcon(icone);
     QFont f = it->font();
     f.setBold(l.Rodape);
     it->setFont(f);
@@ -215,6 +226,7 @@ void TfrmBuscaAutomatica::FormClose() {
   FBusca.tmrEtapas.SetEnabled(false);
   FBusca.tmrReconecta.SetEnabled(false);
   FBusca.tmrFinalizaDiagnosticoNovo.SetEnabled(false);
+  FBusca.tmrRespostaConexao.SetEnabled(false);
 }
 
 // ------------------------------------------------------------------ links
@@ -250,6 +262,17 @@ TfrmBuscaAutomatica* CriaTela() {
   };
   b.FEventClose = [volta] { volta({}, {}); };
   b.FEventErroBusca = [volta](const QString& texto) { volta("Atencao", texto); };
+  // After a native system's restart: the device is looked for on the port it was
+  // last found on.
+  b.FEventLocalizarUSB = [] {
+    const QString porta = LeConfString(conf::kEquipamento, conf::kPortaUsb, "");
+    TDebug::Linha("Localizar equip na porta: " + porta);
+    TClassDiagVexlin* d = DiagVexlin();
+    if (d && d->Vexlin().LocalizarUSBVexlin(porta))
+      TDebug::Linha("Encontrou equipamento na porta: " + porta);
+    else
+      TDebug::Linha(QString::fromUtf8("Não encontrou equipamento na porta: ") + porta);
+  };
   b.OnDefineSelecao = DefineSelecaoDaBusca();
   return t;
 }

@@ -114,6 +114,7 @@ void TInicioDiagnostico::ExecutarDiagnostico() {
 
 void TInicioDiagnostico::BuscaAutomatica(TOrigemConexao origem) {
   FOrigemConexao = origem;
+  FQuemChamouDiag = TQuemChamouDiag::qcdSelecao;
   Conecta();
 }
 
@@ -262,9 +263,11 @@ void TInicioDiagnostico::OnConexaoFinalizada(bool sucesso) {
     return;
   }
   // The session's link loss and its passing status texts come to us from now on.
-  if (TClassDiagVexlin* d = Sessao(); d && FSessaoEventos != d) {
+  // (a new session may sit where a freed one was: its life token tells them apart)
+  if (TClassDiagVexlin* d = Sessao(); d && (FSessaoEventos != d || FVidaSessaoEventos.expired())) {
     FEventosDevice.Devolve();
     FSessaoEventos = d;
+    FVidaSessaoEventos = d->Vida();
     FEventosDevice.Assume(d->Vexlin().Event_PerdaComunicacao, TNotifyEvent([this] {
                             Protege("PerdaComunicacaoErro", [this] { OnFatalError(); });
                           }),
@@ -295,6 +298,12 @@ void TInicioDiagnostico::OnConexaoFinalizada(bool sucesso) {
       break;
     case TOrigemConexao::ocBuscaAutomCateg:
     case TOrigemConexao::ocBuscaAutomSistemas:
+      // A system chosen in the search's result (the search released the device at
+      // its end): that system's diagnosis starts; the search is not run again.
+      if (FQuemChamouDiag == TQuemChamouDiag::qcdBuscaAutomatica) {
+        if (PodeFazerDownload()) VerificaFlx();
+        break;
+      }
       TDialogos::StatusHide();
       FPaginas.AbreBuscaAutomatica(FOrigemConexao);
       break;

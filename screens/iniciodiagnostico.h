@@ -129,6 +129,7 @@ class TInicioDiagnostico : public QObject {
   TPosseEventos FEventos;         // the connection manager's event, for the whole run
   TPosseEventos FEventosDevice;   // the session's device events, while a session lives
   void* FSessaoEventos = nullptr;  // the session whose events FEventosDevice holds
+  std::weak_ptr<void> FVidaSessaoEventos;
 };
 
 }  // namespace tovra

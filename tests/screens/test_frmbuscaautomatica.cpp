@@ -177,7 +177,7 @@ TEST_F(BuscaAutomatica, TheDemoVehicleEndsWithTheUnitsThatAnsweredAndTheFooter) 
   Abre();
   EXPECT_TRUE(tela->FBotaoParar && tela->FBotaoParar->isVisible());
   EXPECT_EQ(tela->lblMontadora->text(), "VOLKSWAGEN");
-  EXPECT_EQ(tela->lblModelo->text(), "GOL GOL G6 1.6 MSI");
+  EXPECT_EQ(tela->lblModelo->text(), "GOL G6 1.6 MSI");
   EXPECT_FALSE(tela->ltvSistemas->isEnabled());
   Roda();
   ASSERT_TRUE(tela);
