@@ -198,12 +198,7 @@ TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
   });
   connect(btnBrevanta, &QPushButton::clicked, this, [this] {
     MostraMenu(false);
-    Protege("acnBrevantaErro", [] {
-      if (Ligacoes().AbreBrevanta)
-        Ligacoes().AbreBrevanta();
-      else
-        MostraIndisponivel();
-    });
+    Protege("acnBrevantaErro", [this] { acnBrevantaExecute(); });
   });
   connect(btnLogoutBrevanta, &QPushButton::clicked, this, [this] {
     MostraMenu(false);
@@ -263,6 +258,7 @@ void TfrmSelecao::ShowModalidades() {
                                    ? U("Escolha o adaptador")
                                    : TDicionario::Traduz("EscolhaAdaptador"));
   layCabecalho->hide();
+  DimensionaOpcoes();
   AtualizaPainelTeste();
   {
     const QSignalBlocker b(swtBrevanta);
@@ -323,6 +319,24 @@ bool TfrmSelecao::MenuVisivel() const { return mvwMenu->isVisible(); }
 void TfrmSelecao::resizeEvent(QResizeEvent* e) {
   TTela::resizeEvent(e);
   if (MenuVisivel()) MostraMenu(true);
+  DimensionaOpcoes();
+}
+
+int TfrmSelecao::LarguraOpcao() const {
+  // A quarter of the screen's width divided by the display scale (the program
+  // fills the screen: its window's width stands for the screen's).
+  const QWidget* janela = window();
+  const int largura = janela ? janela->width() : width();
+  return static_cast<int>(largura / 4 / qMax(0.1f, EscalaTela()));
+}
+
+void TfrmSelecao::DimensionaOpcoes() {
+  // At most that wide: on a narrow window the four share the bar.
+  const int l = LarguraOpcao();
+  for (QPushButton* b : {btnFalhas, btnAtuadores, btnAjustes, btnParametros}) {
+    b->setMinimumWidth(0);
+    b->setMaximumWidth(qMax(1, l));
+  }
 }
 
 void TfrmSelecao::tmrVerificaAtualizacaoTimer() {
@@ -393,7 +407,7 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   hc->setContentsMargins(12, 8, 16, 8);
   hc->setSpacing(10);
   imgVoltar = BotaoIcone("imgVoltar", "back_black", layCabecalho, "Voltar");
-  imgHome = BotaoIcone("imgHome", "icon_lista", layCabecalho, U("Início"));
+  imgHome = BotaoIcone("imgHome", "home_black", layCabecalho, U("Início"));
   auto* vt = new QVBoxLayout;
   vt->setSpacing(0);
   lblTituloPagina = new QLabel(layCabecalho);
@@ -500,7 +514,10 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   btnAtuadores = opcao("btnAtuadores", "Atuadores", "settings_black");
   btnAjustes = opcao("btnAjustes", "Ajustes", "reload_black");
   btnParametros = opcao("btnParametros", U("Parâmetros"), "icon_grafico");
-  for (QPushButton* b : {btnFalhas, btnAtuadores, btnAjustes, btnParametros}) ho->addWidget(b, 1);
+  // Centred; each button as wide as DimensionaOpcoes says.
+  ho->addStretch(1);
+  for (QPushButton* b : {btnFalhas, btnAtuadores, btnAjustes, btnParametros}) ho->addWidget(b, 100);
+  ho->addStretch(1);
   tbiSistemaSelecionado->layout()->addWidget(layOpcoes);
   recDiagnostico = new QPushButton(U("Executar Diagnóstico"), tbiSistemaSelecionado);
   recDiagnostico->setObjectName("recDiagnostico");
@@ -1115,6 +1132,8 @@ void TfrmSelecao::recDiagnosticoClick() { FInicio->ExecutarDiagnostico(); }
 void TfrmSelecao::acnEscolherAdaptadorExecute(int n) { FInicio->EscolheAdaptador(n); }
 
 void TfrmSelecao::acnMeuVexlinExecute() { FInicio->MeuVexlin(); }
+
+void TfrmSelecao::acnBrevantaExecute() { FInicio->Brevanta(); }
 
 void TfrmSelecao::MostraInicio() {
   layCabecalho->hide();

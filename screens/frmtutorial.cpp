@@ -70,7 +70,11 @@ QLabel* Figura(const QString& nome, int lado, QWidget* pai) {
 }  // namespace
 
 TfrmTutorial::TfrmTutorial() : TTela("TfrmTutorial") {
-  setStyleSheet("QWidget#TfrmTutorial { background: rgba(20, 20, 20, 215); }");
+  // Laid over the screen in front, which shows through the dark veil; the pages'
+  // stacks stay transparent (the program's style paints stacks opaque).
+  DefineSobreposta(true);
+  setStyleSheet("QWidget#TfrmTutorial { background: transparent; }"
+                "QStackedWidget { background: transparent; border: none; }");
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   retNavBar = new QWidget(this);
