@@ -90,6 +90,7 @@ void MarcaFaseInicio(const char* fase) {
 }
 
 float EscalaTela() { return g_escala; }
+void DefineEscalaTela(float escala) { g_escala = escala; }
 float MargemPopup() { return kMargemPopup; }
 
 float EscalaParaTela(int largura, int altura, float anterior) {

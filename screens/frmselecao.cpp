@@ -323,15 +323,18 @@ void TfrmSelecao::resizeEvent(QResizeEvent* e) {
 }
 
 int TfrmSelecao::LarguraOpcao() const {
-  // A quarter of the screen's width divided by the display scale (the program
-  // fills the screen: its window's width stands for the screen's).
+  // A quarter of the screen's width divided by the display scale, in the scaled
+  // units the screen is laid out in; drawn at the display scale that is a quarter
+  // of the screen in pixels (the program fills the screen: its window stands for it).
   const QWidget* janela = window();
   const int largura = janela ? janela->width() : width();
-  return static_cast<int>(largura / 4 / qMax(0.1f, EscalaTela()));
+  const double escala = qMax(0.1f, EscalaTela());
+  const double emUnidades = largura / 4.0 / escala;
+  return static_cast<int>(emUnidades * escala + 0.5);
 }
 
 void TfrmSelecao::DimensionaOpcoes() {
-  // At most that wide: on a narrow window the four share the bar.
+  // At most that wide: within the page's margins the four share the bar.
   const int l = LarguraOpcao();
   for (QPushButton* b : {btnFalhas, btnAtuadores, btnAjustes, btnParametros}) {
     b->setMinimumWidth(0);

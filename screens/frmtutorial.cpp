@@ -216,14 +216,21 @@ QString TfrmTutorial::PaginaAtual() const {
 bool TfrmTutorial::UltimaPagina() const { return GrupoAtual()->currentIndex() == GrupoAtual()->count() - 1; }
 
 void TfrmTutorial::Posiciona() {
+  // The places are given in the screen's scaled units (the screen being width /
+  // scale wide): Next and Close 80 from the right and 100 from the bottom, the
+  // switch 20 from the left and 95 from the bottom. The screen is drawn unscaled,
+  // so they are turned into pixels here.
   const float escala = qMax(0.1f, EscalaTela());
-  const int nav = retNavBar->isVisible() ? retNavBar->height() : 0;
-  const int esquerda = static_cast<int>(width() / escala - 80);
-  const int topo = static_cast<int>(height() / escala - 100) - nav;
+  const float largura = width() / escala;
+  const float altura = height() / escala;
+  const float nav = retNavBar->isVisible() ? retNavBar->height() / escala : 0.0f;
+  auto px = [escala](float unidades) { return static_cast<int>(unidades * escala); };
+  const int esquerda = px(largura - 80);
+  const int topo = px(altura - 100 - nav);
   FCircNext->move(esquerda, topo);
   FCircClose->move(esquerda, topo);
   FCircOK->move(esquerda, topo);
-  rorNaoMostrar->move(20, static_cast<int>(height() / escala - 95) - nav);
+  rorNaoMostrar->move(px(20), px(altura - 95 - nav));
   rorNaoMostrar->adjustSize();
 }
 
