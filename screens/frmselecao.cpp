@@ -388,6 +388,8 @@ QListView* TfrmSelecao::CriaLista(const char* nome, TPagina p, QWidget* pagina) 
   l->setModel(&FModelos[static_cast<int>(p)]);
   auto* d = new TDelegadoSelecao(l);
   d->Figura = [](const QString& n, QSize t) { return TdmImages::Existe(n) ? TdmImages::Imagem(n, t) : QPixmap(); };
+  // The category pictures are drawn at 64 x 64.
+  if (p == TPagina::Categoria) d->TamanhoFigura = 64;
   l->setItemDelegate(d);
   l->setEditTriggers(QAbstractItemView::NoEditTriggers);
   l->setSelectionMode(QAbstractItemView::SingleSelection);
