@@ -30,6 +30,7 @@
 #include "online/restlib.h"
 #include "online/servicos_config.h"
 #include "screens/dialogos_widgets.h"
+#include "screens/floatbutton.h"
 #include "screens/frminicial.h"
 #include "screens/frmpopupinfosistema.h"
 #include "screens/frmselecao.h"
