@@ -32,6 +32,7 @@
 #include "screens/dialogos_widgets.h"
 #include "screens/floatbutton.h"
 #include "screens/frminicial.h"
+#include "screens/frmmeuvexlin.h"
 #include "screens/frmpopupinfosistema.h"
 #include "screens/frmselecao.h"
 #include "screens/frmtutorial.h"
@@ -586,6 +587,31 @@ TEST_F(TelasPequenas, ASecondTutorialRequestIsIgnored) {
   EXPECT_EQ(naoMostrar, 1);
   t->acnFecharExecute();
   Processa();
+}
+
+// Three tiles to a row and five rows to the screen, and the device information's
+// left column half the screen, whatever the display scale.
+TEST_F(TelasPequenas, RecentTilesAndTheDeviceColumnFollowTheScreenAtEveryScale) {
+  for (float escala : {0.8f, 1.0f, 1.4f, 1.65f}) {
+    DefineEscalaTela(escala);
+    auto* t = new TfrmUltAcessados();
+    t->setParent(Janela());
+    t->setGeometry(0, 0, 1280, 800);
+    t->PrepareView(Json::array());
+    EXPECT_LE(3 * t->LarguraTile(), 1280) << escala;
+    EXPECT_GE(3 * t->LarguraTile(), 1280 - 30 * escala - 6) << escala;
+    EXPECT_LE(5 * t->AlturaTile(), 800 - 64) << escala;
+    EXPECT_GE(5 * t->AlturaTile(), 800 - 64 - 10 * escala - 6) << escala;
+    delete t;
+    auto* m = new TfrmMeuVexlin();
+    m->setParent(Janela());
+    m->setGeometry(0, 0, 1280, 800);
+    m->show();
+    Processa();
+    EXPECT_NEAR(m->layInfoEsq->width(), 640, 1) << escala;
+    delete m;
+  }
+  DefineEscalaTela(1.0f);
 }
 
 // The floating Next button and the "Não mostrar mais" switch stay in the screen's
