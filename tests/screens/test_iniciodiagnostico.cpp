@@ -515,6 +515,21 @@ TEST_F(SelecaoDiag, ARecentSystemTileStartsItsDiagnosis) {
   EXPECT_EQ(s.GrupoFalhasGen, 9001);
 }
 
+TEST_F(SelecaoDiag, TheMenusBrevantaEntryConnectsTheDeviceAndOpensTheAccountFromTheStartPage) {
+  int aberturas = 0;
+  Ligacoes().AbreBrevanta = [&] { ++aberturas; };
+  Ligacoes().ContaLogada = [] { return false; };
+  tela->ClicaModalidade("icon_auto");
+  tela->MostraMenu(true);
+  Processa();
+  Clica(tela->btnBrevanta);
+  EXPECT_FALSE(tela->MenuVisivel());
+  ASSERT_TRUE(Ate([&] { return aberturas == 1; })) << TClassTovraConexao::GetInstance().LastError().toStdString();
+  EXPECT_EQ(tela->Inicio().Origem(), TOrigemConexao::ocBrevanta);
+  EXPECT_EQ(tela->PaginaAtual(), "tbiModalidades");
+  EXPECT_NE(DiagVexlin(), nullptr);
+}
+
 // ---- the small screens ------------------------------------------------------------
 
 class TelasPequenas : public test::TelasFixture {};
