@@ -68,7 +68,11 @@ class TCentro : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override {
-    if (Pilha) Pilha->setGeometry(rect());
+    if (!Pilha) return;
+    Pilha->setGeometry(rect());
+    // The screens laid over the pages cover them whole.
+    for (QObject* o : Pilha->children())
+      if (auto* t = qobject_cast<TTela*>(o); t && t->Sobreposta()) t->setGeometry(Pilha->rect());
   }
 };
 
@@ -86,6 +90,7 @@ void MarcaFaseInicio(const char* fase) {
 }
 
 float EscalaTela() { return g_escala; }
+void DefineEscalaTela(float escala) { g_escala = escala; }
 float MargemPopup() { return kMargemPopup; }
 
 float EscalaParaTela(int largura, int altura, float anterior) {
@@ -146,10 +151,21 @@ TfrmAtualizacao* TfrmInicial::Atualizacao() const { return FAtualizacao.get(); }
 float TfrmInicial::Escala() const { return g_escala; }
 
 void TfrmInicial::AdicionaTela(TTela* tela) {
+  if (tela->Sobreposta()) {
+    // Not a page: a child of the pages' area laid over the page in front, so the
+    // screen below stays painted under its veil.
+    if (tela->parentWidget() != FPilha) tela->setParent(FPilha);
+    tela->setGeometry(FPilha->rect());
+    return;
+  }
   if (FPilha->indexOf(tela) < 0) FPilha->addWidget(tela);
 }
 
 void TfrmInicial::RemoveTela(TTela* tela) {
+  if (tela->Sobreposta()) {
+    tela->hide();
+    return;
+  }
   const bool naFrente = FPilha->currentWidget() == tela;
   FPilha->removeWidget(tela);
   if (naFrente) {
@@ -162,12 +178,26 @@ void TfrmInicial::RemoveTela(TTela* tela) {
 }
 
 void TfrmInicial::TrazParaFrente(QWidget* tela) {
+  if (auto* t = qobject_cast<TTela*>(tela); t && t->Sobreposta()) {
+    if (t->parentWidget() != FPilha) return;
+    t->setGeometry(FPilha->rect());
+    t->show();
+    t->raise();
+    t->setFocus();
+    return;
+  }
   if (FPilha->indexOf(tela) < 0) return;
   FPilha->setCurrentWidget(tela);
   tela->setFocus();
 }
 
-TTela* TfrmInicial::TelaNaFrente() const { return qobject_cast<TTela*>(FPilha->currentWidget()); }
+TTela* TfrmInicial::TelaNaFrente() const {
+  // A screen laid over the pages is in front of them (the last raised first).
+  const QObjectList filhos = FPilha->children();
+  for (auto it = filhos.crbegin(); it != filhos.crend(); ++it)
+    if (auto* t = qobject_cast<TTela*>(*it); t && t->Sobreposta() && t->isVisible() && !t->Fechando()) return t;
+  return qobject_cast<TTela*>(FPilha->currentWidget());
+}
 
 void TfrmInicial::resizeEvent(QResizeEvent* e) { QMainWindow::resizeEvent(e); }
 

@@ -110,6 +110,9 @@ void MarcaFaseInicio(const char* fase);
 // The display scale and popup margin handed to the dialogs.
 float EscalaTela();
 float MargemPopup();
+// Sets the display scale (the start sets it from the screen; tests and the tour
+// set their own).
+void DefineEscalaTela(float escala);
 // The screen-size table: scale for a screen of width x height (anterior kept above 5000).
 float EscalaParaTela(int largura, int altura, float anterior);
 

@@ -406,6 +406,12 @@ TRegistraLigacao GRegistra([](TLigacoes& l) {
   l.Logout = [] { BrevantaController().Logout(); };
   l.CarregaLoginSalvo = [] { BrevantaController().LoginSalvo(); };
   l.LiberaConta = [] { BrevantaController().Limpa(); };
+  // The diagnosis start's check: the account holds the company's device list and
+  // the connected device is not in it.
+  l.EquipamentoForaListaBrevanta = [](quint32 nrSerie) {
+    const TListaBrevantaScanners* s = BrevantaController().Scanners();
+    return s != nullptr && !s->NrSerieNaLista(static_cast<int>(nrSerie));
+  };
 });
 
 }  // namespace

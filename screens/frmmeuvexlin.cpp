@@ -110,8 +110,10 @@ TfrmMeuVexlin::TfrmMeuVexlin() : TTela("TfrmMeuVexlin") {
 
 void TfrmMeuVexlin::resizeEvent(QResizeEvent* e) {
   TTela::resizeEvent(e);
-  // The left column takes half the screen.
-  layInfoEsq->setFixedWidth(qMax(1, static_cast<int>(width() / 2 / qMax(0.1f, EscalaTela()))));
+  // Half the screen's width over the display scale in scaled units: half the
+  // screen in pixels (the screen is drawn unscaled).
+  const float escala = qMax(0.1f, EscalaTela());
+  layInfoEsq->setFixedWidth(qMax(1, static_cast<int>(width() / 2 / escala * escala)));
 }
 
 void TfrmMeuVexlin::Show() {

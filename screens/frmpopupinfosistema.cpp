@@ -28,7 +28,8 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 TfrmPopupInfoSistema::TfrmPopupInfoSistema() : TTela("TfrmPopupInfoSistema") {
   // A translucent veil over the screen with the card in the middle.
-  setStyleSheet("QWidget#TfrmPopupInfoSistema { background: rgba(0, 0, 0, 110); }"
+  DefineSobreposta(true);
+  setStyleSheet("QWidget#TfrmPopupInfoSistema { background: transparent; }"
                 "QFrame#layPopup { background: #FFFFFF; border-radius: 12px; }"
                 "QLabel[papel=\"rotulo\"] { color: #5F6368; font-size: 15px; }"
                 "QLineEdit, QPlainTextEdit { font-size: 16px; }");

@@ -198,12 +198,7 @@ TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
   });
   connect(btnBrevanta, &QPushButton::clicked, this, [this] {
     MostraMenu(false);
-    Protege("acnBrevantaErro", [] {
-      if (Ligacoes().AbreBrevanta)
-        Ligacoes().AbreBrevanta();
-      else
-        MostraIndisponivel();
-    });
+    Protege("acnBrevantaErro", [this] { acnBrevantaExecute(); });
   });
   connect(btnLogoutBrevanta, &QPushButton::clicked, this, [this] {
     MostraMenu(false);
@@ -263,6 +258,7 @@ void TfrmSelecao::ShowModalidades() {
                                    ? U("Escolha o adaptador")
                                    : TDicionario::Traduz("EscolhaAdaptador"));
   layCabecalho->hide();
+  DimensionaOpcoes();
   AtualizaPainelTeste();
   {
     const QSignalBlocker b(swtBrevanta);
@@ -323,6 +319,27 @@ bool TfrmSelecao::MenuVisivel() const { return mvwMenu->isVisible(); }
 void TfrmSelecao::resizeEvent(QResizeEvent* e) {
   TTela::resizeEvent(e);
   if (MenuVisivel()) MostraMenu(true);
+  DimensionaOpcoes();
+}
+
+int TfrmSelecao::LarguraOpcao() const {
+  // A quarter of the screen's width divided by the display scale, in the scaled
+  // units the screen is laid out in; drawn at the display scale that is a quarter
+  // of the screen in pixels (the program fills the screen: its window stands for it).
+  const QWidget* janela = window();
+  const int largura = janela ? janela->width() : width();
+  const double escala = qMax(0.1f, EscalaTela());
+  const double emUnidades = largura / 4.0 / escala;
+  return static_cast<int>(emUnidades * escala + 0.5);
+}
+
+void TfrmSelecao::DimensionaOpcoes() {
+  // At most that wide: within the page's margins the four share the bar.
+  const int l = LarguraOpcao();
+  for (QPushButton* b : {btnFalhas, btnAtuadores, btnAjustes, btnParametros}) {
+    b->setMinimumWidth(0);
+    b->setMaximumWidth(qMax(1, l));
+  }
 }
 
 void TfrmSelecao::tmrVerificaAtualizacaoTimer() {
@@ -371,6 +388,8 @@ QListView* TfrmSelecao::CriaLista(const char* nome, TPagina p, QWidget* pagina) 
   l->setModel(&FModelos[static_cast<int>(p)]);
   auto* d = new TDelegadoSelecao(l);
   d->Figura = [](const QString& n, QSize t) { return TdmImages::Existe(n) ? TdmImages::Imagem(n, t) : QPixmap(); };
+  // The category pictures are drawn at 64 x 64.
+  if (p == TPagina::Categoria) d->TamanhoFigura = 64;
   l->setItemDelegate(d);
   l->setEditTriggers(QAbstractItemView::NoEditTriggers);
   l->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -393,7 +412,7 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   hc->setContentsMargins(12, 8, 16, 8);
   hc->setSpacing(10);
   imgVoltar = BotaoIcone("imgVoltar", "back_black", layCabecalho, "Voltar");
-  imgHome = BotaoIcone("imgHome", "icon_lista", layCabecalho, U("Início"));
+  imgHome = BotaoIcone("imgHome", "home_black", layCabecalho, U("Início"));
   auto* vt = new QVBoxLayout;
   vt->setSpacing(0);
   lblTituloPagina = new QLabel(layCabecalho);
@@ -500,7 +519,10 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   btnAtuadores = opcao("btnAtuadores", "Atuadores", "settings_black");
   btnAjustes = opcao("btnAjustes", "Ajustes", "reload_black");
   btnParametros = opcao("btnParametros", U("Parâmetros"), "icon_grafico");
-  for (QPushButton* b : {btnFalhas, btnAtuadores, btnAjustes, btnParametros}) ho->addWidget(b, 1);
+  // Centred; each button as wide as DimensionaOpcoes says.
+  ho->addStretch(1);
+  for (QPushButton* b : {btnFalhas, btnAtuadores, btnAjustes, btnParametros}) ho->addWidget(b, 100);
+  ho->addStretch(1);
   tbiSistemaSelecionado->layout()->addWidget(layOpcoes);
   recDiagnostico = new QPushButton(U("Executar Diagnóstico"), tbiSistemaSelecionado);
   recDiagnostico->setObjectName("recDiagnostico");
@@ -1115,6 +1137,8 @@ void TfrmSelecao::recDiagnosticoClick() { FInicio->ExecutarDiagnostico(); }
 void TfrmSelecao::acnEscolherAdaptadorExecute(int n) { FInicio->EscolheAdaptador(n); }
 
 void TfrmSelecao::acnMeuVexlinExecute() { FInicio->MeuVexlin(); }
+
+void TfrmSelecao::acnBrevantaExecute() { FInicio->Brevanta(); }
 
 void TfrmSelecao::MostraInicio() {
   layCabecalho->hide();

@@ -137,6 +137,9 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   void recDiagnosticoClick();
   void acnEscolherAdaptadorExecute(int n);
   void acnMeuVexlinExecute();
+  void acnBrevantaExecute();
+  // The width of each option button of the system page.
+  int LarguraOpcao() const;
 
   // ---- state
   TModeloListaSelecao& Modelo(TPagina p);
@@ -170,6 +173,7 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   void tmrVerificaAtualizacaoTimer();
   void acnConferirArquivosExecute();
   void AtualizaPainelTeste();
+  void DimensionaOpcoes();
   void CriaPaginas(QVBoxLayout* v);
   QListView* CriaLista(const char* nome, TPagina p, QWidget* pagina);
   void MostraPagina(QWidget* pagina);

@@ -70,7 +70,11 @@ QLabel* Figura(const QString& nome, int lado, QWidget* pai) {
 }  // namespace
 
 TfrmTutorial::TfrmTutorial() : TTela("TfrmTutorial") {
-  setStyleSheet("QWidget#TfrmTutorial { background: rgba(20, 20, 20, 215); }");
+  // Laid over the screen in front, which shows through the dark veil; the pages'
+  // stacks stay transparent (the program's style paints stacks opaque).
+  DefineSobreposta(true);
+  setStyleSheet("QWidget#TfrmTutorial { background: transparent; }"
+                "QStackedWidget { background: transparent; border: none; }");
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   retNavBar = new QWidget(this);
@@ -212,14 +216,21 @@ QString TfrmTutorial::PaginaAtual() const {
 bool TfrmTutorial::UltimaPagina() const { return GrupoAtual()->currentIndex() == GrupoAtual()->count() - 1; }
 
 void TfrmTutorial::Posiciona() {
+  // The places are given in the screen's scaled units (the screen being width /
+  // scale wide): Next and Close 80 from the right and 100 from the bottom, the
+  // switch 20 from the left and 95 from the bottom. The screen is drawn unscaled,
+  // so they are turned into pixels here.
   const float escala = qMax(0.1f, EscalaTela());
-  const int nav = retNavBar->isVisible() ? retNavBar->height() : 0;
-  const int esquerda = static_cast<int>(width() / escala - 80);
-  const int topo = static_cast<int>(height() / escala - 100) - nav;
+  const float largura = width() / escala;
+  const float altura = height() / escala;
+  const float nav = retNavBar->isVisible() ? retNavBar->height() / escala : 0.0f;
+  auto px = [escala](float unidades) { return static_cast<int>(unidades * escala); };
+  const int esquerda = px(largura - 80);
+  const int topo = px(altura - 100 - nav);
   FCircNext->move(esquerda, topo);
   FCircClose->move(esquerda, topo);
   FCircOK->move(esquerda, topo);
-  rorNaoMostrar->move(20, static_cast<int>(height() / escala - 95) - nav);
+  rorNaoMostrar->move(px(20), px(altura - 95 - nav));
   rorNaoMostrar->adjustSize();
 }
 

@@ -50,7 +50,7 @@ TViewUltAcessado::TViewUltAcessado(const TClassJsonUltAcessado& r, QWidget* pai)
                 "QFrame#TViewUltAcessado:hover { border: 2px solid #F9963B; }"
                 "QLabel { font-size: 12pt; font-weight: bold; background: transparent; border: none; }");
   const float escala = qMax(0.1f, EscalaTela());
-  const int pad = static_cast<int>(5 / escala);
+  const int pad = static_cast<int>(5 / escala * escala);  // 5 / scale in scaled units
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(pad + 6, pad, pad + 6, pad);
   auto* v = new QVBoxLayout;
@@ -142,10 +142,14 @@ TfrmUltAcessados::TfrmUltAcessados() : TTela("TfrmUltAcessados") {
 TfrmUltAcessados::~TfrmUltAcessados() = default;  // the tiles are children of the grid
 
 void TfrmUltAcessados::Dimensiona() {
-  const float escala = qMax(0.1f, EscalaTela());
+  // Sizes in the screen's scaled units (the screen being width / scale wide), then
+  // in pixels: the screen itself is drawn unscaled.
+  const double escala = qMax(0.1f, EscalaTela());
   const QSize area = AreaTela(this);
-  FLarguraTile = static_cast<int>(std::floor((area.width() / escala - 2 - 20) / 3));
-  FAlturaTile = static_cast<int>(std::floor((area.height() / escala - tema::kAlturaTitulo - 2) / 5));
+  const double largura = area.width() / escala, altura = area.height() / escala;
+  const double titulo = tema::kAlturaTitulo / escala;
+  FLarguraTile = static_cast<int>(std::floor((largura - 2 - 20) / 3) * escala);
+  FAlturaTile = static_cast<int>(std::floor((altura - titulo - 2) / 5) * escala);
   FLarguraTile = qMax(FLarguraTile, 1);
   FAlturaTile = qMax(FAlturaTile, 1);
 }

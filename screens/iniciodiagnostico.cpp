@@ -167,6 +167,23 @@ void TInicioDiagnostico::MeuVexlin() {
   Conecta();
 }
 
+void TInicioDiagnostico::Brevanta() {
+  const TLigacoes& l = Ligacoes();
+  if (!l.AbreBrevanta) {
+    MostraIndisponivel();
+    return;
+  }
+  // Without an account the login looks the device's serial number up on the
+  // service: the device is connected first when it is not.
+  const bool logado = l.ContaLogada && l.ContaLogada();
+  if (logado || Conectado()) {
+    l.AbreBrevanta();
+    return;
+  }
+  FOrigemConexao = TOrigemConexao::ocBrevanta;
+  Conecta();
+}
+
 void TInicioDiagnostico::UltimaBuscaAutomatica() {
   const QString arquivo = Pastas::Files() + nomes::kBuscaAutomatica;
   if (!QFile::exists(arquivo)) {

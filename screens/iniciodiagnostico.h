@@ -75,6 +75,7 @@ class TInicioDiagnostico : public QObject {
   void UltimosSistemas();                            // "icon_testados"
   void DiagnosticoGenerico();                        // "icon_generico"
   void MeuVexlin();                                  // menu "Meu Vexlin"
+  void Brevanta();                                   // menu Brevanta
   void UltimaBuscaAutomatica();                      // "icon_last_buscaautom"
   void SistemaRecente(const TClassJsonUltAcessado& r);  // a recent system chosen
   // The adapter-choice page: 1 or 2.

@@ -40,7 +40,7 @@ void TModeloListaSelecao::DefineLinhas(std::vector<TLinhaSelecao> linhas) {
 
 QSize TDelegadoSelecao::sizeHint(const QStyleOptionViewItem& opcao, const QModelIndex& i) const {
   const int linhas = i.data(TModeloListaSelecao::PapelLinhas).toStringList().size();
-  const int altura = qMax(tema::kAlturaLinha, 16 + (linhas + 1) * (opcao.fontMetrics.height() + 4));
+  const int altura = qMax(qMax(tema::kAlturaLinha, TamanhoFigura + 12), 16 + (linhas + 1) * (opcao.fontMetrics.height() + 4));
   return {opcao.rect.width(), altura};
 }
 

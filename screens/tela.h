@@ -27,6 +27,9 @@ class TTela : public QWidget {
   // leaves the main window, OnFechou is called and the screen is freed.
   void Fecha();
   bool Fechando() const { return FFechando; }
+  // A screen laid over the one in front (a veil with a card, the tutorial): it
+  // covers the screens without hiding the one below, which shows through its veil.
+  bool Sobreposta() const { return FSobreposta; }
 
   // The events this screen took over from the device object, the session, the
   // connection manager or the update.
@@ -45,10 +48,13 @@ class TTela : public QWidget {
   virtual bool TeclaEscape() { return false; }
 
   TPosseEventos FEventos;
+  // Set in the constructor of a screen that is laid over the others.
+  void DefineSobreposta(bool sobreposta) { FSobreposta = sobreposta; }
 
  private:
   QString FNomeClasse;
   bool FFechando = false;
+  bool FSobreposta = false;
 };
 
 // The translate-screen walk over a widget tree: components are the widgets with

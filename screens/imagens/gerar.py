@@ -72,6 +72,33 @@ ICONES = {
     "icon_grafico": svg(linha("M8 8v32h32 M13 32l8-10 6 5 10-14", P, 3.5)),
     "icon_lista": svg(linha("M15 13h25 M15 24h25 M15 35h25", P, 3.5) + f'<circle cx="9" cy="13" r="2.5" fill="{P}"/><circle cx="9" cy="24" r="2.5" fill="{P}"/><circle cx="9" cy="35" r="2.5" fill="{P}"/>'),
     "conector_obd": svg(f'<path d="M6 12h36l-4 24H10z" fill="{A}" stroke="{P}" stroke-width="2.5" stroke-linejoin="round"/>' + "".join(f'<circle cx="{x}" cy="{y}" r="1.8" fill="{P}"/>' for y in (20, 28) for x in range(12, 38, 4))),
+    "home_black": svg(linha("M7 23L24 8l17 15 M12 19v21h9V29h6v11h9V19", P, 3.8)),
+}
+
+# The system categories: white drawings on the gradient tile (the list rows).
+T = '<text x="24" y="{y}" text-anchor="middle" font-family="DejaVu Sans, sans-serif" font-size="{t}" font-weight="bold" fill="#fff">{s}</text>'
+CATEGORIAS = {
+    # engine: block, head, intake and the fan belt pulley
+    "motorW": branco("M11 21h4v-4h14v4h5l3 4h3v9h-3l-3 4H16l-3-4h-2z M19 17v-4h8v4 M8 26v6 M21 27h6") ,
+    "absW": branco("M12 13a15 15 0 0 0 0 22 M36 13a15 15 0 0 1 0 22 M24 11a13 13 0 1 0 0 26a13 13 0 1 0 0-26z", 2.8) + T.format(y=28.5, t=9.5, s="ABS"),
+    "airbagW": branco("M16 38l2-10h7l5 10 M18 28l-3-9 M25 28l-1-7") + '<circle cx="17" cy="13" r="3" fill="#fff"/><circle cx="32" cy="19" r="7" fill="#fff"/>',
+    "painelW": branco("M9 31a15 15 0 0 1 30 0 M24 31l8-8 M13 31h2 M33 31h2 M24 16v2 M16 21l1.5 1.5 M32 21l-1.5 1.5") + '<circle cx="24" cy="31" r="2.6" fill="#fff"/>',
+    "bodyW": branco("M6 30l4-7 7-4h12l7 5 6 1v6H6z M6 30h36") + '<circle cx="14" cy="32" r="3.4" fill="#fff"/><circle cx="34" cy="32" r="3.4" fill="#fff"/>',
+    "doorW": branco("M12 38V18l10-8h14v28z M12 24h24 M29 29h4"),
+    "acW": branco("M24 9v30 M11 16.5l26 15 M11 31.5l26-15 M20 11l4 4 4-4 M20 37l4-4 4 4", 3),
+    "alarmeW": branco("M15 32V23a9 9 0 0 1 18 0v9 M11 32h26 M21 37h6 M9 15l3 2 M39 15l-3 2 M24 9v3"),
+    "direcaoW": branco("M24 9a15 15 0 1 0 0 30a15 15 0 1 0 0-30z M10 22h10l4 4 4-4h10 M24 26v13") + '<circle cx="24" cy="25" r="3" fill="#fff"/>',
+    "imobW": branco("M17 15a7 7 0 1 0 0 14a7 7 0 1 0 0-14z M23 25l14 9 M31 30l-2 4 M35 32.5l-2 3.5"),
+    "parkingW": branco("M24 11a13 13 0 1 0 0 26a13 13 0 1 0 0-26z M9 14a18 18 0 0 0 0 20 M39 14a18 18 0 0 1 0 20", 2.8) + T.format(y=29, t=13, s="P"),
+    "radioW": branco("M8 17h32v20H8z M14 17l14-7") + '<circle cx="17" cy="27" r="4.5" fill="#fff"/>' + branco("M27 23h8 M27 27h8 M27 31h8", 2.4),
+    "taW": branco("M14 12v24 M24 12v24 M34 12v12 M14 24h20") + '<circle cx="14" cy="12" r="2.6" fill="#fff"/><circle cx="24" cy="12" r="2.6" fill="#fff"/><circle cx="34" cy="12" r="2.6" fill="#fff"/><circle cx="14" cy="36" r="2.6" fill="#fff"/><circle cx="24" cy="36" r="2.6" fill="#fff"/>',
+    "tracaoW": branco("M11 26l3-8h20l3 8v5H11z M11 26h26 M10 37c3-3 5 3 8 0 M20 37c3-3 5 3 8 0 M30 37c3-3 5 3 8 0", 2.8),
+    "allW": '<rect x="11" y="11" width="11" height="11" rx="2.5" fill="#fff"/><rect x="26" y="11" width="11" height="11" rx="2.5" fill="#fff"/><rect x="11" y="26" width="11" height="11" rx="2.5" fill="#fff"/><rect x="26" y="26" width="11" height="11" rx="2.5" fill="#fff"/>',
+    "cruiseW": branco("M9 32a15 15 0 0 1 30 0 M24 32l6-11 M9 37h30") + '<circle cx="24" cy="32" r="2.6" fill="#fff"/>' + branco("M31 12l4 3-4 3", 2.4),
+    "arrefecimentoW": branco("M21 10v17 M21 10a3 3 0 0 1 6 0v17 M27 15h4 M27 20h4 M10 38c3-3 5 3 8 0s5 3 8 0 5 3 8 0 5 3 8 0", 2.8) + '<circle cx="24" cy="30" r="5" fill="#fff"/>',
+    "multi_funcW": branco("M8 12h32v22H8z M18 40h12 M24 34v6 M13 18h10 M13 23h14 M13 28h8", 3) + '<circle cx="33" cy="21" r="3" fill="#fff"/>',
+    "parkAssistW": branco("M14 34V20l3-6h14l3 6v14z M14 26h20 M8 40c5-4 27-4 32 0 M11 44c4-2 22-2 26 0", 2.8),
+    "unidadeDosW": branco("M24 8c-6 9-10 14-10 19a10 10 0 0 0 20 0c0-5-4-10-10-19z M24 22v9 M20 27l4 4 4-4", 3),
 }
 
 
@@ -97,6 +124,9 @@ def main():
     for nome, texto in ICONES.items():
         with open(os.path.join(AQUI, nome + ".svg"), "w", encoding="utf-8") as f:
             f.write(texto)
+    for nome, corpo in CATEGORIAS.items():
+        with open(os.path.join(AQUI, nome + ".svg"), "w", encoding="utf-8") as f:
+            f.write(tile(corpo))
     with open(os.path.join(AQUI, "FundoTovraStart.svg"), "w", encoding="utf-8") as f:
         f.write(fundo())
 

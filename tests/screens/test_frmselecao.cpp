@@ -16,6 +16,7 @@
 #include "common/pastas.h"
 #include "common/selecaoatual.h"
 #include "screens/dialogos_widgets.h"
+#include "screens/frminicial.h"
 #include "screens/frmselecao.h"
 #include "tests/support/telas_teste.h"
 
@@ -230,6 +231,59 @@ TEST_F(SelecaoTela, ASearchNoModelHoldsFindsSystemsWithTheirWholePath) {
   EXPECT_EQ(s.SiglaNome, U("INJEÇÃO ELETRÔNICA"));
   EXPECT_GT(s.SistemaID, 0);
   EXPECT_FALSE(s.AnoDe.isEmpty());
+}
+
+// A catalogue whose model names leave the engine out and whose system names carry
+// it: "gol 1.0" then names no model, and no group-and-model pair either.
+TEST_F(SelecaoTela, GolOneLitreOnTheModelPageSearchesTheSystemsAfterTheManufacturerAndGroup) {
+  TDmTovra& dm = *TDmTovra::Instancia();
+  dm.Exec("UPDATE MODELOS SET NOME_MODELO_PT = REPLACE(NOME_MODELO_PT, ' 1.0', '')");
+  dm.Exec(U("UPDATE SISTEMAS SET NOME_SISTEMA_PT = 'INJEÇÃO ELETRÔNICA BOSCH ME7.5.10 1.0 8V' WHERE ID_SISTEMA = 101"));
+  // Another maker's system that holds GOL and 1.0 too, in its own path.
+  dm.Exec("UPDATE SISTEMAS SET NOME_SISTEMA_PT = 'INJ. MAGNETI MARELLI IAW 4SF GOL 1.0' WHERE ID_SISTEMA = 102");
+  AteCategorias("icon_auto", "VOLKSWAGEN", "GOL", "GOL G5 TOTAL FLEX");
+  Clica(tela->imgVoltar);
+  ASSERT_EQ(tela->PaginaAtual(), "tbiModelo");
+  Busca("gol 1.0");
+  ASSERT_EQ(tela->PaginaAtual(), "tbiSistema");
+  // VOLKSWAGEN, then GOL, then GOL%1.0: system 101 of the three GOL models, and not the FIAT one.
+  QStringList caminhos;
+  for (int i = 0; i < tela->Modelo(P::Sistema).Quantidade(); ++i) {
+    const auto& l = tela->Modelo(P::Sistema).Linha(i);
+    caminhos << l.titulo + " | " + l.linhas.value(0) + " | " + QString::number(l.tag);
+  }
+  EXPECT_EQ(caminhos, QStringList({"VOLKSWAGEN | GOL GOL G5 TOTAL FLEX | 101", "VOLKSWAGEN | GOL GOL G6 1.6 MSI | 101",
+                                   "VOLKSWAGEN | GOL GOL G7 TEC | 101"}));
+  // From the manufacturer page the same text has no names before it: the FIAT system is found too.
+  tela->ClicaModalidade("icon_auto");
+  Busca("gol 1.0");
+  ASSERT_EQ(tela->PaginaAtual(), "tbiSistema");
+  QStringList montadoras;
+  for (int i = 0; i < tela->Modelo(P::Sistema).Quantidade(); ++i) montadoras << tela->Modelo(P::Sistema).Linha(i).titulo;
+  EXPECT_TRUE(montadoras.contains("FIAT"));
+  EXPECT_EQ(montadoras.count("VOLKSWAGEN"), 3);
+}
+
+// Each option button is a quarter of the screen's width over the display scale, in
+// the scaled units the screen is laid out in: a quarter of the screen in pixels
+// whatever the scale; within the page's margins the four share the bar equally.
+TEST_F(SelecaoTela, TheFourOptionButtonsShareTheWidthAtEveryDisplayScale) {
+  const QList<QPushButton*> botoes = {tela->btnFalhas, tela->btnAtuadores, tela->btnAjustes, tela->btnParametros};
+  for (float escala : {0.8f, 1.0f, 1.4f, 1.65f}) {
+    DefineEscalaTela(escala);
+    tela->ShowModalidades();
+    AteCategorias("icon_auto", "VOLKSWAGEN", "GOL", "GOL G5 1.0 TOTAL FLEX");
+    Escolhe(P::Categoria, U("INJEÇÃO ELETRÔNICA"));
+    tela->ClicaLinha(P::Sistema, LinhaSistema(101));
+    Processa();
+    EXPECT_EQ(tela->LarguraOpcao(), 320) << escala;  // 1280 / 4
+    const int barra = tela->layOpcoes->width();
+    for (QPushButton* b : botoes) {
+      EXPECT_EQ(b->width(), botoes[0]->width()) << escala;
+      EXPECT_GT(b->width() * 4, barra - 40) << escala;  // nothing left over but the spacing
+    }
+  }
+  DefineEscalaTela(1.0f);
 }
 
 TEST_F(SelecaoTela, HostileSearchTextsFindNothing) {

@@ -19,7 +19,21 @@
 #include "common/selecaoatual.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
+#include <QImage>
+#include <QTemporaryDir>
+#include <zip.h>
+
+#include "devserver/devserver.h"
+#include "devserver/oficina_demo.h"
+#include "online/brevanta_controller.h"
+#include "online/brevanta_validacao.h"
+#include "online/restlib.h"
+#include "online/servicos_config.h"
 #include "screens/dialogos_widgets.h"
+#include "screens/floatbutton.h"
+#include "screens/frminicial.h"
+#include "screens/frmmeuvexlin.h"
+#include "screens/frmpopupinfosistema.h"
 #include "screens/frmselecao.h"
 #include "screens/frmtutorial.h"
 #include "screens/frmultacessados.h"
@@ -64,7 +78,7 @@ class InicioDiag : public test::TelasFixture, public IPaginasSelecao {
       aoErro = std::move(e);
     };
     Ligacoes().FechaDiagnostico = [this] { ++fechados; };
-    inicio = std::make_unique<TInicioDiagnostico>(*this);
+    if (comPaginasDeTeste) inicio = std::make_unique<TInicioDiagnostico>(*this);
   }
   void TearDown() override {
     inicio.reset();
@@ -109,7 +123,22 @@ class InicioDiag : public test::TelasFixture, public IPaginasSelecao {
     return TDialogos::MensagemVisivel() && TDialogos::MensagemAtual().FTexto == TDialogos::TextoMensagem(texto);
   }
 
+  // The device's record of recently loaded systems ("LSYSLOAD.INF"): a header and a JSON array.
+  void GravaUltAcessados(const QByteArray& registros) { sim->Dispositivo().GravaArquivo("LSYSLOAD.INF", "LS\x01[" + registros + "]"); }
+  static QByteArray RegistroGolBosch() {
+    return "{\"str_data\":\"10/12/2026\",\"str_montadora\":\"VOLKSWAGEN\",\"str_grupo_modelo\":\"GOL\","
+           "\"str_modelo\":\"GOL G5 1.0 TOTAL FLEX\",\"str_sistema\":\"BOSCH ME7.5.10\",\"str_ano\":\"(08>12)\","
+           "\"sistema_id\":101,\"modelo_id\":1001,\"lista_dtc\":[]}";
+  }
+  static TClassJsonUltAcessado UltAcessadoGolBosch() {
+    TClassJsonUltAcessado r;
+    const QByteArray j = RegistroGolBosch();
+    DeJson(Json::parse(j.constData(), j.constData() + j.size()), r);
+    return r;
+  }
+
   bool modoTeste = false;
+  bool comPaginasDeTeste = true;  // false: a test builds the real selection screen
   sim::TSimCenario cenario;
   std::shared_ptr<sim::TClassSimVexlin> sim;
   std::unique_ptr<TInicioDiagnostico> inicio;
@@ -279,6 +308,228 @@ TEST_F(InicioDiagTeste, NoScriptAnywhereIsReported) {
   EXPECT_TRUE(abertos.isEmpty());
 }
 
+TEST_F(InicioDiag, ARecentSystemOnADeviceThatStopsAnsweringReconnectsAfterTwoSeconds) {
+  // A session from an earlier step, then the device falls silent.
+  inicio->UltimosSistemas();
+  ASSERT_TRUE(Ate([&] { return !ultAcessados.empty(); }));
+  TClassDiagVexlin* antes = DiagVexlin();
+  ASSERT_NE(antes, nullptr);
+  sim->Cenario().falhas.silencio = true;
+  inicio->SistemaRecente(UltAcessadoGolBosch());
+  EXPECT_EQ(inicio->Origem(), TOrigemConexao::ocUltSistemas);
+  ASSERT_TRUE(inicio->TmrIniciaComunicacao().Enabled());
+  EXPECT_TRUE(abertos.isEmpty());
+  sim->Cenario().falhas.silencio = false;
+  Avanca(1990);
+  EXPECT_EQ(DiagVexlin(), antes);  // not before its two seconds
+  Avanca(10);
+  EXPECT_FALSE(inicio->TmrIniciaComunicacao().Enabled());
+  // The old session is gone; a new connection carries the recent system to its diagnosis.
+  ASSERT_TRUE(Ate([&] { return !abertos.isEmpty(); })) << TClassTovraConexao::GetInstance().LastError().toStdString();
+  EXPECT_NE(DiagVexlin(), nullptr);
+  EXPECT_EQ(abertos, QStringList({"06 01 10 0E 07 01"}));
+  EXPECT_EQ(SelecaoAtual().SistemaID, 101);
+  EXPECT_EQ(SelecaoAtual().AnoDe, "08");
+  EXPECT_EQ(SelecaoAtual().AnoAte, "12");
+}
+
+TEST_F(InicioDiag, ClosingADiagnosisOfAV4ScriptReleasesTheUsbSessionAfter200ms) {
+  sim->Cenario().dispositivo.servicePack = 90;
+  inicio->DiagnosticoGenerico();  // system 700: the V4-script flag is set
+  ASSERT_TRUE(Ate([&] { return !abertos.isEmpty(); }));
+  aoFechar();
+  EXPECT_TRUE(Mensagem("NaoEsquecaScanner"));
+  ASSERT_TRUE(inicio->TmrFinalizaDiagnosticoNovo().Enabled());
+  Avanca(190);
+  EXPECT_NE(DiagVexlin(), nullptr);
+  Avanca(10);
+  EXPECT_EQ(DiagVexlin(), nullptr);  // a USB link: the session is released
+  EXPECT_TRUE(Mensagem("NaoEsquecaScanner"));
+  EXPECT_FALSE(TDialogos::StatusVisivel());
+  EXPECT_EQ(Relogio().TimersLigados(), 0);
+}
+
+TEST_F(InicioDiag, System700OnAVexlinV3IsCheckedAgainstThePackagedApplication) {
+  sim->Cenario().identidade.tipoModelo = static_cast<int>(TType_Equipamento::VexlinV3);
+  sim->Cenario().dispositivo.servicePack = 90;
+  const QString zip = Pastas::Zips() + "00700_app.zip";
+  const QString app = Pastas::Zips() + "00700.app";
+  auto empacota = [&](const std::string& conteudo) {
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    ASSERT_NE(z, nullptr);
+    zip_source_t* f = zip_source_buffer(z, conteudo.data(), conteudo.size(), 0);
+    ASSERT_GE(zip_file_add(z, "00700.app", f, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  };
+  // No package: nothing to compare with.
+  inicio->DiagnosticoGenerico();
+  ASSERT_TRUE(Ate([&] { return TDialogos::MensagemVisivel(); }));
+  EXPECT_TRUE(Mensagem("FlxNaoEncontrado"));
+  EXPECT_EQ(inicio->NomeFlx(), "00700.app");
+  EXPECT_TRUE(abertos.isEmpty());
+  TDialogos::PressionaOk();
+  // The package's application equals the device's; a stale one in the folder is not used.
+  const std::string v2 = "aplicacao OBD versao 2";
+  empacota(v2);
+  WriteAll(app, "aplicacao velha");
+  sim->Dispositivo().GravaArquivo("00700.app", QByteArray::fromStdString(v2));
+  inicio->DiagnosticoGenerico();
+  ASSERT_TRUE(Ate([&] { return !abertos.isEmpty() || TDialogos::MensagemVisivel(); }));
+  EXPECT_EQ(abertos.size(), 1);
+  EXPECT_EQ(ReadAll(app), QByteArray::fromStdString(v2));
+  // A different application on the device: only the maker's tool updates a V3; OK goes on.
+  sim->Dispositivo().GravaArquivo("00700.app", "aplicacao OBD versao 1");
+  inicio->DiagnosticoGenerico();
+  ASSERT_TRUE(Ate([&] { return TDialogos::MensagemVisivel(); }));
+  EXPECT_TRUE(Mensagem("AtualizacaoSomenteIDE"));
+  EXPECT_EQ(abertos.size(), 1);
+  TDialogos::PressionaOk();
+  EXPECT_EQ(abertos.size(), 2);
+  EXPECT_EQ(Recebidos(0xB0), 0);  // nothing was written to the device
+}
+
+TEST_F(InicioDiag, TheBrevantaEntryConnectsFirstOnlyWhenTheSerialNumberIsNeeded) {
+  int aberturas = 0;
+  bool logado = true;
+  Ligacoes().AbreBrevanta = [&] { ++aberturas; };
+  Ligacoes().ContaLogada = [&] { return logado; };
+  // Logged in: the account is opened at once, no device needed.
+  inicio->Brevanta();
+  EXPECT_EQ(aberturas, 1);
+  EXPECT_EQ(DiagVexlin(), nullptr);
+  // No account: the login looks the device up, so the device is connected first.
+  logado = false;
+  inicio->Brevanta();
+  EXPECT_EQ(aberturas, 1);
+  EXPECT_EQ(inicio->Origem(), TOrigemConexao::ocBrevanta);
+  ASSERT_TRUE(Ate([&] { return aberturas == 2; })) << TClassTovraConexao::GetInstance().LastError().toStdString();
+  EXPECT_NE(DiagVexlin(), nullptr);
+  EXPECT_TRUE(paginas.contains("inicio"));
+  // Connected already: at once.
+  inicio->Brevanta();
+  EXPECT_EQ(aberturas, 3);
+}
+
+// The diagnosis start with a Brevanta account logged in on the stand-in server.
+class InicioDiagBrevanta : public InicioDiag {
+ protected:
+  void SetUp() override {
+    InicioDiag::SetUp();
+    FRaiz = std::make_unique<QTemporaryDir>();
+    FServidor = std::make_unique<devserver::TDevServer>(FRaiz->path(), ":memory:");
+    ASSERT_TRUE(FServidor->Inicia(0));
+    TServicos::Define(TClassServicosConfig::DoServidorLocal(FServidor->UrlBase()));
+    EsqueceVerificacaoInternet();
+    BrevantaController().Limpa();
+    FServidor->CriaOficinaDemo();
+    ASSERT_TRUE(BrevantaController().FazLogin(devserver::kEmailOficinaDemo, ParaBase64(devserver::kSenhaOficinaDemo)));
+    ASSERT_NE(BrevantaController().Scanners(), nullptr);
+    EscreveConfBoolean("BREVANTA", "MANTER_CONECTADO", true);
+  }
+  void TearDown() override {
+    BrevantaController().Limpa();
+    FServidor->Para();
+    EsqueceVerificacaoInternet();
+    InicioDiag::TearDown();
+  }
+  std::unique_ptr<QTemporaryDir> FRaiz;
+  std::unique_ptr<devserver::TDevServer> FServidor;
+};
+
+TEST_F(InicioDiagBrevanta, ADeviceOfTheWorkshopGoesOnToTheDiagnosis) {
+  // The simulated device's serial number is the demo workshop's device.
+  ASSERT_EQ(devserver::kNrSerieDemo, 5000001);
+  Sistema(1001, 101);
+  inicio->ExecutarDiagnostico();
+  ASSERT_TRUE(Ate([&] { return !abertos.isEmpty() || TDialogos::MensagemVisivel(); }));
+  EXPECT_EQ(abertos.size(), 1);
+  EXPECT_TRUE(BrevantaController().Logado());
+}
+
+TEST_F(InicioDiagBrevanta, ADeviceOutsideTheWorkshopsListLogsOutAndStops) {
+  sim->Cenario().identidade.numeroSerie = "VX5-000777";
+  Sistema(1001, 101);
+  inicio->ExecutarDiagnostico();
+  ASSERT_TRUE(Ate([&] { return !abertos.isEmpty() || TDialogos::MensagemVisivel(); }));
+  EXPECT_TRUE(Mensagem("EquipForaListaBrevanta"));
+  EXPECT_TRUE(abertos.isEmpty());
+  EXPECT_FALSE(BrevantaController().Logado());
+  EXPECT_EQ(BrevantaController().Scanners(), nullptr);
+  EXPECT_FALSE(LeConfBoolean("BREVANTA", "MANTER_CONECTADO", true));
+  EXPECT_EQ(Recebidos(0x74), 0);  // no device check after the refusal
+}
+
+// The selection screen itself over the simulated device.
+class SelecaoDiag : public InicioDiag {
+ protected:
+  void SetUp() override {
+    comPaginasDeTeste = false;
+    InicioDiag::SetUp();
+    tela = new TfrmSelecao();
+    tela->setParent(Janela());
+    tela->setGeometry(0, 0, 1280, 800);
+    tela->ShowModalidades();
+    tela->show();
+    Processa();
+  }
+  void TearDown() override {
+    delete tela;
+    InicioDiag::TearDown();
+  }
+  TfrmSelecao* tela = nullptr;
+};
+
+TEST_F(SelecaoDiag, ARecentSystemTileStartsItsDiagnosis) {
+  GravaUltAcessados(RegistroGolBosch());
+  tela->ClicaModalidade("icon_testados");
+  ASSERT_TRUE(Ate([&] { return tela->UltAcessadosAberto() != nullptr; }))
+      << TClassTovraConexao::GetInstance().LastError().toStdString();
+  TfrmUltAcessados* u = tela->UltAcessadosAberto();
+  ASSERT_EQ(u->QtdTiles(), 1);
+  u->show();
+  Processa();
+  const int resets = Recebidos(0x74);
+  SelecaoAtual() = TSelecaoAtual{};
+  Clica(u->Tile(0)->imgDownload);
+  ASSERT_TRUE(Ate([&] { return !abertos.isEmpty() || TDialogos::MensagemVisivel(); }));
+  ASSERT_EQ(abertos, QStringList({"06 01 10 0E 07 01"}));
+  EXPECT_EQ(tela->Inicio().Origem(), TOrigemConexao::ocUltSistemas);
+  EXPECT_GT(Recebidos(0x74), resets);  // the device was reset for the system
+  Processa();
+  EXPECT_EQ(tela->UltAcessadosAberto(), nullptr);  // the recent-systems screen closed
+  // The current selection comes from the record and the catalogue (association 1).
+  const TSelecaoAtual& s = SelecaoAtual();
+  EXPECT_EQ(s.MontadoraID, 1);
+  EXPECT_EQ(s.GrupoID, 101);
+  EXPECT_EQ(s.ModeloID, 1001);
+  EXPECT_EQ(s.SiglaID, "IJ");
+  EXPECT_EQ(s.SistemaID, 101);
+  EXPECT_EQ(s.AnoDe, "08");
+  EXPECT_EQ(s.AnoAte, "12");
+  EXPECT_EQ(s.AdaptadorID, 12);
+  EXPECT_EQ(s.ModeloFlx, 1);
+  EXPECT_EQ(s.ModeloCF, 31);
+  EXPECT_EQ(s.AssociacaoID, 1);
+  EXPECT_EQ(s.GrupoFalhas, 101);
+  EXPECT_EQ(s.GrupoFalhasGen, 9001);
+}
+
+TEST_F(SelecaoDiag, TheMenusBrevantaEntryConnectsTheDeviceAndOpensTheAccountFromTheStartPage) {
+  int aberturas = 0;
+  Ligacoes().AbreBrevanta = [&] { ++aberturas; };
+  Ligacoes().ContaLogada = [] { return false; };
+  tela->ClicaModalidade("icon_auto");
+  tela->MostraMenu(true);
+  Processa();
+  Clica(tela->btnBrevanta);
+  EXPECT_FALSE(tela->MenuVisivel());
+  ASSERT_TRUE(Ate([&] { return aberturas == 1; })) << TClassTovraConexao::GetInstance().LastError().toStdString();
+  EXPECT_EQ(tela->Inicio().Origem(), TOrigemConexao::ocBrevanta);
+  EXPECT_EQ(tela->PaginaAtual(), "tbiModalidades");
+  EXPECT_NE(DiagVexlin(), nullptr);
+}
+
 // ---- the small screens ------------------------------------------------------------
 
 class TelasPequenas : public test::TelasFixture {};
@@ -351,6 +602,109 @@ TEST_F(TelasPequenas, ASecondTutorialRequestIsIgnored) {
   EXPECT_EQ(naoMostrar, 1);
   t->acnFecharExecute();
   Processa();
+}
+
+// Three tiles to a row and five rows to the screen, and the device information's
+// left column half the screen, whatever the display scale.
+TEST_F(TelasPequenas, RecentTilesAndTheDeviceColumnFollowTheScreenAtEveryScale) {
+  for (float escala : {0.8f, 1.0f, 1.4f, 1.65f}) {
+    DefineEscalaTela(escala);
+    auto* t = new TfrmUltAcessados();
+    t->setParent(Janela());
+    t->setGeometry(0, 0, 1280, 800);
+    t->PrepareView(Json::array());
+    EXPECT_LE(3 * t->LarguraTile(), 1280) << escala;
+    EXPECT_GE(3 * t->LarguraTile(), 1280 - 30 * escala - 6) << escala;
+    EXPECT_LE(5 * t->AlturaTile(), 800 - 64) << escala;
+    EXPECT_GE(5 * t->AlturaTile(), 800 - 64 - 10 * escala - 6) << escala;
+    delete t;
+    auto* m = new TfrmMeuVexlin();
+    m->setParent(Janela());
+    m->setGeometry(0, 0, 1280, 800);
+    m->show();
+    Processa();
+    EXPECT_NEAR(m->layInfoEsq->width(), 640, 1) << escala;
+    delete m;
+  }
+  DefineEscalaTela(1.0f);
+}
+
+// The floating Next button and the "Não mostrar mais" switch stay in the screen's
+// bottom corners at every display scale.
+TEST_F(TelasPequenas, TheTutorialsButtonsStayInTheBottomCornersAtEveryScale) {
+  for (float escala : {0.8f, 1.0f, 1.4f, 1.65f}) {
+    DefineEscalaTela(escala);
+    AbreTutorialDicas({}, {});
+    TfrmTutorial* t = TutorialAberto();
+    ASSERT_NE(t, nullptr);
+    t->setGeometry(0, 0, 1280, 800);
+    for (int i = 0; i < 3; ++i) t->Proxima();  // the last page: Close and the switch
+    Processa();
+    const QRect tela(0, 0, 1280, 800);
+    const QRect fechar = t->FCircClose->geometry();
+    const QRect chave = t->rorNaoMostrar->geometry();
+    EXPECT_TRUE(tela.contains(fechar)) << escala;
+    EXPECT_GT(fechar.left(), 1280 * 3 / 4) << escala;
+    EXPECT_GT(fechar.top(), 800 * 3 / 4) << escala;
+    EXPECT_TRUE(tela.contains(chave)) << escala;
+    EXPECT_LT(chave.left(), 1280 / 4) << escala;
+    EXPECT_GT(chave.top(), 800 * 3 / 4) << escala;
+    t->acnFecharExecute();
+    Processa();
+  }
+  DefineEscalaTela(1.0f);
+}
+
+// The tutorial and the system-information popup are laid over the screen in front:
+// the picture shows that screen darkened through the veil.
+TEST_F(TelasPequenas, TheTutorialAndThePopupShowTheScreenBelowThroughTheirVeil) {
+  auto c = TClassServicosConfig::DoServidorLocal("http://127.0.0.1:9/");
+  c.FPaginaInternet = "http://127.0.0.1:9/";
+  TServicos::Define(c);
+  EsqueceVerificacaoInternet();
+  DefineTimeoutsVerificaInternet(300, 300);
+  Pastas::Inicializa();
+  QDir().mkpath(Pastas::Base());
+  WriteAll(Pastas::Base() + "dic_tovra_msgs.ini", "[Falha]\nPT=Falha\n");
+  TfrmInicial inicial;
+  inicial.resize(1280, 800);
+  inicial.show();
+  Processa();
+  // A screen in front painted in the theme's orange.
+  auto* baixo = new TTela("TfrmTesteFundo");
+  baixo->setStyleSheet("QWidget#TfrmTesteFundo { background: #F9963B; }");
+  baixo->Mostra();
+  Processa();
+  auto cor = [&] {
+    const QImage img = inicial.grab().toImage();
+    return img.pixelColor(6, img.height() / 2);
+  };
+  ASSERT_EQ(cor(), QColor(0xF9, 0x96, 0x3B));
+
+  AbreTutorialListaFalhas(56, {});
+  Processa();
+  ASSERT_NE(TutorialAberto(), nullptr);
+  EXPECT_EQ(inicial.TelaNaFrente(), TutorialAberto());
+  EXPECT_TRUE(baixo->isVisible());
+  QColor v = cor();
+  // Orange under a dark veil: dark, and still warmer than grey.
+  EXPECT_LT(v.red(), 90);
+  EXPECT_GT(v.red(), v.blue() + 10);
+  TutorialAberto()->acnFecharExecute();
+  Processa();
+  EXPECT_EQ(inicial.TelaNaFrente(), baixo);
+  EXPECT_EQ(cor(), QColor(0xF9, 0x96, 0x3B));
+
+  AbrePopupInfoSistema({"VOLKSWAGEN GOL", "OBD", "FLX 00101", "ECU"}, QSize(600, 400), {});
+  Processa();
+  EXPECT_EQ(inicial.TelaNaFrente(), PopupInfoSistema());
+  v = cor();
+  EXPECT_LT(v.red(), 200);
+  EXPECT_GT(v.red(), 100);
+  EXPECT_GT(v.red(), v.blue() + 60);
+  PopupInfoSistema()->acnFecharExecute();
+  Processa();
+  EXPECT_EQ(inicial.TelaNaFrente(), baixo);
 }
 
 }  // namespace
