@@ -19,7 +19,9 @@
 #include "diagnosis/diagvexlin.h"
 #include "screens/framefalhas.h"
 #include "screens/frminicial.h"
+#include "screens/frmpopupinfosistema.h"
 #include "screens/frmviewprogress.h"
+#include "screens/iconebrevanta.h"
 #include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
@@ -82,7 +84,9 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
     b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
     b->setFlat(true);
   }
+  imgBrevanta = new TIconeBrevanta(barra, 32);
   hb->addWidget(lblTitulo, 1);
+  hb->addWidget(imgBrevanta);
   hb->addWidget(btnInfoSistema);
   hb->addWidget(btnFechar);
   raiz->addWidget(barra);
@@ -222,14 +226,19 @@ void TfrmDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QStr
     if (eu && eu->FframeFalhas) eu->FframeFalhas->FalhasApagadas();
   };
   if (Ligacoes().AbreParametros)
-    h.AbreParametros = [](std::function<void()> aoFechar) {
-      Ligacoes().AbreParametros(std::move(aoFechar));
-      return true;
+    h.AbreParametros = [eu](std::function<void()> aoFechar, std::function<void()> aoPerda) {
+      TTela* t = Ligacoes().AbreParametros(std::move(aoFechar), std::move(aoPerda));
+      if (eu) eu->FTelaParametros = t;
+      return t != nullptr;
     };
-  h.AbreAtuadorAjuste = [](int id, bool ajuste, std::function<void()> aoFechar) {
-    if (!Ligacoes().AbreAtuadorAjuste) return false;
-    Ligacoes().AbreAtuadorAjuste(id, ajuste, std::move(aoFechar));
-    return true;
+  if (Ligacoes().AbreAtuadorAjuste)
+    h.AbreAtuadorAjuste = [eu](int id, bool ajuste, std::function<void()> aoFechar, std::function<void()> aoPerda) {
+      TTela* t = Ligacoes().AbreAtuadorAjuste(id, ajuste, std::move(aoFechar), std::move(aoPerda));
+      if (eu) eu->FTelaAtuadorAjuste = t;
+      return t != nullptr;
+    };
+  h.FechaTelas = [eu] {
+    if (eu) eu->FechaTelas();
   };
   h.ProgressoZintra = [eu](int total, int valor) {
     if (!eu) return;
@@ -322,8 +331,30 @@ void TfrmDiagnostico::acnInfoSistemaExecute() {
     TDialogos::MensagemShow("Atencao", "EmContinuo");
     return;
   }
-  // The system-information popup of the diagnosis start's issue; until then a message.
-  TDialogos::MensagemShow("Informacao", FFluxo->InfoSistema().join("\n") + " ");
+  if (!Ligacoes().AbrePopupInfoSistema) {
+    MostraIndisponivel();
+    return;
+  }
+  // Selection line, adapter line, the script version read from the device, the
+  // control unit's identification; sized on this screen's layout.
+  const QStringList info = FFluxo->InfoSistema();
+  const float escala = qMax(0.1f, EscalaTela());
+  QPointer<TfrmDiagnostico> eu(this);
+  Ligacoes().AbrePopupInfoSistema(info.value(0), info.value(1), info.value(2), info.value(3),
+                                  int(width() / escala), int(height() / escala), [eu] {
+                                    if (eu && !eu->Fechando()) eu->Mostra();
+                                  });
+}
+
+void TfrmDiagnostico::FechaTelas() {
+  // The parameter screen closes its graph screen with it.
+  for (QPointer<TTela>* t : {&FTelaParametros, &FTelaAtuadorAjuste}) {
+    if (*t && !(*t)->Fechando()) {
+      TTela* tela = t->data();
+      *t = nullptr;
+      tela->Fecha();
+    }
+  }
 }
 
 void TfrmDiagnostico::SolicitaLogin(int linha) {
@@ -364,6 +395,13 @@ void TfrmDiagnostico::FormClose() {
       FframeFalhas->CloseFrame();
     }
     if (FFluxo) FFluxo->FormClose();
+    TDebug::Linha("TfrmDiagnostico.FormClose - telas");
+    FechaTelas();
+    if (TfrmPopupInfoSistema* p = PopupInfoSistema(); p && !p->Fechando()) {
+      TDebug::Linha("TfrmDiagnostico.FormClose - frmPopupInfoSistema");
+      p->FEventClose = nullptr;
+      p->Fecha();
+    }
     if (TfrmViewProgress::Visivel()) TfrmViewProgress::Fecha();
     TDebug::Linha("TfrmDiagnostico.FormClose - saiu");
   });
