@@ -128,9 +128,9 @@ class TelaDiagnostico : public TelasFixture {
     Processa();
   }
   // The visible top-level screen of that class.
-  static QWidget* TelaVisivel(const QString& nome) {
+  static QWidget* TelaVisivel(const QString& classe) {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == nome && w->isVisible()) return w;
+      if (auto* t = qobject_cast<TTela*>(w); t && t->NomeClasse() == classe && t->isVisible()) return t;
     return nullptr;
   }
   static bool MesmaImagem(const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); }
@@ -260,6 +260,9 @@ TEST_F(TelaDiagnostico, CaboPuxadoComAtuadorAbertoTerminaNoErroFatalSemNadaRodan
   Clica(d->btnIniciaAtuador);
   for (int t = 0; t < 5000 && !TelaVisivel("TfrmAtuadorAjuste"); t += 100) Avanca(100);
   ASSERT_NE(TelaVisivel("TfrmAtuadorAjuste"), nullptr) << TDialogos::MensagemAtual().FTexto.toStdString();
+  for (int t = 0; t < 3000 && !sessao->Vexlin().EmAtuador(); t += 100) Avanca(100);
+  ASSERT_TRUE(sessao->Vexlin().EmAtuador()) << "the test runs";
+  ASSERT_FALSE(TDialogos::MensagemVisivel()) << TDialogos::MensagemAtual().FTexto.toStdString();
   QPointer<TfrmDiagnostico> diag(d);
   simv->PuxaCabo();
   for (int t = 0; t < 10000 && fatal == 0; t += 100) Avanca(100);
