@@ -123,7 +123,11 @@ void Diagnostico(TContextoTour& c) {
       TClassEditorSolucaoParaFalhaViewModel e;
       e.FEMPRESA_ID = 2;
       e.FDESCRICAO = "VERIFICAR O CHICOTE E O CONECTOR DO SENSOR; MEDIR A ALIMENTACAO DE 5 V";
-      TServicosBrevantaCore::PostNovaSolucao(e, (*r)[0].FID);
+      // The stand-in server keeps its records between runs: the tip goes in once.
+      bool existe = false;
+      if (auto l = TServicosBrevantaCore::ListaSolucoes(2, (*r)[0].FID))
+        for (const auto& x : *l) existe = existe || x.FDESCRICAO == e.FDESCRICAO;
+      if (!existe) TServicosBrevantaCore::PostNovaSolucao(e, (*r)[0].FID);
     }
   }
   c.Avanca(2500);

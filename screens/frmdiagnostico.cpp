@@ -75,14 +75,21 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
   lblTitulo = new QLabel("FALHAS");
   lblTitulo->setObjectName("lblTitulo");
   tema::Titulo(lblTitulo, 18);
-  btnInfoSistema = new QPushButton(TdmImages::Icone("icon_info"), QString());
+  // Line icons on the title bar, as on the selection screen.
+  btnInfoSistema = new QPushButton(TdmImages::Icone("info_black"), QString());
   btnInfoSistema->setObjectName("btnInfoSistema");
-  btnInfoSistema->setIconSize(QSize(32, 32));
-  btnFechar = new QPushButton(QString::fromUtf8("✕"));
+  btnInfoSistema->setToolTip("Info. sistema");
+  btnFechar = new QPushButton(TdmImages::Icone("close_black"), QString());
   btnFechar->setObjectName("btnFechar");
+  btnFechar->setToolTip("Fechar");
   for (QPushButton* b : {btnInfoSistema, btnFechar}) {
+    b->setProperty("papel", "icone");
+    // Over the bar's gradient, not a gradient of their own.
+    b->setStyleSheet("QPushButton{background:transparent;border:none;border-radius:8px;}"
+                     "QPushButton:hover{background:rgba(0,0,0,0.08);}");
+    b->setIconSize(QSize(30, 30));
     b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
-    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
   }
   imgBrevanta = new TIconeBrevanta(barra, 32);
   hb->addWidget(lblTitulo, 1);
@@ -102,7 +109,9 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
     b->setFixedHeight(tema::kAlturaBotao);
     tema::BotaoSecundario(b);
     // The view in front is the highlighted button.
-    b->setStyleSheet(b->styleSheet() + "QPushButton:checked{background:#F7B932;border-color:#F9963B;font-weight:bold;}");
+    // The button keeps the row's height (the general minimum height would overflow it).
+    b->setStyleSheet(b->styleSheet() + "QPushButton{min-height:0px;padding:0 8px;}"
+                                       "QPushButton:checked{background:#F7B932;border-color:#F9963B;font-weight:bold;}");
     return b;
   };
   btnGridZintra = botao("ZINTRA", "btnGridZintra");
@@ -340,8 +349,10 @@ void TfrmDiagnostico::acnInfoSistemaExecute() {
   const QStringList info = FFluxo->InfoSistema();
   const float escala = qMax(0.1f, EscalaTela());
   QPointer<TfrmDiagnostico> eu(this);
+  // The layout under the title bar: the title stays in sight above the popup.
+  const int altura = height() - tema::kAlturaTitulo;
   Ligacoes().AbrePopupInfoSistema(info.value(0), info.value(1), info.value(2), info.value(3),
-                                  int(width() / escala), int(height() / escala), [eu] {
+                                  int(width() / escala), int(altura / escala), [eu] {
                                     if (eu && !eu->Fechando()) eu->Mostra();
                                   });
 }
