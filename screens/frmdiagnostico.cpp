@@ -20,6 +20,7 @@
 #include "screens/framefalhas.h"
 #include "screens/frminicial.h"
 #include "screens/frmpopupinfosistema.h"
+#include "screens/frmtutorial.h"
 #include "screens/frmviewprogress.h"
 #include "screens/iconebrevanta.h"
 #include "screens/ligacoes.h"
@@ -412,6 +413,11 @@ void TfrmDiagnostico::FormClose() {
       TDebug::Linha("TfrmDiagnostico.FormClose - frmPopupInfoSistema");
       p->FEventClose = nullptr;
       p->Fecha();
+    }
+    // A fault-view tutorial does not outlive the diagnosis it explains.
+    if (TfrmTutorial* t = TutorialAberto()) {
+      t->FEvent_Close = nullptr;
+      t->Fecha();
     }
     if (TfrmViewProgress::Visivel()) TfrmViewProgress::Fecha();
     TDebug::Linha("TfrmDiagnostico.FormClose - saiu");

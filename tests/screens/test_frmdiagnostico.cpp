@@ -182,6 +182,21 @@ TEST_F(TelaDiagnostico, TutorialDaListaUmaVezEDicasComNaoMostrarGravadoNasConfig
   EXPECT_EQ(fatal, 0);
 }
 
+TEST_F(TelaDiagnostico, UmTutorialAbertoFechaComODiagnostico) {
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  LeFalhas(d);
+  QPointer<TfrmTutorial> t(TutorialAberto());
+  ASSERT_FALSE(t.isNull());
+  // The cable comes out while the tutorial is read: the diagnosis ends, the tutorial with it.
+  simv->PuxaCabo();
+  for (int i = 0; i < 20000 && fatal == 0; i += 100) Avanca(100);
+  EXPECT_EQ(fatal, 1);
+  Processa();
+  EXPECT_TRUE(t.isNull() || t->Fechando());
+  EXPECT_EQ(TutorialAberto(), nullptr);
+}
+
 TEST_F(TelaDiagnostico, TutorialUmaVezPorDiagnosticoENenhumComAConfiguracaoDesligada) {
   // The stored text as the settings file may hold it; only "TRUE" (or nothing) allows the tips.
   struct Caso {
