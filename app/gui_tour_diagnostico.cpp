@@ -22,6 +22,8 @@
 #include "screens/frmbrevantasolucoes.h"
 #include "screens/frmbuscafalhas.h"
 #include "screens/frmdiagnostico.h"
+#include "screens/frmpopupinfosistema.h"
+#include "screens/frmtutorial.h"
 #include "screens/ligacoes.h"
 #include "screens/tour.h"
 #include "sim/loopback.h"
@@ -81,6 +83,11 @@ void Diagnostico(TContextoTour& c) {
   s.AdaptadorNome = "CABO OBD2";
   s.Diesel = cat.SistemaDiesel(kSistema);
 
+  // The device offers Zintra for the system, as the diagnosis start finds out for a
+  // device that has it: every view of the screen is present.
+  if (sessao->Vexlin().RequestCheckZINTRA(s.ModeloFlx, int(kSistema)) && sessao->Vexlin().ZintraAvailable())
+    sessao->Vexlin().RequestZINTRAType(1);
+
   // The control unit stays silent at first: the wait and its countdown.
   simv.RegistraComando(0x12, [](sim::TClassSimVexlin& x, quint8 op, const QByteArray&) { x.EnviaAck(op); });
   Ligacoes().AbreDiagnostico("06 01 10 0E 07 01", [] {}, [](const QString&) {});
@@ -116,10 +123,20 @@ void Diagnostico(TContextoTour& c) {
       TClassEditorSolucaoParaFalhaViewModel e;
       e.FEMPRESA_ID = 2;
       e.FDESCRICAO = "VERIFICAR O CHICOTE E O CONECTOR DO SENSOR; MEDIR A ALIMENTACAO DE 5 V";
-      TServicosBrevantaCore::PostNovaSolucao(e, (*r)[0].FID);
+      // The stand-in server keeps its records between runs: the tip goes in once.
+      bool existe = false;
+      if (auto l = TServicosBrevantaCore::ListaSolucoes(2, (*r)[0].FID))
+        for (const auto& x : *l) existe = existe || x.FDESCRICAO == e.FDESCRICAO;
+      if (!existe) TServicosBrevantaCore::PostNovaSolucao(e, (*r)[0].FID);
     }
   }
   c.Avanca(2500);
+  // The first list of the diagnosis brings the fault-list tutorial over the rows.
+  if (TfrmTutorial* t = TutorialAberto()) {
+    c.Foto("diagnostico_tutorial_lista");
+    t->acnFecharExecute();
+    c.Avanca(100);
+  }
   c.Foto("diagnostico_falhas");
 
   // The detail of the first fault with the tips of the stand-in server.
@@ -129,6 +146,14 @@ void Diagnostico(TContextoTour& c) {
   if (primeira >= 0) {
     f->CarregaDetalheFalha(primeira);
     c.Avanca(100);
+    // The first detail brings the tips tutorial; its last page offers "Não mostrar mais".
+    if (TfrmTutorial* t = TutorialAberto()) {
+      while (!t->UltimaPagina()) t->Proxima();
+      c.Avanca(100);
+      c.Foto("diagnostico_tutorial_dicas");
+      t->acnFecharExecute();
+      c.Avanca(100);
+    }
     c.Foto("diagnostico_falha_detalhe");
 
     // The tip editor.
@@ -157,7 +182,8 @@ void Diagnostico(TContextoTour& c) {
   d->btnInfoSistema->click();
   c.Avanca(100);
   c.Foto("diagnostico_info_sistema");
-  TDialogos::HideMensagens();
+  if (TfrmPopupInfoSistema* p = PopupInfoSistema(); p && !p->Fechando()) p->acnFecharExecute();
+  c.Avanca(100);
 
   // A message of the device with its own buttons.
   simv.Envia(0x52, ToBytes(Word16(s.ModeloFlx) + " 00 03 00 0A 00 0B"));
@@ -166,11 +192,16 @@ void Diagnostico(TContextoTour& c) {
   if (TDialogos::MensagemVisivel()) TDialogos::PressionaBotaoPerson(1);
   c.Avanca(200);
 
-  // The row of view buttons over the actuator tests.
+  // The row of view buttons, every view present, over the actuator tests.
   if (d->btnGridAtu->isVisible()) {
     d->btnGridAtu->click();
     c.Avanca(100);
     c.Foto("diagnostico_visoes");
+  }
+  if (d->btnGridZintra->isVisible()) {
+    d->btnGridZintra->click();
+    c.Avanca(300);
+    c.Foto("diagnostico_zintra");
   }
 
   // Back to the start page.

@@ -27,6 +27,7 @@ void ReiniciaEstadoDiagnostico() {
   auto& e = EstadoDiagnostico();
   e.FStopKeepAlive = false;
   e.FMostraDicas = false;
+  e.FDicasListaMostradas = false;
   e.FFalhasDiagnostico.Clear();
 }
 
@@ -114,7 +115,12 @@ TDiagnosticoFluxo::TDiagnosticoFluxo(TClassDiagVexlin& sessao, TCatalogo* catalo
     ErroFatal();
   });
   evento(v.Event_FalhaRecebida, "FalhaRecebida", [this] {
+    // Supervision rests while the faults view lists the faults, sends them back to
+    // the device and asks for their solution marks; tmrSolicitaFalhas re-arms it.
+    const bool supervisionando = FTmrConexaoAtiva.Enabled() || FNaSupervisao;
+    ParaSupervisao();
     if (FHooks.CarregaFalhas) FHooks.CarregaFalhas();
+    if (supervisionando && !FEncerrado) FTmrSolicitaFalhas.SetEnabled(true);
   });
   evento(v.Event_FalhasApagadas, "FalhasApagadas", [this] { OnFalhasApagadas(); });
   evento(v.Event_StartLeitura, "StartLeitura", [this] { RetomaSupervisao(); });
@@ -511,8 +517,16 @@ void TDiagnosticoFluxo::TmrConexaoAtiva() {
     if (!v.LendoFrames()) {
       TDebug::Linha("tmrConexaoAtiva - FazerLeitura");
       QString erro;
-      v.FazerLeitura(erro);
-      if (vivo.expired() || FEncerrado) return;
+      FNaSupervisao = true;
+      try {
+        v.FazerLeitura(erro);
+      } catch (...) {
+        if (!vivo.expired()) FNaSupervisao = false;
+        throw;
+      }
+      if (vivo.expired()) return;
+      FNaSupervisao = false;
+      if (FEncerrado) return;
       if (!erro.isEmpty()) {
         TDebug::Linha("tmrConexaoAtiva: " + erro);
         ErroFatal();
@@ -564,9 +578,15 @@ void TDiagnosticoFluxo::AbreParametros() {
     RetomaSupervisao();
     return;
   }
+  // The link lost on the parameter screen (or its graph) ends the diagnosis.
+  auto aoPerda = [this, vivo] {
+    if (vivo.expired()) return;
+    TDebug::Linha("OnPerdaComunicacaoParametros");
+    ErroFatal();
+  };
   bool ok = false;
   try {
-    ok = FHooks.AbreParametros(aoFechar);
+    ok = FHooks.AbreParametros(aoFechar, aoPerda);
   } catch (const std::exception& e) {
     TDebug::Linha("FalhaIniciarContinuo: " + TextoDe(e));
   }
@@ -628,10 +648,24 @@ void TDiagnosticoFluxo::IniciaAtuadorAjuste(int id, bool ajuste) {
     TDebug::Linha("OnCloseAtuadorAjuste - Habilitando tmrConexaoAtiva");
     RetomaSupervisao();
   };
-  if (!FHooks.AbreAtuadorAjuste || !FHooks.AbreAtuadorAjuste(id, ajuste, aoFechar)) {
+  auto aoPerda = [this, vivo] {
+    if (vivo.expired()) return;
+    TDebug::Linha("OnPerdaComunicacaoAtuadorAjuste");
+    ErroFatal();
+  };
+  if (!FHooks.AbreAtuadorAjuste) {
     TDialogos::MensagemShow("Indisponivel", "SolicitacaoNaoDisponivel");
     RetomaSupervisao();
+    return;
   }
+  bool ok = false;
+  try {
+    ok = FHooks.AbreAtuadorAjuste(id, ajuste, aoFechar, aoPerda);
+  } catch (const std::exception& e) {
+    TDebug::Linha("FalhaAoIniciarTeste: " + TextoDe(e));
+  }
+  // A test that did not start leaves nothing open: supervision goes on.
+  if (!ok) RetomaSupervisao();
 }
 
 QStringList TDiagnosticoFluxo::InfoSistema() {

@@ -47,6 +47,7 @@ TSistemaDiagnostico& SistemaDiagnostico();
 struct TEstadoDiagnostico {
   bool FStopKeepAlive = false;      // the device asked for no keep-alive queries
   bool FMostraDicas = false;        // the fault tips are due once per diagnosis
+  bool FDicasListaMostradas = false;  // the fault-list tutorial was shown in this diagnosis
   TListaFalhasDTB FFalhasDiagnostico;  // the faults found in this diagnosis, one per code and description
 };
 TEstadoDiagnostico& EstadoDiagnostico();
@@ -79,10 +80,12 @@ struct TDiagnosticoHooks {
   std::function<void()> CarregaFalhas;
   std::function<void()> FalhasApagadas;
   // The parameter screen over the visible parameters; false when it did not start.
-  // aoFechar runs when it closes.
-  std::function<bool(std::function<void()> aoFechar)> AbreParametros;
-  // The actuator (ajuste false) or adjustment screen; false when it is not there.
-  std::function<bool(int id, bool ajuste, std::function<void()> aoFechar)> AbreAtuadorAjuste;
+  // aoFechar runs when it closes, aoPerdaLigacao when it lost the link (closed first).
+  std::function<bool(std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao)> AbreParametros;
+  // The actuator (ajuste false) or adjustment screen; false when it did not start
+  // (the screen said why).
+  std::function<bool(int id, bool ajuste, std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao)>
+      AbreAtuadorAjuste;
   // Closes the parameter and actuator screens when they are open.
   std::function<void()> FechaTelas;
   std::function<void(int total, int valor)> ProgressoZintra;
@@ -127,6 +130,8 @@ class TDiagnosticoFluxo {
   QString CodigoUCE() const { return FCodigoUCE; }
   bool Supervisionando() const { return FTmrConexaoAtiva.Enabled(); }
   bool AguardandoComunicacao() const { return FTmrTimeoutComunicOK.Enabled(); }
+  // The rest of supervision after the faults arrived (tmrSolicitaFalhas).
+  bool SupervisaoEmPausaFalhas() const { return FTmrSolicitaFalhas.Enabled(); }
   bool TimersParados() const;
   const TSistemaDiagnostico& Sistema() const { return FSistema; }
   QString ProgramacaoV3() const { return FProgramacaoV3; }
@@ -179,6 +184,7 @@ class TDiagnosticoFluxo {
   bool FEncerrado = false;
   bool FInativoGenerico = false;
   bool FFalhaCargaDispositivo = false;
+  bool FNaSupervisao = false;  // supervision is reading the device's frames
   int FGeracaoSupervisao = 0;  // a stop while supervision waits keeps it stopped
   int FTempoEspera = 0;
   qint64 FInicioTimer = 0;

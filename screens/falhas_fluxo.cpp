@@ -22,12 +22,17 @@ constexpr const char* kTermoDicas = "DICAS";
 
 QString Tres(int n) { return QString("%1").arg(n, 3, 10, QChar('0')); }
 
-bool DicasDevidas() {
-  if (!EstadoDiagnostico().FMostraDicas) return false;
-  TClass_JsonIni* c = ConfLocal();
-  return !c || c->ReadBoolean(conf::kTutorialBrevanta, conf::kMostrarDicasFalha, true);
-}
 }  // namespace
+
+bool TFalhasFluxo::DicasDevidas() {
+  if (!EstadoDiagnostico().FMostraDicas) return false;
+  return LeConfBoolean(conf::kTutorialBrevanta, conf::kMostrarDicasFalha, true);
+}
+
+void TFalhasFluxo::NaoMostrarDicas() {
+  EscreveConfBoolean(conf::kTutorialBrevanta, conf::kMostrarDicasFalha, false);
+  SalvaConfLocal();
+}
 
 TListaFalhasObj& FalhasConhecidas() {
   static TListaFalhasObj l;
@@ -291,7 +296,12 @@ void TFalhasFluxo::VerificaSolucoes() {
   }
   TDialogos::StatusHide();
   if (FHooks.LinhasMudaram) FHooks.LinhasMudaram();
-  if (DicasDevidas() && !LinhasComFalha().empty() && FHooks.MostraDicas) FHooks.MostraDicas(LinhasComFalha().front());
+  // The fault-list tutorial points at the first row, once in a diagnosis.
+  if (DicasDevidas() && !EstadoDiagnostico().FDicasListaMostradas && !LinhasComFalha().empty() &&
+      FHooks.MostraTutorialLista) {
+    EstadoDiagnostico().FDicasListaMostradas = true;
+    FHooks.MostraTutorialLista(LinhasComFalha().front());
+  }
 }
 
 std::vector<int> TFalhasFluxo::LinhasComFalha() const {
@@ -332,7 +342,7 @@ void TFalhasFluxo::CarregaDetalheFalha(int linha) {
     FDicasPrimeiraVez = false;
     if (DicasDevidas()) {
       EstadoDiagnostico().FMostraDicas = false;
-      if (FHooks.MostraDicas) FHooks.MostraDicas(-1);
+      if (FHooks.MostraTutorialDicas) FHooks.MostraTutorialDicas();
     }
   }
 }

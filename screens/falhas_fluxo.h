@@ -50,7 +50,10 @@ struct TFalhasHooks {
   std::function<void(int linha)> SolicitaLogin;  // FEventSolicitaLogin
   std::function<void()> DetalheMudou;     // the detail page must show the selected fault
   std::function<void()> ApagandoFalhas;   // the erase was asked (the diagnosis shows the notice)
-  std::function<void(int linha)> MostraDicas;    // the tips tutorial over a row
+  // The tutorials: the fault-list one pointing at a row (after the solution marks),
+  // the tips one (the first detail opened after a load).
+  std::function<void(int linha)> MostraTutorialLista;
+  std::function<void()> MostraTutorialDicas;
 };
 
 class TFalhasFluxo {
@@ -71,6 +74,10 @@ class TFalhasFluxo {
   void CarregaFalhas();    // the device reported the end of the faults
   void FalhasApagadas();   // after the "FalhasApagadas" notice
   void CloseFrame();
+  // The tips tutorial's "Não mostrar mais": the setting is stored false and saved.
+  void NaoMostrarDicas();
+  // The tips are due: once per diagnosis, while the setting allows them.
+  static bool DicasDevidas();
 
   // A tap on a row: the detail, or the login request; nothing when the service
   // did not answer or the row holds no fault.

@@ -80,10 +80,12 @@ class TModeloFalhas : public QAbstractListModel {
 
 class TDelegadoFalha : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  TDelegadoFalha(int* alturaPrimeira, QObject* pai) : QStyledItemDelegate(pai), FAlturaPrimeira(alturaPrimeira) {}
   QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     const int largura = o.rect.width() > 0 ? o.rect.width() : 800;
-    return {largura, AlturaTexto(o.font, i.data().toString(), largura - kIcone - 40)};
+    const int altura = AlturaTexto(o.font, i.data().toString(), largura - kIcone - 40);
+    if (i.row() == 0 && FAlturaPrimeira) *FAlturaPrimeira = altura;  // the first row's height is remembered
+    return {largura, altura};
   }
   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     p->save();
@@ -104,6 +106,9 @@ class TDelegadoFalha : public QStyledItemDelegate {
     p->drawText(t, Qt::AlignVCenter | Qt::TextWordWrap, i.data().toString());
     p->restore();
   }
+
+ private:
+  int* FAlturaPrimeira;
 };
 
 // ---------------------------------------------------------------- the solutions
@@ -185,7 +190,8 @@ TframeFalhas::TframeFalhas(TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64
   h.ApagandoFalhas = [this] {
     if (FEventApagando) FEventApagando();
   };
-  h.MostraDicas = [this](int linha) { MostraDicas(linha); };
+  h.MostraTutorialLista = [this](int linha) { MostraTutorialLista(linha); };
+  h.MostraTutorialDicas = [this] { MostraTutorialDicas(); };
   FFluxo = std::make_unique<TFalhasFluxo>(sessao, catalogo, sistemaId, sistemaNome, h);
 
   auto* raiz = new QVBoxLayout(this);
@@ -214,7 +220,7 @@ TframeFalhas::TframeFalhas(TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64
   ltvFalhas->setObjectName("ltvFalhas");
   FModeloFalhas = new TModeloFalhas(*FFluxo, this);
   ltvFalhas->setModel(FModeloFalhas);
-  ltvFalhas->setItemDelegate(new TDelegadoFalha(ltvFalhas));
+  ltvFalhas->setItemDelegate(new TDelegadoFalha(&FSizePrimeiraFalha, ltvFalhas));
   ltvFalhas->setUniformItemSizes(false);
   ltvFalhas->setWordWrap(true);
   ltvFalhas->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -360,8 +366,30 @@ void TframeFalhas::MostraDetalhe() {
   tbcFalhas->setCurrentIndex(1);
 }
 
-void TframeFalhas::MostraDicas(int) {
-  // The tips tutorial belongs to the tutorial screen; until it is there the list stays as it is.
+void TframeFalhas::MostraTutorialLista(int linha) {
+  if (!Ligacoes().AbreTutorialListaFalhas) return;
+  // The row as laid out now: its height sizes the tutorial's pictures.
+  const QModelIndex i = FModeloFalhas->index(linha, 0);
+  if (i.isValid() && ltvFalhas->isVisible()) {
+    const int h = ltvFalhas->visualRect(i).height();
+    if (linha == 0 && h > 0) FSizePrimeiraFalha = h;
+  }
+  QPointer<TframeFalhas> eu(this);
+  Ligacoes().AbreTutorialListaFalhas(FSizePrimeiraFalha, [eu] {
+    if (eu) VoltaParaTela(eu);
+  });
+}
+
+void TframeFalhas::MostraTutorialDicas() {
+  if (!Ligacoes().AbreTutorialDicas) return;
+  QPointer<TframeFalhas> eu(this);
+  Ligacoes().AbreTutorialDicas(
+      [eu] {
+        if (eu) Protege("NaoMostrarDicas", [&] { eu->FFluxo->NaoMostrarDicas(); });
+      },
+      [eu] {
+        if (eu) VoltaParaTela(eu);
+      });
 }
 
 bool TframeFalhas::eventFilter(QObject* o, QEvent* e) {

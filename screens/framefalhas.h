@@ -61,6 +61,10 @@ class TframeFalhas : public QWidget {
   QPushButton* btnAddSolucao = nullptr;
   QPushButton* btnAbreDetalhes = nullptr;
 
+  // The height of the first row of the list as last laid out (the fault-list
+  // tutorial draws its pictures at that height).
+  int FSizePrimeiraFalha = 44;
+
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -71,7 +75,8 @@ class TframeFalhas : public QWidget {
   void acnAddSolucaoExecute();
   void acnAbreDetalhesExecute();
   void MostraDetalhe();
-  void MostraDicas(int linha);
+  void MostraTutorialLista(int linha);
+  void MostraTutorialDicas();
 
   std::unique_ptr<TFalhasFluxo> FFluxo;
   TModeloFalhas* FModeloFalhas = nullptr;

@@ -167,25 +167,27 @@ void TfrmAtuadorAjuste::AtualizaLinha(int i) {
 
 // The diagnosis screen opens a test through this link.
 static TRegistraLigacao g_ligacaoAtuadorAjuste([](TLigacoes& l) {
-  l.AbreAtuadorAjuste = [](int id, bool ajuste, std::function<void()> aoFechar) {
+  l.AbreAtuadorAjuste = [](int id, bool ajuste, std::function<void()> aoFechar,
+                           std::function<void()> aoPerdaLigacao) -> TTela* {
     TClassDiagVexlin* s = DiagVexlin();
     if (!s) {
       MostraIndisponivel();
-      return;
+      return nullptr;
     }
     auto* tela = new TfrmAtuadorAjuste(*s);
-    auto fecha = [tela, aoFechar] {
+    auto fecha = [tela](const std::function<void()>& depois) {
       if (!tela->Fechando()) tela->Fecha();
-      if (aoFechar) aoFechar();
+      if (depois) depois();
     };
-    tela->FEventClose = fecha;
-    tela->FEventPerdaComunicacao = fecha;
+    tela->FEventClose = [fecha, aoFechar] { fecha(aoFechar); };
+    tela->FEventPerdaComunicacao = [fecha, aoPerdaLigacao] { fecha(aoPerdaLigacao); };
     if (!tela->Open(id, ajuste ? TTipoTeste::ttAjuste : TTipoTeste::ttAtuador)) {
       delete tela;
       TDialogos::MensagemShow("Falha", "FalhaAoIniciarTeste");
-      return;
+      return nullptr;
     }
     tela->Mostra();
+    return tela;
   };
 });
 

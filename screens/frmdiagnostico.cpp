@@ -19,7 +19,10 @@
 #include "diagnosis/diagvexlin.h"
 #include "screens/framefalhas.h"
 #include "screens/frminicial.h"
+#include "screens/frmpopupinfosistema.h"
+#include "screens/frmtutorial.h"
 #include "screens/frmviewprogress.h"
+#include "screens/iconebrevanta.h"
 #include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
@@ -73,16 +76,25 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
   lblTitulo = new QLabel("FALHAS");
   lblTitulo->setObjectName("lblTitulo");
   tema::Titulo(lblTitulo, 18);
-  btnInfoSistema = new QPushButton(TdmImages::Icone("icon_info"), QString());
+  // Line icons on the title bar, as on the selection screen.
+  btnInfoSistema = new QPushButton(TdmImages::Icone("info_black"), QString());
   btnInfoSistema->setObjectName("btnInfoSistema");
-  btnInfoSistema->setIconSize(QSize(32, 32));
-  btnFechar = new QPushButton(QString::fromUtf8("✕"));
+  btnInfoSistema->setToolTip("Info. sistema");
+  btnFechar = new QPushButton(TdmImages::Icone("close_black"), QString());
   btnFechar->setObjectName("btnFechar");
+  btnFechar->setToolTip("Fechar");
   for (QPushButton* b : {btnInfoSistema, btnFechar}) {
+    b->setProperty("papel", "icone");
+    // Over the bar's gradient, not a gradient of their own.
+    b->setStyleSheet("QPushButton{background:transparent;border:none;border-radius:8px;}"
+                     "QPushButton:hover{background:rgba(0,0,0,0.08);}");
+    b->setIconSize(QSize(30, 30));
     b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
-    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
   }
+  imgBrevanta = new TIconeBrevanta(barra, 32);
   hb->addWidget(lblTitulo, 1);
+  hb->addWidget(imgBrevanta);
   hb->addWidget(btnInfoSistema);
   hb->addWidget(btnFechar);
   raiz->addWidget(barra);
@@ -98,7 +110,9 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
     b->setFixedHeight(tema::kAlturaBotao);
     tema::BotaoSecundario(b);
     // The view in front is the highlighted button.
-    b->setStyleSheet(b->styleSheet() + "QPushButton:checked{background:#F7B932;border-color:#F9963B;font-weight:bold;}");
+    // The button keeps the row's height (the general minimum height would overflow it).
+    b->setStyleSheet(b->styleSheet() + "QPushButton{min-height:0px;padding:0 8px;}"
+                                       "QPushButton:checked{background:#F7B932;border-color:#F9963B;font-weight:bold;}");
     return b;
   };
   btnGridZintra = botao("ZINTRA", "btnGridZintra");
@@ -222,14 +236,19 @@ void TfrmDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QStr
     if (eu && eu->FframeFalhas) eu->FframeFalhas->FalhasApagadas();
   };
   if (Ligacoes().AbreParametros)
-    h.AbreParametros = [](std::function<void()> aoFechar) {
-      Ligacoes().AbreParametros(std::move(aoFechar));
-      return true;
+    h.AbreParametros = [eu](std::function<void()> aoFechar, std::function<void()> aoPerda) {
+      TTela* t = Ligacoes().AbreParametros(std::move(aoFechar), std::move(aoPerda));
+      if (eu) eu->FTelaParametros = t;
+      return t != nullptr;
     };
-  h.AbreAtuadorAjuste = [](int id, bool ajuste, std::function<void()> aoFechar) {
-    if (!Ligacoes().AbreAtuadorAjuste) return false;
-    Ligacoes().AbreAtuadorAjuste(id, ajuste, std::move(aoFechar));
-    return true;
+  if (Ligacoes().AbreAtuadorAjuste)
+    h.AbreAtuadorAjuste = [eu](int id, bool ajuste, std::function<void()> aoFechar, std::function<void()> aoPerda) {
+      TTela* t = Ligacoes().AbreAtuadorAjuste(id, ajuste, std::move(aoFechar), std::move(aoPerda));
+      if (eu) eu->FTelaAtuadorAjuste = t;
+      return t != nullptr;
+    };
+  h.FechaTelas = [eu] {
+    if (eu) eu->FechaTelas();
   };
   h.ProgressoZintra = [eu](int total, int valor) {
     if (!eu) return;
@@ -322,8 +341,32 @@ void TfrmDiagnostico::acnInfoSistemaExecute() {
     TDialogos::MensagemShow("Atencao", "EmContinuo");
     return;
   }
-  // The system-information popup of the diagnosis start's issue; until then a message.
-  TDialogos::MensagemShow("Informacao", FFluxo->InfoSistema().join("\n") + " ");
+  if (!Ligacoes().AbrePopupInfoSistema) {
+    MostraIndisponivel();
+    return;
+  }
+  // Selection line, adapter line, the script version read from the device, the
+  // control unit's identification; sized on this screen's layout.
+  const QStringList info = FFluxo->InfoSistema();
+  const float escala = qMax(0.1f, EscalaTela());
+  QPointer<TfrmDiagnostico> eu(this);
+  // The layout under the title bar: the title stays in sight above the popup.
+  const int altura = height() - tema::kAlturaTitulo;
+  Ligacoes().AbrePopupInfoSistema(info.value(0), info.value(1), info.value(2), info.value(3),
+                                  int(width() / escala), int(altura / escala), [eu] {
+                                    if (eu && !eu->Fechando()) eu->Mostra();
+                                  });
+}
+
+void TfrmDiagnostico::FechaTelas() {
+  // The parameter screen closes its graph screen with it.
+  for (QPointer<TTela>* t : {&FTelaParametros, &FTelaAtuadorAjuste}) {
+    if (*t && !(*t)->Fechando()) {
+      TTela* tela = t->data();
+      *t = nullptr;
+      tela->Fecha();
+    }
+  }
 }
 
 void TfrmDiagnostico::SolicitaLogin(int linha) {
@@ -364,6 +407,18 @@ void TfrmDiagnostico::FormClose() {
       FframeFalhas->CloseFrame();
     }
     if (FFluxo) FFluxo->FormClose();
+    TDebug::Linha("TfrmDiagnostico.FormClose - telas");
+    FechaTelas();
+    if (TfrmPopupInfoSistema* p = PopupInfoSistema(); p && !p->Fechando()) {
+      TDebug::Linha("TfrmDiagnostico.FormClose - frmPopupInfoSistema");
+      p->FEventClose = nullptr;
+      p->Fecha();
+    }
+    // A fault-view tutorial does not outlive the diagnosis it explains.
+    if (TfrmTutorial* t = TutorialAberto()) {
+      t->FEvent_Close = nullptr;
+      t->Fecha();
+    }
     if (TfrmViewProgress::Visivel()) TfrmViewProgress::Fecha();
     TDebug::Linha("TfrmDiagnostico.FormClose - saiu");
   });

@@ -19,6 +19,7 @@ class QStackedWidget;
 namespace tovra {
 
 class TframeParamLista;
+class TIconeBrevanta;
 
 class TframeFalhas;
 class TCatalogo;
@@ -45,6 +46,7 @@ class TfrmDiagnostico : public TTela {
 
   // Widgets (named as the screen's components).
   QLabel* lblTitulo = nullptr;
+  TIconeBrevanta* imgBrevanta = nullptr;
   QPushButton* btnInfoSistema = nullptr;
   QPushButton* btnFechar = nullptr;
   QWidget* recBotoes = nullptr;
@@ -77,6 +79,11 @@ class TfrmDiagnostico : public TTela {
 
   std::unique_ptr<TCatalogo> FCatalogo;  // before the workflow, which uses it
   std::unique_ptr<TDiagnosticoFluxo> FFluxo;
+  void FechaTelas();
+
+  // The parameter and actuator screens opened from here, closed with the diagnosis.
+  QPointer<TTela> FTelaParametros;
+  QPointer<TTela> FTelaAtuadorAjuste;
   TVisaoDiagnostico FVisao = TVisaoDiagnostico::Falhas;
   bool FParametrosIniciados = false;
   bool FEncerrando = false;

@@ -289,25 +289,22 @@ void TfrmParamVersao2::acnGravarExecute() {
 
 // The diagnosis screen opens the values screen through this link.
 static TRegistraLigacao g_ligacaoParametros([](TLigacoes& l) {
-  l.AbreParametros = [](std::function<void()> aoFechar) {
+  l.AbreParametros = [](std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) -> TTela* {
     TClassDiagVexlin* s = DiagVexlin();
-    if (!s) {
-      MostraIndisponivel();
-      return;
-    }
+    if (!s) return nullptr;
     auto* tela = new TfrmParamVersao2(*s);
-    auto fecha = [tela, aoFechar] {
+    auto fecha = [tela](const std::function<void()>& depois) {
       if (!tela->Fechando()) tela->Fecha();
-      if (aoFechar) aoFechar();
+      if (depois) depois();
     };
-    tela->FEventClose = fecha;
-    tela->FEventPerdaComunicacao = fecha;
+    tela->FEventClose = [fecha, aoFechar] { fecha(aoFechar); };
+    tela->FEventPerdaComunicacao = [fecha, aoPerdaLigacao] { fecha(aoPerdaLigacao); };
     if (!tela->IniciarParam()) {
       delete tela;
-      TDialogos::MensagemShow("Falha", "FalhaIniciarContinuo");
-      return;
+      return nullptr;
     }
     tela->Mostra();
+    return tela;
   };
 });
 

@@ -27,6 +27,7 @@
 #include "screens/frminicial.h"
 #include "screens/frmmeuvexlin.h"
 #include "screens/frmultacessados.h"
+#include "screens/iconebrevanta.h"
 #include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
@@ -82,9 +83,12 @@ TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
   lblTitulo->setProperty("papel", "titulo");
   lblTitulo->setStyleSheet("background: transparent;");
   imgSair = BotaoIcone("imgSair", "exit_black", recTitulo, "Sair");
+  imgBrevanta = new TIconeBrevanta(recTitulo, 30);
   hb->addWidget(imgMenu);
   hb->addSpacing(8);
   hb->addWidget(lblTitulo, 1);
+  hb->addWidget(imgBrevanta);
+  hb->addSpacing(8);
   hb->addWidget(imgSair);
   v->addWidget(recTitulo);
 

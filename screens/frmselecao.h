@@ -33,6 +33,7 @@ namespace tovra {
 
 class TfrmMeuVexlin;
 class TfrmUltAcessados;
+class TIconeBrevanta;
 
 class TfrmSelecao : public TTela, public IPaginasSelecao {
   Q_OBJECT
@@ -57,6 +58,7 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   QLabel* lblTitulo;
   QPushButton* imgMenu;
   QPushButton* imgSair;
+  TIconeBrevanta* imgBrevanta;  // logged in to Brevanta or not (its own 1000 ms timer)
   QStackedWidget* tbcPrincipal;
   QWidget* tbiModalidades;
   QListWidget* ltvModalidades;

@@ -22,10 +22,14 @@ struct TLigacoes {
       AbreDiagnostico;
 
   // ---- live data (TfrmParamVersao2, TfrmAtuadorAjuste) ----
-  // The values screen over the session's visible parameters; aoFechar when it closes.
-  std::function<void(std::function<void()> aoFechar)> AbreParametros;
-  // One actuator test (ajuste false) or adjustment (ajuste true) by catalogue id.
-  std::function<void(int id, bool ajuste, std::function<void()> aoFechar)> AbreAtuadorAjuste;
+  // The values screen over the session's visible parameters; aoFechar when it closes,
+  // aoPerdaLigacao when it lost the link (it is closed first). Answers the screen
+  // shown, nullptr when it did not start (the caller says so).
+  std::function<TTela*(std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao)> AbreParametros;
+  // One actuator test (ajuste false) or adjustment (ajuste true) by catalogue id; as
+  // above, but a test that does not start has said so itself.
+  std::function<TTela*(int id, bool ajuste, std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao)>
+      AbreAtuadorAjuste;
 
   // ---- Brevanta account (online) ----
   std::function<bool()> ContaLogada;                 // a company is in the account state

@@ -50,6 +50,8 @@ class TClassSimVexlin {
   QByteArray RetiraSaida(qsizetype max);
   bool TemSaida() const { return !FSaida.isEmpty(); }
   bool LinkFechado() const { return FLinkFechado; }
+  // The cable comes out now: nothing more goes either way.
+  void PuxaCabo() { FLinkFechado = true; }
 
   const TSimCenario& Cenario() const { return FCenario; }
   TSimCenario& Cenario() { return FCenario; }

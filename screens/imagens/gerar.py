@@ -52,6 +52,7 @@ ICONES = {
     "back_black": svg(linha("M30 10L16 24l14 14", P, 4.5)),
     "close_black": svg(linha("M13 13l22 22 M35 13L13 35", P, 4.5)),
     "check_black": svg(linha("M10 25l9 9 19-20", P, 4.5)),
+    "info_black": svg(linha("M24 4a20 20 0 1 0 0 40a20 20 0 1 0 0-40z M24 21v13", P, 3.8) + f'<circle cx="24" cy="14.5" r="2.6" fill="{P}"/>'),
     "menu_black": svg(linha("M9 14h30 M9 24h30 M9 34h30", P, 4)),
     "exit_black": svg(linha("M20 10H11v28h9 M22 24h17 M32 17l7 7-7 7", P, 3.8)),
     "reload_black": svg(linha("M38 24a14 14 0 1 1-4.1-9.9 M38 8v8h-8", P, 3.8)),
@@ -66,6 +67,9 @@ ICONES = {
     "icon_nuvem_vazia": svg(f'<path d="M14 36a8 8 0 0 1-1-15.9A11 11 0 0 1 34 17a9.5 9.5 0 0 1 1 19z" fill="none" stroke="#9AA0A6" stroke-width="3"/>'),
     "icon_like": svg(f'<path d="M8 22h7v18H8z" fill="{L}"/><path d="M17 40h15a4 4 0 0 0 4-3.2l3-11A4 4 0 0 0 35 21h-8l1.5-7a3.3 3.3 0 0 0-6-2.3L17 21z" fill="{L}"/>'),
     "icon_like_vazio": svg(linha("M8 22h7v18H8z M17 40h15a4 4 0 0 0 4-3.2l3-11A4 4 0 0 0 35 21h-8l1.5-7a3.3 3.3 0 0 0-6-2.3L17 21", "#9AA0A6", 3)),
+    # the Brevanta account in the title bars: logged in, logged out
+    "brevanta_logado": svg(f'<circle cx="22" cy="22" r="20" fill="url(#g)"/><circle cx="22" cy="17" r="6.5" fill="{P}"/>' + linha("M10 35c1.8-6.5 6.4-9.5 12-9.5s10.2 3 12 9.5", P, 3.5) + '<circle cx="37" cy="37" r="9" fill="#2E9E5B" stroke="#fff" stroke-width="2"/>' + linha("M32.8 37.2l3 3 5.4-6", "#fff", 2.8), extra=GRAD),
+    "brevanta_deslogado": svg('<circle cx="22" cy="22" r="18.5" fill="none" stroke="#5F6368" stroke-width="3"/><circle cx="22" cy="17" r="6.5" fill="none" stroke="#5F6368" stroke-width="3"/>' + linha("M10 35c1.8-6.5 6.4-9.5 12-9.5s10.2 3 12 9.5", "#5F6368", 3) + '<circle cx="37" cy="37" r="9" fill="#5F6368" stroke="#fff" stroke-width="2"/>' + linha("M33.5 37h7", "#fff", 2.8)),
     # graph split / join
     "separa": svg(linha("M8 8h32v14H8z M8 26h32v14H8z M12 18l6-5 6 3 8-6 M12 36l6-4 6 2 8-6", P, 3)),
     "unir": svg(linha("M8 8h32v32H8z M12 32l7-8 6 4 9-12 M12 24l7 2 6-7 9 4", P, 3)),

@@ -117,9 +117,11 @@ class DiagnosticoSim : public DocumentsFixture {
       if (visaoFalhas) visaoFalhas->FalhasApagadas();
     };
     h.FechaTelas = [this] { ++telasFechadas; };
-    h.AbreAtuadorAjuste = [this](int id, bool ajuste, std::function<void()> aoFechar) {
+    h.AbreAtuadorAjuste = [this](int id, bool ajuste, std::function<void()> aoFechar,
+                                 std::function<void()> aoPerda) {
       testeAberto = QString("%1:%2").arg(ajuste ? "ajuste" : "atuador").arg(id);
       fechaTeste = std::move(aoFechar);
+      perdaTeste = std::move(aoPerda);
       return true;
     };
     fluxo = std::make_unique<TDiagnosticoFluxo>(*sessao, cat.get(), sis, h);
@@ -157,6 +159,7 @@ class DiagnosticoSim : public DocumentsFixture {
   int fechou = 0, fatal = 0, falhasRecebidas = 0, apagadas = 0, telasFechadas = 0;
   QString testeAberto;
   std::function<void()> fechaTeste;
+  std::function<void()> perdaTeste;
 };
 
 }  // namespace tovra::test

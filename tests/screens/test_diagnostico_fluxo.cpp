@@ -252,6 +252,30 @@ TEST_F(DiagnosticoFluxo, CaboPuxadoDuranteASupervisaoEncerraComErroFatal) {
   EXPECT_EQ(fatal, 1);
 }
 
+TEST_F(DiagnosticoFluxo, FalhasRecebidasPausamASupervisaoPorUmSegundo) {
+  Liga(kModelo, kSistema);
+  Abre();
+  ASSERT_TRUE(Ate([&] { return Ativo(); }));
+  relogio->Avanca(1600);
+  // Supervision still running when the faults come: it rests while the view works.
+  bool supervisionandoAoReceber = true, pausaAoReceber = false;
+  TClass_Vexlin& v = sessao->Vexlin();
+  TNotifyEvent antes = v.Event_FalhaRecebida;
+  v.Event_FalhaRecebida = [&, antes] {
+    if (antes) antes();
+    supervisionandoAoReceber = fluxo->Supervisionando();
+    pausaAoReceber = fluxo->SupervisaoEmPausaFalhas();
+  };
+  sessao->SolicitaFalhas();
+  ASSERT_TRUE(Ate([&] { return falhasRecebidas > 0; }, 5000));
+  EXPECT_FALSE(supervisionandoAoReceber);
+  EXPECT_TRUE(pausaAoReceber);
+  relogio->Avanca(1000);
+  EXPECT_TRUE(fluxo->Supervisionando()) << "tmrSolicitaFalhas re-armed supervision";
+  EXPECT_FALSE(fluxo->SupervisaoEmPausaFalhas());
+  v.Event_FalhaRecebida = antes;
+}
+
 TEST_F(DiagnosticoFluxo, MensagemDoDispositivoComBotoesRespondeCom50) {
   Liga(kModelo, kSistema);
   Abre();

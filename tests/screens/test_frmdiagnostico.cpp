@@ -23,9 +23,19 @@
 #include "screens/frmbuscafalhas.h"
 #include <QListWidget>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+
+#include "common/jsonini.h"
+#include "screens/floatbutton.h"
 #include "screens/frameparamlista.h"
 #include "screens/frmdiagnostico.h"
+#include "screens/frmpopupinfosistema.h"
+#include "screens/frmtutorial.h"
+#include "screens/iconebrevanta.h"
 #include "screens/ligacoes.h"
+#include "screens/tdmimages.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 #include "tests/support/telas_teste.h"
@@ -72,6 +82,7 @@ class TelaDiagnostico : public TelasFixture {
     s.AdaptadorNome = "CABO 12";
   }
   void TearDown() override {
+    if (auto* t = TutorialAberto()) t->Fecha();
     if (auto* d = TfrmDiagnostico::Instancia()) d->Fecha();
     Processa();
     DefineDiagVexlin(nullptr);
@@ -89,10 +100,228 @@ class TelaDiagnostico : public TelasFixture {
     Avanca(1600);  // the "ProtocoloAtivo" notice closes
     return d;
   }
+  // Asks for the faults and lets the record and the solution marks run.
+  void LeFalhas(TfrmDiagnostico* d) {
+    TframeFalhas* f = d->FframeFalhas;
+    if (f->PaginaAtual() != "tbiListaFalhas") Clica(f->btnBackList);
+    Clica(f->btnSolicitaFalhas);
+    for (int t = 0; t < 5000 && !(f->Fluxo().Linhas().size() >= 2 && f->Fluxo().TimersParados()); t += 100) Avanca(100);
+    ASSERT_TRUE(f->Fluxo().Linhas()[0].Falha);
+  }
+  // Leaves the open tutorial page by page and closes it; the pages it went through.
+  QStringList PercorreTutorial() {
+    QStringList paginas;
+    TfrmTutorial* t = TutorialAberto();
+    if (!t) return paginas;
+    for (int i = 0; i < 10 && t->FCircNext->isVisible(); ++i) {
+      paginas << t->PaginaAtual();
+      Clica(t->FCircNext);
+    }
+    paginas << t->PaginaAtual();
+    return paginas;
+  }
+  void FechaTutorial() {
+    if (TfrmTutorial* t = TutorialAberto()) {
+      PercorreTutorial();
+      Clica(t->FCircClose);
+    }
+    Processa();
+  }
+  // The visible top-level screen of that class.
+  static QWidget* TelaVisivel(const QString& classe) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* t = qobject_cast<TTela*>(w); t && t->NomeClasse() == classe && t->isVisible()) return t;
+    return nullptr;
+  }
+  static bool MesmaImagem(const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); }
+
   std::unique_ptr<sim::TClassSimVexlin> simv;
   std::unique_ptr<TClassDiagVexlin> sessao;
   int fechou = 0, fatal = 0;
 };
+
+TEST_F(TelaDiagnostico, TutorialDaListaUmaVezEDicasComNaoMostrarGravadoNasConfiguracoes) {
+  CarregaConfLocal();  // no settings file yet: the tips are due by default
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  d->resize(1280, 800);
+  Processa();
+  LeFalhas(d);
+  // After the solution marks: the fault-list tutorial, its pictures at the first row's height.
+  TfrmTutorial* t = TutorialAberto();
+  ASSERT_NE(t, nullptr);
+  const int alturaLinha = d->FframeFalhas->ltvFalhas->visualRect(d->FframeFalhas->ltvFalhas->model()->index(0, 0)).height();
+  EXPECT_GE(alturaLinha, 44);
+  EXPECT_EQ(t->layCliqueFalha->height(), std::max(alturaLinha, 48));
+  EXPECT_EQ(PercorreTutorial(),
+            (QStringList{"tbiAberturaInfoFalha", "tbiOqueEDica", "tbiInfoFalha", "tbiCliqueFalha"}));
+  EXPECT_FALSE(t->rorNaoMostrar->isVisible()) << "the fault-list tutorial has no switch";
+  FechaTutorial();
+  EXPECT_EQ(TutorialAberto(), nullptr);
+
+  // Read again in the same diagnosis: no tutorial.
+  LeFalhas(d);
+  EXPECT_EQ(TutorialAberto(), nullptr);
+
+  // The first detail: the tips tutorial, whose switch stores the answer and saves it.
+  d->FframeFalhas->CarregaDetalheFalha(0);
+  t = TutorialAberto();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(PercorreTutorial(), (QStringList{"tbiAddDicas", "tbiDetalheDica", "tbiDetalheLike", "tbiCompartilhar"}));
+  ASSERT_TRUE(t->rorNaoMostrar->isVisible());
+  Clica(t->rorNaoMostrar);
+  FechaTutorial();
+  std::unique_ptr<TClass_JsonIni> arquivo = TClass_JsonIni::LoadFromFile(Pastas::ConfLocais());
+  ASSERT_NE(arquivo, nullptr) << "the settings were saved";
+  EXPECT_EQ(arquivo->ReadString("TUTORIAL_BREVANTA", "MOSTRAR_DICAS_FALHA", "?"), "FALSE");
+
+  // Another load and detail in this diagnosis: nothing more.
+  LeFalhas(d);
+  d->FframeFalhas->CarregaDetalheFalha(1);
+  EXPECT_EQ(TutorialAberto(), nullptr);
+  EXPECT_EQ(fatal, 0);
+}
+
+TEST_F(TelaDiagnostico, UmTutorialAbertoFechaComODiagnostico) {
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  LeFalhas(d);
+  QPointer<TfrmTutorial> t(TutorialAberto());
+  ASSERT_FALSE(t.isNull());
+  // The cable comes out while the tutorial is read: the diagnosis ends, the tutorial with it.
+  simv->PuxaCabo();
+  for (int i = 0; i < 20000 && fatal == 0; i += 100) Avanca(100);
+  EXPECT_EQ(fatal, 1);
+  Processa();
+  EXPECT_TRUE(t.isNull() || t->Fechando());
+  EXPECT_EQ(TutorialAberto(), nullptr);
+}
+
+TEST_F(TelaDiagnostico, TutorialUmaVezPorDiagnosticoENenhumComAConfiguracaoDesligada) {
+  // The stored text as the settings file may hold it; only "TRUE" (or nothing) allows the tips.
+  struct Caso {
+    const char* valor;
+    bool mostra;
+  };
+  for (const Caso& c : {Caso{"FALSE", false}, Caso{"true", false}, Caso{"TRUE", true}}) {
+    SCOPED_TRACE(c.valor);
+    DefineConfLocal(std::make_unique<TClass_JsonIni>());
+    EscreveConfString("TUTORIAL_BREVANTA", "MOSTRAR_DICAS_FALHA", c.valor);
+    TfrmDiagnostico* d = Abre();
+    ASSERT_NE(d, nullptr);
+    LeFalhas(d);
+    EXPECT_EQ(TutorialAberto() != nullptr, c.mostra);
+    FechaTutorial();
+    d->FframeFalhas->CarregaDetalheFalha(0);
+    EXPECT_EQ(TutorialAberto() != nullptr, c.mostra);
+    FechaTutorial();
+    // The next diagnosis has its tips again (when the setting allows them).
+    d->Fecha();
+    Processa();
+    ASSERT_EQ(TfrmDiagnostico::Instancia(), nullptr);
+  }
+}
+
+TEST_F(TelaDiagnostico, IconeBrevantaSegueOLoginEmUmSegundo) {
+  bool logado = false;
+  Ligacoes().ContaLogada = [&] { return logado; };
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  TIconeBrevanta* i = d->imgBrevanta;
+  ASSERT_TRUE(i->isVisible());
+  const QSize lado(32, 32);
+  EXPECT_TRUE(MesmaImagem(i->pixmap(), TdmImages::Imagem("brevanta_deslogado", lado)));
+  logado = true;
+  Avanca(1000);
+  EXPECT_TRUE(MesmaImagem(i->pixmap(), TdmImages::Imagem("brevanta_logado", lado)));
+  EXPECT_FALSE(MesmaImagem(i->pixmap(), TdmImages::Imagem("brevanta_deslogado", lado)));
+  logado = false;
+  Avanca(1000);
+  EXPECT_TRUE(MesmaImagem(i->pixmap(), TdmImages::Imagem("brevanta_deslogado", lado)));
+}
+
+TEST_F(TelaDiagnostico, InformacaoDoSistemaAbreOPopupComOQueODispositivoInforma) {
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  d->resize(1280, 800);
+  Processa();
+  Clica(d->btnInfoSistema);
+  TfrmPopupInfoSistema* p = PopupInfoSistema();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_EQ(DialogoVisivel(), QString()) << "no message instead of the popup";
+  EXPECT_EQ(p->lblSelecaoValue->text(), "VOLKSWAGEN - GOL GOL 1.0 - INJECAO");
+  EXPECT_EQ(p->edtAdaptador->text(), "CABO 12 (12) 06 01 10 0E 07 01");
+  // The script version and the identification as the simulated device holds them.
+  ASSERT_TRUE(simv->Dispositivo().script.has_value());
+  const sim::TSimScript* script = &*simv->Dispositivo().script;
+  EXPECT_EQ(p->edtVersaoSistema->text(), QString("FLX 00102 v%1").arg(script->versao));
+  EXPECT_EQ(p->memUCE->toPlainText(), QString("UCE %1 102 SW%2").arg(script->sigla).arg(script->versao));
+  // Closing the diagnosis closes the popup with it.
+  QPointer<TfrmPopupInfoSistema> popup(p);
+  d->Fecha();
+  Processa();
+  EXPECT_TRUE(popup.isNull() || popup->Fechando());
+}
+
+TEST_F(TelaDiagnostico, CaboPuxadoComAtuadorAbertoTerminaNoErroFatalSemNadaRodando) {
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  d->resize(1280, 800);
+  Processa();
+  ASSERT_TRUE(d->btnGridAtu->isVisible());
+  Clica(d->btnGridAtu);
+  d->lstAtuadores->setCurrentRow(0);
+  Clica(d->btnIniciaAtuador);
+  for (int t = 0; t < 5000 && !TelaVisivel("TfrmAtuadorAjuste"); t += 100) Avanca(100);
+  ASSERT_NE(TelaVisivel("TfrmAtuadorAjuste"), nullptr) << TDialogos::MensagemAtual().FTexto.toStdString();
+  for (int t = 0; t < 3000 && !sessao->Vexlin().EmAtuador(); t += 100) Avanca(100);
+  ASSERT_TRUE(sessao->Vexlin().EmAtuador()) << "the test runs";
+  ASSERT_FALSE(TDialogos::MensagemVisivel()) << TDialogos::MensagemAtual().FTexto.toStdString();
+  QPointer<TfrmDiagnostico> diag(d);
+  simv->PuxaCabo();
+  for (int t = 0; t < 10000 && fatal == 0; t += 100) Avanca(100);
+  EXPECT_EQ(fatal, 1);
+  EXPECT_EQ(fechou, 0);
+  Processa();
+  EXPECT_EQ(TelaVisivel("TfrmAtuadorAjuste"), nullptr);
+  EXPECT_TRUE(diag.isNull() || diag->Fechando()) << "the diagnosis screen closed";
+  // Nothing is left running: time passes and nothing more is raised or written.
+  const int n = int(simv->FramesRecebidos.size());
+  Avanca(20000);
+  EXPECT_EQ(fatal, 1);
+  EXPECT_EQ(int(simv->FramesRecebidos.size()), n);
+}
+
+TEST_F(TelaDiagnostico, CaboPuxadoComParametrosAbertosTerminaNoErroFatalSemNadaRodando) {
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  d->resize(1280, 800);
+  Processa();
+  ASSERT_TRUE(d->btnGridParam->isVisible());
+  Clica(d->btnGridParam);
+  TframeParamLista* l = d->FframeParamLista;
+  QListWidget* lista = l->ltvParamSVG->count() > 0 ? l->ltvParamSVG : l->ltvParamCVG;
+  ASSERT_GT(lista->count(), 0);
+  l->ltvParamCVGItemClick(lista->item(0));
+  Clica(d->btnIniciaParametros);
+  for (int t = 0; t < 5000 && !TelaVisivel("TfrmParamVersao2"); t += 100) Avanca(100);
+  ASSERT_NE(TelaVisivel("TfrmParamVersao2"), nullptr) << TDialogos::MensagemAtual().FTexto.toStdString();
+  Avanca(2000);  // values come
+  QPointer<TfrmDiagnostico> diag(d);
+  simv->PuxaCabo();
+  for (int t = 0; t < 15000 && fatal == 0; t += 100) Avanca(100);
+  EXPECT_EQ(fatal, 1);
+  EXPECT_EQ(fechou, 0);
+  Processa();
+  EXPECT_EQ(TelaVisivel("TfrmParamVersao2"), nullptr);
+  EXPECT_EQ(TelaVisivel("TfrmParamGrafico"), nullptr);
+  EXPECT_TRUE(diag.isNull() || diag->Fechando());
+  const int n = int(simv->FramesRecebidos.size());
+  Avanca(20000);
+  EXPECT_EQ(fatal, 1);
+  EXPECT_EQ(int(simv->FramesRecebidos.size()), n);
+}
 
 TEST_F(TelaDiagnostico, AbreComBotoesDeVisaoELeAsFalhasNaLista) {
   TfrmDiagnostico* d = Abre();

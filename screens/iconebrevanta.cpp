@@ -1,0 +1,36 @@
+#include "screens/iconebrevanta.h"
+
+#include "common/protege.h"
+#include "screens/ligacoes.h"
+#include "screens/tdmimages.h"
+
+namespace tovra {
+
+namespace {
+bool ContaLogada() { return Ligacoes().ContaLogada && Ligacoes().ContaLogada(); }
+}  // namespace
+
+TIconeBrevanta::TIconeBrevanta(QWidget* pai, int lado) : QLabel(pai), FLado(lado) {
+  setObjectName("imgBrevanta");
+  setFixedSize(lado + 8, lado + 8);
+  setAlignment(Qt::AlignCenter);
+  setStyleSheet("background: transparent;");
+  FLogado = ContaLogada();
+  Desenha();
+  tmrBrevanta.OnTimer = [this] { Protege("tmrBrevantaTimer", [this] { tmrBrevantaTimer(); }); };
+  tmrBrevanta.SetEnabled(true);
+}
+
+void TIconeBrevanta::tmrBrevantaTimer() {
+  const bool logado = ContaLogada();
+  if (logado == FLogado) return;  // the picture changes only when the state did
+  FLogado = logado;
+  Desenha();
+}
+
+void TIconeBrevanta::Desenha() {
+  setPixmap(TdmImages::Imagem(NomeImagem(), QSize(FLado, FLado)));
+  setToolTip(FLogado ? "Brevanta: conectado" : "Brevanta: desconectado");
+}
+
+}  // namespace tovra

@@ -1,0 +1,84 @@
+// The Brevanta icon of the selection screen's title bar: it follows the account's
+// login within a second of the clock, on its own timer.
+#include <QFile>
+
+#include "catalogue/dmtovra.h"
+#include "common/jsonini.h"
+#include "common/pastas.h"
+#include "common/selecaoatual.h"
+#include "screens/dialogos_widgets.h"
+#include "screens/frmselecao.h"
+#include "screens/iconebrevanta.h"
+#include "screens/ligacoes.h"
+#include "screens/tdmimages.h"
+#include "tests/support/telas_teste.h"
+
+using namespace tovra;
+
+namespace {
+
+class IconeBrevantaSelecao : public test::TelasFixture {
+ protected:
+  void SetUp() override {
+    TelasFixture::SetUp();
+    Pastas::Inicializa();
+    Pastas::CriaPastas();
+    DefineConfLocal(std::make_unique<TClass_JsonIni>());
+    QFile::copy(test::BinaryDir() + "/data/demo/Tovra.s3db", Pastas::Files() + "Tovra.s3db");
+    QFile::copy(test::BinaryDir() + "/data/demo/conf.json", Pastas::Files() + "conf.json");
+    auto* dm = new TDmTovra();
+    ASSERT_TRUE(dm->IniciaDataModule(Pastas::Files(), "conf.json"));
+    TDmTovra::DefineInstancia(dm);
+    SelecaoAtual() = TSelecaoAtual{};
+    Ligacoes().ContaLogada = [this] { return logado; };
+  }
+  void TearDown() override {
+    delete tela;
+    SelecaoAtual() = TSelecaoAtual{};
+    TelasFixture::TearDown();
+  }
+  void AbreSelecao() {
+    tela = new TfrmSelecao();
+    tela->setParent(Janela());
+    tela->setGeometry(0, 0, 1280, 800);
+    tela->ShowModalidades();
+    tela->show();
+    Processa();
+  }
+  // The picture the icon shows, compared with the store's pictures.
+  QString Mostrada() const {
+    const QImage atual = tela->imgBrevanta->pixmap().toImage();
+    const QSize lado = tela->imgBrevanta->pixmap().deviceIndependentSize().toSize();
+    for (const char* n : {"brevanta_logado", "brevanta_deslogado"})
+      if (TdmImages::Imagem(n, lado).toImage() == atual) return n;
+    return "?";
+  }
+
+  TfrmSelecao* tela = nullptr;
+  bool logado = false;
+};
+
+TEST_F(IconeBrevantaSelecao, NaBarraDeTituloSegueLoginELogoutEmUmSegundo) {
+  AbreSelecao();
+  ASSERT_TRUE(tela->imgBrevanta->isVisible());
+  EXPECT_EQ(tela->imgBrevanta->parentWidget(), tela->recTitulo);
+  EXPECT_EQ(Mostrada(), "brevanta_deslogado");
+  logado = true;
+  Avanca(1000);
+  EXPECT_EQ(Mostrada(), "brevanta_logado");
+  // No change, no new picture: the same one stays.
+  const qint64 chave = tela->imgBrevanta->pixmap().cacheKey();
+  Avanca(3000);
+  EXPECT_EQ(tela->imgBrevanta->pixmap().cacheKey(), chave);
+  logado = false;
+  Avanca(1000);
+  EXPECT_EQ(Mostrada(), "brevanta_deslogado");
+}
+
+TEST_F(IconeBrevantaSelecao, UmaContaJaLogadaApareceLogoNaAbertura) {
+  logado = true;
+  AbreSelecao();
+  EXPECT_EQ(Mostrada(), "brevanta_logado");
+}
+
+}  // namespace
