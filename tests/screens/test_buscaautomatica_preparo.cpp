@@ -43,11 +43,7 @@ class BuscaPreparo : public test::TelasFixture {
     EscreveConfString(conf::kEquipamento, conf::kTipoConexao, "USB");
     EscreveConfString(conf::kEquipamento, conf::kPortaUsb, "/dev/ttyUSB0");
     const QString demo = test::BinaryDir() + "/data/demo/";
-    QFile::copy(demo + "Tovra.s3db", Pastas::Files() + "Tovra.s3db");
-    QFile::copy(demo + "conf.json", Pastas::Files() + "conf.json");
-    auto* dm = new TDmTovra();
-    ASSERT_TRUE(dm->IniciaDataModule(Pastas::Files(), "conf.json"));
-    TDmTovra::DefineInstancia(dm);
+    ASSERT_TRUE(test::InstalaCatalogoDemo());
     for (const QString& z : QDir(demo + "release/files/zips").entryList({"*.zip", "*.json"}))
       QFile::copy(demo + "release/files/zips/" + z, Pastas::Zips() + z);
     // the release's scripts, as the device would hold them

@@ -52,11 +52,7 @@ class TelaDiagnostico : public TelasFixture {
     Pastas::CriaPastas();
     const QString demo = test::BinaryDir() + "/data/demo/";
     ASSERT_TRUE(QFile::exists(demo + "Tovra.s3db"));
-    QFile::copy(demo + "Tovra.s3db", Pastas::Files() + "Tovra.s3db");
-    QFile::copy(demo + "conf.json", Pastas::Files() + "conf.json");
-    auto* dm = new TDmTovra;
-    ASSERT_TRUE(dm->IniciaDataModule(Pastas::Files(), "conf.json"));
-    TDmTovra::DefineInstancia(dm);
+    ASSERT_TRUE(test::InstalaCatalogoDemo());
     // The system's script in the simulated device.
     const QStringList zips = QDir(demo + "release/files/zips").entryList({"00102_*.zip"});
     ASSERT_EQ(zips.size(), 1);
@@ -66,7 +62,7 @@ class TelaDiagnostico : public TelasFixture {
     sessao = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::make_unique<sim::TClassLoopbackSim>(*simv));
     sessao->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
     DefineDiagVexlin(sessao.get());
-    TCatalogo cat(*dm);
+    TCatalogo cat(*TDmTovra::Instancia());
     TSistemaDiagnostico& s = SistemaDiagnostico();
     s = TSistemaDiagnostico();
     s.Montadora = "VOLKSWAGEN";

@@ -34,11 +34,7 @@ class SelecaoTela : public test::TelasFixture {
     Pastas::Inicializa();
     Pastas::CriaPastas();
     DefineConfLocal(std::make_unique<TClass_JsonIni>());
-    QFile::copy(test::BinaryDir() + "/data/demo/Tovra.s3db", Pastas::Files() + "Tovra.s3db");
-    QFile::copy(test::BinaryDir() + "/data/demo/conf.json", Pastas::Files() + "conf.json");
-    auto* dm = new TDmTovra();
-    ASSERT_TRUE(dm->IniciaDataModule(Pastas::Files(), "conf.json"));
-    TDmTovra::DefineInstancia(dm);
+    ASSERT_TRUE(test::InstalaCatalogoDemo());
     SelecaoAtual() = TSelecaoAtual{};
     tela = new TfrmSelecao();
     tela->setParent(Janela());

@@ -24,11 +24,7 @@ class IconeBrevantaSelecao : public test::TelasFixture {
     Pastas::Inicializa();
     Pastas::CriaPastas();
     DefineConfLocal(std::make_unique<TClass_JsonIni>());
-    QFile::copy(test::BinaryDir() + "/data/demo/Tovra.s3db", Pastas::Files() + "Tovra.s3db");
-    QFile::copy(test::BinaryDir() + "/data/demo/conf.json", Pastas::Files() + "conf.json");
-    auto* dm = new TDmTovra();
-    ASSERT_TRUE(dm->IniciaDataModule(Pastas::Files(), "conf.json"));
-    TDmTovra::DefineInstancia(dm);
+    ASSERT_TRUE(test::InstalaCatalogoDemo());
     SelecaoAtual() = TSelecaoAtual{};
     Ligacoes().ContaLogada = [this] { return logado; };
   }

@@ -58,11 +58,7 @@ class InicioDiag : public test::TelasFixture, public IPaginasSelecao {
     EscreveConfString(conf::kEquipamento, conf::kTipoConexao, "USB");
     EscreveConfString(conf::kEquipamento, conf::kPortaUsb, "/dev/ttyUSB0");
     TDebug::DefineAtivo(true);
-    QFile::copy(test::BinaryDir() + "/data/demo/Tovra.s3db", Pastas::Files() + "Tovra.s3db");
-    QFile::copy(test::BinaryDir() + "/data/demo/conf.json", Pastas::Files() + "conf.json");
-    auto* dm = new TDmTovra();
-    ASSERT_TRUE(dm->IniciaDataModule(Pastas::Files(), "conf.json"));
-    TDmTovra::DefineInstancia(dm);
+    ASSERT_TRUE(test::InstalaCatalogoDemo());
     SelecaoAtual() = TSelecaoAtual{};
     sim = std::make_shared<sim::TClassSimVexlin>(cenario);
     TClassTovraConexao& c = TClassTovraConexao::GetInstance();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "common/dialogos.h"
 #include "common/dicionario.h"
 #include "common/jsonini.h"
+#include "common/pastas.h"
 #include "diagnosis/tovraconexao.h"
 #include "online/restlib.h"
 #include "screens/dialogos_widgets.h"
@@ -116,6 +118,16 @@ QStringList TelasFixture::TextosVisiveis(QWidget* w) {
 }
 
 QString TelasFixture::DialogoVisivel() const { return ::tovra::DialogoVisivel(FJanela.get()); }
+
+bool InstalaCatalogoDemo() {
+  const QString demo = BinaryDir() + "/data/demo/";
+  QFile::copy(demo + "Tovra.s3db", Pastas::Files() + "Tovra.s3db");
+  QFile::copy(demo + "conf.json", Pastas::Files() + "conf.json");
+  auto dm = std::make_unique<TDmTovra>();
+  if (!dm->IniciaDataModule(Pastas::Files(), "conf.json")) return false;
+  TDmTovra::DefineInstancia(dm.release());
+  return true;
+}
 
 }  // namespace tovra::test
 

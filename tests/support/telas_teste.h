@@ -29,6 +29,11 @@ namespace tovra::test {
 // and the time source.
 void ReiniciaTudo();
 
+// Copies the demo catalogue and its conf.json from the build into the files folder
+// (which must exist) and installs a data module opened on them; false when the
+// catalogue does not open.
+bool InstalaCatalogoDemo();
+
 class TelasFixture : public DocumentsFixture {
  protected:
   void SetUp() override;
