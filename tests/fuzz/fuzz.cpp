@@ -58,6 +58,19 @@ bool TTransporteFuzz::LerFrame(QString& _Erro) {
   return true;
 }
 
+namespace {
+TTempoVirtual& TempoSemEspera() {
+  static TTempoVirtual t;
+  static const bool semDormir = (t.DefineEsperaReal(false), true);
+  (void)semDormir;
+  return t;
+}
+}  // namespace
+
+TSemEsperaReal::TSemEsperaReal() : FAnterior(&Tempo()) { DefineTempo(&TempoSemEspera()); }
+
+TSemEsperaReal::~TSemEsperaReal() { DefineTempo(FAnterior); }
+
 void Liga(TClass_Vexlin& v, TTransporteFuzz& link) {
   v.Relogio = [&link] { return link.Agora(); };
   v.Conectar("fuzz", TTypeConexao::tcUSB);

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "common/tempo.h"
 #include "device/transporte.h"
 #include "device/vexlin.h"
 
@@ -84,6 +85,20 @@ class TTransporteFuzz : public ITransporteVexlin {
   qint64 FAgora = 1000000;
 };
 
+// While alive, the pauses of the device code (AguardaMs, the step of a polling
+// wait) run on a virtual clock that never sleeps on the wall clock: the waits
+// still end, by the link's clock. The time source in force before is restored.
+class TSemEsperaReal {
+ public:
+  TSemEsperaReal();
+  ~TSemEsperaReal();
+  TSemEsperaReal(const TSemEsperaReal&) = delete;
+  TSemEsperaReal& operator=(const TSemEsperaReal&) = delete;
+
+ private:
+  ITempo* FAnterior;
+};
+
 // Connects the device object over the transport as a serial link and hands it the
 // transport's clock.
 void Liga(TClass_Vexlin& v, TTransporteFuzz& link);
@@ -91,6 +106,7 @@ void Liga(TClass_Vexlin& v, TTransporteFuzz& link);
 // A device object over a TTransporteFuzz (owned by the device object).
 struct TVexlinFuzz {
   TVexlinFuzz();
+  TSemEsperaReal semEspera;
   TTransporteFuzz* link = nullptr;
   std::unique_ptr<TClass_Vexlin> vexlin;
 };

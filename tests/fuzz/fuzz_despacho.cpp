@@ -52,6 +52,7 @@ int FuzzDespacho(const uint8_t* dados, size_t tamanho) {
   TLeitor l(dados, tamanho);
   const uint8_t modo = l.Byte();
   int eventos = 0;
+  TSemEsperaReal semEspera;
   auto t = std::make_unique<TTransporteFuzz>();
   TTransporteFuzz* link = t.get();
   TClassDiagVexlin sessao(QString(), std::move(t));

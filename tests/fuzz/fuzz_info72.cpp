@@ -4,6 +4,11 @@
 //
 // Input: a flags byte (bit 0 the answer comes in one-byte chunks, bit 1 an
 // acknowledgement 55 <opcode> comes first), then the data of the answer.
+// The getters of the information block each ask for 0x72 again; only the first
+// answer of an opcode is cut in one-byte chunks, a repeat of the same bytes
+// comes whole (its cutting would walk the same path once more).
+#include <bitset>
+
 #include "device/equipamento.h"
 #include "tests/fuzz/fuzz.h"
 
@@ -13,13 +18,16 @@ int FuzzInfo72(const uint8_t* dados, size_t tamanho) {
   TLeitor l(dados, tamanho);
   const uint8_t flags = l.Byte();
   const QByteArray resposta = l.Resto().left(254);
+  std::bitset<256> respondidos;  // outlives the device object: its closing reset is answered too
   TVexlinFuzz f;
   TTransporteFuzz& link = *f.link;
-  link.Responde = [&link, flags, resposta](quint8 op, const QByteArray&) {
+  link.Responde = [&link, &respondidos, flags, resposta](quint8 op, const QByteArray&) {
     QByteArray b;
     if (flags & 2) b += MontaFrameBytes(0x55, QByteArray(1, char(op)));
     b += MontaFrameBytes(op, resposta);
-    if (flags & 1) {
+    const bool repetido = respondidos.test(op);
+    respondidos.set(op);
+    if ((flags & 1) && !repetido) {
       for (char c : b) link.Fila.push_back(QByteArray(1, c));
     } else {
       link.Fila.push_back(b);

@@ -10,9 +10,22 @@ namespace tovra::fuzz {
 
 namespace {
 
-// A record read from the method root (envelope, sentinels, one record).
+// One record type read from an object already parsed.
 template <class T>
-void Registro(const QString& resposta) {
+void LeObjeto(const Json& j) {
+  try {
+    T v{};
+    DeJson(j, v);
+    (void)ParaJson(v).dump();
+  } catch (const std::exception&) {
+  }
+}
+
+// The records read from the method root (envelope, sentinels, one record). The
+// mapping and the text-to-object step do not depend on the record type: they run
+// once, through the whole reader of the first type; the other types read the
+// object already parsed.
+void Registros(const QString& resposta) {
   QString m;
   try {
     m = MapeiaRespostaObjStr(resposta);
@@ -21,23 +34,31 @@ void Registro(const QString& resposta) {
   }
   if (m == sentinela::kErro || m == sentinela::kVazio) return;
   try {
-    const T v = LeRegistro<T>(m);
-    (void)ParaJson(v).dump();
+    (void)ParaJson(LeRegistro<TClassBrevantaEmpresa>(m)).dump();
   } catch (const std::exception&) {
   }
+  const Json j = Json::parse(m.toStdString(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return;
+  LeObjeto<TClassBrevantaUsuario>(j);
+  LeObjeto<TListaBrevantaScanners>(j);
+  LeObjeto<TClassBrevantaCliente>(j);
+  LeObjeto<TClassBrevantaRelatorio>(j);
+  LeObjeto<TClassBrevantaListaRelatorios>(j);
+  LeObjeto<TClassSolucaoObj>(j);
 }
 
-// A list read from the core root: a bare JSON array, each element on its own.
-template <class T>
-void Lista(const QString& resposta) {
+// The lists read from the core root: a bare JSON array, each element on its own
+// (the first type through its whole reader, the second from the parsed element).
+void Listas(const QString& resposta) {
   const QString m = MapeiaRespostaNETObjStr(resposta);
   const Json j = Json::parse(m.toStdString(), nullptr, false);
   if (j.is_discarded() || !j.is_array()) return;
   for (const Json& e : j) {
     try {
-      (void)LeRegistro<T>(QString::fromStdString(e.dump()));
+      (void)LeRegistro<TClassFalhasComQtdSolucoesViewModel>(QString::fromStdString(e.dump()));
     } catch (const std::exception&) {
     }
+    if (e.is_object()) LeObjeto<TClassSolucaoComEmpresaViewModel>(e);
   }
 }
 
@@ -47,15 +68,8 @@ int FuzzRest(const uint8_t* dados, size_t tamanho) {
   const QString resposta = QString::fromUtf8(reinterpret_cast<const char*>(dados), qsizetype(tamanho));
   const QString s = MapeiaRespostaString(resposta);
   Exige(s == resposta || s.size() <= 5, "a plain reply mapped to something else than a sentinel");
-  Registro<TClassBrevantaEmpresa>(resposta);
-  Registro<TClassBrevantaUsuario>(resposta);
-  Registro<TListaBrevantaScanners>(resposta);
-  Registro<TClassBrevantaCliente>(resposta);
-  Registro<TClassBrevantaRelatorio>(resposta);
-  Registro<TClassBrevantaListaRelatorios>(resposta);
-  Registro<TClassSolucaoObj>(resposta);
-  Lista<TClassFalhasComQtdSolucoesViewModel>(resposta);
-  Lista<TClassSolucaoComEmpresaViewModel>(resposta);
+  Registros(resposta);
+  Listas(resposta);
   const Json j = Json::parse(resposta.toStdString(), nullptr, false);
   if (!j.is_discarded()) (void)CorpoNET(j);
   return 0;

@@ -38,17 +38,23 @@ int FuzzZip(const uint8_t* dados, size_t tamanho) {
   const QString raiz = caixa.path() + "/";
   const QString zip = raiz + "pacote.zip";
   const QString destino = raiz + "destino/sub/";
+  // The file beside is written once and the sandbox listed once: an input that
+  // touched either ends the run.
+  static const QStringList base = [&raiz] {
+    QFile vizinho(raiz + "vizinho.txt");
+    Exige(vizinho.open(QIODevice::WriteOnly | QIODevice::Truncate), "the sandbox cannot be written");
+    vizinho.write("intacto");
+    vizinho.close();
+    return Conteudo(raiz);
+  }();
   {
     QFile f(zip);
     Exige(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "the sandbox cannot be written");
     f.write(reinterpret_cast<const char*>(dados), qint64(tamanho));
   }
-  {
-    QFile vizinho(raiz + "vizinho.txt");
-    Exige(vizinho.open(QIODevice::WriteOnly | QIODevice::Truncate), "the sandbox cannot be written");
-    vizinho.write("intacto");
-  }
-  const QStringList antes = Conteudo(raiz);
+  QStringList antes = base;
+  antes << zip + ":" + QString::number(qulonglong(tamanho));
+  antes.sort();
   try {
     ExtraiZip(zip, destino, false);
   } catch (const std::exception&) {
