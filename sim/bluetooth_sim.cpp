@@ -39,6 +39,9 @@ class TSocketSim : public ISocketRfcomm {
   QByteArray Recebe(int) override {
     if (FEstado->falhaLeitura) throw std::runtime_error("Connection reset by peer");
     if (!FAberto || !FModelo) return {};
+    // frames the device sends on its own (the end of a load, live values) are due
+    // on its clock: let it send what is due before reading
+    FModelo->Tick();
     return FModelo->RetiraSaida(serial::kTamanhoLeitura);
   }
   void Fecha() override {

@@ -10,6 +10,7 @@
 #include "common/dialogos.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
+#include "device/bluetooth.h"
 #include "device/vexlin.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/flx.h"
@@ -17,6 +18,7 @@
 #include "diagnosis/tovraconexao.h"
 #include "screens/frmbuscaautomatica.h"
 #include "screens/ligacoes.h"
+#include "sim/bluetooth_sim.h"
 #include "sim/cenario.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
@@ -258,5 +260,53 @@ TEST_P(BuscaNativo, ANativeSystemRestartsTheDeviceBeforeItsScriptCheck) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, BuscaNativo, ::testing::ValuesIn(kCasosNativos),
                          [](const auto& i) { return std::string(i.param.nome); });
+
+// Over Bluetooth a native system is not hard-reset: a plain reset, two seconds'
+// pause, then the script check over the same session.
+TEST_F(BuscaPreparo, ANativeSystemOverBluetoothIsResetAndWaitsTwoSeconds) {
+  Prepara(false);
+  simv->CarregaPasta(Documents() + "scripts/");
+  simv->Dispositivo().GravaArquivo("00700.flx", Script("00301.flx"));
+  auto backend = std::make_unique<sim::TClassBluetoothSim>();
+  sim::TSimDispositivoBT d;
+  d.Nome = "BT-123";
+  d.Servicos = {"SerialPort"};
+  d.Pareado = true;
+  d.Modelo = simv;
+  backend->Adiciona(d);
+  auto sessao = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::make_unique<sim::TClassLoopbackSim>(*simv));
+  auto lib = std::make_unique<TClass_BluetoothLib>(std::move(backend));
+  lib->GetPairedList();
+  sessao->Vexlin().Conexao().TrocaBluetooth(std::move(lib));
+  sessao->Vexlin().Conectar("BT-123", TTypeConexao::tcBluetooth);
+  ASSERT_EQ(sessao->Vexlin().TipoConexao(), TTypeConexao::tcBluetooth);
+  DefineDiagVexlin(sessao.get());
+  Lista({700, 671});
+  const qint64 inicio = simv->Ms();
+  TfrmBuscaAutomatica* t = Abre();
+  ASSERT_TRUE(t);
+  Roda();
+  ASSERT_TRUE(TfrmBuscaAutomatica::Instancia()) << voltas.join(", ").toStdString();
+  EXPECT_TRUE(t->Busca().Terminou());
+  // the first reset after the start, and the first CRC read (0xB2) of the native script
+  qint64 reset = -1, crc = -1;
+  for (const auto& r : simv->Transcricao()) {
+    if (r.direcao != "rx" || r.ms < inicio) continue;
+    const QString op = r.frame.split(' ').value(1);
+    if (reset < 0 && op == "74") reset = r.ms;
+    if (reset >= 0 && crc < 0 && op == "B2") crc = r.ms;
+  }
+  ASSERT_GE(reset, 0);
+  ASSERT_GE(crc, 0);
+  EXPECT_GE(crc - reset, 2000);
+  EXPECT_LT(crc - reset, 2000 + 1000);
+  EXPECT_EQ(Nomes(0xB2).value(0), "00700.flx");
+  EXPECT_EQ(simv->HardResets, 0);  // no hard reset, on the native system nor at the end
+  EXPECT_TRUE(criacoes.isEmpty());  // the same session throughout
+  EXPECT_EQ(DiagVexlin(), sessao.get());
+  EXPECT_TRUE(Entrada(0).FComunicou) << Entrada(0).FStatus.toStdString();
+  EXPECT_TRUE(Entrada(1).FComunicou) << Entrada(1).FStatus.toStdString();
+  DefineDiagVexlin(nullptr);
+}
 
 }  // namespace
