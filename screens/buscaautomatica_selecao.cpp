@@ -1,11 +1,7 @@
-// The automatic search joined to the selection screen and the diagnosis start (built
-// when the selection screen's diagnosis start is part of the program): the candidate
+// The automatic search joined to the selection screen and the diagnosis start: the candidate
 // list is the one the selection builds and reads the saved search into, a chosen row
 // becomes the current selection and starts its diagnosis, and a diagnosis started from
 // the search brings the search back when it closes.
-#if __has_include("screens/iniciodiagnostico.h") && __has_include("common/selecaoatual.h")
-#include "catalogue/controller.h"
-#include "catalogue/dmtovra.h"
 #include "common/dialogos.h"
 #include "common/selecaoatual.h"
 #include "diagnosis/infodiagnostico.h"
@@ -42,19 +38,7 @@ void DefineSelecao(const TClassDiagnostico& d, bool completa) {
   s.AdaptadorProgramacao = d.FAdaptadorProg;
   s.ModeloFlx = d.FModeloFlx;
   s.ModeloCF = d.FModeloCF;
-  if (TDmTovra* dm = TDmTovra::Instancia()) {
-    TCatalogo cat(*dm);
-    TGruposAssociacao g{s.AssociacaoID, s.GrupoFalhas, s.GrupoFalhasGen, s.GrupoParametros, s.GrupoVisualGraph,
-                        s.GrupoAjustes, s.GrupoAtuadores};
-    cat.GruposAssociacao(s.ModeloID, s.SistemaID, g);
-    s.AssociacaoID = g.associacao;
-    s.GrupoFalhas = g.falhas;
-    s.GrupoFalhasGen = g.falhasGen;
-    s.GrupoParametros = g.parametros;
-    s.GrupoVisualGraph = g.visualGraph;
-    s.GrupoAjustes = g.ajustes;
-    s.GrupoAtuadores = g.atuadores;
-  }
+  TInicioDiagnostico::CarregaGrupos();
 }
 
 TRegistraLigacao registro([](TLigacoes& l) {
@@ -80,4 +64,3 @@ TRegistraLigacao registro([](TLigacoes& l) {
 }  // namespace
 
 }  // namespace tovra
-#endif

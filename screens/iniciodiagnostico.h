@@ -101,6 +101,8 @@ class TInicioDiagnostico : public QObject {
   TTimer& TmrIniciaComunicacao() { return FTmrIniciaComunicacao; }
   // The packaged script lists (default: zips + "zinfocrc.json" read when needed).
   void DefineListaZips(std::shared_ptr<TLista_ZipInfo> lista) { FListaZips = std::move(lista); }
+  // The association's group ids of the current selection's model and system, from the catalogue.
+  static void CarregaGrupos();
 
  private:
   void Conecta();
@@ -110,7 +112,6 @@ class TInicioDiagnostico : public QObject {
   void Compara(const QString& local, quint64 crcDevice, TClass_Vexlin& v);
   void ConfereApp(quint64 crcDevice);
   void AbreDiagnostico();
-  void CarregaGrupos();
   std::shared_ptr<TLista_ZipInfo> ListaZips();
   void tmrDestroygDiagTimer();
   void tmrFinalizaDiagnosticoNovoTimer();
