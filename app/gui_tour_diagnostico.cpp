@@ -68,8 +68,7 @@ void Diagnostico(TContextoTour& c) {
   sessao->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
   DefineDiagVexlin(sessao.get());
 
-  TSistemaDiagnostico& s = SistemaDiagnostico();
-  s = TSistemaDiagnostico();
+  TSistemaDiagnostico s;
   s.Montadora = "VOLKSWAGEN";
   s.Grupo = "GOL";
   s.Modelo = "GOL 1.0 8V";
@@ -90,7 +89,8 @@ void Diagnostico(TContextoTour& c) {
 
   // The control unit stays silent at first: the wait and its countdown.
   simv.RegistraComando(0x12, [](sim::TClassSimVexlin& x, quint8 op, const QByteArray&) { x.EnviaAck(op); });
-  Ligacoes().AbreDiagnostico("06 01 10 0E 07 01", [] {}, [](const QString&) {});
+  s.AdaptadorProgramacao = "06 01 10 0E 07 01";
+  Ligacoes().AbreDiagnostico(s, [] {}, [](const QString&) {});
   TfrmDiagnostico* d = TfrmDiagnostico::Instancia();
   if (!d) return;
   c.Avanca(250);

@@ -13,11 +13,6 @@
 
 namespace tovra {
 
-TSistemaDiagnostico& SistemaDiagnostico() {
-  static TSistemaDiagnostico s;
-  return s;
-}
-
 TEstadoDiagnostico& EstadoDiagnostico() {
   static TEstadoDiagnostico e;
   return e;

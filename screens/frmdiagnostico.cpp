@@ -46,7 +46,7 @@ QString Legenda(TVisaoDiagnostico v) {
 
 // The diagnosis screen opened by the diagnosis start.
 TRegistraLigacao gLigacao([](TLigacoes& l) {
-  l.AbreDiagnostico = [](const QString& programacaoV3, std::function<void()> aoFechar,
+  l.AbreDiagnostico = [](const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
                          std::function<void(const QString&)> aoErroFatal) {
     if (TfrmDiagnostico::Instancia()) TfrmDiagnostico::Instancia()->Fecha();
     auto* f = new TfrmDiagnostico;
@@ -54,7 +54,7 @@ TRegistraLigacao gLigacao([](TLigacoes& l) {
     f->FEventFatalError = [aoErroFatal = std::move(aoErroFatal)] {
       if (aoErroFatal) aoErroFatal("PerdaDeComunicacao");
     };
-    f->DownloadDoSistema(QString(), programacaoV3);
+    f->DownloadDoSistema(sistema, QString(), sistema.AdaptadorProgramacao);
   };
 });
 }  // namespace
@@ -179,13 +179,13 @@ TfrmDiagnostico::~TfrmDiagnostico() {
   if (gDiagnostico == this) gDiagnostico = nullptr;
 }
 
-void TfrmDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QString& programacaoV3) {
+void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QString& programacaoV2,
+                                        const QString& programacaoV3) {
   TClassDiagVexlin* sessao = DiagVexlin();
   if (!sessao) {
     TDialogos::MensagemShow("Falha", "FalhaDeConexao");
     return;
   }
-  const TSistemaDiagnostico sis = SistemaDiagnostico();
   // The catalogue service over the data module of the run, for this diagnosis.
   if (TDmTovra* dm = TDmTovra::Instancia()) FCatalogo = std::make_unique<TCatalogo>(*dm);
   TCatalogo* cat = FCatalogo.get();

@@ -33,9 +33,10 @@ class TfrmDiagnostico : public TTela {
   // The one diagnosis screen, null while none is open.
   static TfrmDiagnostico* Instancia();
 
-  // Entry from the diagnosis start: a new diagnosis of the system in
-  // SistemaDiagnostico(), on the session of the run; shows the screen.
-  void DownloadDoSistema(const QString& programacaoV2, const QString& programacaoV3);
+  // Entry from the diagnosis start: a new diagnosis of the chosen system, on the
+  // session of the run; shows the screen.
+  void DownloadDoSistema(const TSistemaDiagnostico& sistema, const QString& programacaoV2,
+                         const QString& programacaoV3);
 
   QString PaginaAtual() const override;
   TDiagnosticoFluxo* Fluxo() { return FFluxo.get(); }

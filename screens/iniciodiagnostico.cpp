@@ -230,7 +230,21 @@ void TInicioDiagnostico::SistemaRecente(const TClassJsonUltAcessado& r) {
   if (!dm) return;
   TCatalogo cat(*dm);
   const qint64 m = r.ModeloId, sis = r.SistemaId;
-  const TAdaptadorAssociacao ad = cat.AdaptadorAssociacao(m, sis);
+  TAdaptadorAssociacao ad = cat.AdaptadorAssociacao(m, sis);
+  if (ad.id == 0) {
+    // The association's query answers only the plain OBD cable; a system diagnosed
+    // through another cable (or a group of two) is started with its first cable and
+    // that cable's programming code, as its system page would take it.
+    TConsultasSelecao consultas(*dm);
+    const TInfoAssociacao info = consultas.InfoAssociacao(m, sis);
+    if (!info.adaptadores.empty()) {
+      const TAdaptadorSelecao& a = info.adaptadores.front();
+      ad.id = a.id;
+      ad.nome = a.nome;
+      ad.arquivo = a.arquivo;
+      ad.programacao = consultas.ProgramacaoAdaptador(a.id).progV3;
+    }
+  }
   const TSiglaSistema sigla = cat.SiglaDoSistema(sis);
   const TModelosScript ms = cat.ModelosScript(m, sis);
   TSelecaoAtual& s = SelecaoAtual();
@@ -513,6 +527,35 @@ void TInicioDiagnostico::Prossegue() {
   AbreDiagnostico();
 }
 
+TSistemaDiagnostico SistemaDaSelecao(const TSelecaoAtual& s, bool scriptV4) {
+  TSistemaDiagnostico r;
+  r.Montadora = s.MontadoraNome;
+  r.Grupo = s.GrupoNome;
+  r.Modelo = s.ModeloNome;
+  r.Sistema = s.SistemaNome;
+  r.SistemaTexto = s.SistemaTexto;
+  r.Sigla = s.SiglaID;
+  r.SiglaNome = s.SiglaNome;
+  r.AnoDe = s.AnoDe;
+  r.AnoAte = s.AnoAte;
+  r.ModeloID = s.ModeloID;
+  r.SistemaID = s.SistemaID;
+  r.ModeloFlx = static_cast<int>(s.ModeloFlx);
+  r.AdaptadorID = static_cast<int>(s.AdaptadorID);
+  r.AdaptadorNome = s.AdaptadorNome;
+  r.AdaptadorProgramacao = s.AdaptadorProgramacao;
+  r.ScriptV4 = scriptV4;
+  if (TDmTovra* dm = TDmTovra::Instancia(); dm && s.SistemaID > 0) {
+    try {
+      r.Diesel = TCatalogo(*dm).SistemaDiesel(s.SistemaID);
+    } catch (const std::exception& e) {
+      // A system the catalogue does not list is not a diesel one.
+      TDebug::Linha(QString("SistemaDiesel: ") + e.what());
+    }
+  }
+  return r;
+}
+
 void TInicioDiagnostico::AbreDiagnostico() {
   const TLigacoes& l = Ligacoes();
   if (!l.AbreDiagnostico) {
@@ -521,7 +564,7 @@ void TInicioDiagnostico::AbreDiagnostico() {
   }
   FDiagnosticoAberto = true;
   l.AbreDiagnostico(
-      SelecaoAtual().AdaptadorProgramacao,
+      SistemaDaSelecao(SelecaoAtual(), ScriptV4()),
       [this] { Protege("acnFecharDiagnosticoErro", [this] { DiagnosticoFechado(); }); },
       [this](const QString& texto) { Protege("OnFatalErrorErro", [this, texto] { OnFatalError(texto); }); });
 }

@@ -17,6 +17,7 @@
 #include "common/tempo.h"
 #include "diagnosis/infodiagnostico.h"
 #include "diagnosis/ultacessados.h"
+#include "screens/diagnostico_fluxo.h"
 
 namespace tovra {
 
@@ -62,6 +63,11 @@ TListaDiagnosticos& ListaBuscaAutomatica();
 // The recent-systems file of the device ("LSYSLOAD.INF" as hex text): its header
 // dropped, its tabs and line ends left out, the rest read as a JSON array.
 std::optional<Json> DecodificaUltAcessados(const QString& hexa);
+
+// What the diagnosis screen is handed of the current selection: names, years,
+// model and system, the model inside the script, the adapter with its programming
+// code, the category, the diesel flag (from the catalogue) and the V4-script flag.
+TSistemaDiagnostico SistemaDaSelecao(const TSelecaoAtual& s, bool scriptV4);
 
 class TInicioDiagnostico : public QObject {
   Q_OBJECT

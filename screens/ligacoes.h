@@ -12,12 +12,13 @@ class QWidget;
 namespace tovra {
 
 class TTela;
+struct TSistemaDiagnostico;
 
 struct TLigacoes {
   // ---- diagnosis screen (TfrmDiagnostico) ----
-  // DownloadDoSistema with the adapter programming code; aoFechar runs when the
-  // diagnosis closes, aoErroFatal with the fatal error's text.
-  std::function<void(const QString& programacaoV3, std::function<void()> aoFechar,
+  // DownloadDoSistema of the chosen system (with its adapter programming code);
+  // aoFechar runs when the diagnosis closes, aoErroFatal with the fatal error's text.
+  std::function<void(const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
                      std::function<void(const QString&)> aoErroFatal)>
       AbreDiagnostico;
 

@@ -63,7 +63,6 @@ class TelaDiagnostico : public TelasFixture {
     sessao->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
     DefineDiagVexlin(sessao.get());
     TCatalogo cat(*TDmTovra::Instancia());
-    TSistemaDiagnostico& s = SistemaDiagnostico();
     s = TSistemaDiagnostico();
     s.Montadora = "VOLKSWAGEN";
     s.Grupo = "GOL";
@@ -76,6 +75,7 @@ class TelaDiagnostico : public TelasFixture {
     s.ModeloFlx = int(cat.ModelosScript(2001, 102).modeloFlx);
     s.AdaptadorID = 12;
     s.AdaptadorNome = "CABO 12";
+    s.AdaptadorProgramacao = "06 01 10 0E 07 01";
   }
   void TearDown() override {
     if (auto* t = TutorialAberto()) t->Fecha();
@@ -88,7 +88,7 @@ class TelaDiagnostico : public TelasFixture {
   }
   TfrmDiagnostico* Abre() {
     EXPECT_TRUE(Ligacoes().AbreDiagnostico);
-    Ligacoes().AbreDiagnostico("06 01 10 0E 07 01", [this] { ++fechou; }, [this](const QString&) { ++fatal; });
+    Ligacoes().AbreDiagnostico(s, [this] { ++fechou; }, [this](const QString&) { ++fatal; });
     TfrmDiagnostico* d = TfrmDiagnostico::Instancia();
     EXPECT_NE(d, nullptr);
     for (int t = 0; t < 20000 && d && !(d->Fluxo()->Fase() == TFaseDiagnostico::Ativo && d->Fluxo()->Supervisionando()); t += 100)
@@ -134,6 +134,7 @@ class TelaDiagnostico : public TelasFixture {
   std::unique_ptr<sim::TClassSimVexlin> simv;
   std::unique_ptr<TClassDiagVexlin> sessao;
   int fechou = 0, fatal = 0;
+  TSistemaDiagnostico s;
 };
 
 TEST_F(TelaDiagnostico, TutorialDaListaUmaVezEDicasComNaoMostrarGravadoNasConfiguracoes) {

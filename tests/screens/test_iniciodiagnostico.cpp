@@ -68,8 +68,10 @@ class InicioDiag : public test::TelasFixture, public IPaginasSelecao {
       lb->Portas = {"/dev/ttyUSB0"};
       return std::make_unique<TClassDiagVexlin>(path, std::move(lb));
     });
-    Ligacoes().AbreDiagnostico = [this](const QString& prog, std::function<void()> f, std::function<void(const QString&)> e) {
-      abertos << prog;
+    Ligacoes().AbreDiagnostico = [this](const TSistemaDiagnostico& sis, std::function<void()> f,
+                                        std::function<void(const QString&)> e) {
+      abertos << sis.AdaptadorProgramacao;
+      sistemas.push_back(sis);
       aoFechar = std::move(f);
       aoErro = std::move(e);
     };
@@ -142,6 +144,7 @@ class InicioDiag : public test::TelasFixture, public IPaginasSelecao {
   QStringList paginas;
   std::vector<Json> ultAcessados;
   QStringList abertos;
+  std::vector<TSistemaDiagnostico> sistemas;
   std::function<void()> aoFechar;
   std::function<void(const QString&)> aoErro;
   int fechados = 0;
@@ -172,6 +175,56 @@ TEST_F(InicioDiag, OneAdapterIsTakenWithoutAsking) {
   EXPECT_FALSE(paginas.contains("escolhaAdaptador"));
   EXPECT_EQ(abertos.first(), "06 01 10 0E 07 01");
   EXPECT_EQ(SelecaoAtual().AdaptadorID, 12);
+}
+
+TEST_F(InicioDiag, TheDiagnosisIsHandedTheChosenSystemWithItsAdapterAndFlags) {
+  TSelecaoAtual& sel = SelecaoAtual();
+  sel.MontadoraNome = "VOLKSWAGEN";
+  sel.GrupoNome = "GOL";
+  sel.ModeloNome = "GOL G5 1.0 TOTAL FLEX";
+  sel.SiglaID = "IJ";
+  sel.SistemaNome = "BOSCH ME7.5.10";
+  sel.SistemaTexto = "BOSCH ME7.5.10 (08 > 12)";
+  sel.AnoDe = "08";
+  sel.AnoAte = "12";
+  sel.ModeloFlx = 3;
+  Sistema(1001, 101);
+  inicio->ExecutarDiagnostico();
+  ASSERT_TRUE(Ate([&] { return !sistemas.empty(); }));
+  const TSistemaDiagnostico& d = sistemas.back();
+  EXPECT_EQ(d.Montadora, "VOLKSWAGEN");
+  EXPECT_EQ(d.Grupo, "GOL");
+  EXPECT_EQ(d.Modelo, "GOL G5 1.0 TOTAL FLEX");
+  EXPECT_EQ(d.Sistema, "BOSCH ME7.5.10");
+  EXPECT_EQ(d.Sigla, "IJ");
+  EXPECT_EQ(d.AnoDe, "08");
+  EXPECT_EQ(d.AnoAte, "12");
+  EXPECT_EQ(d.ModeloID, 1001);
+  EXPECT_EQ(d.SistemaID, 101);
+  EXPECT_EQ(d.ModeloFlx, 3);
+  EXPECT_EQ(d.AdaptadorID, 12);
+  EXPECT_EQ(d.AdaptadorProgramacao, "06 01 10 0E 07 01");
+  EXPECT_FALSE(d.Diesel);
+}
+
+TEST_F(InicioDiag, ARecentSystemThroughAnotherCableIsStartedWithThatCablesCode) {
+  // The heavy vehicle's association names a group of two cables; the device's
+  // record of it carries no cable, so its first cable is taken.
+  TDmTovra::Instancia()->Exec("UPDATE ADAPTADORES SET PROGRAMACAO_V3 = '06 01 30 0b' WHERE ID_ADAPTADOR = 9");
+  TClassJsonUltAcessado r;
+  const QByteArray j =
+      "{\"str_data\":\"10/12/2026\",\"str_montadora\":\"SCANIA\",\"str_grupo_modelo\":\"SERIE 5\","
+      "\"str_modelo\":\"R 440\",\"str_sistema\":\"EMS\",\"str_ano\":\"(10>16)\","
+      "\"sistema_id\":203,\"modelo_id\":10001,\"lista_dtc\":[]}";
+  DeJson(Json::parse(j.constData(), j.constData() + j.size()), r);
+  inicio->SistemaRecente(r);
+  ASSERT_TRUE(Ate([&] { return !sistemas.empty(); })) << TClassTovraConexao::GetInstance().LastError().toStdString();
+  EXPECT_EQ(sistemas.back().AdaptadorID, 9);
+  EXPECT_EQ(sistemas.back().AdaptadorNome, "SCANIA 16 PINOS");
+  EXPECT_EQ(sistemas.back().AdaptadorProgramacao, "06 01 30 0B");
+  EXPECT_EQ(sistemas.back().SistemaID, 203);
+  EXPECT_EQ(sistemas.back().AnoDe, "10");
+  EXPECT_EQ(sistemas.back().AnoAte, "16");
 }
 
 TEST_F(InicioDiag, ServicePackZeroReleasesTheSessionWithTheThreePartMessage) {
