@@ -15,6 +15,10 @@ namespace tovra {
 
 TDemo::TDemo() = default;
 
+QString TDemo::PastaPrograma() const {
+  return FPastaPrograma.isEmpty() ? QCoreApplication::applicationDirPath() : FPastaPrograma;
+}
+
 TDemo::~TDemo() {
   for (auto* p : {FSimulador.get(), FServidor.get()}) {
     if (!p) continue;
@@ -30,7 +34,7 @@ TDemo::~TDemo() {
 //   build tree  <build>/app/tovra, <build>/devserver/tovra-devserver, <build>/sim/tovra-devicesim,
 //               <build>/data/demo/{Tovra.s3db, release/}
 QString TDemo::Programa(const QString& nome, const QString& pastaNaConstrucao) const {
-  const QDir dir(QCoreApplication::applicationDirPath());
+  const QDir dir(PastaPrograma());
   for (const QString& c : {dir.absoluteFilePath(nome), dir.absoluteFilePath("../" + pastaNaConstrucao + "/" + nome)}) {
     const QFileInfo f(c);
     if (f.isFile() && f.isExecutable()) return f.absoluteFilePath();
@@ -38,8 +42,8 @@ QString TDemo::Programa(const QString& nome, const QString& pastaNaConstrucao) c
   return QString();
 }
 
-bool TDemo::Inicia() {
-  const QDir dir(QCoreApplication::applicationDirPath());
+bool TDemo::Inicia(bool processoDispositivo) {
+  const QDir dir(PastaPrograma());
   const QString instalada = QDir::cleanPath(dir.absoluteFilePath("../share/tovra/demo"));
   const QString construcao = QDir::cleanPath(dir.absoluteFilePath("../data/demo"));
   QString dados;
@@ -51,6 +55,7 @@ bool TDemo::Inicia() {
     FErro = "demo data not found (looked in " + instalada + " and " + construcao + "; install tovra-demo)";
     return false;
   }
+  FDados = dados;
   FRelease = dados + "/release";
   // The demo never touches a real user's folder: in the build tree its documents
   // live beside the build, once installed in the program's own data folder.
@@ -97,19 +102,7 @@ bool TDemo::Inicia() {
 
   // The device on a pseudo-terminal.
   FPorta = FDocs + "/vexlin0";
-  QFile::remove(FPorta);
-  FSimulador = std::make_unique<QProcess>();
-  FSimulador->setProcessChannelMode(QProcess::MergedChannels);
-  FSimulador->start(simulador, {"--link", FPorta});
-  if (!FSimulador->waitForStarted(5000)) {
-    FErro = "tovra-devicesim did not start";
-    return false;
-  }
-  for (int i = 0; i < 100 && !QFileInfo::exists(FPorta); ++i) QThread::msleep(20);
-  if (!QFileInfo::exists(FPorta)) {
-    FErro = "tovra-devicesim made no serial port";
-    return false;
-  }
+  if (processoDispositivo && !IniciaSimulador(simulador)) return false;
 
   // A workshop that installed the program has its catalogue: the demo's is copied
   // in on the first run, and the start-up update brings it up to date.
@@ -123,6 +116,23 @@ bool TDemo::Inicia() {
       return false;
     }
     QFile::setPermissions(banco, QFile::permissions(banco) | QFile::WriteOwner | QFile::ReadOwner);
+  }
+  return true;
+}
+
+bool TDemo::IniciaSimulador(const QString& simulador) {
+  QFile::remove(FPorta);
+  FSimulador = std::make_unique<QProcess>();
+  FSimulador->setProcessChannelMode(QProcess::MergedChannels);
+  FSimulador->start(simulador, {"--link", FPorta});
+  if (!FSimulador->waitForStarted(5000)) {
+    FErro = "tovra-devicesim did not start";
+    return false;
+  }
+  for (int i = 0; i < 100 && !QFileInfo::exists(FPorta); ++i) QThread::msleep(20);
+  if (!QFileInfo::exists(FPorta)) {
+    FErro = "tovra-devicesim made no serial port";
+    return false;
   }
   return true;
 }

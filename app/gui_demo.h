@@ -17,18 +17,26 @@ class TDemo {
  public:
   TDemo();
   ~TDemo();
-  // Starts both stand-ins; false with Erro() when one cannot start.
-  bool Inicia();
+  // The folder of the tovra program the stand-ins and the demo data sit beside
+  // (default: the running program's own).
+  void DefinePastaPrograma(const QString& pasta) { FPastaPrograma = pasta; }
+  QString PastaPrograma() const;
+  // Starts both stand-ins (without the device process when the device is
+  // simulated in the program's own process); false with Erro() when one cannot start.
+  bool Inicia(bool processoDispositivo = true);
   // After the settings were loaded: the remembered serial port is the simulator's.
   void ConfiguraPrograma();
   QString Erro() const { return FErro; }
   QString PortaSimulador() const { return FPorta; }
   QString UrlServidor() const { return FUrl; }
   QString PastaRelease() const { return FRelease; }
+  // The demo data: the catalogue, the release and the demo vehicle.
+  QString PastaDados() const { return FDados; }
 
  private:
   QString Programa(const QString& nome, const QString& pastaNaConstrucao) const;
-  QString FErro, FPorta, FUrl, FRelease, FDocs;
+  bool IniciaSimulador(const QString& simulador);
+  QString FErro, FPorta, FUrl, FRelease, FDocs, FDados, FPastaPrograma;
   std::unique_ptr<QProcess> FServidor, FSimulador;
 };
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "app/gui_demo.h"
+#include "app/programa.h"
 #include "catalogue/dmtovra.h"
 #include "common/debug.h"
 #include "common/jsonini.h"
@@ -73,23 +74,12 @@ int main(int argc, char** argv) {
 
   int codigo = 0;
   try {
-    // 1-2. The catalogue data module, the image store (resources), the main screen.
-    TDemo demo;
-    const bool usaDemo = p.isSet("demo") || p.isSet("tour");
-    if (usaDemo && !demo.Inicia()) {
-      std::fprintf(stderr, "tovra: %s\n", qPrintable(demo.Erro()));
-      return 2;
-    }
     std::unique_ptr<TTempoVirtual> tempoTour;
-    if (p.isSet("tour")) {
-      tempoTour = std::make_unique<TTempoVirtual>(QDateTime::currentDateTimeUtc());
-      DefineTempo(tempoTour.get());
-    }
-    auto dm = std::make_unique<TDmTovra>();
-    TDmTovra::DefineInstancia(dm.get());
-
-    TOpcoesInicio opcoes;
+    if (p.isSet("tour")) tempoTour = std::make_unique<TTempoVirtual>(QDateTime::currentDateTimeUtc());
     const bool sair = p.isSet("exit-when-ready");
+    TOpcoesPrograma opcoes;
+    opcoes.Demo = p.isSet("demo") || p.isSet("tour");
+    opcoes.Tempo = tempoTour.get();
     opcoes.AoFicarPronto = [&] {
       if (sair) {
         std::printf("tovra: start page shown after %lld ms\n", static_cast<long long>(relogioProcesso.elapsed()));
@@ -97,19 +87,18 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
       }
     };
-    auto inicial = std::make_unique<TfrmInicial>(opcoes);
-    if (usaDemo) demo.ConfiguraPrograma();
+    TPrograma programa(opcoes);
+    if (!programa.Monta()) {
+      std::fprintf(stderr, "tovra: %s\n", qPrintable(programa.Erro()));
+      return 2;
+    }
     if (p.isSet("tour")) {
-      codigo = ExecutaTour(*inicial, *tempoTour, demo, p.value("tour"));
+      codigo = ExecutaTour(programa.Inicial(), *tempoTour, programa.Demo(), p.value("tour"));
     } else {
-      inicial->showMaximized();
-      inicial->Inicia();
+      programa.Inicial().showMaximized();
+      programa.Inicia();
       codigo = app.exec();
     }
-    inicial.reset();
-    TDmTovra::DefineInstancia(nullptr);
-    dm.reset();
-    DefineTempo(nullptr);
   } catch (...) {
     TDebug::Linha(TextoExcecaoAtual());
     TDebug::SalvaDump("CreatesErro");

@@ -1,0 +1,190 @@
+#include "app/condutor.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+
+#include "common/tempo.h"
+#include "screens/dialogos_widgets.h"
+#include "screens/frminicial.h"
+
+namespace tovra {
+
+namespace {
+
+QString Limpo(const QString& t) { return t.simplified(); }
+
+// Widgets a person can see: visible, inside a visible window.
+void Percorre(QWidget* w, const std::function<void(QWidget*)>& f) {
+  if (!w || !w->isVisible()) return;
+  f(w);
+  for (QObject* o : w->children())
+    if (auto* x = qobject_cast<QWidget*>(o)) Percorre(x, f);
+}
+
+// A row a list hides (a filtered list view) is not on screen.
+bool Oculta(QAbstractItemView* v, const QModelIndex& i) {
+  if (auto* l = qobject_cast<QListView*>(v)) return l->isRowHidden(i.row());
+  return false;
+}
+
+QStringList LinhasDe(const QString& t) {
+  QStringList r;
+  for (const QString& l : t.split('\n'))
+    if (!Limpo(l).isEmpty()) r << Limpo(l);
+  return r;
+}
+
+}  // namespace
+
+void TCondutor::Avanca(int ms) {
+  for (int feito = 0; feito < ms; feito += 10) {
+    FTempo.Avanca(std::min(10, ms - feito));
+    QCoreApplication::processEvents();
+  }
+}
+
+QStringList TCondutor::Textos() const {
+  QStringList r;
+  Percorre(&FJanela, [&](QWidget* w) {
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      r << LinhasDe(l->text());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      r << LinhasDe(b->text());
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      r << LinhasDe(e->text());
+    } else if (auto* tb = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < tb->count(); ++i)
+        if (tb->isTabVisible(i)) r << LinhasDe(tb->tabText(i));
+    } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+      if (auto* m = v->model())
+        for (int i = 0; i < m->rowCount(v->rootIndex()); ++i)
+          if (!Oculta(v, m->index(i, 0, v->rootIndex())))
+            r << LinhasDe(m->index(i, 0, v->rootIndex()).data(Qt::DisplayRole).toString());
+    }
+  });
+  return r;
+}
+
+bool TCondutor::Visivel(const QString& texto) const { return Textos().contains(Limpo(texto)); }
+
+bool TCondutor::Espera(const QString& texto, int ms) {
+  return EsperaQue([&] { return Visivel(texto); }, ms);
+}
+
+bool TCondutor::EsperaQue(const std::function<bool()>& ate, int ms) {
+  for (int t = 0; t <= ms; t += 50) {
+    if (ate()) return true;
+    Avanca(50);
+  }
+  return ate();
+}
+
+bool TCondutor::Clica(const QString& texto) {
+  const QString alvo = Limpo(texto);
+  // A dialog over the pages takes every click.
+  QWidget* raiz = &FJanela;
+  if (!DialogoVisivel(FJanela.CamadaDialogos()).isEmpty()) raiz = FJanela.CamadaDialogos();
+  QWidget* botao = nullptr;
+  QAbstractItemView* lista = nullptr;
+  QModelIndex linha;
+  QWidget* rotulo = nullptr;
+  QTabBar* abas = nullptr;
+  int aba = -1;
+  Percorre(raiz, [&](QWidget* w) {
+    if (botao || !w->isEnabled()) return;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      if (Limpo(b->text()) == alvo || b->accessibleName() == alvo || (b->text().isEmpty() && b->toolTip() == alvo))
+        botao = b;
+    } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !lista) {
+      if (auto* m = v->model())
+        for (int i = 0; i < m->rowCount(v->rootIndex()); ++i) {
+          const QModelIndex x = m->index(i, 0, v->rootIndex());
+          if (Oculta(v, x) || !(m->flags(x) & Qt::ItemIsEnabled)) continue;
+          if (LinhasDe(x.data(Qt::DisplayRole).toString()).value(0) == alvo) {
+            lista = v;
+            linha = x;
+            break;
+          }
+        }
+    } else if (auto* tb = qobject_cast<QTabBar*>(w); tb && !abas) {
+      for (int i = 0; i < tb->count(); ++i)
+        if (tb->isTabVisible(i) && tb->isTabEnabled(i) && Limpo(tb->tabText(i)) == alvo) {
+          abas = tb;
+          aba = i;
+          break;
+        }
+    } else if (auto* l = qobject_cast<QLabel*>(w); l && !rotulo && Limpo(l->text()) == alvo) {
+      rotulo = l;
+    }
+  });
+  if (qEnvironmentVariableIsSet("TOVRA_CONDUTOR_DEBUG")) qWarning("clica %s: %s", qPrintable(alvo), botao ? qPrintable(botao->objectName() + " " + botao->metaObject()->className()) : lista ? "lista" : abas ? "aba" : rotulo ? qPrintable(rotulo->objectName()) : "-");
+  if (botao) {
+    QTest::mouseClick(botao, Qt::LeftButton, Qt::NoModifier, botao->rect().center());
+  } else if (lista) {
+    lista->scrollTo(linha);
+    QCoreApplication::processEvents();
+    const QPoint p = lista->visualRect(linha).center();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+  } else if (abas) {
+    QTest::mouseClick(abas, Qt::LeftButton, Qt::NoModifier, abas->tabRect(aba).center());
+  } else if (rotulo) {
+    QTest::mouseClick(rotulo, Qt::LeftButton, Qt::NoModifier, rotulo->rect().center());
+  } else {
+    return false;
+  }
+  QCoreApplication::processEvents();
+  Avanca(20);
+  return true;
+}
+
+bool TCondutor::ClicaLinhaCom(const QString& texto) {
+  const QString alvo = Limpo(texto);
+  QAbstractItemView* lista = nullptr;
+  QModelIndex linha;
+  Percorre(&FJanela, [&](QWidget* w) {
+    auto* v = qobject_cast<QAbstractItemView*>(w);
+    if (lista || !v || !v->isEnabled() || !v->model()) return;
+    auto* m = v->model();
+    for (int i = 0; i < m->rowCount(v->rootIndex()); ++i) {
+      const QModelIndex x = m->index(i, 0, v->rootIndex());
+      if (!Oculta(v, x) && Limpo(x.data(Qt::DisplayRole).toString()).contains(alvo)) {
+        lista = v;
+        linha = x;
+        return;
+      }
+    }
+  });
+  if (!lista) return false;
+  lista->scrollTo(linha);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, lista->visualRect(linha).center());
+  QCoreApplication::processEvents();
+  Avanca(20);
+  return true;
+}
+
+void TCondutor::Digita(const QString& texto) {
+  QWidget* w = QApplication::focusWidget();
+  if (!w) w = &FJanela;
+  QTest::keyClicks(w, texto);
+  QCoreApplication::processEvents();
+}
+
+void TCondutor::Tecla(int tecla) {
+  QWidget* w = QApplication::focusWidget();
+  if (!w) w = &FJanela;
+  QTest::keyClick(w, Qt::Key(tecla));
+  QCoreApplication::processEvents();
+  Avanca(20);
+}
+
+}  // namespace tovra

@@ -1,0 +1,45 @@
+#pragma once
+// Drives the program as a person does: reads the texts on screen, clicks the
+// button, list row or tab that shows a text, types and presses keys, lets time pass.
+// The journey tests and the tour walk the program with it; it knows nothing of the
+// screens but what they show.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace tovra {
+
+class TfrmInicial;
+class TTempoVirtual;
+
+class TCondutor {
+ public:
+  TCondutor(TfrmInicial& janela, TTempoVirtual& tempo) : FJanela(janela), FTempo(tempo) {}
+
+  // Time passes: the virtual clock moves in small steps, events run.
+  void Avanca(int ms);
+
+  // Every visible text of the window, dialogs included; a list row gives one entry per line.
+  QStringList Textos() const;
+  bool Visivel(const QString& texto) const;
+  // Waits (virtual time) until the text is on screen; false after ms.
+  bool Espera(const QString& texto, int ms = 60000);
+  bool EsperaQue(const std::function<bool()>& ate, int ms = 60000);
+  // Clicks the visible, enabled button (by its text, or an icon button by its
+  // accessible name or tooltip), list row (by its first line) or label whose text is
+  // texto; a dialog over the pages takes every click. False when there is none.
+  bool Clica(const QString& texto);
+  // Clicks the row of a visible list whose text contains texto.
+  bool ClicaLinhaCom(const QString& texto);
+  // Types into the focused widget.
+  void Digita(const QString& texto);
+  void Tecla(int tecla);
+
+ private:
+  TfrmInicial& FJanela;
+  TTempoVirtual& FTempo;
+};
+
+}  // namespace tovra

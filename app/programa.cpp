@@ -1,0 +1,83 @@
+#include "app/programa.h"
+
+#include <QFile>
+
+#include "app/gui_demo.h"
+#include "catalogue/dmtovra.h"
+#include "common/tempo.h"
+#include "diagnosis/diagvexlin.h"
+#include "diagnosis/tovraconexao.h"
+#include "screens/frminicial.h"
+#include "sim/cenario.h"
+#include "sim/loopback.h"
+#include "sim/simvexlin.h"
+
+namespace tovra {
+
+TPrograma::TPrograma(TOpcoesPrograma opcoes) : FOpcoes(std::move(opcoes)), FDemo(std::make_unique<TDemo>()) {}
+
+TPrograma::~TPrograma() {
+  // The main window's finish runs first (settings, the session), then the catalogue
+  // closes and the clock goes back to the wall.
+  FInicial.reset();
+  // The session ends before the device it talks to (freeing it resets the device).
+  try {
+    TClassTovraConexao::GetInstance().DestroyDiag();
+  } catch (...) {
+  }
+  TClassTovraConexao::GetInstance().DefineFabricaDiag({});
+  TDmTovra::DefineInstancia(nullptr);
+  FDm.reset();
+  if (FOpcoes.Tempo) DefineTempo(nullptr);
+  FDispositivo.reset();
+  FDemo.reset();
+}
+
+bool TPrograma::Monta() {
+  FDemo->DefinePastaPrograma(FOpcoes.PastaPrograma);
+  if (FOpcoes.Demo && !FDemo->Inicia(!FOpcoes.DispositivoNoProcesso)) {
+    FErro = FDemo->Erro();
+    return false;
+  }
+  if (FOpcoes.Tempo) DefineTempo(FOpcoes.Tempo);
+
+  if (FOpcoes.Demo && FOpcoes.DispositivoNoProcesso) {
+    // The demo vehicle's device, on the program's own clock: its link takes the
+    // serial port's place under the session.
+    sim::TSimCenario cenario;
+    const QString arquivo = FDemo->PastaDados() + "/veiculo_demo.json";
+    if (QFile::exists(arquivo)) {
+      QString erro;
+      auto c = sim::LeCenarioArquivo(arquivo, erro);
+      if (!c) {
+        FErro = "demo vehicle " + arquivo + ": " + erro;
+        return false;
+      }
+      cenario = *c;
+    }
+    FDispositivo = std::make_shared<sim::TClassSimVexlin>(cenario);
+    FDispositivo->Relogio = [] { return Tempo().Agora(); };
+    std::weak_ptr<sim::TClassSimVexlin> fraco = FDispositivo;
+    const QString porta = FDemo->PortaSimulador();
+    TClassTovraConexao::GetInstance().DefineFabricaDiag([fraco, porta](const QString& path) {
+      auto d = fraco.lock();
+      if (!d) return std::unique_ptr<TClassDiagVexlin>();
+      auto link = std::make_unique<sim::TClassLoopbackSim>(*d);
+      link->Portas = {porta};
+      return std::make_unique<TClassDiagVexlin>(path, std::move(link));
+    });
+  }
+
+  // The catalogue data module, the image store (resources), the main screen.
+  FDm = std::make_unique<TDmTovra>();
+  TDmTovra::DefineInstancia(FDm.get());
+  TOpcoesInicio inicio;
+  inicio.AoFicarPronto = FOpcoes.AoFicarPronto;
+  FInicial = std::make_unique<TfrmInicial>(inicio);
+  if (FOpcoes.Demo) FDemo->ConfiguraPrograma();
+  return true;
+}
+
+void TPrograma::Inicia() { FInicial->Inicia(); }
+
+}  // namespace tovra

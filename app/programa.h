@@ -1,0 +1,63 @@
+#pragma once
+// The program as `tovra` builds it: the stand-ins of the demo when asked, the time
+// source, the catalogue data module, the main window with its dialogs and every
+// screen reached from it. app/ and the journey tests build it with this one class,
+// so a journey walks exactly the program a mechanic opens.
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace tovra {
+
+class TDemo;
+class TDmTovra;
+class TfrmInicial;
+class TTempoVirtual;
+namespace sim {
+class TClassSimVexlin;
+}
+
+struct TOpcoesPrograma {
+  // Against the stand-ins: tovra-devserver serving the demo release and the demo
+  // vehicle's device; the documents live apart from the user's.
+  bool Demo = false;
+  // A virtual clock for the whole program (the tour, the journeys); none: the wall clock.
+  TTempoVirtual* Tempo = nullptr;
+  // The demo's device in this process, on the program's clock (the journeys): the
+  // simulator model takes the demo vehicle's scenario and the serial port's place.
+  bool DispositivoNoProcesso = false;
+  // The folder of the tovra program (the stand-ins and the demo data sit beside
+  // it); empty: the running program's own.
+  QString PastaPrograma;
+  // Called once the start page is shown.
+  std::function<void()> AoFicarPronto;
+};
+
+class TPrograma {
+ public:
+  explicit TPrograma(TOpcoesPrograma opcoes);
+  ~TPrograma();
+  TPrograma(const TPrograma&) = delete;
+  TPrograma& operator=(const TPrograma&) = delete;
+
+  // Starts the stand-ins (demo) and builds the main window; false with Erro().
+  bool Monta();
+  // The main window is shown and its start sequence begins.
+  void Inicia();
+
+  QString Erro() const { return FErro; }
+  TfrmInicial& Inicial() { return *FInicial; }
+  TDemo& Demo() { return *FDemo; }
+  // The in-process device (DispositivoNoProcesso), null otherwise.
+  sim::TClassSimVexlin* Dispositivo() { return FDispositivo.get(); }
+
+ private:
+  TOpcoesPrograma FOpcoes;
+  QString FErro;
+  std::unique_ptr<TDemo> FDemo;
+  std::shared_ptr<sim::TClassSimVexlin> FDispositivo;
+  std::unique_ptr<TDmTovra> FDm;
+  std::unique_ptr<TfrmInicial> FInicial;
+};
+
+}  // namespace tovra

@@ -1,0 +1,236 @@
+#!/usr/bin/python3
+# The real program in a real X server: `tovra --demo` under Xvfb, driven through
+# its accessibility tree (AT-SPI) and real mouse clicks (xdotool), as a person
+# or a screen reader would. J1 up to the fault rows, then the exit icon; afterwards
+# no stand-in process may be left.
+#
+#   janela_real.py BUILD_DIR [SHOTS_DIR]
+#
+# Exit 77 (skipped) with a printed reason where no X server or accessibility bus
+# can start.
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def skip(reason):
+    print("SKIPPED: " + reason)
+    sys.exit(SKIP)
+
+
+def fail(reason):
+    print("FAILED: " + reason)
+    sys.exit(1)
+
+
+build = os.path.abspath(sys.argv[1])
+shots = sys.argv[2] if len(sys.argv) > 2 else None
+tovra = os.path.join(build, "app", "tovra")
+if not os.access(tovra, os.X_OK):
+    fail("no program at " + tovra)
+for tool in ("Xvfb", "dbus-launch", "xdotool"):
+    if not shutil.which(tool):
+        skip(tool + " is not installed (scripts/setup installs it)")
+try:
+    import pyatspi  # noqa: E402
+except ImportError:
+    skip("python3-pyatspi is not installed (scripts/setup installs it)")
+
+work = tempfile.mkdtemp(prefix="tovra-x-")
+procs = []
+
+
+def start(args, env=None, **kw):
+    p = subprocess.Popen(args, env=env, **kw)
+    procs.append(p)
+    return p
+
+
+def cleanup():
+    for p in reversed(procs):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
+
+try:
+    # The X server on a free display.
+    r, w = os.pipe()
+    xvfb = start(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                 pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    disp = b""
+    t0 = time.time()
+    while time.time() - t0 < 10:
+        c = os.read(r, 16)
+        if not c:
+            break
+        disp += c
+        if b"\n" in disp:
+            break
+    if not disp.strip():
+        skip("Xvfb did not start")
+    display = ":" + disp.decode().strip()
+    env = dict(os.environ)
+    env["DISPLAY"] = display
+    # A private session bus with the accessibility bus on it.
+    out = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True)
+    if out.returncode != 0:
+        skip("dbus-launch failed: " + out.stderr.strip())
+    for m in re.finditer(r"(DBUS_SESSION_BUS_ADDRESS|DBUS_SESSION_BUS_PID)='([^']*)'", out.stdout):
+        env[m.group(1)] = m.group(2)
+    if "DBUS_SESSION_BUS_PID" in env:
+        procs.append(type("P", (), {"poll": lambda s: None,
+                                    "terminate": lambda s: os.kill(int(env["DBUS_SESSION_BUS_PID"]), signal.SIGTERM),
+                                    "wait": lambda s, t=None: None, "kill": lambda s: None})())
+    os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
+    launcher = "/usr/libexec/at-spi-bus-launcher"
+    if not os.path.exists(launcher):
+        skip("at-spi-bus-launcher is missing (at-spi2-core)")
+    start([launcher, "--launch-immediately"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.5)
+    if os.path.exists("/usr/libexec/at-spi2-registryd"):
+        start(["/usr/libexec/at-spi2-registryd"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    # The program.
+    penv = dict(env)
+    penv.update({"QT_QPA_PLATFORM": "xcb", "QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                 "TOVRA_DOCUMENTS": os.path.join(work, "docs"), "NO_AT_BRIDGE": "0"})
+    os.makedirs(penv["TOVRA_DOCUMENTS"])
+    app = start([tovra, "--demo"], env=penv, stdout=open(os.path.join(work, "tovra.log"), "w"),
+                stderr=subprocess.STDOUT)
+
+    def children(pid):
+        try:
+            out = subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True).stdout
+        except Exception:
+            return []
+        return [int(x) for x in out.split()]
+
+    def names(pids):
+        r = []
+        for p in pids:
+            try:
+                r.append(open("/proc/%d/comm" % p).read().strip())
+            except OSError:
+                pass
+        return r
+
+    def shot(name):
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            subprocess.run(["import", "-window", "root", os.path.join(shots, name + ".png")], env=env,
+                           stderr=subprocess.DEVNULL)
+
+    def application():
+        desk = pyatspi.Registry.getDesktop(0)
+        for i in range(desk.childCount):
+            a = desk.getChildAtIndex(i)
+            if a is not None and a.name and "tovra" in a.name.lower():
+                return a
+        return None
+
+    def walk(node, found, depth=0):
+        if node is None or depth > 60:
+            return
+        try:
+            st = node.getState()
+            if not st.contains(pyatspi.STATE_SHOWING):
+                return
+            found.append(node)
+            for i in range(node.childCount):
+                walk(node.getChildAtIndex(i), found, depth + 1)
+        except Exception:
+            return
+
+    def nodes():
+        a = application()
+        found = []
+        if a is not None:
+            for i in range(a.childCount):
+                walk(a.getChildAtIndex(i), found)
+        return found
+
+    def text_of(n):
+        t = n.name or ""
+        if not t:
+            try:
+                tx = n.queryText()
+                t = tx.getText(0, tx.characterCount)
+            except Exception:
+                pass
+        return " ".join(t.split())
+
+    def find(pred, timeout=60):
+        t0 = time.time()
+        while time.time() - t0 < timeout:
+            if app.poll() is not None:
+                fail("tovra ended early; its log:\n" + open(os.path.join(work, "tovra.log")).read()[-3000:])
+            for n in nodes():
+                if pred(text_of(n)):
+                    return n
+            time.sleep(0.3)
+        return None
+
+    def click(label, timeout=60, contains=False):
+        n = find((lambda t: label in t) if contains else (lambda t: t == label or t.split("\n")[0] == label),
+                 timeout)
+        if n is None:
+            shot("falha_" + re.sub(r"\W+", "_", label))
+            fail("nothing showing " + repr(label) + "; on screen: " + " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
+        ext = n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = ext.x + ext.width // 2, ext.y + ext.height // 2
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=env, check=True)
+        time.sleep(0.4)
+
+    if find(lambda t: t == "Veículos leves", timeout=90) is None:
+        fail("the start page did not come; its log:\n" + open(os.path.join(work, "tovra.log")).read()[-3000:])
+    stand_ins = names(children(app.pid))
+    shot("j1_inicio")
+    for label in ("Veículos leves", "FIAT", "PALIO", "PALIO FIRE 1.0 FLEX", "INJEÇÃO ELETRÔNICA"):
+        click(label)
+    click("MAGNETI MARELLI IAW 4SF", contains=True)
+    click("Executar Diagnóstico")
+    click("Solicitar Falhas", timeout=120)
+    row = find(lambda t: re.match(r"^P[0-9A-F]{4}", t) is not None, timeout=60)
+    shot("j1_falhas")
+    if row is None:
+        fail("no fault rows")
+    print("fault row: " + text_of(row))
+    # Out through the exit icon, as a mechanic closes the program at the end of the day.
+    click("Fechar", timeout=30)  # closes the diagnosis
+    click("OK", timeout=30)
+    for t in range(60):
+        if find(lambda t: t == "Sair", timeout=1) is not None:
+            break
+    click("Sair")
+    sim = find(lambda t: t in ("Sim", "OK"), timeout=10)
+    if sim is not None:
+        click(text_of(sim))
+    try:
+        app.wait(30)
+    except subprocess.TimeoutExpired:
+        fail("tovra did not end after the exit icon")
+    time.sleep(1)
+    left = [p for p in subprocess.run(["pgrep", "-x", "tovra-devserver|tovra-devicesim"], capture_output=True,
+                                      text=True).stdout.split()]
+    left = [p for p in left if os.path.exists("/proc/" + p) and
+            open("/proc/%s/environ" % p, "rb").read().find(penv["TOVRA_DOCUMENTS"].encode()) >= 0]
+    if left:
+        fail("stand-ins left running: " + " ".join(left))
+    print("stand-ins started: " + ", ".join(stand_ins))
+    print("1 passed, 0 failed")
+finally:
+    cleanup()

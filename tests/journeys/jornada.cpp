@@ -1,0 +1,104 @@
+#include "tests/journeys/jornada.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+
+#include "app/condutor.h"
+#include "app/programa.h"
+#include "common/tempo.h"
+#include "screens/dialogos_widgets.h"
+#include "screens/frminicial.h"
+#include "sim/simvexlin.h"
+#include "tests/support/telas_teste.h"
+
+namespace tovra::test {
+
+
+Jornada::Jornada() = default;
+Jornada::~Jornada() = default;
+
+void Jornada::SetUp() {
+  DocumentsFixture::SetUp();
+  ASSERT_TRUE(AbrePrograma());
+}
+
+void Jornada::TearDown() {
+  Encerra();
+  ReiniciaTudo();
+  DocumentsFixture::TearDown();
+}
+
+bool Jornada::AbrePrograma(int largura, int altura) {
+  Encerra();
+  FTempo = std::make_unique<TTempoVirtual>();
+  TOpcoesPrograma o;
+  o.Demo = true;
+  o.Tempo = FTempo.get();
+  o.DispositivoNoProcesso = true;
+  o.PastaPrograma = BinaryDir() + "/app";
+  FPrograma = std::make_unique<TPrograma>(o);
+  if (!FPrograma->Monta()) {
+    ADD_FAILURE() << FPrograma->Erro().toStdString();
+    return false;
+  }
+  FCondutor = std::make_unique<TCondutor>(FPrograma->Inicial(), *FTempo);
+  FPrograma->Inicial().resize(largura, altura);
+  FPrograma->Inicial().show();
+  FPrograma->Inicia();
+  // The start page: its first entry is on screen.
+  const bool ok = Espera(QString::fromUtf8("Veículos leves"), 120000);
+  if (!ok) {
+    ADD_FAILURE() << "the start page did not come: " << Tela();
+    return false;
+  }
+  // A first start offers the catalogue update of the demo release: not now.
+  if (Espera(QString::fromUtf8("Existe uma atualização do catálogo. Deseja atualizar agora?"), 15000))
+    Clica("Cancelar");
+  return true;
+}
+
+void Jornada::Encerra() {
+  FCondutor.reset();
+  FPrograma.reset();
+  FTempo.reset();
+}
+
+QWidget* Jornada::Janela() const { return FPrograma ? &FPrograma->Inicial() : nullptr; }
+
+sim::TClassSimVexlin& Jornada::Dispositivo() const { return *FPrograma->Dispositivo(); }
+
+void Jornada::Avanca(int ms) { FCondutor->Avanca(ms); }
+QStringList Jornada::Textos() const { return FCondutor->Textos(); }
+bool Jornada::Visivel(const QString& texto) const { return FCondutor->Visivel(texto); }
+bool Jornada::Espera(const QString& texto, int ms) { return FCondutor->Espera(texto, ms); }
+bool Jornada::EsperaQue(const std::function<bool()>& ate, int ms) { return FCondutor->EsperaQue(ate, ms); }
+bool Jornada::Clica(const QString& texto) { return FCondutor->Clica(texto); }
+bool Jornada::ClicaLinhaCom(const QString& texto) { return FCondutor->ClicaLinhaCom(texto); }
+void Jornada::Digita(const QString& texto) { FCondutor->Digita(texto); }
+void Jornada::Tecla(int tecla) { FCondutor->Tecla(tecla); }
+
+QStringList Jornada::Recebidos(quint8 opcode) const {
+  QStringList r;
+  const QString op = QString::asprintf("%02X", opcode);
+  for (const auto& x : FPrograma->Dispositivo()->Transcricao()) {
+    if (x.direcao != "rx") continue;
+    QStringList b = x.frame.split(' ');
+    if (b.value(1) != op) continue;
+    // Length, opcode, data, two checksum bytes: the opcode and data are kept.
+    r << b.mid(1, b.size() - 3).join(' ');
+  }
+  return r;
+}
+
+std::string Jornada::Tela() const {
+  return ("\n  on screen: " + Textos().join(" | ")).toStdString();
+}
+
+}  // namespace tovra::test

@@ -1,0 +1,76 @@
+#pragma once
+// The journeys: the program exactly as `tovra --demo` builds it (the same TPrograma:
+// main window, dialogs, tovra-devserver serving the demo release, the demo vehicle's
+// device), walked from the start page by clicks and keys, reading only what is on
+// screen. The device runs in this process on the program's virtual clock, with the
+// demo vehicle's scenario, so a journey runs the same way every time.
+//
+// A journey never writes a process-wide record, never fills a link and never
+// calls a screen's method: what it knows of the program it reads off the window.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "tests/support/testsupport.h"
+
+class QWidget;
+
+namespace tovra {
+class TPrograma;
+class TCondutor;
+class TTempoVirtual;
+namespace sim {
+class TClassSimVexlin;
+}
+}  // namespace tovra
+
+namespace tovra::test {
+
+class Jornada : public DocumentsFixture {
+ protected:
+  Jornada();
+  ~Jornada() override;
+  void SetUp() override;
+  void TearDown() override;
+
+  // Builds and starts the program (a journey that restarts it calls it again
+  // after Encerra); false when the start page did not come.
+  bool AbrePrograma(int largura = 1280, int altura = 800);
+  // Ends the program as the exit icon would (the finish action runs).
+  void Encerra();
+
+  QWidget* Janela() const;
+  // The device's side, for what a mechanic would see on a real vehicle only
+  // (pulling the cable) and for the wire transcript the journeys assert.
+  sim::TClassSimVexlin& Dispositivo() const;
+
+  // Time passes: the virtual clock moves in small steps, events run.
+  void Avanca(int ms);
+
+  // Every visible text of the window, dialogs included, one line of a list row per entry.
+  QStringList Textos() const;
+  bool Visivel(const QString& texto) const;
+  // Waits (virtual time) until the text is on screen; false after ms.
+  bool Espera(const QString& texto, int ms = 60000);
+  bool EsperaQue(const std::function<bool()>& ate, int ms = 60000);
+  // Clicks the visible, enabled button, list row or tab whose text (a row's first
+  // line, or a button's accessible name) is texto; false when there is none.
+  bool Clica(const QString& texto);
+  // Clicks the row of a visible list whose text contains texto.
+  bool ClicaLinhaCom(const QString& texto);
+  // Types into the focused widget, or into the visible edit whose placeholder is given.
+  void Digita(const QString& texto);
+  void Tecla(int tecla);
+  // Frames the device received with this opcode (HexaString of opcode and data).
+  QStringList Recebidos(quint8 opcode) const;
+  // A description of the window for failure messages.
+  std::string Tela() const;
+
+ private:
+  std::unique_ptr<TTempoVirtual> FTempo;
+  std::unique_ptr<TPrograma> FPrograma;
+  std::unique_ptr<TCondutor> FCondutor;
+};
+
+}  // namespace tovra::test
