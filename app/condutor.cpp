@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -46,10 +48,20 @@ QStringList LinhasDe(const QString& t) {
 }  // namespace
 
 void TCondutor::Avanca(int ms) {
+  if (!FTempo) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(1);
+    }
+    return;
+  }
   for (int feito = 0; feito < ms; feito += 10) {
-    FTempo.Avanca(std::min(10, ms - feito));
+    FTempo->Avanca(std::min(10, ms - feito));
     QCoreApplication::processEvents();
   }
+}
 }
 
 QStringList TCondutor::Textos() const {

@@ -16,9 +16,11 @@ class TTempoVirtual;
 
 class TCondutor {
  public:
-  TCondutor(TfrmInicial& janela, TTempoVirtual& tempo) : FJanela(janela), FTempo(tempo) {}
+  // On a virtual clock time moves when the driver waits; without one (nullptr) the
+  // program runs on the wall clock and the driver's waits are real.
+  TCondutor(TfrmInicial& janela, TTempoVirtual* tempo) : FJanela(janela), FTempo(tempo) {}
 
-  // Time passes: the virtual clock moves in small steps, events run.
+  // Time passes in small steps, events run.
   void Avanca(int ms);
 
   // Every visible text of the window, dialogs included; a list row gives one entry per line.
@@ -39,7 +41,7 @@ class TCondutor {
 
  private:
   TfrmInicial& FJanela;
-  TTempoVirtual& FTempo;
+  TTempoVirtual* FTempo;
 };
 
 }  // namespace tovra

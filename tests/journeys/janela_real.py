@@ -198,6 +198,9 @@ try:
     if find(lambda t: t == "Veículos leves", timeout=90) is None:
         fail("the start page did not come; its log:\n" + open(os.path.join(work, "tovra.log")).read()[-3000:])
     stand_ins = names(children(app.pid))
+    # A first start offers the catalogue update of the demo release: not now.
+    if find(lambda t: t.startswith("Existe uma atualização do catálogo"), timeout=20) is not None:
+        click("Cancelar")
     shot("j1_inicio")
     for label in ("Veículos leves", "FIAT", "PALIO", "PALIO FIRE 1.0 FLEX", "INJEÇÃO ELETRÔNICA"):
         click(label)

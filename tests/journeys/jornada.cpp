@@ -48,7 +48,7 @@ bool Jornada::AbrePrograma(int largura, int altura) {
     ADD_FAILURE() << FPrograma->Erro().toStdString();
     return false;
   }
-  FCondutor = std::make_unique<TCondutor>(FPrograma->Inicial(), *FTempo);
+  FCondutor = std::make_unique<TCondutor>(FPrograma->Inicial(), FTempo.get());
   FPrograma->Inicial().resize(largura, altura);
   FPrograma->Inicial().show();
   FPrograma->Inicia();
