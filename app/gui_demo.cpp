@@ -6,12 +6,29 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "online/servicos_config.h"
+#include "sim/demo.h"
 
 namespace tovra {
+
+namespace {
+// A stand-in never outlives the program, however the program ends (even killed):
+// the kernel sends it SIGTERM when its parent goes. A parent that went before the
+// child got that far leaves the child with another parent: it ends at once.
+void MorreComOPai(QProcess& p) {
+  const pid_t pai = ::getpid();
+  p.setChildProcessModifier([pai] {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != pai) ::_exit(1);
+  });
+}
+}  // namespace
 
 TDemo::TDemo() = default;
 
@@ -42,13 +59,14 @@ bool TDemo::Inicia() {
   const QDir dir(QCoreApplication::applicationDirPath());
   const QString instalada = QDir::cleanPath(dir.absoluteFilePath("../share/tovra/demo"));
   const QString construcao = QDir::cleanPath(dir.absoluteFilePath("../data/demo"));
-  QString dados;
-  if (QDir(instalada + "/release").exists()) {
-    dados = instalada;
-  } else if (QDir(construcao + "/release").exists()) {
-    dados = construcao;
-  } else {
+  const QString dados = sim::PastaDadosDemo(dir.absolutePath());
+  if (dados.isEmpty()) {
     FErro = "demo data not found (looked in " + instalada + " and " + construcao + "; install tovra-demo)";
+    return false;
+  }
+  const QString cenario = sim::CenarioDemo(dir.absolutePath());
+  if (cenario.isEmpty()) {
+    FErro = QString("the demo vehicle %1 is missing from %2").arg(sim::kCenarioDemo, dados);
     return false;
   }
   FRelease = dados + "/release";
@@ -72,6 +90,7 @@ bool TDemo::Inicia() {
   // The maker's server.
   FServidor = std::make_unique<QProcess>();
   FServidor->setProcessChannelMode(QProcess::MergedChannels);
+  MorreComOPai(*FServidor);
   FServidor->start(servidor,
                    {"--port", "0", "--root", FRelease, "--db", FDocs + "/devserver.s3db", "--demo"});
   if (!FServidor->waitForStarted(5000)) {
@@ -98,9 +117,11 @@ bool TDemo::Inicia() {
   // The device on a pseudo-terminal.
   FPorta = FDocs + "/vexlin0";
   QFile::remove(FPorta);
+  // The demo vehicle; the device keeps its scripts and its recent systems between runs.
   FSimulador = std::make_unique<QProcess>();
   FSimulador->setProcessChannelMode(QProcess::MergedChannels);
-  FSimulador->start(simulador, {"--link", FPorta});
+  MorreComOPai(*FSimulador);
+  FSimulador->start(simulador, {"--link", FPorta, "--scenario", cenario, "--store", sim::ArmazemDemo(FDocs)});
   if (!FSimulador->waitForStarted(5000)) {
     FErro = "tovra-devicesim did not start";
     return false;

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "app/gui_demo.h"
+#include "app/gui_sinais.h"
 #include "catalogue/dmtovra.h"
 #include "common/debug.h"
 #include "common/jsonini.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
       }
     };
     auto inicial = std::make_unique<TfrmInicial>(opcoes);
+    TerminaComSinais(*inicial);
     if (usaDemo) demo.ConfiguraPrograma();
     if (p.isSet("tour")) {
       codigo = ExecutaTour(*inicial, *tempoTour, demo, p.value("tour"));
