@@ -198,10 +198,11 @@ TEST_F(VeiculoDemo, PalioMagnetiMarelliFaultsLiveValuesActuatorAndAdjustment) {
                                    "P0120|Sensor de posição da borboleta - circuito (versão anterior)|Falha memorizada"}));
 
   // Live values: engine speed at idle, coolant warming up, lambda switching, battery with a ripple.
+  // (the stream fills the graph parameter of an id first, as the values screen reads it)
   std::map<int, TClassParametro*> p;
-  for (TClassParametro& x : s->ParametrosSVG()) p[int(x.FID)] = &x;
   for (int id : {1001, 1002, 1005, 1010}) {
-    ASSERT_TRUE(p.count(id)) << id;
+    p[id] = s->GetParam(uint32_t(id));
+    ASSERT_NE(p[id], nullptr) << id;
     p[id]->FVisible = true;
   }
   ASSERT_TRUE(s->IniciarContinuoVisible({1001, 1002, 1005, 1010}));
@@ -309,8 +310,10 @@ TEST_F(VeiculoDemo, GenericObdAnswersWithGenericCodesAndLiveValues) {
   EXPECT_EQ(f, (QStringList{"P0100|Sensor de fluxo de massa de ar (MAF) - circuito|Falha presente",
                             "P0300|Falha de ignição aleatória/múltiplos cilindros detectada|Falha memorizada"}));
   std::map<int, TClassParametro*> p;
-  for (TClassParametro& x : s->ParametrosSVG()) p[int(x.FID)] = &x;
-  ASSERT_TRUE(p.count(1001) && p.count(1002));
+  for (int id : {1001, 1002}) {
+    p[id] = s->GetParam(uint32_t(id));
+    ASSERT_NE(p[id], nullptr) << id;
+  }
   p[1001]->FVisible = p[1002]->FVisible = true;
   ASSERT_TRUE(s->IniciarContinuoVisible({1001, 1002}));
   ASSERT_TRUE(Ate([&] { return !p[1001]->Value().isEmpty(); }));
