@@ -6,12 +6,29 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "online/servicos_config.h"
+#include "sim/demo.h"
 
 namespace tovra {
+
+namespace {
+// A stand-in never outlives the program, however the program ends (even killed):
+// the kernel sends it SIGTERM when its parent goes. A parent that went before the
+// child got that far leaves the child with another parent: it ends at once.
+void MorreComOPai(QProcess& p) {
+  const pid_t pai = ::getpid();
+  p.setChildProcessModifier([pai] {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != pai) ::_exit(1);
+  });
+}
+}  // namespace
 
 TDemo::TDemo() = default;
 
@@ -46,16 +63,18 @@ bool TDemo::Inicia(bool processoDispositivo) {
   const QDir dir(PastaPrograma());
   const QString instalada = QDir::cleanPath(dir.absoluteFilePath("../share/tovra/demo"));
   const QString construcao = QDir::cleanPath(dir.absoluteFilePath("../data/demo"));
-  QString dados;
-  if (QDir(instalada + "/release").exists()) {
-    dados = instalada;
-  } else if (QDir(construcao + "/release").exists()) {
-    dados = construcao;
-  } else {
+  const QString dados = sim::PastaDadosDemo(dir.absolutePath());
+  if (dados.isEmpty()) {
     FErro = "demo data not found (looked in " + instalada + " and " + construcao + "; install tovra-demo)";
     return false;
   }
   FDados = dados;
+  const QString cenario = sim::CenarioDemo(dir.absolutePath());
+  if (cenario.isEmpty()) {
+    FErro = QString("the demo vehicle %1 is missing from %2").arg(sim::kCenarioDemo, dados);
+    return false;
+  }
+  FCenario = cenario;
   FRelease = dados + "/release";
   // The demo never touches a real user's folder: in the build tree its documents
   // live beside the build, once installed in the program's own data folder.
@@ -77,6 +96,7 @@ bool TDemo::Inicia(bool processoDispositivo) {
   // The maker's server.
   FServidor = std::make_unique<QProcess>();
   FServidor->setProcessChannelMode(QProcess::MergedChannels);
+  MorreComOPai(*FServidor);
   FServidor->start(servidor,
                    {"--port", "0", "--root", FRelease, "--db", FDocs + "/devserver.s3db", "--demo"});
   if (!FServidor->waitForStarted(5000)) {
@@ -124,7 +144,9 @@ bool TDemo::IniciaSimulador(const QString& simulador) {
   QFile::remove(FPorta);
   FSimulador = std::make_unique<QProcess>();
   FSimulador->setProcessChannelMode(QProcess::MergedChannels);
-  FSimulador->start(simulador, {"--link", FPorta});
+  MorreComOPai(*FSimulador);
+  // The demo vehicle; the device keeps its scripts and its recent systems between runs.
+  FSimulador->start(simulador, {"--link", FPorta, "--scenario", FCenario, "--store", sim::ArmazemDemo(FDocs)});
   if (!FSimulador->waitForStarted(5000)) {
     FErro = "tovra-devicesim did not start";
     return false;

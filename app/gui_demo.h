@@ -32,11 +32,13 @@ class TDemo {
   QString PastaRelease() const { return FRelease; }
   // The demo data: the catalogue, the release and the demo vehicle.
   QString PastaDados() const { return FDados; }
+  // The demo vehicle's scenario file.
+  QString Cenario() const { return FCenario; }
 
  private:
   QString Programa(const QString& nome, const QString& pastaNaConstrucao) const;
   bool IniciaSimulador(const QString& simulador);
-  QString FErro, FPorta, FUrl, FRelease, FDocs, FDados, FPastaPrograma;
+  QString FErro, FPorta, FUrl, FRelease, FDocs, FDados, FPastaPrograma, FCenario;
   std::unique_ptr<QProcess> FServidor, FSimulador;
 };
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "app/gui_demo.h"
+#include "app/gui_sinais.h"
 #include "app/programa.h"
 #include "catalogue/dmtovra.h"
 #include "common/debug.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tovra: %s\n", qPrintable(programa.Erro()));
       return 2;
     }
+    TerminaComSinais(programa.Inicial());
     if (p.isSet("tour")) {
       codigo = ExecutaTour(programa.Inicial(), *tempoTour, programa.Demo(), p.value("tour"));
     } else {

@@ -9,6 +9,7 @@
 #include "diagnosis/tovraconexao.h"
 #include "screens/frminicial.h"
 #include "sim/cenario.h"
+#include "sim/demo.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 
@@ -44,18 +45,14 @@ bool TPrograma::Monta() {
   if (FOpcoes.Demo && FOpcoes.DispositivoNoProcesso) {
     // The demo vehicle's device, on the program's own clock: its link takes the
     // serial port's place under the session.
-    sim::TSimCenario cenario;
-    const QString arquivo = FDemo->PastaDados() + "/veiculo_demo.json";
-    if (QFile::exists(arquivo)) {
-      QString erro;
-      auto c = sim::LeCenarioArquivo(arquivo, erro);
-      if (!c) {
-        FErro = "demo vehicle " + arquivo + ": " + erro;
-        return false;
-      }
-      cenario = *c;
+    QString erro;
+    std::unique_ptr<sim::TClassSimVexlin> d =
+        sim::SimuladorDemo(FDemo->Cenario(), sim::ArmazemDemo(QString::fromUtf8(qgetenv("TOVRA_DOCUMENTS"))), erro);
+    if (!d) {
+      FErro = "demo vehicle " + FDemo->Cenario() + ": " + erro;
+      return false;
     }
-    FDispositivo = std::make_shared<sim::TClassSimVexlin>(cenario);
+    FDispositivo = std::move(d);
     FDispositivo->Relogio = [] { return Tempo().Agora(); };
     std::weak_ptr<sim::TClassSimVexlin> fraco = FDispositivo;
     const QString porta = FDemo->PortaSimulador();

@@ -123,6 +123,21 @@ int CriaOficinaDemoDev(TDevBanco& b, long long nrSerie) {
             "ON CONFLICT(empresa_id, termo) DO NOTHING",
             {id});
 
+  // Repair tips the workshop wrote for a fault of the demo vehicle (PALIO FIRE 1.0
+  // FLEX, MAGNETI MARELLI IAW 4SF): the fault as the program names it, the code and
+  // the catalogue's text.
+  if (b.Consulta("SELECT 1 FROM falhas WHERE sistema_id = ? AND falha_pc = ? AND falha_desc = ?",
+                 {kDicaSistemaDemo, std::string(kDicaFalhaDemo), std::string(kDicaDescricaoDemo)})
+          .empty()) {
+    b.Executa("INSERT INTO falhas(sistema_id, sistema_str, falha_pc, falha_desc, qtd, qtd_diag4) VALUES(?,?,?,?,1,1)",
+              {kDicaSistemaDemo, std::string("INJ. MAGNETI MARELLI IAW 4SF"), std::string(kDicaFalhaDemo),
+               std::string(kDicaDescricaoDemo)});
+    const long long falha = b.UltimoId();
+    for (const char* dica : {"Verificar o conector e o chicote do sensor MAP (oxidação nos terminais)",
+                             "Medir a alimentação de 5 V e o sinal do sensor MAP com a ignição ligada"})
+      b.Executa("INSERT INTO solucoes(falha_id, empresa_id, descricao) VALUES(?,?,?)", {falha, id, std::string(dica)});
+  }
+
   // The reports (ids "D1".."D4"; created once).
   Json empresa = e;
   empresa["iD"] = id;

@@ -1,8 +1,12 @@
 // tovra-devicesim: the Vexlin's side of the protocol on a pseudo-terminal.
 //
 //   tovra-devicesim [--scenario FILE.json] [--link PATH] [--transcript FILE.json] [--files DIR]
+//                   [--store DIR]
 //
 // --files DIR: the device holds DIR's files (vehicle-system scripts) from the start.
+// --store DIR: the device's memory between runs: DIR's files are loaded at the start
+//              (after --files), and every file the program writes to the device, and
+//              the device's own file of recent systems, is written back to DIR.
 // The first output line is the slave tty path, for example /dev/pts/3; open it as
 // the serial port. --link also creates a symbolic link to it. The process runs
 // until it is terminated or the scenario closes the link; it then writes the
@@ -20,7 +24,9 @@ std::atomic<bool> g_parar{false};
 void AoSinal(int) { g_parar.store(true); }
 
 void Uso() {
-  std::fputs("usage: tovra-devicesim [--scenario FILE.json] [--link PATH] [--transcript FILE.json] [--files DIR]\n", stderr);
+  std::fputs("usage: tovra-devicesim [--scenario FILE.json] [--link PATH] [--transcript FILE.json] [--files DIR]"
+             " [--store DIR]\n",
+             stderr);
 }
 }  // namespace
 
@@ -28,7 +34,7 @@ int main(int argc, char** argv) {
   using namespace tovra::sim;
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
-  QString cenarioArq, link, transcricao, arquivos;
+  QString cenarioArq, link, transcricao, arquivos, armazem;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto valor = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
@@ -36,6 +42,7 @@ int main(int argc, char** argv) {
     else if (a == "--link") link = valor();
     else if (a == "--transcript") transcricao = valor();
     else if (a == "--files") arquivos = valor();
+    else if (a == "--store") armazem = valor();
     else if (a == "--help" || a == "-h") { Uso(); return 0; }
     else { Uso(); return 2; }
   }
@@ -55,9 +62,14 @@ int main(int argc, char** argv) {
 
   std::signal(SIGTERM, AoSinal);
   std::signal(SIGINT, AoSinal);
+  std::signal(SIGHUP, AoSinal);
   TClassSimVexlin sim(cenario);
-  TClassSimPty pty(sim);
   QString erro;
+  if (!armazem.isEmpty() && !sim.UsaArmazem(armazem, erro)) {
+    std::fprintf(stderr, "tovra-devicesim: %s\n", erro.toLocal8Bit().constData());
+    return 2;
+  }
+  TClassSimPty pty(sim);
   if (!pty.Abre(erro)) {
     std::fprintf(stderr, "tovra-devicesim: pseudo-terminal: %s\n", erro.toLocal8Bit().constData());
     return 1;

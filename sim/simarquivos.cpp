@@ -4,7 +4,11 @@
 // diagnosis-log records.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <nlohmann/json.hpp>
 
+#include "common/jsonobj.h"
+#include "common/texto.h"
 #include "device/hexa.h"
 #include "sim/simproprio.h"
 #include "sim/simvexlin.h"
@@ -34,7 +38,126 @@ QString NomeDe(const QByteArray& d, int desde = 2) {
 // Loading a script takes the device a moment: its answer comes after the acknowledgement.
 constexpr qint64 kCargaMs = 20;
 int Bcd(int v) { return (v / 10) * 16 + v % 10; }
+
+// Names the device may be given for its files: no folders, nothing hidden.
+bool NomeSeguro(const QString& nome) {
+  static const QRegularExpression ok("^[A-Za-z0-9_][A-Za-z0-9_.~-]{0,63}$");
+  return ok.match(nome).hasMatch() && !nome.contains("..");
+}
+
+// The texts of a 0x64 record: one after the other, each ending in 00.
+QStringList Textos(const QByteArray& d, qsizetype desde) {
+  QStringList r;
+  while (desde < d.size()) {
+    qsizetype z = d.indexOf('\0', desde);
+    if (z < 0) z = d.size();
+    r << DecodeWin1252(d.mid(desde, z - desde));
+    desde = z + 1;
+  }
+  return r;
+}
+
+constexpr int kMaxUltimos = 10;
 }  // namespace
+
+QByteArray MontaUltimosSistemas(const QList<QByteArray>& registrosJson) {
+  QByteArray inf = "LS\x01[\n";
+  for (qsizetype i = 0; i < registrosJson.size(); ++i) {
+    const QString linha = QString::fromUtf8(registrosJson[i]);
+    inf += '\t' + EncodeWin1252(linha).value_or(linha.toLatin1()) + (i + 1 < registrosJson.size() ? ",\n" : "\n");
+  }
+  inf += "]";
+  return inf;
+}
+
+QList<QByteArray> LeUltimosSistemas(const QByteArray& arquivo) {
+  QList<QByteArray> r;
+  if (arquivo.size() < 4) return r;
+  const Json j = Json::parse(DecodeWin1252(arquivo.mid(3)).toStdString(), nullptr, false);
+  if (j.is_discarded() || !j.is_array()) return r;
+  for (const Json& e : j)
+    if (e.is_object()) r << QByteArray::fromStdString(e.dump());
+  return r;
+}
+
+void Sim::GravaArquivo(const QString& nome, const QByteArray& bytes) {
+  FDisp.GravaArquivo(nome, bytes);
+  if (FArmazem.isEmpty()) return;
+  if (!NomeSeguro(nome)) {
+    Registra("rx", {}, "arquivo " + nome + " fora do armazenamento: nome inválido");
+    return;
+  }
+  // a file kept under another case of the same name goes first
+  for (const QString& n : QDir(FArmazem).entryList(QDir::Files))
+    if (n.compare(nome, Qt::CaseInsensitive) == 0 && n != nome) QFile::remove(FArmazem + "/" + n);
+  try {
+    GravaArquivoAtomico(FArmazem + "/" + nome, bytes);
+  } catch (const std::exception& e) {
+    Registra("rx", {}, "arquivo " + nome + " não gravado no armazenamento: " + QString::fromUtf8(e.what()));
+  }
+}
+
+bool Sim::UsaArmazem(const QString& pasta, QString& erro) {
+  if (!QDir().mkpath(pasta)) {
+    erro = "não foi possível criar " + pasta;
+    return false;
+  }
+  FArmazem = QDir(pasta).absolutePath();
+  for (const QFileInfo& fi : QDir(FArmazem).entryInfoList(QDir::Files)) {
+    if (!NomeSeguro(fi.fileName())) continue;
+    QFile f(fi.filePath());
+    if (f.open(QIODevice::ReadOnly)) FDisp.GravaArquivo(fi.fileName(), f.readAll());
+  }
+  return true;
+}
+
+void Sim::RegistroLog(const QByteArray& d) {
+  if (d.isEmpty()) return;
+  auto& x = FDisp;
+  const int tipo = quint8(d[0]);
+  if (tipo <= 5) {
+    x.registro[tipo] = Textos(d, 1).value(0);
+    return;
+  }
+  const QByteArray* atual = x.Arquivo("LSYSLOAD.INF");
+  QList<QByteArray> registros = atual ? LeUltimosSistemas(*atual) : QList<QByteArray>();
+  if (tipo == 6 && d.size() >= 5) {
+    // the diagnosis is filed: newest first, one record per model and system
+    const int modelo = quint8(d[1]) << 8 | quint8(d[2]);
+    const int sistema = quint8(d[3]) << 8 | quint8(d[4]);
+    Json r = Json::object();
+    r["str_data"] = x.registro[0].toStdString();
+    r["str_montadora"] = x.registro[1].toStdString();
+    r["str_grupo_modelo"] = x.registro[2].toStdString();
+    r["str_modelo"] = x.registro[3].toStdString();
+    r["str_sistema"] = x.registro[4].toStdString();
+    r["str_ano"] = x.registro[5].toStdString();
+    r["sistema_id"] = sistema;
+    r["modelo_id"] = modelo;
+    r["categoria"] = 0;
+    r["lista_dtc"] = Json::array();
+    r["zintra"] = Json{{"lista_pids", Json::array()}};
+    for (qsizetype i = registros.size() - 1; i >= 0; --i) {
+      const Json e = Json::parse(registros[i].toStdString(), nullptr, false);
+      if (e.value("sistema_id", -1) == sistema && e.value("modelo_id", -1) == modelo) registros.removeAt(i);
+    }
+    registros.prepend(QByteArray::fromStdString(r.dump()));
+    while (registros.size() > kMaxUltimos) registros.removeLast();
+    for (QString& t : x.registro) t.clear();
+  } else if (tipo == 7 && d.size() >= 3 && !registros.isEmpty()) {
+    // a fault read in this diagnosis: it goes with the newest record
+    const QStringList t = Textos(d, 3);
+    Json r = Json::parse(registros[0].toStdString(), nullptr, false);
+    if (r.is_discarded() || !r.is_object()) return;
+    if (quint8(d[2]) <= 1 || !r.contains("lista_dtc")) r["lista_dtc"] = Json::array();
+    r["lista_dtc"].push_back(
+        {{"codigo", t.value(0).toStdString()}, {"descricao", t.value(1).toStdString()}, {"status", t.value(2).toStdString()}});
+    registros[0] = QByteArray::fromStdString(r.dump());
+  } else {
+    return;
+  }
+  GravaArquivo("LSYSLOAD.INF", MontaUltimosSistemas(registros));
+}
 
 const QByteArray* TSimDispositivo::Arquivo(const QString& nome) const {
   for (auto it = arquivos.cbegin(); it != arquivos.cend(); ++it)
@@ -68,7 +191,7 @@ qsizetype Sim::ConsomeUpload(qsizetype p) {
   FDisp.upload.append(FEntrada.constData() + p, n);
   if (FDisp.upload.size() >= FDisp.tamanhoUpload) {
     FDisp.recebendo = false;
-    FDisp.GravaArquivo(FDisp.nomeUpload, FDisp.upload);
+    GravaArquivo(FDisp.nomeUpload, FDisp.upload);
     Registra("rx", {}, QString("arquivo %1: %2 bytes").arg(FDisp.nomeUpload).arg(FDisp.upload.size()));
     FDisp.upload.clear();
     EnviaAck(0xB0);  // the whole file arrived
@@ -98,7 +221,7 @@ void Sim::RegistraArquivos() {
     x.recebendo = tam > 0;
     s.EnviaAck(op);
     if (tam == 0) {
-      x.GravaArquivo(x.nomeUpload, {});
+      s.GravaArquivo(x.nomeUpload, {});
       s.EnviaAck(op);
     }
   });
@@ -155,28 +278,12 @@ void Sim::RegistraArquivos() {
       s.Agenda(kCargaMs, 0x5A);
       return;
     }
-    for (auto& k : script->falhas)
+    for (auto& k : script->falhas) {
       if (x.apagadas.contains(QString("%1:%2").arg(script->sistemaID).arg(k.codHexa))) k.presente = false;
+      if (!s.Cenario().dispositivo.falhasGenericas && k.grupoID != script->sistemaID) k.presente = false;
+    }
     x.script = std::move(script);
     x.arquivoScript = nome;
-    x.recentes.removeAll(nome);
-    x.recentes.prepend(nome);
-    while (x.recentes.size() > 10) x.recentes.removeLast();
-    // "LSYSLOAD.INF": a three-byte header, then a JSON array written with tabs and line ends
-    QByteArray inf = "LS\x01[\n";
-    for (qsizetype i = 0; i < x.recentes.size(); ++i) {
-      const QByteArray* a = x.Arquivo(x.recentes[i]);
-      QString e;
-      const auto sc = a ? LeScript(*a, e) : std::nullopt;
-      inf += QString("\t{\"sistemaID\":%1,\"arquivo\":\"%2\",\"nome\":\"%3\"}%4\n")
-                 .arg(sc ? sc->sistemaID : 0)
-                 .arg(x.recentes[i])
-                 .arg(sc ? sc->nome : QString())
-                 .arg(i + 1 < x.recentes.size() ? "," : "")
-                 .toLatin1();
-    }
-    inf += "]";
-    x.GravaArquivo("LSYSLOAD.INF", inf);
     s.Agenda(kCargaMs, 0x00);  // 01 00 FF FF: script loaded
   });
   RegistraComando(0x0F, [](Sim& s, quint8 op, const QByteArray&) {
@@ -222,7 +329,10 @@ void Sim::RegistraArquivos() {
     s.EnviaAck(op);
   });
   // diagnosis log: records, and the start that is acknowledged twice
-  RegistraComando(0x64, [](Sim& s, quint8 op, const QByteArray&) { s.EnviaAck(op); });
+  RegistraComando(0x64, [](Sim& s, quint8 op, const QByteArray& d) {
+    s.RegistroLog(d);
+    s.EnviaAck(op);
+  });
   RegistraComando(0x62, [](Sim& s, quint8 op, const QByteArray&) {
     ++s.Dispositivo().diagnosticos;
     s.EnviaAck(op);

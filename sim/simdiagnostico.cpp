@@ -47,6 +47,7 @@ int Int(const J& o, const char* k) { return o.contains(k) && o[k].is_number() ? 
 void Ativa(TClassSimVexlin& s) {
   auto& x = s.Dispositivo();
   x.comunicando = true;
+  x.inicioMotor = s.Ms();
   s.Envia(0x40);
   const auto& ps = x.script->parametros;
   for (qsizetype i = 0; i < std::max<qsizetype>(ps.size(), 1); i += 120) {
@@ -109,6 +110,13 @@ void Sim::Agenda(qint64 ms, quint8 op, const QByteArray& dados) {
 
 void Sim::Tick() {
   const qint64 agora = Ms();
+  if (FDisp.testeAtivo && FDisp.fimAtuador > 0 && agora >= FDisp.fimAtuador) {
+    // the actuator's time is up: it ends on its own
+    FDisp.testeAtivo = 0;
+    FDisp.fimAtuador = 0;
+    Envia(0x4A, QByteArray(1, '\0'));
+    Envia(0x43, FDisp.modelo);
+  }
   for (qsizetype i = 0; i < FDisp.agendados.size();) {
     if (FDisp.agendados[i].first <= agora) {
       const QByteArray f = FDisp.agendados.takeAt(i).second;
@@ -124,8 +132,8 @@ void Sim::Tick() {
 }
 
 // One pass of the stream: every configured parameter, numbers as singles (most
-// significant byte first) that move a little around the script's value, texts in
-// pieces (three characters and FF, the last piece four bytes).
+// significant byte first) that move as the scenario says (else a little around the
+// script's value), texts in pieces (three characters and FF, the last piece four bytes).
 void Sim::Transmite() {
   if (!FDisp.script) return;
   ++FDisp.passo;
@@ -150,7 +158,11 @@ void Sim::Transmite() {
     } else if (p->valor.size() == 4 && p->formato != 0x93) {
       float f;
       std::memcpy(&f, p->valor.constData(), 4);
-      if (f != 0) f = float(f * (1.0 + 0.02 * qSin(FDisp.passo / 5.0)));
+      const auto m = FCenario.movimentos.constFind(id);
+      if (m != FCenario.movimentos.constEnd())
+        f = float(m->Valor(Ms() - FDisp.inicioMotor));
+      else if (f != 0)
+        f = float(f * (1.0 + 0.02 * qSin(FDisp.passo / 5.0)));
       reg(SingleBE(f));
     } else {
       QByteArray v = p->valor.left(4);
@@ -174,6 +186,7 @@ void Sim::RegistraDiagnostico() {
     d.continuo = false;
     d.pids.clear();
     d.testeAtivo = 0;
+    d.fimAtuador = 0;
     d.aguardaBotao = false;
     d.aguardaRespostaMsg = false;
   };
@@ -329,31 +342,41 @@ void Sim::RegistraDiagnostico() {
       return;
     }
     x.testeAtivo = id;
+    x.fimAtuador = 0;
     s.Envia(0x02, d.left(4));
   });
   RegistraComando(0x21, [](Sim& s, quint8 op, const QByteArray&) {
-    const QByteArray m = s.Dispositivo().modelo;
+    auto& x = s.Dispositivo();
+    const TSimTestes& t = s.Cenario().testes;
+    const QByteArray m = x.modelo;
     s.EnviaAck(op);
-    s.Envia(0x4A, B({1}));                       // keep the link alive while the test runs
-    s.Envia(0x46, m + B({0, 0}) + W(101));       // status text 101
-    s.Envia(0x4F, m + W(102));                   // signalling text 102
+    s.Envia(0x4A, B({1}));                           // keep the link alive while the test runs
+    s.Envia(0x46, m + B({0, 0}) + W(t.statusAtuador));  // status text
+    s.Envia(0x4F, m + W(t.sinalAtuador));               // signalling text
+    if (x.testeAtivo && t.duracaoAtuadorMs > 0) x.fimAtuador = s.Ms() + t.duracaoAtuadorMs;
   });
   for (quint8 op : {quint8(0x22), quint8(0x23), quint8(0x29), quint8(0x2A)}) {
     RegistraComando(op, [](Sim& s, quint8 o, const QByteArray&) {
       s.EnviaAck(o);
-      s.Envia(0x47, s.Dispositivo().modelo + B({0, 0}) + W(103));
+      s.Envia(0x47, s.Dispositivo().modelo + B({0, 0}) + W(s.Cenario().testes.comandoAtuador));
     });
   }
   RegistraComando(0x2D, [](Sim& s, quint8 op, const QByteArray&) {
     auto& x = s.Dispositivo();
     s.EnviaAck(op);
     ++x.passo;
-    s.Envia(0x57, x.modelo + W(104) + W(1) + W(0) + QString("PASSO %1").arg(x.passo).toLatin1() + '\0');
+    const TSimTestes& t = s.Cenario().testes;
+    s.Envia(0x57, x.modelo + W(t.passoAtuador) + W(t.botoesPassoAtuador[0]) + W(t.botoesPassoAtuador[1]) +
+                      QString("PASSO %1").arg(x.passo).toLatin1() + '\0');
   });
   RegistraComando(0x24, [](Sim& s, quint8 op, const QByteArray&) {
-    s.Dispositivo().testeAtivo = 0;
+    auto& x = s.Dispositivo();
+    const bool rodava = x.testeAtivo != 0;
+    x.testeAtivo = 0;
+    x.fimAtuador = 0;
     s.EnviaAck(op);
     s.Envia(0x4A, B({0}));
+    if (rodava && s.Cenario().testes.fimAoPararAtuador) s.Agenda(20, 0x43, x.modelo);  // the test has ended
   });
   // adjustments: a question with two buttons, then a value to type, then the end
   RegistraComando(0x27, [](Sim& s, quint8, const QByteArray& d) {
@@ -372,8 +395,9 @@ void Sim::RegistraDiagnostico() {
   RegistraComando(0x28, [](Sim& s, quint8 op, const QByteArray&) {
     auto& x = s.Dispositivo();
     s.EnviaAck(op);
+    const TSimTestes& t = s.Cenario().testes;
     x.aguardaBotao = true;
-    s.Envia(0x52, x.modelo + W(201) + W(1) + W(2));
+    s.Envia(0x52, x.modelo + W(t.perguntaAjuste) + W(t.botoesAjuste[0]) + W(t.botoesAjuste[1]));
   });
   RegistraComando(0x50, [](Sim& s, quint8 op, const QByteArray&) {
     auto& x = s.Dispositivo();
@@ -386,13 +410,15 @@ void Sim::RegistraDiagnostico() {
     }
     if (!x.aguardaBotao) return;
     x.aguardaBotao = false;
+    const TSimTestes& t = s.Cenario().testes;
     s.Envia(0x54);
-    s.Envia(0x56, x.modelo + W(202) + B({4}));  // four characters, please
+    s.Envia(0x56, x.modelo + W(t.entradaAjuste) + B({t.caracteresAjuste}));  // that many characters, please
   });
   RegistraComando(0x56, [](Sim& s, quint8 op, const QByteArray&) {
     auto& x = s.Dispositivo();
     s.EnviaAck(op);
-    s.Envia(0x53, x.modelo + W(203) + W(3));  // "value stored", three seconds
+    const TSimTestes& t = s.Cenario().testes;
+    s.Envia(0x53, x.modelo + W(t.concluidoAjuste) + W(t.concluidoAjusteMs / 1000));  // "value stored", for a while
     s.Agenda(20, 0x45);                        // the adjustment ends on its own
     x.testeAtivo = 0;
   });
@@ -400,11 +426,17 @@ void Sim::RegistraDiagnostico() {
     auto& x = s.Dispositivo();
     s.EnviaAck(op);
     ++x.passo;
-    s.Envia(0x58, x.modelo + W(204) + W(1) + W(2) + QString("AJUSTE %1").arg(x.passo).toLatin1() + '\0');
+    const TSimTestes& t = s.Cenario().testes;
+    s.Envia(0x58, x.modelo + W(t.passoAjuste) + W(t.botoesPassoAjuste[0]) + W(t.botoesPassoAjuste[1]) +
+                      QString("AJUSTE %1").arg(x.passo).toLatin1() + '\0');
   });
   RegistraComando(0x2B, [](Sim& s, quint8 op, const QByteArray&) {
-    s.Dispositivo().testeAtivo = 0;
+    auto& x = s.Dispositivo();
+    const bool rodava = x.testeAtivo != 0;
+    x.testeAtivo = 0;
+    x.aguardaBotao = false;
     s.EnviaAck(op);
+    if (rodava && s.Cenario().testes.fimAoPararAjuste) s.Agenda(20, 0x45, x.modelo);  // the adjustment has ended
   });
 
   // Zintra: availability, fault statistics with tips, the analysis, the report
@@ -416,6 +448,8 @@ void Sim::RegistraDiagnostico() {
       bool tem = false;
       for (auto it = x.arquivos.cbegin(); it != x.arquivos.cend(); ++it)
         tem |= it.key().left(5).toInt() == sistema && sistema > 0;
+      const QList<int>& so = s.Cenario().dispositivo.zintraSistemas;
+      tem &= so.isEmpty() || so.contains(sistema);
       s.Envia(0x66, B({0, s.Cenario().dispositivo.zintra && tem ? 1 : 0}));
       return;
     }

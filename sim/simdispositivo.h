@@ -62,7 +62,10 @@ struct TSimDispositivo {
   QMap<QString, QByteArray> arquivos;
   const QByteArray* Arquivo(const QString& nome) const;
   void GravaArquivo(const QString& nome, const QByteArray& bytes);
-  QStringList recentes;  // systems loaded, newest first (LSYSLOAD.INF)
+  // the record of the diagnosis the program is describing (0x64 records 0 to 5:
+  // date and time, manufacturer, group, model, system, years); record 06 files it
+  // in "LSYSLOAD.INF", and the fault records 07 that follow go with it
+  QString registro[6];
 
   // upload in progress: the next bytes are the file's, not frames
   bool recebendo = false;
@@ -84,6 +87,8 @@ struct TSimDispositivo {
   qint64 proximoContinuo = 0;
   int passo = 0;
   int testeAtivo = 0;        // actuator or adjustment id running
+  qint64 fimAtuador = 0;     // when the running actuator ends on its own (0: never)
+  qint64 inicioMotor = 0;    // when communication with the control unit started
   bool aguardaBotao = false; // an adjustment waits for the user's button (0x50)
 
   QMap<int, int> cargasFalhadas;  // failed script loads per system (scenario "falhasCarga")

@@ -38,6 +38,12 @@ void TClassSimVexlin::RegistraPadrao() {
   RegistraDiagnostico();
   RegistraArquivos();
   if (!FCenario.dispositivo.arquivos.isEmpty()) CarregaPasta(FCenario.dispositivo.arquivos);
+  if (!FCenario.ultimosSistemas.isEmpty() && !FDisp.Arquivo("LSYSLOAD.INF")) {
+    // the systems diagnosed before this run: the scenario's records
+    QList<QByteArray> registros;
+    for (const Json& e : Json::parse(FCenario.ultimosSistemas.toStdString())) registros << QByteArray::fromStdString(e.dump());
+    FDisp.GravaArquivo("LSYSLOAD.INF", MontaUltimosSistemas(registros));
+  }
 }
 
 void TClassSimVexlin::AoConectar() {

@@ -74,6 +74,14 @@ class TClassSimVexlin {
   std::function<qint64()> Relogio;
   // Loads a folder's files into the store (scripts of the demo catalogue).
   int CarregaPasta(const QString& pasta);
+  // The device keeps its files in a folder between runs: the folder's files are
+  // loaded now, and every file the program writes to the device (and the device's
+  // own "LSYSLOAD.INF") is written back to it. False with erro when the folder
+  // cannot be made.
+  bool UsaArmazem(const QString& pasta, QString& erro);
+  QString Armazem() const { return FArmazem; }
+  // A file the device writes: into its store and, when there is one, the folder.
+  void GravaArquivo(const QString& nome, const QByteArray& bytes);
   // ===== end of the command set block
 
   // What the device saw (for tests and the transcript).
@@ -87,6 +95,7 @@ class TClassSimVexlin {
   void RegistraArquivos();
   qsizetype ConsomeUpload(qsizetype p);  // raw upload bytes from FEntrada[p]; answers how many
   void Transmite();                       // the 0x35 stream's next frames
+  void RegistroLog(const QByteArray& dados);  // a 0x64 record of the diagnosis log
   void TrataFrame(const QByteArray& frame);
   void Reage(quint8 op, bool antes);
   void Registra(const QString& dir, const QByteArray& frame, const QString& nota = {});
@@ -101,6 +110,13 @@ class TClassSimVexlin {
   QList<TSimRegistro> FTranscricao;
   QElapsedTimer FRelogio;
   TSimDispositivo FDisp;
+  QString FArmazem;
 };
+
+// The device's file of recent systems: a three-byte header, then the records as a
+// JSON array, one to a line behind a tab, in Windows-1252.
+QByteArray MontaUltimosSistemas(const QList<QByteArray>& registrosJson);
+// Its records as JSON texts (UTF-8); empty when the file holds none.
+QList<QByteArray> LeUltimosSistemas(const QByteArray& arquivo);
 
 }  // namespace tovra::sim

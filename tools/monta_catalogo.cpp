@@ -7,6 +7,7 @@
 // DIR/Tovra.s3db, DIR/conf.json     the ready catalogue
 // DIR/release/files/...             the server's files folder
 // DIR/release/homolog/...           the same for test mode
+// DIR/dispositivo/00700.app         the generic OBD application the demo device holds
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -356,6 +357,10 @@ int main(int argc, char** argv) {
     dm.IniciaDataModule(saida, "conf.json");
     MontaRelease(dm, dados, saida + "release/", "files/");
     MontaRelease(dm, dados, saida + "release/", "homolog/");
+    // What the demo device holds from the factory: its generic OBD application.
+    QDir(saida + "dispositivo").removeRecursively();
+    QDir().mkpath(saida + "dispositivo");
+    GravaArquivo(saida + "dispositivo/00700.app", ScriptSistema(dm, 700));
   } catch (const std::exception& e) {
     std::fputs((QString("falha: ") + QString::fromUtf8(e.what()) + "\n").toUtf8().constData(), stderr);
     return 1;

@@ -121,8 +121,11 @@ TEST_F(Arquivos, TamanhoEBytesDeLsysloadComTrafegoAntesEDepois) {
   c.reacoes.append({0xB1, {"40"}, false, 0});  // a frame right behind the file's bytes
   PreparaComScript(c);
   ASSERT_TRUE(vexlin->CarregarFLX(512)) << QString::fromUtf8(simv().TranscricaoJson()).toStdString();
+  // the device files the diagnosis the program describes in its log records
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(vexlin->RequestSetInfoLastSystem(quint8(i), QString("texto %1").arg(i)));
+  ASSERT_TRUE(vexlin->RequestSetInfoLastSystemEnd(2001, 512, false));
   const QByteArray inf = *simv().Dispositivo().Arquivo("LSYSLOAD.INF");
-  EXPECT_TRUE(inf.contains("\"sistemaID\":512"));
+  EXPECT_TRUE(inf.contains("\"sistema_id\":512"));
   EXPECT_EQ(vexlin->RequestFileSize("LSYSLOAD.INF"), inf.size());
   vexlin->RecebeBytes(QByteArray("\x09\x35\x01", 3));  // half a frame still in the buffer
   eventos.clear();
@@ -135,7 +138,8 @@ TEST_F(Arquivos, TamanhoEBytesDeLsysloadComTrafegoAntesEDepois) {
   pares.removeAll("0A");
   pares.removeAll("09");
   const QString json = ToTexto(pares.join(' '));
-  EXPECT_TRUE(json.startsWith("[{\"sistemaID\":512")) << json.toStdString();
+  EXPECT_TRUE(json.startsWith("[{\"str_data\":\"texto 0\"")) << json.toStdString();
+  EXPECT_TRUE(json.contains("\"sistema_id\":512,\"modelo_id\":2001")) << json.toStdString();
   EXPECT_TRUE(json.endsWith("}]")) << json.toStdString();
   // a file the device does not hold
   EXPECT_EQ(vexlin->RequestFileSize("NADA.TXT"), 0);

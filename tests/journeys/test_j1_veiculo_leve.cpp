@@ -30,7 +30,7 @@ TEST_F(J1, PalioFireFromTheStartPageToTheFaultsWithTheSystemsAdapterAndScriptOnT
   // The diagnosis prepares the device for this system: its cable's code (FIAT 3
   // pins) and its script.
   ASSERT_TRUE(Espera("Solicitar Falhas", 120000)) << Tela();
-  EXPECT_TRUE(Recebidos(0x61).contains("61 03 01 02 00 01")) << Recebidos(0x61).join(" / ").toStdString();
+  EXPECT_TRUE(Recebidos(0x61).contains("61 03 21 0A 05 02")) << Recebidos(0x61).join(" / ").toStdString();
   bool carregou = false;
   for (const QString& f : Recebidos(0xB3)) carregou |= f.contains(NomeHexa("00102.flx"));
   EXPECT_TRUE(carregou) << Recebidos(0xB3).join(" / ").toStdString();

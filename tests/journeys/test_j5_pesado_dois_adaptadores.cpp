@@ -31,8 +31,8 @@ TEST_F(J5, TheAdapterChoicePageAndTheChosenCablesCodeOnTheWire) {
   EXPECT_TRUE(Visivel("SCANIA 16 PINOS")) << Tela();
   ASSERT_TRUE(Clica("CABO Y AUXILIAR")) << Tela();
   ASSERT_TRUE(Espera("Solicitar Falhas", 120000)) << Tela();
-  EXPECT_TRUE(Recebidos(0x61).contains("61 08 10 0E 00 04")) << Recebidos(0x61).join(" / ").toStdString();
-  EXPECT_FALSE(Recebidos(0x61).contains("61 09 10 0C 00 05")) << Recebidos(0x61).join(" / ").toStdString();
+  EXPECT_TRUE(Recebidos(0x61).contains("61 08 31 14 08 02")) << Recebidos(0x61).join(" / ").toStdString();
+  EXPECT_FALSE(Recebidos(0x61).contains("61 09 40 16 09 01")) << Recebidos(0x61).join(" / ").toStdString();
 }
 
 }  // namespace

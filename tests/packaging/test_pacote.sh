@@ -63,7 +63,8 @@ for f in usr/bin/tovra usr/bin/tovra-cli usr/share/applications/$ID.desktop usr/
          usr/share/doc/tovra/copyright usr/share/doc/tovra/changelog.gz usr/share/doc/tovra/README.Debian; do
   [ -f "$RP/$f" ] || falha "tovra lacks /$f"
 done
-for f in usr/bin/tovra-devserver usr/bin/tovra-devicesim usr/share/tovra/demo/Tovra.s3db usr/share/doc/tovra-demo/copyright; do
+for f in usr/bin/tovra-devserver usr/bin/tovra-devicesim usr/share/tovra/demo/Tovra.s3db usr/share/tovra/demo/veiculo_demo.json \
+         usr/share/tovra/demo/dispositivo/00700.app usr/share/doc/tovra-demo/copyright; do
   [ -f "$RA/$f" ] && [ ! -f "$RP/$f" ] || falha "/$f is not in tovra-demo alone"
 done
 [ -d "$RA/usr/share/tovra/demo/release/files" ] || falha "tovra-demo lacks the demo release"
