@@ -357,10 +357,18 @@ int main(int argc, char** argv) {
     dm.IniciaDataModule(saida, "conf.json");
     MontaRelease(dm, dados, saida + "release/", "files/");
     MontaRelease(dm, dados, saida + "release/", "homolog/");
-    // What the demo device holds from the factory: its generic OBD application.
+    // What the demo device holds from the factory: the script of every system of the
+    // catalogue under the name its load asks for ("00102.flx"), and its generic OBD
+    // application in both forms (older devices load "00700.app", newer "00700.V4").
     QDir(saida + "dispositivo").removeRecursively();
     QDir().mkpath(saida + "dispositivo");
     GravaArquivo(saida + "dispositivo/00700.app", ScriptSistema(dm, 700));
+    GravaArquivo(saida + "dispositivo/00700.V4", ScriptSistema(dm, 700));
+    auto sis = dm.Search("SELECT ID_SISTEMA FROM SISTEMAS WHERE ID_SISTEMA <> 700 ORDER BY ID_SISTEMA");
+    for (sis->First(); !sis->Eof(); sis->Next()) {
+      const qint64 sid = sis->Field(0).AsInteger();
+      GravaArquivo(saida + QString("dispositivo/%1.flx").arg(sid, 5, 10, QChar('0')), ScriptSistema(dm, sid));
+    }
   } catch (const std::exception& e) {
     std::fputs((QString("falha: ") + QString::fromUtf8(e.what()) + "\n").toUtf8().constData(), stderr);
     return 1;

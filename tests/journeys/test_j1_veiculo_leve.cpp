@@ -29,7 +29,9 @@ TEST_F(J1, PalioFireFromTheStartPageToTheFaultsWithTheSystemsAdapterAndScriptOnT
 
   // The diagnosis prepares the device for this system: its cable's code (FIAT 3
   // pins) and its script.
-  ASSERT_TRUE(Espera("Solicitar Falhas", 120000)) << Tela();
+  // The preparation ends with the control unit answering.
+  ASSERT_TRUE(Espera(QString::fromUtf8("Comunicação ativa"), 120000)) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return !Visivel(QString::fromUtf8("Comunicação ativa")); })) << Tela();
   EXPECT_TRUE(Recebidos(0x61).contains("61 03 21 0A 05 02")) << Recebidos(0x61).join(" / ").toStdString();
   bool carregou = false;
   for (const QString& f : Recebidos(0xB3)) carregou |= f.contains(NomeHexa("00102.flx"));
@@ -37,6 +39,8 @@ TEST_F(J1, PalioFireFromTheStartPageToTheFaultsWithTheSystemsAdapterAndScriptOnT
 
   ASSERT_TRUE(Clica("Solicitar Falhas")) << Tela();
   ASSERT_TRUE(EsperaQue([&] { return Textos().filter(QRegularExpression("^P[0-9A-F]{4}")).size() > 0; })) << Tela();
+  Avanca(3000);
+  std::printf("%s\n", Tela().c_str());
 }
 
 }  // namespace
