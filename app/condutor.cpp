@@ -62,7 +62,6 @@ void TCondutor::Avanca(int ms) {
     QCoreApplication::processEvents();
   }
 }
-}
 
 QStringList TCondutor::Textos() const {
   QStringList r;
@@ -105,18 +104,20 @@ bool TCondutor::Clica(const QString& texto) {
   // A dialog over the pages takes every click.
   QWidget* raiz = &FJanela;
   if (!DialogoVisivel(FJanela.CamadaDialogos()).isEmpty()) raiz = FJanela.CamadaDialogos();
-  QWidget* botao = nullptr;
+  // What is drawn later lies on top (an overlay over the page in front): the last
+  // match of each kind is the one a person would hit.
+  QWidget* botao = nullptr;  // a button, or a widget of its own drawing known by its accessible name
   QAbstractItemView* lista = nullptr;
   QModelIndex linha;
   QWidget* rotulo = nullptr;
   QTabBar* abas = nullptr;
   int aba = -1;
   Percorre(raiz, [&](QWidget* w) {
-    if (botao || !w->isEnabled()) return;
+    if (!w->isEnabled()) return;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       if (Limpo(b->text()) == alvo || b->accessibleName() == alvo || (b->text().isEmpty() && b->toolTip() == alvo))
         botao = b;
-    } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !lista) {
+    } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
       if (auto* m = v->model())
         for (int i = 0; i < m->rowCount(v->rootIndex()); ++i) {
           const QModelIndex x = m->index(i, 0, v->rootIndex());
@@ -127,32 +128,59 @@ bool TCondutor::Clica(const QString& texto) {
             break;
           }
         }
-    } else if (auto* tb = qobject_cast<QTabBar*>(w); tb && !abas) {
+    } else if (auto* tb = qobject_cast<QTabBar*>(w)) {
       for (int i = 0; i < tb->count(); ++i)
         if (tb->isTabVisible(i) && tb->isTabEnabled(i) && Limpo(tb->tabText(i)) == alvo) {
           abas = tb;
           aba = i;
           break;
         }
-    } else if (auto* l = qobject_cast<QLabel*>(w); l && !rotulo && Limpo(l->text()) == alvo) {
+    } else if (auto* l = qobject_cast<QLabel*>(w); l && Limpo(l->text()) == alvo) {
       rotulo = l;
+    } else if (!w->accessibleName().isEmpty() && w->accessibleName() == alvo) {
+      botao = w;
     }
   });
-  if (qEnvironmentVariableIsSet("TOVRA_CONDUTOR_DEBUG")) qWarning("clica %s: %s", qPrintable(alvo), botao ? qPrintable(botao->objectName() + " " + botao->metaObject()->className()) : lista ? "lista" : abas ? "aba" : rotulo ? qPrintable(rotulo->objectName()) : "-");
+  if (qEnvironmentVariableIsSet("TOVRA_CONDUTOR_DEBUG"))
+    qWarning("clica %s: %s", qPrintable(alvo),
+             botao ? qPrintable(botao->objectName() + " " + botao->metaObject()->className())
+             : lista ? "lista"
+             : abas  ? "aba"
+             : rotulo ? qPrintable(rotulo->objectName())
+                      : "-");
+  QWidget* alvoW = nullptr;
+  QPoint ponto;
   if (botao) {
-    QTest::mouseClick(botao, Qt::LeftButton, Qt::NoModifier, botao->rect().center());
+    alvoW = botao;
+    ponto = botao->rect().center();
   } else if (lista) {
     lista->scrollTo(linha);
     QCoreApplication::processEvents();
-    const QPoint p = lista->visualRect(linha).center();
-    QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    alvoW = lista->viewport();
+    ponto = lista->visualRect(linha).center();
   } else if (abas) {
-    QTest::mouseClick(abas, Qt::LeftButton, Qt::NoModifier, abas->tabRect(aba).center());
+    alvoW = abas;
+    ponto = abas->tabRect(aba).center();
   } else if (rotulo) {
-    QTest::mouseClick(rotulo, Qt::LeftButton, Qt::NoModifier, rotulo->rect().center());
+    alvoW = rotulo;
+    ponto = rotulo->rect().center();
   } else {
     return false;
   }
+  return ClicaEm(alvoW, ponto);
+}
+
+bool TCondutor::ClicaEm(QWidget* w, QPoint ponto) {
+  // Only what is on top at that point takes the click: a screen laid over
+  // another hides what is below it, as it would from a finger.
+  const QPoint naJanela = w->mapTo(&FJanela, ponto);
+  QWidget* topo = FJanela.childAt(naJanela);
+  if (topo && topo != w && !w->isAncestorOf(topo)) {
+    if (qEnvironmentVariableIsSet("TOVRA_CONDUTOR_DEBUG"))
+      qWarning("  covered by %s %s", qPrintable(topo->objectName()), topo->metaObject()->className());
+    return false;
+  }
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, ponto);
   QCoreApplication::processEvents();
   Avanca(20);
   return true;
@@ -178,10 +206,7 @@ bool TCondutor::ClicaLinhaCom(const QString& texto) {
   if (!lista) return false;
   lista->scrollTo(linha);
   QCoreApplication::processEvents();
-  QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, lista->visualRect(linha).center());
-  QCoreApplication::processEvents();
-  Avanca(20);
-  return true;
+  return ClicaEm(lista->viewport(), lista->visualRect(linha).center());
 }
 
 void TCondutor::Digita(const QString& texto) {

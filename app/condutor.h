@@ -3,6 +3,7 @@
 // button, list row or tab that shows a text, types and presses keys, lets time pass.
 // The journey tests and the tour walk the program with it; it knows nothing of the
 // screens but what they show.
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,6 +41,8 @@ class TCondutor {
   void Tecla(int tecla);
 
  private:
+  bool ClicaEm(QWidget* w, QPoint ponto);
+
   TfrmInicial& FJanela;
   TTempoVirtual* FTempo;
 };

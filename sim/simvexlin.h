@@ -52,6 +52,8 @@ class TClassSimVexlin {
   bool LinkFechado() const { return FLinkFechado; }
   // The cable comes out now: nothing more goes either way.
   void PuxaCabo() { FLinkFechado = true; }
+  // The cable goes back in: the next connection finds the device again.
+  void RecolocaCabo() { FLinkFechado = false; }
 
   const TSimCenario& Cenario() const { return FCenario; }
   TSimCenario& Cenario() { return FCenario; }

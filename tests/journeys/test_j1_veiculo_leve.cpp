@@ -40,7 +40,14 @@ TEST_F(J1, PalioFireFromTheStartPageToTheFaultsWithTheSystemsAdapterAndScriptOnT
   ASSERT_TRUE(Clica("Solicitar Falhas")) << Tela();
   ASSERT_TRUE(EsperaQue([&] { return Textos().filter(QRegularExpression("^P[0-9A-F]{4}")).size() > 0; })) << Tela();
   Avanca(3000);
-  std::printf("%s\n", Tela().c_str());
+  std::printf("A %s\n", Tela().c_str());
+  for (int i = 0; i < 6 && Visivel("Bem-vindo ao Brevanta"); ++i) {
+    for (const QString& b : {QString::fromUtf8("Próximo"), QString("Concluir"), QString("Fechar")}) if (Clica(b)) break;
+    std::printf("T %s\n", Tela().c_str());
+  }
+  ASSERT_TRUE(ClicaLinhaCom("P0105")) << Tela();
+  Avanca(3000);
+  std::printf("B %s\n", Tela().c_str());
 }
 
 }  // namespace
