@@ -31,6 +31,7 @@ class TCatalogo;
 struct TSistemaDiagnostico {
   QString Montadora, Grupo, Modelo, Sistema;  // names as shown; Sistema is the system text
   QString AnoDe, AnoAte;                      // two-digit years
+  QString Sigla;                              // the system's category code, e.g. "IJ"
   qint64 ModeloID = 0;
   qint64 SistemaID = 0;
   int ModeloFlx = 0;       // the model id inside the system's script
