@@ -63,6 +63,13 @@ void TClassDiagVexlin::SetEvent_DebugStatus(TEvent_RetornaStr handler) {
 
 bool TClassDiagVexlin::CarregaListas(TCatalogo& cat, qint64 _Modelo, qint64 _Sistema) {
   FAtuadorEmUso = FAjusteEmUso = nullptr;
+  // Nothing of the system opened before stays: not when this one has no
+  // association, not when a load fails half-way.
+  FListaFalhasDTB.Clear();
+  FParametrosSVG.Clear();
+  FParametrosCVG.Clear();
+  FListaAtuadores.Clear();
+  FListaAjustes.Clear();
   TGruposAssociacao g;
   if (!cat.GruposAssociacao(_Modelo, _Sistema, g)) return false;
   CarregaListaFalhas(cat, g, FListaFalhasDTB);

@@ -45,7 +45,7 @@ class TClassDiagVexlin : public TVidaEventos {
 
   // Opening a system: the catalogue's faults, list and graph parameters, actuator
   // tests and adjustments of the association replace the lists; no test stays in
-  // use. False when the catalogue has no such association.
+  // use. False when the catalogue has no such association (the lists are then empty).
   bool CarregaListas(TCatalogo& cat, qint64 _Modelo, qint64 _Sistema);
 
   // Receives the device's progress texts.

@@ -39,18 +39,26 @@ std::vector<TPosicaoBotao> LayoutBotoes(int quantos, int w) {
 }
 
 TFluxoAtuadorAjuste::TFluxoAtuadorAjuste(TClassDiagVexlin& sessao) : FSessao(sessao) {
-  tmrInicia.OnTimer = [this] { tmrIniciaTimer(); };
-  tmrLerFrames.OnTimer = [this] { tmrLerFramesTimer(); };
-  tmrParam.OnTimer = [this] { Protege("tmrParamTimer", [this] { tmrParamTimer(); }); };
+  // A handler that saw the screen closed under it (an event raised while it read
+  // the link) leaves nothing armed when it returns.
+  auto vigia = [this](std::function<void()> fn) {
+    return [this, fn = std::move(fn)] {
+      fn();
+      if (FFechado) ParaTimers();
+    };
+  };
+  tmrInicia.OnTimer = vigia([this] { tmrIniciaTimer(); });
+  tmrLerFrames.OnTimer = vigia([this] { tmrLerFramesTimer(); });
+  tmrParam.OnTimer = vigia([this] { Protege("tmrParamTimer", [this] { tmrParamTimer(); }); });
   tmrFechaMsg.OnTimer = [this] {
     if (Tempo().Agora() - FInicioTimer < FTempoEspera) return;
     tmrFechaMsg.SetEnabled(false);
     TDialogos::StatusHide();
   };
   tmrBlink.OnTimer = [this] { tmrBlinkTimer(); };
-  tmrErro.OnTimer = [this] { Protege("tmrErroTimer", [this] { tmrErroTimer(); }); };
-  tmrLimpaPids.OnTimer = [this] { Protege("tmrLimpaPidsTimer", [this] { tmrLimpaPidsTimer(); }); };
-  tmrFechaForm.OnTimer = [this] { Protege("tmrFechaFormTimer", [this] { tmrFechaFormTimer(); }); };
+  tmrErro.OnTimer = vigia([this] { Protege("tmrErroTimer", [this] { tmrErroTimer(); }); });
+  tmrLimpaPids.OnTimer = vigia([this] { Protege("tmrLimpaPidsTimer", [this] { tmrLimpaPidsTimer(); }); });
+  tmrFechaForm.OnTimer = vigia([this] { Protege("tmrFechaFormTimer", [this] { tmrFechaFormTimer(); }); });
 }
 
 TFluxoAtuadorAjuste::~TFluxoAtuadorAjuste() {
@@ -60,6 +68,7 @@ TFluxoAtuadorAjuste::~TFluxoAtuadorAjuste() {
 
 void TFluxoAtuadorAjuste::FormClose() {
   TDebug::Linha("Fechando form de atuador / ajuste");
+  FFechado = true;
   ParaTimers();
   FEventos.Devolve();
 }
@@ -335,6 +344,7 @@ void TFluxoAtuadorAjuste::tmrLerFramesTimer() {
     PerdaComunicacao();
     return;
   }
+  if (FFechado) return;
   if (FEncerrando) {
     LeFramesACada100();
     return;

@@ -48,6 +48,8 @@ class TFluxoAtuadorAjuste : public QObject {
   void AoMostrar();
   // The device ended the test (also called by the diagnosis screen).
   void FechaForm();
+  // Stops for good: the timers stop and none is armed again, not even by a handler
+  // that is still running (the screen may be closed from inside its own read).
   void FormClose();
 
   // Handlers.
@@ -118,6 +120,7 @@ class TFluxoAtuadorAjuste : public QObject {
   qint64 FInicioTimer = 0;
   int FBlinks = 0;
   bool FEncerrando = false;
+  bool FFechado = false;
 };
 
 }  // namespace tovra

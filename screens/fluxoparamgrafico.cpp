@@ -13,10 +13,18 @@
 namespace tovra {
 
 TFluxoParamGrafico::TFluxoParamGrafico(TClassDiagVexlin& sessao) : FSessao(sessao) {
-  tmrGrafico.OnTimer = [this] { Protege("tmrGraficoTimer", [this] { tmrGraficoTimer(); }); };
-  tmrAtualizaGrafico.OnTimer = [this] { Protege("tmrAtualizaGraficoTimer", [this] { tmrAtualizaGraficoTimer(); }); };
-  tmrFinalizarGrafico.OnTimer = [this] { Protege("tmrFinalizarGraficoTimer", [this] { tmrFinalizarGraficoTimer(); }); };
-  tmrTimeout.OnTimer = [this] { Protege("tmrTimeoutGraficoTimer", [this] { tmrTimeoutTimer(); }); };
+  // A handler that saw the graph closed under it (an event raised while it read the
+  // link) leaves nothing armed when it returns.
+  auto vigia = [this](const char* rotulo, void (TFluxoParamGrafico::*fn)()) {
+    return [this, rotulo, fn] {
+      Protege(QString::fromUtf8(rotulo), [this, fn] { (this->*fn)(); });
+      if (FFechado) ParaTimers();
+    };
+  };
+  tmrGrafico.OnTimer = vigia("tmrGraficoTimer", &TFluxoParamGrafico::tmrGraficoTimer);
+  tmrAtualizaGrafico.OnTimer = vigia("tmrAtualizaGraficoTimer", &TFluxoParamGrafico::tmrAtualizaGraficoTimer);
+  tmrFinalizarGrafico.OnTimer = vigia("tmrFinalizarGraficoTimer", &TFluxoParamGrafico::tmrFinalizarGraficoTimer);
+  tmrTimeout.OnTimer = vigia("tmrTimeoutGraficoTimer", &TFluxoParamGrafico::tmrTimeoutTimer);
 }
 
 TFluxoParamGrafico::~TFluxoParamGrafico() {
@@ -25,6 +33,7 @@ TFluxoParamGrafico::~TFluxoParamGrafico() {
 }
 
 void TFluxoParamGrafico::FormClose() {
+  FFechado = true;
   ParaTimers();
   FEventos.Devolve();
   FCsv.Fecha();
@@ -67,7 +76,11 @@ void TFluxoParamGrafico::Botoes(bool voltar, bool parar, bool iniciar) {
 void TFluxoParamGrafico::Agenda(TTimer& t, int ms) {
   t.SetEnabled(false);
   t.SetInterval(ms);
-  t.SetEnabled(true);
+  Liga(t);
+}
+
+void TFluxoParamGrafico::Liga(TTimer& t) {
+  if (!FFechado) t.SetEnabled(true);
 }
 
 void TFluxoParamGrafico::IniciarGraf() {
@@ -118,7 +131,7 @@ void TFluxoParamGrafico::IniciarGraf() {
   FCounterGraf = Tempo().Agora();
   Estado();
   if (FSessao.IniciarContinuoVisible(FListaParamGraf)) {
-    tmrTimeout.SetEnabled(true);
+    Liga(tmrTimeout);
   } else {
     TDebug::Linha("Falha ao iniciar grafico");
     if (FEvent_FimGrafico) FEvent_FimGrafico();
@@ -146,7 +159,7 @@ void TFluxoParamGrafico::tmrGraficoTimer() {
   if (FFinalizarGrafico) {
     TDialogos::StatusShow("Aguarde");
     FSessao.FinalizaContinuo();
-    tmrFinalizarGrafico.SetEnabled(true);
+    Liga(tmrFinalizarGrafico);
     return;
   }
   TClass_Vexlin& v = FSessao.Vexlin();
@@ -243,6 +256,18 @@ void TFluxoParamGrafico::tmrFinalizarGraficoTimer() {
 
 void TFluxoParamGrafico::tmrTimeoutTimer() {
   TClass_Vexlin& v = FSessao.Vexlin();
+  if (v.TempoUltComando() > 5 && !v.LendoFrames()) {
+    // The frames already waiting on the link are read before the silence is
+    // judged: they are the device's answer to it.
+    QString erro;
+    v.FazerLeitura(erro);
+    if (FFechado) return;
+    if (!erro.isEmpty()) {
+      TDebug::Linha("tmrGraficoTimer: " + erro);
+      PerdaComunicacao();
+      return;
+    }
+  }
   if (v.TempoUltComando() > 5) {
     if (FStopKeepAlive) {
       v.ResetTempoUltimoComando();

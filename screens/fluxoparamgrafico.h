@@ -31,7 +31,10 @@ class TFluxoParamGrafico : public QObject {
   void IniciarGraf();
   // Hands the device's events back (the values screen takes them again).
   void DevolveEventos() { FEventos.Devolve(); }
+  // Stops for good: the timers stop and none is armed again, not even by a handler
+  // that is still running (the graph may be closed from inside its own read).
   void FormClose();
+  bool Fechado() const { return FFechado; }
 
   // Handlers.
   void acnFinalizaGraficoExecute();  // "Voltar"
@@ -84,6 +87,7 @@ class TFluxoParamGrafico : public QObject {
   void Botoes(bool voltar, bool parar, bool iniciar);
   void PerdaComunicacao();
   void Agenda(TTimer& t, int ms);
+  void Liga(TTimer& t);
   void tmrGraficoTimer();
   void tmrAtualizaGraficoTimer();
   void tmrFinalizarGraficoTimer();
@@ -98,6 +102,7 @@ class TFluxoParamGrafico : public QObject {
   qint64 FCounterGraf = 0;
   bool FPausaGrafico = false;
   bool FFinalizarGrafico = false;
+  bool FFechado = false;
   bool FStopKeepAlive = false;
   bool FSeparado = false;
   bool FZoom = false;

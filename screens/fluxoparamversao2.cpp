@@ -13,27 +13,40 @@
 namespace tovra {
 
 TFluxoParamVersao2::TFluxoParamVersao2(TClassDiagVexlin& sessao) : FSessao(sessao) {
-  tmrInicia.OnTimer = [this] { Protege("tmrIniciaTimer", [this] { tmrIniciaTimer(); }); };
-  tmrContinuo.OnTimer = [this] { tmrContinuoTimer(); };
-  tmrAtualizaObj.OnTimer = [this] { Protege("tmrAtualizaObjTimer", [this] { tmrAtualizaObjTimer(); }); };
-  tmrFinalizaContinuo.OnTimer = [this] {
-    Protege("tmrFinalizaContinuoTimer", [this] { tmrFinalizaContinuoTimer(); });
+  // A handler that saw the screen closed under it (an event raised while it read
+  // the link) leaves nothing armed when it returns.
+  auto vigia = [this](std::function<void()> fn) {
+    return [this, fn = std::move(fn)] {
+      fn();
+      if (FFechado) ParaTimers();
+    };
   };
-  tmrTimeout.OnTimer = [this] { Protege("tmrTimeoutTimer", [this] { tmrTimeoutTimer(); }); };
+  tmrInicia.OnTimer = vigia([this] { Protege("tmrIniciaTimer", [this] { tmrIniciaTimer(); }); });
+  tmrContinuo.OnTimer = vigia([this] { tmrContinuoTimer(); });
+  tmrAtualizaObj.OnTimer = vigia([this] { Protege("tmrAtualizaObjTimer", [this] { tmrAtualizaObjTimer(); }); });
+  tmrFinalizaContinuo.OnTimer =
+      vigia([this] { Protege("tmrFinalizaContinuoTimer", [this] { tmrFinalizaContinuoTimer(); }); });
+  tmrTimeout.OnTimer = vigia([this] { Protege("tmrTimeoutTimer", [this] { tmrTimeoutTimer(); }); });
 }
 
 TFluxoParamVersao2::~TFluxoParamVersao2() { FormClose(); }
 
-void TFluxoParamVersao2::FormClose() {
+void TFluxoParamVersao2::ParaTimers() {
   tmrInicia.SetEnabled(false);
   tmrContinuo.SetEnabled(false);
   tmrAtualizaObj.SetEnabled(false);
   tmrFinalizaContinuo.SetEnabled(false);
   tmrTimeout.SetEnabled(false);
+}
+
+void TFluxoParamVersao2::FormClose() {
+  FFechado = true;
+  ParaTimers();
   if (FGrafico) {
     TDebug::Linha("TfrmParamVersao2.FormClose - frmParamGrafico");
-    if (AoFecharGrafico) AoFecharGrafico();
-    FGrafico.reset();
+    // This may run inside the graph's own handler (the link read by the graph
+    // raised the event that closes this screen): the graph goes after it returns.
+    LiberaGrafico();
   }
   FEventos.Devolve();
   FCsv.Fecha();
@@ -54,7 +67,11 @@ void TFluxoParamVersao2::Habilita(bool h) {
 void TFluxoParamVersao2::Agenda(TTimer& t, int ms) {
   t.SetEnabled(false);
   t.SetInterval(ms);
-  t.SetEnabled(true);
+  Liga(t);
+}
+
+void TFluxoParamVersao2::Liga(TTimer& t) {
+  if (!FFechado) t.SetEnabled(true);
 }
 
 void TFluxoParamVersao2::AssumeEventos() {
@@ -106,7 +123,7 @@ bool TFluxoParamVersao2::IniciarParam() {
 
 void TFluxoParamVersao2::AoMostrar() {
   TDialogos::StatusShow("Aguarde");
-  tmrInicia.SetEnabled(true);
+  Liga(tmrInicia);
 }
 
 void TFluxoParamVersao2::tmrIniciaTimer() {
@@ -141,7 +158,7 @@ void TFluxoParamVersao2::IniciaLeitura() {
   TDialogos::StatusShow("Aguarde");
   std::vector<int> ids = FGrid ? FGrid->IdsDaPagina() : std::vector<int>{};
   if (FSessao.IniciarContinuoVisible(ids)) {
-    tmrTimeout.SetEnabled(true);
+    Liga(tmrTimeout);
   } else {
     TDebug::Linha("Falha ao iniciar continuo");
     TDialogos::StatusHide();
@@ -168,14 +185,17 @@ void TFluxoParamVersao2::tmrContinuoTimer() {
         Agenda(tmrContinuo, 25);
         return;
       }
+      // The frames already waiting on the link are read before the silence is
+      // judged: they are the device's answer to it.
+      QString erro;
+      v.FazerLeitura(erro);
+      if (FFechado) return;
+      if (!erro.isEmpty()) {
+        TDebug::Linha("tmrContinuoTimer: " + erro);
+        PerdaComunicacao();
+        return;
+      }
       if (v.TempoUltComando() < 6) {
-        QString erro;
-        v.FazerLeitura(erro);
-        if (!erro.isEmpty()) {
-          TDebug::Linha("tmrContinuoTimer: " + erro);
-          PerdaComunicacao();
-          return;
-        }
         Agenda(tmrAtualizaObj, 1);
       } else if (FStopKeepAlive) {
         v.ResetTempoUltimoComando();
@@ -188,11 +208,12 @@ void TFluxoParamVersao2::tmrContinuoTimer() {
     }
     TDialogos::StatusShow("Aguarde");
     FSessao.FinalizaContinuo();
+    if (FFechado) return;
     if (FFinalizarContinuo) {
       FSessao.SetGraficoUnchecked();
       if (FGrid) FGrid->LimpaSelecaoGrafico();
     }
-    tmrFinalizaContinuo.SetEnabled(true);
+    Liga(tmrFinalizaContinuo);
   } catch (const std::exception& e) {
     TDebug::Linha("tmrContinuoTimer: " + QString::fromUtf8(e.what()));
     PerdaComunicacao();

@@ -36,6 +36,8 @@ class TFluxoParamVersao2 : public QObject {
   bool IniciarParam();
   // The screen is shown: "Aguarde" and the first start a second later.
   void AoMostrar();
+  // Stops for good: the timers stop and none is armed again, not even by a handler
+  // that is still running; the graph goes once its own handler has returned.
   void FormClose();
 
   // Handlers.
@@ -80,8 +82,10 @@ class TFluxoParamVersao2 : public QObject {
 
  private:
   void AssumeEventos();
+  void ParaTimers();
   void Habilita(bool h);
   void Agenda(TTimer& t, int ms);
+  void Liga(TTimer& t);
   void IniciaLeitura();
   void TrocaPagina(const std::function<void()>& move);
   void PerdaComunicacao();
@@ -102,6 +106,7 @@ class TFluxoParamVersao2 : public QObject {
   float FLarguraTab = 0, FAlturaTab = 0;
   bool FIniciarGrafico = false;
   bool FFinalizarContinuo = false;
+  bool FFechado = false;
   bool FPausaContinuo = false;
   bool FStopKeepAlive = false;
   bool FHabilitados = false;

@@ -217,8 +217,10 @@ void TframeZintra::IniciaTela(QWidget* master, int alturaTitulo) {
       TDebug::Erro(QString::fromUtf8(e.what()), "frmUltAcessadosErro");
     }
   }
-  tbcZintra->setCurrentIndex(0);
+  MostraInicio();
 }
+
+void TframeZintra::MostraInicio() { tbcZintra->setCurrentIndex(0); }
 
 QWidget* TframeZintra::Master() {
   if (FMaster) return FMaster;

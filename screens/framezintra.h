@@ -60,8 +60,13 @@ class TframeZintra : public QFrame {
 
   // Sizes the grids to the free height under the title bar and shows the start page.
   void IniciaTela(QWidget* master, int alturaTitulo);
+  // Back to the start page (the diagnosis screen's views changed).
+  void MostraInicio();
   // "Inicio", "Relatorio" or "Estatisticas".
   QString PaginaAtual() const;
+  // The layout the panel was given and the height of what stands above it there.
+  QWidget* MasterLayout() const { return FMaster; }
+  int AlturaTitulo() const { return FAlturaTitulo; }
 
   // The system's type ("IJ": engine injection asks about the engine's state first);
   // the diagnosis screen sets it (also through the widget property "tipoSistema").

@@ -18,6 +18,7 @@
 #include "device/vexlin.h"
 #include "diagnosis/diagvexlin.h"
 #include "screens/framefalhas.h"
+#include "screens/framezintra.h"
 #include "screens/frminicial.h"
 #include "screens/frmpopupinfosistema.h"
 #include "screens/frmtutorial.h"
@@ -210,6 +211,12 @@ void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QS
   if (sessao->Vexlin().ZintraAvailable() && Ligacoes().CriaFrameZintra) {
     FframeZintra = Ligacoes().CriaFrameZintra(nullptr);
     if (FframeZintra) troca(int(TVisaoDiagnostico::Zintra), FframeZintra);
+    // The system's category (an injection system asks about the engine before the
+    // run) and this screen as its layout, under the title bar and the view buttons.
+    if (auto* z = qobject_cast<TframeZintra*>(FframeZintra)) {
+      z->FTipoSistema = sis.Sigla;
+      z->IniciaTela(this, tema::kAlturaTitulo + recBotoes->height());
+    }
   }
   // The parameters view: the user picks the parameters to read; its start button
   // puts the device in continuous reading and opens the values screen.
@@ -325,6 +332,7 @@ void TfrmDiagnostico::tbcDiagnosticoChange(TVisaoDiagnostico v) {
   FVisao = v;
   lblTitulo->setText(Legenda(v).toUpper());
   if (FFluxo) FFluxo->MudaVisao(v);
+  if (auto* z = qobject_cast<TframeZintra*>(FframeZintra)) z->MostraInicio();
   // The parameters view fills its lists the first time it is shown.
   if (v == TVisaoDiagnostico::Parametros && FframeParamLista && !FframeParamLista->FListaIniciada)
     if (TClassDiagVexlin* s = DiagVexlin())

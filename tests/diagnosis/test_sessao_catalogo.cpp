@@ -150,6 +150,28 @@ TEST_F(SessaoCatalogo, OpeningASystemFillsTheLists) {
   EXPECT_FALSE(s->CarregaListas(cat, 999999, kSistema));
 }
 
+// A system without an association keeps nothing of the system opened before it.
+TEST_F(SessaoCatalogo, ASystemWithoutAnAssociationLeavesEveryListEmpty) {
+  const struct {
+    qint64 modelo, sistema;
+  } casos[] = {{999999, kSistema}, {kModelo, 99999}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(QString("%1/%2").arg(c.modelo).arg(c.sistema).toStdString());
+    Abre("16");
+    ASSERT_FALSE(s->ParametrosCVG().IsEmpty());
+    ASSERT_FALSE(s->ListaAtuadores().IsEmpty());
+    s->SetAtuador(s->ListaAtuadores()[0].FID);
+    TCatalogo cat(dm);
+    EXPECT_FALSE(s->CarregaListas(cat, c.modelo, c.sistema));
+    EXPECT_TRUE(s->ListaFalhasDTB().IsEmpty());
+    EXPECT_TRUE(s->ParametrosSVG().IsEmpty());
+    EXPECT_TRUE(s->ParametrosCVG().IsEmpty());
+    EXPECT_TRUE(s->ListaAtuadores().IsEmpty());
+    EXPECT_TRUE(s->ListaAjustes().IsEmpty());
+    EXPECT_EQ(s->AtuadorEmUso(), nullptr);
+  }
+}
+
 TEST_F(SessaoCatalogo, TestSequencesAsTheDeviceSeesThem) {
   Abre("16");
   struct Familia {

@@ -8,6 +8,8 @@
 namespace tovra {
 namespace {
 
+using test::TSessaoSimulada;
+
 TEST(LayoutBotoes, OneCentredTwoSharedThreeInThirdsOrTwoAndOne) {
   using V = std::vector<TPosicaoBotao>;
   EXPECT_EQ(LayoutBotoes(1, 800), (V{{225, 0, 350}}));
@@ -130,6 +132,35 @@ TEST_F(FluxoAtuador, ExitIconEndsTheTestOnTheDeviceAndCloses) {
   Avanca(1500);
   EXPECT_EQ(fechou, 1);
 }
+
+// The diagnosis screen closes the test's screen from inside the test's own read
+// (the device reports the protocol inactive): the reading loop does not re-arm,
+// with watched parameters (the loop goes through tmrParam) or without.
+class FluxoAtuadorFechado : public FluxoAtuador, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FluxoAtuadorFechado, ClosedFromInsideItsOwnReadTheLoopStaysStopped) {
+  Abre(GetParam(), TTipoTeste::ttAtuador);
+  Avanca(300);
+  ASSERT_TRUE(f->tmrLerFrames.Enabled() || f->tmrParam.Enabled()) << "the loop turns";
+  int inativos = 0;
+  s->Vexlin().Event_ProtocoloInativo = [&] {
+    ++inativos;
+    f->FormClose();
+  };
+  sim->EnviaTexto("41");
+  Avanca(200);
+  EXPECT_EQ(inativos, 1);
+  EXPECT_FALSE(f->tmrLerFrames.Enabled());
+  EXPECT_FALSE(f->tmrParam.Enabled());
+  EXPECT_EQ(Relogio().TimersLigados(), 0);
+  Avanca(2000);
+  EXPECT_EQ(Relogio().TimersLigados(), 0);
+  EXPECT_EQ(perda, 0);
+  EXPECT_EQ(fechou, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ComESemParametros, FluxoAtuadorFechado,
+                         ::testing::Values(TSessaoSimulada::kAtuador, TSessaoSimulada::kAtuadorDois));
 
 TEST_F(FluxoAtuador, ATestTheDeviceRefusesShowsTheFailureAndCloses) {
   TClassAtuadorAjuste& x = s->ListaAtuadores().AddNew();

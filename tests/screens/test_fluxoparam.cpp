@@ -2,6 +2,8 @@
 // virtual clock: what goes over the wire, what the grid and the graph show.
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include "screens/fluxoparamgrafico.h"
 #include "screens/fluxoparamversao2.h"
 #include "tests/screens/sessao_simulada.h"
@@ -243,6 +245,87 @@ TEST_F(FluxoParam, GraphSilenceIsLinkLossForTheValuesScreen) {
   Avanca(7000);
   EXPECT_EQ(perda, 1);
   EXPECT_EQ(f->Grafico(), nullptr);
+}
+
+// The device reports the protocol inactive while the graph reads its frames: the
+// diagnosis screen closes the values screen (and the graph with it) from inside the
+// graph's own timer. The graph is freed once that handler has returned, and nothing
+// of it or of the values screen stays armed.
+TEST_F(FluxoParam, ClosedFromInsideTheGraphsOwnReadTheGraphGoesAfterItsHandler) {
+  Seleciona(1, 3);
+  Abre();
+  MarcaGrafico({1, 2});
+  f->acnIniciaGraficoExecute();
+  Avanca(3000);
+  ASSERT_NE(f->Grafico(), nullptr);
+  Avanca(500);
+  ASSERT_GT(f->Grafico()->Series()[0].Quantos(), 0) << "the graph is plotting";
+  QPointer<TFluxoParamGrafico> grafico(f->Grafico());
+  int inativos = 0;
+  s->Vexlin().Event_ProtocoloInativo = [&] {
+    ++inativos;
+    f->FormClose();
+  };
+  sim->EnviaTexto("41");
+  Avanca(100);
+  EXPECT_EQ(inativos, 1);
+  EXPECT_EQ(f->Grafico(), nullptr);
+  EXPECT_TRUE(grafico.isNull()) << "freed after its handler";
+  EXPECT_EQ(Relogio().TimersLigados(), 0);
+  Avanca(5000);
+  EXPECT_EQ(Relogio().TimersLigados(), 0);
+  EXPECT_EQ(perda, 0);
+  EXPECT_EQ(fechou, 0);
+}
+
+// The same from inside the values screen's own read: its loop does not re-arm.
+TEST_F(FluxoParam, ClosedFromInsideItsOwnReadTheValuesLoopStaysStopped) {
+  Seleciona(1, 3);
+  Abre();
+  Avanca(300);
+  ASSERT_FALSE(cont.celulas.empty());
+  s->Vexlin().Event_ProtocoloInativo = [&] { f->FormClose(); };
+  sim->EnviaTexto("41");
+  Avanca(100);
+  EXPECT_FALSE(f->tmrContinuo.Enabled());
+  EXPECT_FALSE(f->tmrAtualizaObj.Enabled());
+  EXPECT_EQ(Relogio().TimersLigados(), 0);
+  Avanca(2000);
+  EXPECT_EQ(Relogio().TimersLigados(), 0);
+  EXPECT_EQ(perda, 0);
+}
+
+// The program was held up for six and a half seconds (no timer ran) while the
+// device kept streaming: the frames waiting on the link are read before the
+// silence is judged, so this is no lost link.
+TEST_F(FluxoParam, FramesWaitingAfterAHoldUpAreReadBeforeTheSilenceIsJudged) {
+  Seleciona(1, 3);
+  Abre();
+  Avanca(500);
+  ASSERT_FALSE(cont.celulas.empty());
+  Relogio().Dorme(6500);
+  Avanca(500);
+  EXPECT_EQ(perda, 0);
+  EXPECT_TRUE(f->tmrContinuo.Enabled() || f->tmrAtualizaObj.Enabled()) << "still streaming";
+  EXPECT_NEAR(Valor(0), 10, 0.3);
+}
+
+// The same hold-up while the graph is shown.
+TEST_F(FluxoParam, GraphReadsTheFramesWaitingAfterAHoldUpBeforeJudgingTheSilence) {
+  Seleciona(1, 3);
+  Abre();
+  MarcaGrafico({1});
+  f->acnIniciaGraficoExecute();
+  Avanca(3000);
+  ASSERT_NE(f->Grafico(), nullptr);
+  Avanca(500);
+  Relogio().Dorme(6500);
+  Avanca(500);
+  EXPECT_EQ(perda, 0);
+  ASSERT_NE(f->Grafico(), nullptr);
+  const int pontos = f->Grafico()->Series()[0].Quantos();
+  Avanca(500);
+  EXPECT_GT(f->Grafico()->Series()[0].Quantos(), pontos) << "still plotting";
 }
 
 }  // namespace

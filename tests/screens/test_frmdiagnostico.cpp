@@ -30,9 +30,14 @@
 #include "common/jsonini.h"
 #include "screens/floatbutton.h"
 #include "screens/frameparamlista.h"
+#include "screens/fluxoparamgrafico.h"
+#include "screens/fluxoparamversao2.h"
+#include "screens/frmparamgrafico.h"
+#include "screens/frmparamversao2.h"
 #include "screens/frmdiagnostico.h"
 #include "screens/frmpopupinfosistema.h"
 #include "screens/frmtutorial.h"
+#include "screens/framezintra.h"
 #include "screens/iconebrevanta.h"
 #include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
@@ -320,6 +325,48 @@ TEST_F(TelaDiagnostico, CaboPuxadoComParametrosAbertosTerminaNoErroFatalSemNadaR
   EXPECT_EQ(int(simv->FramesRecebidos.size()), n);
 }
 
+// The control unit stops answering while the graph is shown: the device reports
+// the protocol inactive in the middle of the graph's own read, the diagnosis
+// closes the values screen and its graph from there, and tells the mechanic.
+TEST_F(TelaDiagnostico, ProtocoloInativoComOGraficoAbertoFechaAsTelasEAvisa) {
+  TfrmDiagnostico* d = Abre();
+  ASSERT_NE(d, nullptr);
+  d->resize(1280, 800);
+  Processa();
+  ASSERT_TRUE(d->btnGridParam->isVisible());
+  Clica(d->btnGridParam);
+  TframeParamLista* l = d->FframeParamLista;
+  QListWidget* lista = l->ltvParamCVG->count() > 0 ? l->ltvParamCVG : l->ltvParamSVG;
+  ASSERT_GT(lista->count(), 0);
+  l->ltvParamCVGItemClick(lista->item(0));
+  Clica(d->btnIniciaParametros);
+  for (int t = 0; t < 5000 && !TelaVisivel("TfrmParamVersao2"); t += 100) Avanca(100);
+  auto* valores = qobject_cast<TfrmParamVersao2*>(TelaVisivel("TfrmParamVersao2"));
+  ASSERT_NE(valores, nullptr) << TDialogos::MensagemAtual().FTexto.toStdString();
+  Avanca(2000);  // values come, with their formats
+  TCelulaParametro* celula = valores->FArea->findChild<TCelulaParametro*>();
+  ASSERT_NE(celula, nullptr);
+  Clica(celula);  // on the graph
+  ASSERT_EQ(sessao->GetQtdParamGrafSelecionados(), 1) << TDialogos::MensagemAtual().FTexto.toStdString();
+  Clica(valores->btnGrafico);
+  for (int t = 0; t < 5000 && !TelaVisivel("TfrmParamGrafico"); t += 100) Avanca(100);
+  ASSERT_NE(TelaVisivel("TfrmParamGrafico"), nullptr);
+  Avanca(1000);  // plotting
+  ASSERT_NE(valores->Fluxo().Grafico(), nullptr);
+  QPointer<TFluxoParamGrafico> grafico(valores->Fluxo().Grafico());
+  QPointer<TfrmParamVersao2> telaValores(valores);
+
+  simv->EnviaTexto("41");
+  Avanca(100);
+  EXPECT_TRUE(grafico.isNull()) << "the graph went once its read was over";
+  EXPECT_TRUE(telaValores.isNull());
+  EXPECT_EQ(TelaVisivel("TfrmParamVersao2"), nullptr);
+  EXPECT_EQ(TelaVisivel("TfrmParamGrafico"), nullptr);
+  Avanca(2000);
+  EXPECT_EQ(TDialogos::MensagemAtual().FTexto, TDialogos::TextoMensagem("ProtocoloInativo"));
+  EXPECT_EQ(fatal, 0);
+}
+
 TEST_F(TelaDiagnostico, AbreComBotoesDeVisaoELeAsFalhasNaLista) {
   TfrmDiagnostico* d = Abre();
   ASSERT_NE(d, nullptr);
@@ -397,6 +444,59 @@ TEST_F(TelaDiagnostico, FecharPerguntaEAvisaQuemAbriu) {
   const int n = int(simv->FramesRecebidos.size());
   Avanca(20000);
   EXPECT_EQ(int(simv->FramesRecebidos.size()), n);
+}
+
+// The device holds Zintra data for the system: the diagnosis screen gives the
+// Zintra view the system's category (an injection system asks about the engine
+// before the run, another runs at once), its layout and the height of the title
+// and button rows, and brings it back to its first page on every view change.
+TEST_F(TelaDiagnostico, ZintraSabeOTipoDoSistemaSuaAlturaEVoltaAoInicioNaTrocaDeVisao) {
+  const struct {
+    const char* sigla;
+    bool pergunta;
+  } casos[] = {{"IJ", true}, {"AB", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.sigla);
+    SistemaDiagnostico().Sigla = c.sigla;
+    ASSERT_TRUE(sessao->Vexlin().RequestCheckZINTRA(SistemaDiagnostico().ModeloFlx, 102));
+    ASSERT_TRUE(sessao->Vexlin().ZintraAvailable());
+    TfrmDiagnostico* d = Abre();
+    ASSERT_NE(d, nullptr);
+    d->resize(1280, 800);
+    Processa();
+    ASSERT_TRUE(d->btnGridZintra->isVisible());
+    auto* z = qobject_cast<TframeZintra*>(d->FframeZintra);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->MasterLayout(), d);
+    const QWidget* titulo = d->findChild<QWidget*>("recTitulo");
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(z->AlturaTitulo(), titulo->height() + d->recBotoes->height());
+
+    Clica(d->btnGridZintra);
+    EXPECT_EQ(d->lblTitulo->text(), "ZINTRA");
+    Clica(z->btnRodarZintra);
+    if (c.pergunta) {
+      ASSERT_TRUE(TDialogos::MensagemVisivel());
+      EXPECT_TRUE(TDialogos::MensagemAtual().FTexto.startsWith("Para executar o ZINTRA, o veículo deve estar com:"))
+          << TDialogos::MensagemAtual().FTexto.toStdString();
+      EXPECT_TRUE(TDialogos::MensagemAtual().FTexto.contains("- Motor ligado"));
+      TDialogos::PressionaCancel();
+      EXPECT_EQ(TDialogos::MensagemAtual().FTexto, QString::fromUtf8("Operação cancelada!"));
+      TDialogos::PressionaOk();
+      EXPECT_EQ(z->PaginaAtual(), "Inicio");
+    } else {
+      EXPECT_FALSE(TDialogos::MensagemVisivel()) << TDialogos::MensagemAtual().FTexto.toStdString();
+      EXPECT_EQ(z->PaginaAtual(), "Relatorio");  // the analysis ran and its report is shown
+      EXPECT_FALSE(z->FViewsPid.isEmpty());
+    }
+    Clica(z->btnEstatisticas);
+    EXPECT_EQ(z->PaginaAtual(), "Estatisticas");
+    Clica(d->btnGridFalhas);
+    Clica(d->btnGridZintra);
+    EXPECT_EQ(z->PaginaAtual(), "Inicio");
+    d->Fecha();
+    Processa();
+  }
 }
 
 TEST_F(TelaDiagnostico, BuscaNaWebSemNavegadorEmbutidoOfereceONavegadorDoSistema) {
