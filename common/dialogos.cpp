@@ -117,7 +117,9 @@ void AbreEntrada(TPedidoEntrada p, bool manterTexto, TEventoEntrada r) {
 
 TPedidoEntrada PedidoBase(const QString& titulo, const QString& mensagem) {
   TPedidoEntrada p;
-  p.FTitulo = titulo.toUpper();
+  // The caption follows the title rule of the message dialog: a key shows as its
+  // translation ("EntradaDados" is never shown as "ENTRADADADOS").
+  p.FTitulo = TDialogos::TituloMensagem(titulo);
   p.FMensagem = mensagem;
   return p;
 }

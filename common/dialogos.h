@@ -41,7 +41,7 @@ struct TMensagemDialogo {
 };
 
 struct TPedidoEntrada {
-  QString FTitulo;    // the caption in upper case
+  QString FTitulo;    // the caption as a title: its translation, upper-cased
   QString FMensagem;  // the prompt as given
   TTipoInfo FTipo = TTipoInfo::Texto;
   int FTamanhoMaximo = 0;

@@ -6,6 +6,7 @@
 
 #include "common/protege.h"
 #include "screens/tdmimages.h"
+#include "screens/tema.h"
 
 namespace tovra {
 
@@ -14,6 +15,16 @@ TClassFloatButton::TClassFloatButton(QWidget* pai, QColor cor, TIconType icone, 
   setObjectName("TClassFloatButton");
   setGeometry(esquerda, topo, 60, 60);
   setCursor(Qt::PointingHandCursor);
+  // What the icon says, for screen readers and UI automation; an opener that means
+  // more ("Parar a busca") says so over it.
+  const char* descricao = "";
+  switch (icone) {
+    case TIconType::itNext: descricao = "Próximo"; break;
+    case TIconType::itClose: descricao = "Fechar"; break;
+    case TIconType::itBack: descricao = "Voltar"; break;
+    case TIconType::itCheck: descricao = "Concluir"; break;
+  }
+  tema::DescreveIcone(this, QString::fromUtf8(descricao));
   auto* s = new QGraphicsDropShadowEffect(this);
   s->setBlurRadius(16);
   s->setOffset(0, 3);

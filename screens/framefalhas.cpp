@@ -239,6 +239,8 @@ TframeFalhas::TframeFalhas(TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64
   btnAnterior->setObjectName("btnAnterior");
   btnProxima = new QPushButton(QString::fromUtf8("›"));
   btnProxima->setObjectName("btnProxima");
+  tema::DescreveIcone(btnAnterior, "Falha anterior");
+  tema::DescreveIcone(btnProxima, QString::fromUtf8("Próxima falha"));
   lblContador = new QLabel;
   lblContador->setObjectName("lblContador");
   lblContador->setAlignment(Qt::AlignCenter);
@@ -282,6 +284,7 @@ TframeFalhas::TframeFalhas(TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64
   rotuloSol->setStyleSheet("color:#5F6368");
   btnAddSolucao = new QPushButton("+");
   btnAddSolucao->setObjectName("btnAddSolucao");
+  tema::DescreveIcone(btnAddSolucao, QString::fromUtf8("Adicionar uma solução"));
   tema::BotaoPrimario(btnAddSolucao);
   btnAddSolucao->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
   linhaSol->addWidget(rotuloSol);

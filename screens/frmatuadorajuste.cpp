@@ -48,6 +48,7 @@ TfrmAtuadorAjuste::TfrmAtuadorAjuste(TClassDiagVexlin& sessao, QWidget* pai)
   btnFechar->setIcon(TdmImages::Icone("exit_black"));
   btnFechar->setIconSize(QSize(36, 36));
   btnFechar->setAutoRaise(true);
+  tema::DescreveIcone(btnFechar, "Fechar");
   hb->addWidget(lblTitulo, 1);
   hb->addWidget(btnFechar);
   v->addWidget(barra);

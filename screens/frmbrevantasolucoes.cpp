@@ -30,6 +30,7 @@ TfrmBrevantaSolucoes::TfrmBrevantaSolucoes(QWidget* pai) : TTela("TfrmBrevantaSo
   btnFechar->setObjectName("btnFechar");
   btnFechar->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
   btnFechar->setFlat(true);
+  tema::DescreveIcone(btnFechar, "Fechar");
   hb->addWidget(lblTitulo, 1);
   hb->addWidget(btnFechar);
   raiz->addWidget(barra);

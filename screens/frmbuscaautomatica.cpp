@@ -56,12 +56,7 @@ TfrmBuscaAutomatica::TfrmBuscaAutomatica() : TTela("TfrmBuscaAutomatica") {
   recTitulo->setFixedHeight(tema::kAlturaTitulo);
   auto* hb = new QHBoxLayout(recTitulo);
   hb->setContentsMargins(10, 0, 10, 0);
-  imgVoltar = new QPushButton(recTitulo);
-  imgVoltar->setObjectName("imgVoltar");
-  imgVoltar->setProperty("papel", "icone");
-  imgVoltar->setIcon(TdmImages::Icone("back_black"));
-  imgVoltar->setIconSize(QSize(30, 30));
-  imgVoltar->setCursor(Qt::PointingHandCursor);
+  imgVoltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", recTitulo);
   lblTitulo = new QLabel(TraduzOu("BuscaAutomatica", QString::fromUtf8("Busca automática")), recTitulo);
   lblTitulo->setObjectName("lblTitulo");
   lblTitulo->setProperty("papel", "titulo");
@@ -190,7 +185,7 @@ void TfrmBuscaAutomatica::BotaoParar(bool mostra) {
     if (!FBotaoParar) {
       FBotaoParar = new TClassFloatButton(this, tema::kVermelho, TIconType::itClose, width() - 96, height() - 96);
       FBotaoParar->setObjectName("btnPararBusca");
-      FBotaoParar->setToolTip(TraduzOu("PararBusca", "Parar a busca"));
+      tema::DescreveIcone(FBotaoParar, TraduzOu("PararBusca", "Parar a busca"));
       FBotaoParar->FEventClick = [this] { Protege("btnPararBuscaErro", [this] { FBusca.PararBusca(); }); };
     }
     FBotaoParar->show();

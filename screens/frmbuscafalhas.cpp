@@ -81,8 +81,13 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(QWidget* pai) : TTela("TfrmBuscaFalhas", pai) {
   btnBuscar->setObjectName("btnBuscar");
   btnBuscar->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
   btnBuscar->setFlat(true);
+  tema::DescreveIcone(btnBuscar, "Pesquisar na web");
   btnAbrirBrowser = botao("Abrir no navegador", "btnAbrirBrowser", 160);
   btnFechar = botao(QString::fromUtf8("✕"), "btnFechar");
+  tema::DescreveIcone(btnBack, QString::fromUtf8("Página anterior"));
+  tema::DescreveIcone(btnNext, QString::fromUtf8("Próxima página"));
+  tema::DescreveIcone(btnHome, QString::fromUtf8("Página inicial da pesquisa"));
+  tema::DescreveIcone(btnFechar, "Fechar");
   for (QWidget* w : std::initializer_list<QWidget*>{btnBack, btnNext, btnHome}) hb->addWidget(w);
   hb->addWidget(edtBusca, 1);
   hb->addWidget(btnBuscar);

@@ -80,10 +80,10 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
   // Line icons on the title bar, as on the selection screen.
   btnInfoSistema = new QPushButton(TdmImages::Icone("info_black"), QString());
   btnInfoSistema->setObjectName("btnInfoSistema");
-  btnInfoSistema->setToolTip("Info. sistema");
+  tema::DescreveIcone(btnInfoSistema, QString::fromUtf8("Informações do sistema"));
   btnFechar = new QPushButton(TdmImages::Icone("close_black"), QString());
   btnFechar->setObjectName("btnFechar");
-  btnFechar->setToolTip("Fechar");
+  tema::DescreveIcone(btnFechar, QString::fromUtf8("Fechar o diagnóstico"));
   for (QPushButton* b : {btnInfoSistema, btnFechar}) {
     b->setProperty("papel", "icone");
     // Over the bar's gradient, not a gradient of their own.

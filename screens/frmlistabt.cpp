@@ -22,11 +22,7 @@ TfrmListaBT::TfrmListaBT(const TEventosListaBT& eventos) : TTela("TfrmListaBT"),
   v->setSpacing(0);
   auto [barra, hb, voltar, titulo] = tema::BarraTitulo(this, TDicionario::Traduz("frmConexaoCaption"), "imgBack");
   imgBack = voltar;
-  imgReloadBT = new QPushButton(barra);
-  imgReloadBT->setObjectName("imgReloadBT");
-  imgReloadBT->setProperty("papel", "icone");
-  imgReloadBT->setIcon(TdmImages::Icone("reload_black"));
-  imgReloadBT->setIconSize(QSize(32, 32));
+  imgReloadBT = tema::BotaoIcone("imgReloadBT", "reload_black", "Procurar dispositivos de novo", barra, 32);
   hb->addWidget(imgReloadBT);
   v->addWidget(barra);
 

@@ -137,7 +137,7 @@ TfrmLoginBrevanta::TfrmLoginBrevanta() : TTela("TfrmLoginBrevanta") {
   btnOlho->setIcon(TdmImages::Icone("olho_black"));
   btnOlho->setIconSize(QSize(28, 28));
   btnOlho->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
-  btnOlho->setToolTip("Mostrar a senha");
+  tema::DescreveIcone(btnOlho, "Mostrar a senha");
   hs->addWidget(edtSenha, 1);
   hs->addWidget(btnOlho);
   v->addLayout(hs);

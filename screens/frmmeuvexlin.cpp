@@ -33,12 +33,7 @@ TfrmMeuVexlin::TfrmMeuVexlin() : TTela("TfrmMeuVexlin") {
   barra->setFixedHeight(tema::kAlturaTitulo);
   auto* hb = new QHBoxLayout(barra);
   hb->setContentsMargins(10, 0, 10, 0);
-  auto* fechar = new QPushButton(barra);
-  fechar->setObjectName("imgFechar");
-  fechar->setProperty("papel", "icone");
-  fechar->setIcon(TdmImages::Icone("back_black"));
-  fechar->setIconSize(QSize(30, 30));
-  fechar->setCursor(Qt::PointingHandCursor);
+  auto* fechar = tema::BotaoIcone("imgFechar", "back_black", "Voltar", barra);
   lblTitulo = new QLabel(barra);
   lblTitulo->setObjectName("lblTitulo");
   lblTitulo->setProperty("papel", "titulo");

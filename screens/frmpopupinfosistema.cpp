@@ -53,11 +53,7 @@ TfrmPopupInfoSistema::TfrmPopupInfoSistema() : TTela("TfrmPopupInfoSistema") {
   lt->setObjectName("lblTitulo");
   lt->setProperty("papel", "titulo");
   lt->setStyleSheet("background: transparent;");
-  auto* fechar = new QPushButton(titulo);
-  fechar->setObjectName("imgFechar");
-  fechar->setProperty("papel", "icone");
-  fechar->setIcon(TdmImages::Icone("close_black"));
-  fechar->setIconSize(QSize(30, 30));
+  auto* fechar = tema::BotaoIcone("imgFechar", "close_black", "Fechar", titulo);
   ht->addWidget(lt, 1);
   ht->addWidget(fechar);
   v->addWidget(titulo);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "catalogue/controller.h"
@@ -37,17 +38,6 @@ namespace tovra {
 
 namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
-
-QPushButton* BotaoIcone(const QString& nome, const QString& icone, QWidget* pai, const QString& dica) {
-  auto* b = new QPushButton(pai);
-  b->setObjectName(nome);
-  b->setProperty("papel", "icone");
-  b->setIcon(TdmImages::Icone(icone));
-  b->setIconSize(QSize(30, 30));
-  b->setToolTip(dica);
-  b->setCursor(Qt::PointingHandCursor);
-  return b;
-}
 
 QPushButton* BotaoMenu(const QString& nome, const QString& texto, QWidget* pai) {
   auto* b = new QPushButton(texto, pai);
@@ -77,12 +67,12 @@ TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
   recTitulo->setFixedHeight(tema::kAlturaTitulo);
   auto* hb = new QHBoxLayout(recTitulo);
   hb->setContentsMargins(10, 0, 10, 0);
-  imgMenu = BotaoIcone("imgMenu", "menu_black", recTitulo, "Menu");
+  imgMenu = tema::BotaoIcone("imgMenu", "menu_black", "Menu", recTitulo);
   lblTitulo = new QLabel("TOVRA", recTitulo);
   lblTitulo->setObjectName("lblTitulo");
   lblTitulo->setProperty("papel", "titulo");
   lblTitulo->setStyleSheet("background: transparent;");
-  imgSair = BotaoIcone("imgSair", "exit_black", recTitulo, "Sair");
+  imgSair = tema::BotaoIcone("imgSair", "exit_black", "Sair do programa", recTitulo);
   imgBrevanta = new TIconeBrevanta(recTitulo, 30);
   hb->addWidget(imgMenu);
   hb->addSpacing(8);
@@ -415,8 +405,8 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   auto* hc = new QHBoxLayout(layCabecalho);
   hc->setContentsMargins(12, 8, 16, 8);
   hc->setSpacing(10);
-  imgVoltar = BotaoIcone("imgVoltar", "back_black", layCabecalho, "Voltar");
-  imgHome = BotaoIcone("imgHome", "home_black", layCabecalho, U("Início"));
+  imgVoltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", layCabecalho);
+  imgHome = tema::BotaoIcone("imgHome", "home_black", U("Início"), layCabecalho);
   auto* vt = new QVBoxLayout;
   vt->setSpacing(0);
   lblTituloPagina = new QLabel(layCabecalho);
@@ -433,7 +423,8 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   edtBusca->setMinimumHeight(44);
   edtBusca->setMinimumWidth(320);
   edtBusca->setClearButtonEnabled(true);
-  btnBusca = BotaoIcone("btnBusca", "search_black", layCabecalho, "Pesquisar");
+  for (QToolButton* limpar : edtBusca->findChildren<QToolButton*>()) tema::DescreveIcone(limpar, "Limpar a pesquisa");
+  btnBusca = tema::BotaoIcone("btnBusca", "search_black", "Pesquisar", layCabecalho);
   hc->addWidget(imgVoltar);
   hc->addWidget(imgHome);
   hc->addSpacing(6);

@@ -23,16 +23,6 @@ namespace tovra {
 
 namespace {
 
-QPushButton* Icone(const QString& nome, const QString& figura, QWidget* pai) {
-  auto* b = new QPushButton(pai);
-  b->setObjectName(nome);
-  b->setProperty("papel", "icone");
-  b->setIcon(TdmImages::Icone(figura));
-  b->setIconSize(QSize(30, 30));
-  b->setCursor(Qt::PointingHandCursor);
-  return b;
-}
-
 // The area the screen is laid out on: the main window's screen area, or the screen itself.
 QSize AreaTela(const QWidget* w) {
   if (auto* i = TfrmInicial::Instancia(); i && i->AreaTelas()) return i->AreaTelas()->size();
@@ -67,12 +57,7 @@ TViewUltAcessado::TViewUltAcessado(const TClassJsonUltAcessado& r, QWidget* pai)
   FLinhas[0]->setStyleSheet("color: #F9963B;");
   v->addStretch(1);
   h->addLayout(v, 1);
-  imgDownload = new QPushButton(this);
-  imgDownload->setObjectName("imgDownload");
-  imgDownload->setProperty("papel", "icone");
-  imgDownload->setIcon(TdmImages::Icone("download"));
-  imgDownload->setIconSize(QSize(36, 36));
-  imgDownload->setCursor(Qt::PointingHandCursor);
+  imgDownload = tema::BotaoIcone("imgDownload", "download", QString::fromUtf8("Diagnosticar este sistema"), this, 36);
   h->addWidget(imgDownload, 0, Qt::AlignVCenter);
   connect(imgDownload, &QPushButton::clicked, this, [this] {
     Protege("TViewUltAcessadoClickErro", [this] {
@@ -110,18 +95,32 @@ TfrmUltAcessados::TfrmUltAcessados() : TTela("TfrmUltAcessados") {
   barra->setFixedHeight(tema::kAlturaTitulo);
   auto* hb = new QHBoxLayout(barra);
   hb->setContentsMargins(10, 0, 10, 0);
-  auto* voltar = Icone("imgVoltar", "back_black", barra);
+  auto* voltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", barra);
   lblTitulo = new QLabel(TDicionario::Traduz("UltimosSistemasTestados").toUpper(), barra);
   lblTitulo->setObjectName("lblTitulo");
   lblTitulo->setProperty("papel", "titulo");
   lblTitulo->setStyleSheet("background: transparent;");
-  imgSA = Icone("imgSA", "usb", barra);
-  imgSA->setToolTip(QString::fromUtf8("Testar conexão"));
+  imgSA = tema::BotaoIcone("imgSA", "usb", QString::fromUtf8("Testar a conexão com o equipamento"), barra);
   hb->addWidget(voltar);
   hb->addSpacing(8);
   hb->addWidget(lblTitulo, 1);
   hb->addWidget(imgSA);
   v->addWidget(barra);
+
+  // A device that recorded no system yet: the page says so, and how systems get here.
+  lblSemSistemas = new QLabel(this);
+  lblSemSistemas->setObjectName("lblSemSistemas");
+  const QString semSistemas = TDicionario::Traduz("SemSistemasTestados");
+  lblSemSistemas->setText(semSistemas != "SemSistemasTestados"
+                              ? semSistemas
+                              : QString::fromUtf8("Este equipamento ainda não tem sistemas testados. Cada sistema "
+                                                  "diagnosticado com ele aparece aqui, pronto para ser testado de novo."));
+  lblSemSistemas->setWordWrap(true);
+  lblSemSistemas->setAlignment(Qt::AlignCenter);
+  lblSemSistemas->setContentsMargins(48, 48, 48, 0);
+  lblSemSistemas->setStyleSheet("font-size: 18px; color: #5F6368;");
+  lblSemSistemas->hide();
+  v->addWidget(lblSemSistemas);
 
   scrGrade = new QScrollArea(this);
   scrGrade->setObjectName("scrGrade");
@@ -185,6 +184,7 @@ void TfrmUltAcessados::PrepareView(const Json& lista) {
       FTiles.push_back(t);
     }
   }
+  lblSemSistemas->setVisible(FTiles.empty());
   Dimensiona();
   PosicionaTiles();
 }

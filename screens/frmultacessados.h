@@ -60,6 +60,7 @@ class TfrmUltAcessados : public TTela {
   QScrollArea* scrGrade;
   QPushButton* imgSA;
   QLabel* lblTitulo;
+  QLabel* lblSemSistemas;  // shown while there is no tile
 
  protected:
   bool TeclaEscape() override;

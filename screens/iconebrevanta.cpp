@@ -3,6 +3,7 @@
 #include "common/protege.h"
 #include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
+#include "screens/tema.h"
 
 namespace tovra {
 
@@ -30,7 +31,7 @@ void TIconeBrevanta::tmrBrevantaTimer() {
 
 void TIconeBrevanta::Desenha() {
   setPixmap(TdmImages::Imagem(NomeImagem(), QSize(FLado, FLado)));
-  setToolTip(FLogado ? "Brevanta: conectado" : "Brevanta: desconectado");
+  tema::DescreveIcone(this, FLogado ? "Brevanta: conectado" : "Brevanta: desconectado");
 }
 
 }  // namespace tovra

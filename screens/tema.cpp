@@ -97,6 +97,23 @@ QLineEdit* NovoCampo(const QString& nome, const QString& prompt, QWidget* pai) {
   return e;
 }
 
+QPushButton* BotaoIcone(const QString& nome, const QString& figura, const QString& descricao, QWidget* pai,
+                        int lado) {
+  auto* b = new QPushButton(pai);
+  b->setObjectName(nome);
+  b->setProperty("papel", "icone");
+  b->setIcon(TdmImages::Icone(figura));
+  b->setIconSize(QSize(lado, lado));
+  b->setCursor(Qt::PointingHandCursor);
+  DescreveIcone(b, descricao);
+  return b;
+}
+
+void DescreveIcone(QWidget* botao, const QString& descricao) {
+  botao->setAccessibleName(descricao);
+  botao->setToolTip(descricao);
+}
+
 TBarraTitulo BarraTitulo(QWidget* pai, const QString& titulo, const QString& nomeVoltar, const QString& nomeTitulo) {
   TBarraTitulo r;
   r.barra = new QFrame(pai);
@@ -106,12 +123,7 @@ TBarraTitulo BarraTitulo(QWidget* pai, const QString& titulo, const QString& nom
   r.layout = new QHBoxLayout(r.barra);
   r.layout->setContentsMargins(10, 0, 10, 0);
   if (!nomeVoltar.isEmpty()) {
-    r.voltar = new QPushButton(r.barra);
-    r.voltar->setObjectName(nomeVoltar);
-    r.voltar->setProperty("papel", "icone");
-    r.voltar->setIcon(TdmImages::Icone("back_black"));
-    r.voltar->setIconSize(QSize(30, 30));
-    r.voltar->setCursor(Qt::PointingHandCursor);
+    r.voltar = BotaoIcone(nomeVoltar, "back_black", "Voltar", r.barra);
     r.layout->addWidget(r.voltar);
     r.layout->addSpacing(8);
   } else {

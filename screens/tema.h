@@ -44,6 +44,15 @@ QPushButton* NovoBotao(const QString& nome, const QString& texto, QWidget* pai, 
 // A text field of workshop size with its object name and grey prompt.
 QLineEdit* NovoCampo(const QString& nome, const QString& prompt, QWidget* pai);
 
+// An icon-only button (a picture of TdmImages, no text) with its object name and
+// the words that say what it does ("Voltar", "Fechar"): they are its accessible
+// name and its tooltip, so screen readers, keyboard users and UI automation find it.
+QPushButton* BotaoIcone(const QString& nome, const QString& figura, const QString& descricao, QWidget* pai,
+                        int lado = 30);
+// Gives a button that shows only an icon or a sign ("‹", "✕", "+") its accessible
+// name and tooltip.
+void DescreveIcone(QWidget* botao, const QString& descricao);
+
 // A screen's title bar: the back icon on the left (left out when nomeVoltar is
 // empty), the title in bold, and the layout to put more buttons on the right.
 struct TBarraTitulo {

@@ -228,6 +228,13 @@ TEST_F(DialogosTest, DataEntryFlow) {
   EXPECT_TRUE(g.manteve);
   TDialogos::EntradaCancel();
   EXPECT_EQ(r, 2);
+
+  // A caption that is a key shows as its translation, upper-cased, like a title.
+  TDialogos::InputDados("Informacao", "Informe o valor", h, 4, 1);
+  EXPECT_EQ(g.entrada.FTitulo, "INFORMAÇÃO");
+  TDialogos::InputEmail("Detalhe", "Digite o e-mail", h);
+  EXPECT_EQ(g.entrada.FTitulo, "VERIFIQUE O CABO");
+  TDialogos::EntradaCancel();
   EXPECT_EQ(texto, "");
 
   TDialogos::InputEmail("e-mail", "Informe", h);

@@ -285,6 +285,9 @@ TEST_F(BuscaAutomatica, TheStopButtonEndsAtTheNextTransitionKeepingTheAnsweredUn
   while (tela && UltimaTag() != 104 && Tempo().Agora() < limite) Avanca(100);
   ASSERT_EQ(UltimaTag(), 104);
   ASSERT_TRUE(tela->FBotaoParar);
+  // The stop button shows only an icon: screen readers and automation find it by its name.
+  EXPECT_EQ(tela->FBotaoParar->accessibleName(), "Parar a busca");
+  EXPECT_EQ(tela->FBotaoParar->toolTip(), "Parar a busca");
   Clica(tela->FBotaoParar);
   Roda(60000);
   ASSERT_TRUE(tela);
