@@ -457,8 +457,8 @@ TEST_F(TelaDiagnostico, ZintraSabeOTipoDoSistemaSuaAlturaEVoltaAoInicioNaTrocaDe
   } casos[] = {{"IJ", true}, {"AB", false}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.sigla);
-    SistemaDiagnostico().Sigla = c.sigla;
-    ASSERT_TRUE(sessao->Vexlin().RequestCheckZINTRA(SistemaDiagnostico().ModeloFlx, 102));
+    s.Sigla = c.sigla;
+    ASSERT_TRUE(sessao->Vexlin().RequestCheckZINTRA(s.ModeloFlx, 102));
     ASSERT_TRUE(sessao->Vexlin().ZintraAvailable());
     TfrmDiagnostico* d = Abre();
     ASSERT_NE(d, nullptr);
