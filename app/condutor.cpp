@@ -128,6 +128,9 @@ bool TCondutor::Clica(const QString& texto) {
             break;
           }
         }
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      // A field is tapped by its grey prompt (or what it holds) to type into it.
+      if (Limpo(e->placeholderText()) == alvo || e->accessibleName() == alvo) botao = e;
     } else if (auto* tb = qobject_cast<QTabBar*>(w)) {
       for (int i = 0; i < tb->count(); ++i)
         if (tb->isTabVisible(i) && tb->isTabEnabled(i) && Limpo(tb->tabText(i)) == alvo) {

@@ -31,8 +31,9 @@ class TCondutor {
   bool Espera(const QString& texto, int ms = 60000);
   bool EsperaQue(const std::function<bool()>& ate, int ms = 60000);
   // Clicks the visible, enabled button (by its text, or an icon button by its
-  // accessible name or tooltip), list row (by its first line) or label whose text is
-  // texto; a dialog over the pages takes every click. False when there is none.
+  // accessible name or tooltip), text field (by its grey prompt), list row (by its
+  // first line), tab or label whose text is texto; a dialog over the pages takes
+  // every click. False when there is none or something else lies on top of it.
   bool Clica(const QString& texto);
   // Clicks the row of a visible list whose text contains texto.
   bool ClicaLinhaCom(const QString& texto);

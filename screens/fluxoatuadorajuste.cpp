@@ -59,6 +59,10 @@ TFluxoAtuadorAjuste::TFluxoAtuadorAjuste(TClassDiagVexlin& sessao) : FSessao(ses
   tmrErro.OnTimer = vigia([this] { Protege("tmrErroTimer", [this] { tmrErroTimer(); }); });
   tmrLimpaPids.OnTimer = vigia([this] { Protege("tmrLimpaPidsTimer", [this] { tmrLimpaPidsTimer(); }); });
   tmrFechaForm.OnTimer = vigia([this] { Protege("tmrFechaFormTimer", [this] { tmrFechaFormTimer(); }); });
+  tmrAguardaFim.OnTimer = vigia([this] {
+    tmrAguardaFim.SetEnabled(false);
+    FechaForm();
+  });
 }
 
 TFluxoAtuadorAjuste::~TFluxoAtuadorAjuste() {
@@ -88,7 +92,7 @@ void TFluxoAtuadorAjuste::Habilita(bool h) {
 
 void TFluxoAtuadorAjuste::ParaTimers() {
   for (TTimer* t : {&tmrInicia, &tmrLerFrames, &tmrParam, &tmrFechaMsg, &tmrBlink, &tmrErro, &tmrLimpaPids,
-                    &tmrFechaForm})
+                    &tmrFechaForm, &tmrAguardaFim})
     t->SetEnabled(false);
 }
 
@@ -102,7 +106,9 @@ bool TFluxoAtuadorAjuste::Open(int id, TTipoTeste tipo) {
   try {
     FTipoTeste = tipo;
     FID = id;
-    FHabilitados = true;
+    // The command buttons wait for the test to be prepared on the device: a tap
+    // before that would start a test the preparation then configures again.
+    FHabilitados = false;
     if (Ajuste())
       FSessao.SetAjuste(id);
     else
@@ -211,6 +217,7 @@ void TFluxoAtuadorAjuste::tmrIniciaTimer() {
       TClassAtuadorAjuste* t = Teste();
       tmrLerFrames.SetInterval(t && t->TemParam() ? 25 : 100);
       tmrLerFrames.SetEnabled(true);
+      Habilita(true);
     } else {
       tmrErro.SetEnabled(true);
     }
@@ -276,8 +283,10 @@ void TFluxoAtuadorAjuste::acnFecharExecute() {
     FechaAposFalha();
     return;
   }
-  // The device no longer holds the test: end as when it reports the end itself.
-  FechaForm();
+  // The device reports the end of the test it was asked to end: that report is
+  // this screen's to take (FechaForm), or it would reach the next test's screen
+  // and close it. A device that says nothing more is not waited for long.
+  tmrAguardaFim.SetEnabled(true);
 }
 
 void TFluxoAtuadorAjuste::FechaAposFalha() {

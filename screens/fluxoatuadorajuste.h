@@ -83,6 +83,9 @@ class TFluxoAtuadorAjuste : public QObject {
   TTimer tmrErro{500};
   TTimer tmrLimpaPids{500};
   TTimer tmrFechaForm{500};
+  // After the exit icon ended the test: the device's own end report is awaited
+  // (read every 100 ms) for this long before the screen closes without it.
+  TTimer tmrAguardaFim{1000};
 
  private:
   TClassAtuadorAjuste* Teste() const;

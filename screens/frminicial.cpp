@@ -168,9 +168,16 @@ void TfrmInicial::RemoveTela(TTela* tela) {
   }
   const bool naFrente = FPilha->currentWidget() == tela;
   FPilha->removeWidget(tela);
+  FHistorico.removeAll(QPointer<QWidget>(tela));
   if (naFrente) {
-    // The screen behind comes forward: the selection screen when it exists.
-    if (FSelecao && FPilha->indexOf(FSelecao) >= 0)
+    // The screen behind comes forward: the one that was in front before it (the
+    // diagnosis after the login it asked for), else the selection screen.
+    QWidget* antes = nullptr;
+    for (qsizetype i = FHistorico.size() - 1; i >= 0 && !antes; --i)
+      if (FHistorico[i] && FPilha->indexOf(FHistorico[i]) >= 0) antes = FHistorico[i];
+    if (antes)
+      FPilha->setCurrentWidget(antes);
+    else if (FSelecao && FPilha->indexOf(FSelecao) >= 0)
       FPilha->setCurrentWidget(FSelecao);
     else
       FPilha->setCurrentIndex(FPilha->count() - 1);
@@ -188,6 +195,8 @@ void TfrmInicial::TrazParaFrente(QWidget* tela) {
   }
   if (FPilha->indexOf(tela) < 0) return;
   FPilha->setCurrentWidget(tela);
+  FHistorico.removeAll(QPointer<QWidget>(tela));
+  FHistorico.append(tela);
   tela->setFocus();
 }
 

@@ -4,6 +4,7 @@
 // at a time) with the dialogs laid over them, owns the start sequence from the
 // internet check to the selection screen's start page, and the finish.
 #include <QMainWindow>
+#include <QList>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -89,6 +90,9 @@ class TfrmInicial : public QMainWindow {
 
   TOpcoesInicio FOpcoes;
   QStackedWidget* FPilha = nullptr;
+  // The pages in the order they came forward: closing the one in front brings back
+  // the one before it.
+  QList<QPointer<QWidget>> FHistorico;
   QWidget* FFundo = nullptr;
   QWidget* FCamada = nullptr;
   std::unique_ptr<TApresentadorWidgets> FApresentador;

@@ -35,7 +35,7 @@ shots = sys.argv[2] if len(sys.argv) > 2 else None
 tovra = os.path.join(build, "app", "tovra")
 if not os.access(tovra, os.X_OK):
     fail("no program at " + tovra)
-for tool in ("Xvfb", "dbus-launch", "xdotool"):
+for tool in ("Xvfb", "dbus-daemon", "xdotool"):
     if not shutil.which(tool):
         skip(tool + " is not installed (scripts/setup installs it)")
 try:
@@ -85,15 +85,12 @@ try:
     env = dict(os.environ)
     env["DISPLAY"] = display
     # A private session bus with the accessibility bus on it.
-    out = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True, text=True)
-    if out.returncode != 0:
-        skip("dbus-launch failed: " + out.stderr.strip())
-    for m in re.finditer(r"(DBUS_SESSION_BUS_ADDRESS|DBUS_SESSION_BUS_PID)='([^']*)'", out.stdout):
-        env[m.group(1)] = m.group(2)
-    if "DBUS_SESSION_BUS_PID" in env:
-        procs.append(type("P", (), {"poll": lambda s: None,
-                                    "terminate": lambda s: os.kill(int(env["DBUS_SESSION_BUS_PID"]), signal.SIGTERM),
-                                    "wait": lambda s, t=None: None, "kill": lambda s: None})())
+    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env, stdout=subprocess.PIPE,
+                stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        skip("dbus-daemon gave no session bus")
+    env["DBUS_SESSION_BUS_ADDRESS"] = address
     os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
     launcher = "/usr/libexec/at-spi-bus-launcher"
     if not os.path.exists(launcher):
@@ -206,7 +203,15 @@ try:
         click(label)
     click("MAGNETI MARELLI IAW 4SF", contains=True)
     click("Executar Diagnóstico")
-    click("Solicitar Falhas", timeout=120)
+    # The preparation ends with the control unit answering.
+    if find(lambda t: t == "Comunicação ativa", timeout=120) is None:
+        shot("j1_sem_comunicacao")
+        fail("the control unit never answered; on screen: " + " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
+    for _ in range(100):
+        if find(lambda t: t == "Comunicação ativa", timeout=0.2) is None:
+            break
+        time.sleep(0.2)
+    click("Solicitar Falhas", timeout=30)
     row = find(lambda t: re.match(r"^P[0-9A-F]{4}", t) is not None, timeout=60)
     shot("j1_falhas")
     if row is None:

@@ -129,6 +129,9 @@ TEST_F(FluxoAtuador, ExitIconEndsTheTestOnTheDeviceAndCloses) {
   Comandos();
   f->acnFecharExecute();
   EXPECT_EQ(Comandos(), (QStringList{"32", "24", "36"}));
+  // The device's own end report is awaited a moment; this one sends none.
+  Avanca(500);
+  EXPECT_EQ(fechou, 0);
   Avanca(1500);
   EXPECT_EQ(fechou, 1);
 }
@@ -176,4 +179,17 @@ TEST_F(FluxoAtuador, ATestTheDeviceRefusesShowsTheFailureAndCloses) {
 }
 
 }  // namespace
+// The command buttons wait for the test's preparation on the device: a tap before
+// it would start a test that the preparation then configures again.
+TEST_F(FluxoAtuador, TheButtonsWaitForTheTestToBePrepared) {
+  f = std::make_unique<TFluxoAtuadorAjuste>(*s);
+  f->FEventClose = [this] { ++fechou; };
+  ASSERT_TRUE(f->Open(kAjuste, TTipoTeste::ttAjuste));
+  f->AoMostrar();
+  EXPECT_FALSE(f->BotoesHabilitados());
+  Avanca(200);
+  EXPECT_EQ(Comandos(), (QStringList{"36", "27", "30:0008", "31"}));
+  EXPECT_TRUE(f->BotoesHabilitados());
+}
+
 }  // namespace tovra

@@ -17,6 +17,7 @@
 #include "screens/dialogos_widgets.h"
 #include "screens/frminicial.h"
 #include "screens/frmselecao.h"
+#include "screens/tela.h"
 #include "tests/support/telas_teste.h"
 
 using namespace tovra;
@@ -276,3 +277,21 @@ TEST_F(Inicio, TheFinishSavesTheSettingsAndClosesTheCatalogue) {
 }
 
 }  // namespace
+
+// A screen that closes gives the front back to the one that was there before it
+// (the diagnosis after the login it asked for), not always to the selection.
+TEST_F(Inicio, ClosingAScreenBringsBackTheOneBeforeIt) {
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto());
+  auto* diagnostico = new TTela("TfrmDiagnostico");
+  diagnostico->Mostra();
+  auto* login = new TTela("TfrmLoginBrevanta");
+  login->Mostra();
+  ASSERT_EQ(inicial->TelaNaFrente(), login);
+  login->Fecha();
+  EXPECT_EQ(inicial->TelaNaFrente(), diagnostico);
+  diagnostico->Fecha();
+  ASSERT_NE(inicial->TelaNaFrente(), nullptr);
+  EXPECT_EQ(inicial->TelaNaFrente()->NomeClasse(), "TfrmSelecao");
+  Processa();
+}
