@@ -71,8 +71,8 @@ class TCentro : public QWidget {
     if (!Pilha) return;
     Pilha->setGeometry(rect());
     // The screens laid over the pages cover them whole.
-    for (QObject* o : Pilha->children())
-      if (auto* t = qobject_cast<TTela*>(o); t && t->Sobreposta()) t->setGeometry(Pilha->rect());
+    for (QObject* o : children())
+      if (auto* t = qobject_cast<TTela*>(o); t && t->Sobreposta()) t->setGeometry(rect());
   }
 };
 
@@ -152,10 +152,11 @@ float TfrmInicial::Escala() const { return g_escala; }
 
 void TfrmInicial::AdicionaTela(TTela* tela) {
   if (tela->Sobreposta()) {
-    // Not a page: a child of the pages' area laid over the page in front, so the
-    // screen below stays painted under its veil.
-    if (tela->parentWidget() != FPilha) tela->setParent(FPilha);
-    tela->setGeometry(FPilha->rect());
+    // Not a page: laid over the page in front (a sibling of the pages' stack, so
+    // the screen below stays painted under its veil and screen readers, which see
+    // only the current page of a stack, find it too).
+    if (tela->parentWidget() != FCamada) tela->setParent(FCamada);
+    tela->setGeometry(FCamada->rect());
     return;
   }
   if (FPilha->indexOf(tela) < 0) FPilha->addWidget(tela);
@@ -186,10 +187,13 @@ void TfrmInicial::RemoveTela(TTela* tela) {
 
 void TfrmInicial::TrazParaFrente(QWidget* tela) {
   if (auto* t = qobject_cast<TTela*>(tela); t && t->Sobreposta()) {
-    if (t->parentWidget() != FPilha) return;
-    t->setGeometry(FPilha->rect());
+    if (t->parentWidget() != FCamada) return;
+    t->setGeometry(FCamada->rect());
     t->show();
     t->raise();
+    // The dialogs stay over every screen.
+    for (QObject* o : FCamada->children())
+      if (auto* w = qobject_cast<QWidget*>(o); w && w != FPilha && !qobject_cast<TTela*>(w) && w->isVisible()) w->raise();
     t->setFocus();
     return;
   }
@@ -202,7 +206,7 @@ void TfrmInicial::TrazParaFrente(QWidget* tela) {
 
 TTela* TfrmInicial::TelaNaFrente() const {
   // A screen laid over the pages is in front of them (the last raised first).
-  const QObjectList filhos = FPilha->children();
+  const QObjectList filhos = FCamada->children();
   for (auto it = filhos.crbegin(); it != filhos.crend(); ++it)
     if (auto* t = qobject_cast<TTela*>(*it); t && t->Sobreposta() && t->isVisible() && !t->Fechando()) return t;
   return qobject_cast<TTela*>(FPilha->currentWidget());

@@ -217,16 +217,24 @@ try:
     if row is None:
         fail("no fault rows")
     print("fault row: " + text_of(row))
-    # Out through the exit icon, as a mechanic closes the program at the end of the day.
-    click("Fechar", timeout=30)  # closes the diagnosis
-    click("OK", timeout=30)
-    for t in range(60):
-        if find(lambda t: t == "Sair", timeout=1) is not None:
+    # The tips tutorial of the first fault list goes by; then out through the exit
+    # icon, as a mechanic closes the program at the end of the day.
+    for _ in range(8):
+        if find(lambda t: t == "Próximo", timeout=3) is None:
             break
-    click("Sair")
-    sim = find(lambda t: t in ("Sim", "OK"), timeout=10)
-    if sim is not None:
-        click(text_of(sim))
+        click("Próximo")
+    if find(lambda t: t.startswith("Clique na falha"), timeout=2) is not None:
+        click("Fechar")
+    click("Fechar o diagnóstico", timeout=30)
+    click("OK", timeout=30)
+    if find(lambda t: t.startswith("Não esqueça o equipamento"), timeout=30) is None:
+        fail("no reminder of the device after the diagnosis")
+    click("OK", timeout=30)
+    shot("j1_fim")
+    click("Sair do programa", timeout=30)
+    confirma = find(lambda t: t in ("Sim", "OK"), timeout=10)
+    if confirma is not None:
+        click(text_of(confirma))
     try:
         app.wait(30)
     except subprocess.TimeoutExpired:
