@@ -191,7 +191,8 @@ TEST_F(TelaDadosAoVivo, ActuatorScreenCentresOneButtonAndShowsTheWatchedValue) {
   EXPECT_TRUE(b->isEnabled());
   EXPECT_TRUE(a->lstParametros->item(0)->text().startsWith("Pressao (bar)\n"));
   Clica(a->btnFechar);
-  Avanca(1500);
+  // This device sends no end report of its own: the screen waits for one a moment.
+  Avanca(2500);
   EXPECT_EQ(fechouTeste, 1);
   a->Fecha();
 }

@@ -1,0 +1,138 @@
+// J1 on the real clock: `tovra --demo` as TPrograma builds it (tovra-devserver and
+// the demo vehicle's device, tovra-devicesim on a pseudo-terminal), walked by the
+// driver from the start page: PALIO FIRE 1.0 FLEX's injection, its faults, five
+// seconds of live values, the close and the reminder, back to the start page.
+// Ten journeys run in one program.
+//
+// Counters: jornada_s (wall time of one journey), cpu_pct (the program's own
+// processor time, this process only, as a share of the journey's wall time),
+// rss_primeira_mb (resident memory after the first journey), crescimento_mb
+// (resident memory after the tenth against after the first).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <unistd.h>
+
+#include "app/condutor.h"
+#include "app/programa.h"
+#include "screens/frminicial.h"
+
+using namespace tovra;
+
+namespace {
+
+double CpuProcesso() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double RssMb() {
+  QFile f("/proc/self/statm");
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> campos = f.readAll().split(' ');
+  return campos.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// One J1 as a mechanic walks it; the step that failed, empty when it went through.
+QString Jornada(TCondutor& c) {
+  auto passo = [&](bool ok, const char* nome) { return ok ? QString() : QString::fromUtf8(nome); };
+  QString erro;
+  auto faz = [&](bool ok, const char* nome) {
+    if (erro.isEmpty()) erro = passo(ok, nome);
+    return erro.isEmpty();
+  };
+  faz(c.Clica(QString::fromUtf8("Veículos leves")), "Veículos leves");
+  for (const char* p : {"FIAT", "PALIO", "PALIO FIRE 1.0 FLEX", "INJEÇÃO ELETRÔNICA"})
+    faz(c.Espera(QString::fromUtf8(p), 20000) && c.Clica(QString::fromUtf8(p)), p);
+  faz(c.ClicaLinhaCom("MAGNETI MARELLI IAW 4SF"), "system row");
+  faz(c.Espera(QString::fromUtf8("Executar Diagnóstico"), 20000) && c.Clica(QString::fromUtf8("Executar Diagnóstico")),
+      "Executar Diagnóstico");
+  faz(c.Espera(QString::fromUtf8("Comunicação ativa"), 60000), "Comunicação ativa");
+  faz(c.EsperaQue([&] { return !c.Visivel(QString::fromUtf8("Comunicação ativa")); }, 20000), "notice gone");
+  faz(c.Clica("Solicitar Falhas"), "Solicitar Falhas");
+  faz(c.Espera(QString::fromUtf8("P0105 - Sensor MAP - circuito (versão anterior) - Falha presente"), 30000), "faults");
+  // The tips tutorial shows once per program run.
+  if (erro.isEmpty() && c.Espera(QString::fromUtf8("Bem vindo à plataforma Brevanta. Vamos apresentar as novas "
+                                                   "funcionalidades dessa fantástica ferramenta."),
+                                 3000)) {
+    for (int i = 0; i < 8 && c.Clica(QString::fromUtf8("Próximo")); ++i) {
+    }
+    faz(c.Clica("Fechar"), "tutorial");
+  }
+  faz(c.Clica(QString::fromUtf8("PARÂMETROS")), "PARÂMETROS");
+  for (const char* p : {"Rotação do motor (rpm)", "Temperatura do líquido de arrefecimento (°C)",
+                        "Tensão da bateria (V)", "Sonda lambda 1 - tensão (V)"})
+    faz(c.Clica(QString::fromUtf8(p)), p);
+  faz(c.Clica(QString::fromUtf8("Inicia Contínuo")), "Inicia Contínuo");
+  faz(c.Espera("Finalizar", 20000), "values screen");
+  if (erro.isEmpty()) c.Avanca(5000);
+  faz(c.Clica("Finalizar"), "Finalizar");
+  faz(c.Espera("ATUADORES", 20000), "back to the diagnosis");
+  faz(c.Clica(QString::fromUtf8("Fechar o diagnóstico")), "Fechar o diagnóstico");
+  faz(c.Espera(QString::fromUtf8("Deseja encerrar o diagnóstico?"), 20000) && c.Clica("OK"), "close question");
+  faz(c.Espera(QString::fromUtf8("Não esqueça o equipamento conectado ao veículo"), 20000) && c.Clica("OK"),
+      "reminder");
+  faz(c.Clica(QString::fromUtf8("Início")), "Início");
+  faz(c.Espera(QString::fromUtf8("Veículos leves"), 20000), "start page");
+  return erro;
+}
+
+}  // namespace
+
+static void BM_JornadaJ1RelogioReal(benchmark::State& state) {
+  QTemporaryDir docs;
+  qputenv("TOVRA_DOCUMENTS", docs.path().toUtf8());
+  TOpcoesPrograma o;
+  o.Demo = true;
+  o.PastaPrograma = QCoreApplication::applicationDirPath() + "/../app";
+  TPrograma programa(o);
+  if (!programa.Monta()) {
+    state.SkipWithError(programa.Erro().toStdString().c_str());
+    return;
+  }
+  programa.Inicial().resize(1280, 800);
+  programa.Inicial().show();
+  programa.Inicia();
+  TCondutor c(programa.Inicial(), nullptr);
+  if (!c.Espera(QString::fromUtf8("Veículos leves"), 60000)) {
+    state.SkipWithError("the start page did not come");
+    return;
+  }
+  if (c.Espera(QString::fromUtf8("Existe uma atualização do catálogo. Deseja atualizar agora?"), 10000))
+    c.Clica("Cancelar");
+
+  double parede = 0, cpu = 0, rssPrimeira = 0, rssUltima = 0;
+  int n = 0;
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    const double c0 = CpuProcesso();
+    const QString erro = Jornada(c);
+    if (!erro.isEmpty()) {
+      state.SkipWithError(("journey stopped at: " + erro).toStdString().c_str());
+      return;
+    }
+    cpu += CpuProcesso() - c0;
+    parede += double(t.nsecsElapsed()) / 1e9;
+    ++n;
+    (n == 1 ? rssPrimeira : rssUltima) = RssMb();
+  }
+  state.counters["jornada_s"] = parede / n;
+  state.counters["cpu_pct"] = 100.0 * cpu / parede;
+  state.counters["rss_primeira_mb"] = rssPrimeira;
+  state.counters["crescimento_mb"] = rssUltima - rssPrimeira;
+}
+BENCHMARK(BM_JornadaJ1RelogioReal)->Iterations(10)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
