@@ -62,13 +62,20 @@ bool FluxoAtualiza(TClassAtualizacao& a) {
       QString erro;
       tabelas = a.AtualizaTabelas(erro);
       if (!tabelas) TDialogos::MensagemShowFmt("Falha", "FalhaAtualizarDTB", {erro});
+      // Tables that could not be written stay as they were; the user hears of it.
+      else if (!a.TabelasNaoGravadas().isEmpty())
+        TDialogos::MensagemShowFmt("Falha", "FalhaAtualizarDTB", {a.TabelasNaoGravadas()});
     } catch (const std::exception& e) {
       TDebug::Linha("Erro FAtualizacao.AtualizaTabelas: " + Msg(e));
     }
     if (tabelas) {
       try {
         ok = a.BaixarZips();
-        if (!ok) TDialogos::MensagemShow("Falha", "FalhaAtualizarFlx");
+        if (!ok && !a.PacotesRecusados().isEmpty())
+          TDialogos::MensagemShowDetalhe("Falha", "FalhaAtualizarFlx",
+                                         "Pacote recusado: assinatura ausente ou inválida.\n" + a.PacotesRecusados());
+        else if (!ok)
+          TDialogos::MensagemShow("Falha", "FalhaAtualizarFlx");
       } catch (const std::exception& e) {
         TDebug::Linha("Erro FAtualizacao.BaixarZips: " + Msg(e));
         ok = false;
