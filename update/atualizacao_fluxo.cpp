@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/jsonini.h"
@@ -40,6 +41,18 @@ QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelea
   for (const Passo& p : passos) {
     const QString erro = BaixaUmArquivo(baixa, p.pastaServidor, p.pastaLocal, p.local, p.servidor);
     if (!erro.isEmpty()) return erro;
+  }
+  // The device application is a script package too: it stays only with the maker's
+  // signature beside it.
+  const QString app = Pastas::Zips() + nomes::kAppZip;
+  const QString sig = QString(nomes::kAppZip) + kExtensaoAssinatura;
+  BaixaUmArquivo(baixa, raizRelease + "v3/", Pastas::Zips(), sig, sig);
+  if (const TResultadoAssinatura a = VerificaAssinaturaArquivo(app); a != TResultadoAssinatura::raValida) {
+    QFile::remove(app);
+    QFile::remove(Pastas::Zips() + sig);
+    const QString erro = "Pacote recusado (" + TextoResultadoAssinatura(a) + "): " + nomes::kAppZip;
+    TDebug::Linha(erro);
+    return erro;
   }
   return QString();
 }

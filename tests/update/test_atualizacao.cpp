@@ -576,6 +576,20 @@ TEST_F(AtualizacaoTest, AScriptPackageWithoutAValidSignatureIsRefused) {
   EXPECT_EQ(ReadAll(Pastas::Zips() + "00125.flx"), "script 125");
 }
 
+// The device application fetched at every start is a script package too: without
+// a valid signature the start's fetch fails with the reason and the zip does not stay.
+TEST_F(AtualizacaoTest, TheDeviceApplicationNeedsItsSignatureToo) {
+  Servidor().AssinaPacotes();
+  Publica("files/v3/00700_app.zip", Zip({{"00700.app", "app trocado"}}));
+  PromoveListasPacotes();
+  const QString erro = BaixaListasCatalogo(BaixaPorHttp(&FHttp), TServicos::ReleaseServidor());
+  EXPECT_EQ(erro, QString::fromUtf8("Pacote recusado (assinatura inválida): 00700_app.zip"));
+  EXPECT_FALSE(QFile::exists(Pastas::Zips() + "00700_app.zip"));
+  Servidor().AssinaPacotes();
+  EXPECT_EQ(BaixaListasCatalogo(BaixaPorHttp(&FHttp), TServicos::ReleaseServidor()), "");
+  EXPECT_TRUE(QFile::exists(Pastas::Zips() + "00700_app.zip"));
+}
+
 // A package zip already on disk is unpacked again only when the signature beside
 // it verifies; otherwise it is fetched anew.
 TEST_F(AtualizacaoTest, AZipOnDiskWithoutAValidSignatureIsFetchedAgain) {
