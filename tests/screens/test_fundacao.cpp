@@ -229,8 +229,11 @@ TEST_F(DialogosWidgets, TextsFromOutsideAreShownAsPlainText) {
   rotulo->show();
   Processa();
   EXPECT_EQ(rotulo->textFormat(), Qt::PlainText);
-  for (QLabel* l : Janela()->findChildren<QLabel*>())
-    if (l->isVisible()) EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
+  for (QLabel* l : Janela()->findChildren<QLabel*>()) {
+    if (l->isVisible()) {
+      EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
+    }
+  }
   delete rotulo;
 }
 
