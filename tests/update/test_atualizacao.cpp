@@ -540,7 +540,8 @@ TEST_F(AtualizacaoTest, AScriptPackageWithoutAValidSignatureIsRefused) {
       {"assinatura ilegivel", [&](const QString& zip) { Publica("files/zips/" + zip + ".sig", "nada disso"); }},
       {"outra chave", [&](const QString& zip) {
          const TParChaves outra = GeraParChaves();
-         Servidor().DefineChaveAssinatura(outra.FSecreta);
+         Publica("files/zips/" + zip + ".sig",
+                 TextoAssinatura(AssinaDados(ReadAll(Servido() + "files/zips/" + zip), outra.FSecreta)));
        }},
   };
   for (const Caso& c : casos) {
@@ -566,7 +567,6 @@ TEST_F(AtualizacaoTest, AScriptPackageWithoutAValidSignatureIsRefused) {
     // Back to a sound server for the next case.
     Servidor().LimpaFalhas();
     QFile::remove(Servido() + "files/zips/" + zip + ".sig");
-    Servidor().DefineChaveAssinatura({});
   }
   // Signed as it is: fetched, checked and unpacked.
   Pacote("00125.flx", "script 125");
