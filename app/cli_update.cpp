@@ -1,17 +1,20 @@
 // tovra-cli update: the start-up fetch of the catalogue lists and the catalogue
 // update, as the program runs them, with progress on standard error.
 #include <QFile>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 
 #include "app/cli.h"
 #include "catalogue/dmtovra.h"
+#include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/dialogos_texto.h"
 #include "common/dicionario.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
+#include "online/http_transporte.h"
 #include "online/restlib.h"
 #include "online/servicos_config.h"
 #include "update/atualizacao_fluxo.h"
@@ -44,6 +47,8 @@ void ParaSePedido(const QString& chave, const QStringList& args) {
 int Update(const TArgs& a) {
   if (a.TemOpcao("server")) {
     TServicos::Define(TClassServicosConfig::DoServidorLocal(a.Opcao("server")));
+    // The stand-in server on this machine signs its demo release with the demo key.
+    if (HostLoopback(QUrl(a.Opcao("server")).host())) TChavesConfiaveis::ConfiaChaveDemo();
   }
   const bool aplicar = a.TemOpcao("apply");
   TApresentadorTexto apresentador(kResultadoCancel);
@@ -61,7 +66,7 @@ int Update(const TArgs& a) {
     try {
       QFile::remove(Pastas::Base() + nomes::kDicMsgs);
       QFile::remove(Pastas::Base() + nomes::kDicFrmBrevanta);
-      ExtraiZip(Pastas::Base() + nomes::kDicionariosZip, Pastas::Base(), false);
+      ExtraiDicionarios(Pastas::Base() + nomes::kDicionariosZip, Pastas::Base());
     } catch (const std::exception& e) {
       Err(QString::fromUtf8(e.what()));
     }
@@ -118,7 +123,8 @@ int Update(const TArgs& a) {
 }
 
 TCliRegistro rUpdate{"update",
-                     "[--server URL] [--apply] [--debug]: fetches the catalogue lists, checks for an update and applies it", &Update};
+                     "[--server URL] [--apply] [--debug]: fetches the catalogue lists, checks for an update and applies it "
+                     "(a --server on this machine is the stand-in: its demo signing key is trusted)", &Update};
 
 }  // namespace
 }  // namespace tovra::cli

@@ -20,11 +20,13 @@
 #include "app/gui_sinais.h"
 #include "app/programa.h"
 #include "catalogue/dmtovra.h"
+#include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/protege.h"
 #include "common/tempo.h"
+#include "online/chaveiro.h"
 #include "screens/frminicial.h"
 #include "screens/tema.h"
 
@@ -72,6 +74,11 @@ int main(int argc, char** argv) {
   p.addOption({"exit-when-ready", "Ends once the start page is shown and prints how long it took."});
   p.addOption({"tour", "Runs the demo offscreen and photographs every screen state into DIR.", "DIR"});
   p.process(app);
+  // The Brevanta password goes to the desktop keyring (the tour, offscreen, keeps
+  // it in its own settings file).
+  if (!p.isSet("tour")) DefineChaveiro(CriaChaveiroDesktop());
+  // The demo's stand-in server signs its release with the demo key.
+  if (p.isSet("demo") || p.isSet("tour")) TChavesConfiaveis::ConfiaChaveDemo();
 
   int codigo = 0;
   try {

@@ -31,6 +31,7 @@
 
 #include "catalogue/carga_sql.h"
 #include "catalogue/dmtovra.h"
+#include "common/assinatura.h"
 #include "common/dbtojson.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
@@ -153,6 +154,8 @@ void BM_ReferenciaSqlite3(benchmark::State& st) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // The stand-in server signs its packages with the demo key.
+  TChavesConfiaveis::ConfiaChaveDemo();
   benchmark::Initialize(&argc, argv);
   QString dados = qEnvironmentVariable("TOVRA_FULLSCALE_DIR", "data/fullscale");
   if (!dados.endsWith('/')) dados += '/';

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <stdexcept>
 
 #include "common/pastas.h"
@@ -13,6 +14,78 @@ QString DebugNomeArquivo(const QDateTime& t) { return t.toString("yyMMdd_HHmmssz
 
 namespace {
 QString Carimbo(const QDateTime& t) { return DebugHora(t) + ": "; }
+
+constexpr QFileDevice::Permissions kSoDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool TemArroba(const QString& s) { return s.contains('@') || s.contains("%40", Qt::CaseInsensitive); }
+
+bool NomeDeSenha(const QString& nome) {
+  static const QStringList nomes = {"senha", "password", "passwd", "pass", "pw", "pwd", "token", "chave", "key"};
+  return nomes.contains(nome.toLower());
+}
+}  // namespace
+
+QString MascaraUrl(const QString& url) {
+  const qsizetype esquema = url.indexOf("://");
+  if (esquema < 0) return url;
+  const qsizetype inicioAut = esquema + 3;
+  qsizetype fimAut = inicioAut;
+  while (fimAut < url.size() && url[fimAut] != '/' && url[fimAut] != '?' && url[fimAut] != '#') ++fimAut;
+  QString autoridade = url.mid(inicioAut, fimAut - inicioAut);
+  const qsizetype arroba = autoridade.lastIndexOf('@');
+  if (arroba >= 0) autoridade = "***" + autoridade.mid(arroba);
+  QString resto = url.mid(fimAut);
+  QString fragmento;
+  if (const qsizetype h = resto.indexOf('#'); h >= 0) {
+    fragmento = resto.mid(h);
+    resto.truncate(h);
+  }
+  QString consulta;
+  if (const qsizetype q = resto.indexOf('?'); q >= 0) {
+    consulta = resto.mid(q + 1);
+    resto.truncate(q);
+  }
+  QStringList segmentos = resto.split('/');
+  for (QString& seg : segmentos)
+    if (TemArroba(seg)) seg = "***";
+  QString r = url.left(inicioAut) + autoridade + segmentos.join('/');
+  if (!consulta.isNull()) {
+    QStringList pares = consulta.split('&');
+    for (QString& par : pares) {
+      const qsizetype igual = par.indexOf('=');
+      const QString nome = igual >= 0 ? par.left(igual) : par;
+      const QString valor = igual >= 0 ? par.mid(igual + 1) : QString();
+      if (igual >= 0 && (NomeDeSenha(nome) || TemArroba(valor))) par = nome + "=***";
+      else if (igual < 0 && TemArroba(par)) par = "***";
+    }
+    r += "?" + pares.join('&');
+  }
+  if (TemArroba(fragmento)) fragmento = "#***";
+  return r + fragmento;
+}
+
+QString MascaraSigilos(const QString& texto) {
+  // Most lines (device frames, steps) hold neither an address nor an e-mail.
+  if (!texto.contains("://") && !TemArroba(texto)) return texto;
+  static const QRegularExpression url(QStringLiteral(R"([A-Za-z][A-Za-z0-9+.\-]*://[^\s"'<>]+)"));
+  static const QRegularExpression email(
+      QStringLiteral(R"([A-Za-z0-9._%+\-]+(?:@|%40)[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+)"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString r;
+  qsizetype ultimo = 0;
+  auto it = url.globalMatch(texto);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    r += texto.mid(ultimo, m.capturedStart() - ultimo);
+    r += MascaraUrl(m.captured());
+    ultimo = m.capturedEnd();
+  }
+  r += texto.mid(ultimo);
+  r.replace(email, QStringLiteral("***"));
+  return r;
+}
+
+namespace {
 
 void Move(const QString& de, const QString& para) {
   if (QFile::exists(para)) QFile::remove(para);
@@ -31,11 +104,13 @@ void TClassSystemDebug::Abre() {
   QDir().mkpath(FFilePath);
   FFileName = DebugNomeArquivo(QDateTime::currentDateTime()) + ".ndbg";
   FArquivo = std::make_unique<QFile>(FFilePath + FFileName);
-  if (!FArquivo->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // The log holds device serials, addresses and service traces: the user's alone.
+  if (!FArquivo->open(QIODevice::WriteOnly | QIODevice::Truncate, kSoDono)) {
     QString erro = FArquivo->errorString();
     FArquivo.reset();
     throw std::runtime_error(("Falha ao abrir o log " + FFilePath + FFileName + ": " + erro).toStdString());
   }
+  FArquivo->setPermissions(kSoDono);
 }
 
 void TClassSystemDebug::AddText(const QString& texto) {
@@ -87,8 +162,9 @@ void TDebug::Linha(const QString& texto) {
     if (d.info)
       for (const QString& i : *d.info) d.writer->AddInfo(i);
   }
-  d.linhas->append(Carimbo(QDateTime::currentDateTime()) + texto);
-  d.writer->AddText(texto);
+  const QString linha = MascaraSigilos(texto);
+  d.linhas->append(Carimbo(QDateTime::currentDateTime()) + linha);
+  d.writer->AddText(linha);
 }
 
 void TDebug::AddInfo(const QString& texto) {
@@ -120,8 +196,9 @@ void TDebug::SalvaDump(const QString& label) {
     }
     QDir().mkpath(Pastas::Logs());
     QFile f(nome);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, kSoDono))
       throw std::runtime_error(("Falha ao gravar o log " + nome + ": " + f.errorString()).toStdString());
+    f.setPermissions(kSoDono);
     QByteArray tudo;
     for (const QString& l : *d.linhas) tudo += (l + "\n").toUtf8();
     f.write(tudo);

@@ -20,6 +20,14 @@ QString DebugNomeArquivo(const QDateTime& t);
 
 inline constexpr const char* kInfoCabecalho = "*************** INFOS ADICIONAIS";
 
+// An address fit for the log: the user and password before the host, every path
+// segment or query value that holds an e-mail address ("@" or "%40"), and the value
+// of a query parameter named like a password become "***".
+QString MascaraUrl(const QString& url);
+// A log line with every address in it masked as above and every other e-mail
+// address replaced by "***". The debug log passes every line through it.
+QString MascaraSigilos(const QString& texto);
+
 // The live-file writer: one per run, created with the line list.
 class TClassSystemDebug {
  public:

@@ -60,4 +60,28 @@ bool Pastas::ModoTeste() { Garante(); return E().modoTeste; }
 QString Pastas::PastaServidor() { return ModoTeste() ? "homolog/" : "files/"; }
 QString Pastas::ConfLocais() { return Base() + nomes::kConfLocais; }
 
+namespace {
+bool TemControle(const QString& s) {
+  for (QChar c : s)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+  return false;
+}
+}  // namespace
+
+bool NomeArquivoSeguro(const QString& nome) {
+  return !nome.isEmpty() && !nome.contains('/') && !nome.contains('\\') && !nome.contains(':') && nome != "." &&
+         nome != ".." && !TemControle(nome);
+}
+
+bool CaminhoRelativoSeguro(const QString& caminho) {
+  if (caminho.isEmpty() || caminho.startsWith('/') || caminho.startsWith('\\') || caminho.contains(':') ||
+      TemControle(caminho))
+    return false;
+  QString c = caminho;
+  c.replace('\\', '/');
+  for (const QString& parte : c.split('/'))
+    if (parte == "..") return false;
+  return true;
+}
+
 }  // namespace tovra

@@ -64,4 +64,11 @@ class Pastas {
   static void Garante();
 };
 
+// A file name that names a file directly inside its folder: not empty, no "/" or
+// "\\", no drive (":"), no control character, not "." or "..".
+bool NomeArquivoSeguro(const QString& nome);
+// A relative path that stays below its folder: not empty, not absolute, no drive,
+// no control character, and no ".." segment (split at "/" and "\\").
+bool CaminhoRelativoSeguro(const QString& caminho);
+
 }  // namespace tovra

@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include "common/debug.h"
+#include "common/pastas.h"
 
 namespace tovra {
 
@@ -117,7 +118,8 @@ struct Zip {
 };
 }  // namespace
 
-void ExtraiZip(const QString& arquivoZip, const QString& pasta, bool apagarDepois) {
+void ExtraiZip(const QString& arquivoZip, const QString& pasta, bool apagarDepois, qint64 limiteTotal,
+               const TFiltroZip& filtro) {
   int erro = 0;
   Zip zip;
   zip.z = zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_RDONLY, &erro);
@@ -129,30 +131,47 @@ void ExtraiZip(const QString& arquivoZip, const QString& pasta, bool apagarDepoi
     throw std::runtime_error(("Falha ao abrir o zip " + arquivoZip + ": " + msg).toStdString());
   }
   const zip_int64_t n = zip_get_num_entries(zip.z, 0);
-  QStringList destinos;
+  // Every entry is checked before anything is written: its place and the total size.
+  std::vector<std::pair<zip_uint64_t, QString>> entradas;
+  zip_uint64_t total = 0;
   for (zip_int64_t i = 0; i < n; ++i) {
     const char* nome = zip_get_name(zip.z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
     const QString q = QString::fromUtf8(nome ? nome : "");
+    if (filtro && !filtro(q)) {
+      TDebug::Linha("Entrada ignorada no zip " + arquivoZip + ": " + q);
+      continue;
+    }
     const QString destino = CaminhoSeguro(pasta, q);
     if (destino.isEmpty()) {
       TDebug::Linha("Entrada recusada no zip " + arquivoZip + ": " + q);
       throw std::runtime_error(
           ("Entrada do zip fora da pasta de destino, arquivo recusado: " + q + " (" + arquivoZip + ")").toStdString());
     }
-    destinos << destino;
+    if (!destino.endsWith('/')) {
+      zip_stat_t st;
+      zip_stat_init(&st);
+      if (zip_stat_index(zip.z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        throw std::runtime_error(("Falha ao ler o zip " + arquivoZip).toStdString());
+      total += st.size;
+      if (limiteTotal >= 0 && total > static_cast<zip_uint64_t>(limiteTotal)) {
+        TDebug::Linha("Zip grande demais, recusado: " + arquivoZip);
+        throw std::runtime_error(("Zip recusado: o conteúdo passa de " + QString::number(limiteTotal) +
+                                  " bytes (" + arquivoZip + ")").toStdString());
+      }
+    }
+    entradas.push_back({static_cast<zip_uint64_t>(i), destino});
   }
   QDir().mkpath(pasta);
-  for (zip_int64_t i = 0; i < n; ++i) {
-    const QString& destino = destinos[static_cast<qsizetype>(i)];
+  for (const auto& [i, destino] : entradas) {
     if (destino.endsWith('/')) {
       QDir().mkpath(destino);
       continue;
     }
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(zip.z, static_cast<zip_uint64_t>(i), 0, &st) != 0)
+    if (zip_stat_index(zip.z, i, 0, &st) != 0)
       throw std::runtime_error(("Falha ao ler o zip " + arquivoZip).toStdString());
-    zip_file_t* f = zip_fopen_index(zip.z, static_cast<zip_uint64_t>(i), 0);
+    zip_file_t* f = zip_fopen_index(zip.z, i, 0);
     if (!f) throw std::runtime_error(("Falha ao ler o zip " + arquivoZip + ": " + destino).toStdString());
     // The size in the archive's directory is a claim, not a buffer size: the bytes
     // go to the file in pieces as they are inflated, and an entry that gives more
@@ -187,6 +206,21 @@ void ExtraiZip(const QString& arquivoZip, const QString& pasta, bool apagarDepoi
   zip_discard(zip.z);
   zip.z = nullptr;
   if (apagarDepois) QFile::remove(arquivoZip);
+}
+
+bool NomeDicionarioValido(const QString& nome) {
+  return NomeArquivoSeguro(nome) && nome.startsWith("dic_tovra_", Qt::CaseInsensitive) &&
+         nome.endsWith(".ini", Qt::CaseInsensitive) && nome.size() > 14;
+}
+
+QStringList ExtraiDicionarios(const QString& arquivoZip, const QString& pasta) {
+  QStringList extraidos;
+  ExtraiZip(arquivoZip, pasta, false, kLimiteExtracaoDicionarios, [&extraidos](const QString& nome) {
+    if (!NomeDicionarioValido(nome)) return false;
+    extraidos << nome;
+    return true;
+  });
+  return extraidos;
 }
 
 QString NomeSemExtensao(const QString& arquivo) { return QFileInfo(arquivo).completeBaseName(); }

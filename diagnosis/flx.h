@@ -3,7 +3,9 @@
 // "zinfocrc.json" and "zfirmwarecrc.json", how an entry names its file, its zip and
 // its system, and the small file and version helpers that go with them.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "common/jsonobj.h"
@@ -52,11 +54,29 @@ std::unique_ptr<TLista_ZipInfo> CarregaListaZipInfo(const QString& arquivo);
 // Writes a package list (atomically).
 void SalvaListaZipInfo(const TLista_ZipInfo& lista, const QString& arquivo);
 
+// What a zip may unpack at most, all entries together (their declared sizes).
+inline constexpr qint64 kLimiteExtracaoZip = qint64(1) << 30;  // 1 GiB
+// The dictionary package holds a few small text files.
+inline constexpr qint64 kLimiteExtracaoDicionarios = qint64(32) << 20;  // 32 MiB
+
+// Which entries of a zip are taken (by their stored name); the others are skipped.
+using TFiltroZip = std::function<bool(const QString& nome)>;
+
 // Extracts every entry of the zip into the folder, overwriting. An entry whose name
 // would land outside the folder (".." parts, an absolute path) refuses the whole
-// archive before anything is written: std::runtime_error naming the entry. With
-// apagarDepois the zip is deleted after a successful extraction.
-void ExtraiZip(const QString& arquivoZip, const QString& pasta, bool apagarDepois);
+// archive before anything is written: std::runtime_error naming the entry. So does
+// an archive whose entries together declare more than limiteTotal bytes. With a
+// filter, only the entries it takes are looked at and extracted. With apagarDepois
+// the zip is deleted after a successful extraction.
+void ExtraiZip(const QString& arquivoZip, const QString& pasta, bool apagarDepois,
+               qint64 limiteTotal = kLimiteExtracaoZip, const TFiltroZip& filtro = {});
+
+// A dictionary file of the dictionary package: a flat "dic_tovra_*.ini" name.
+bool NomeDicionarioValido(const QString& nome);
+// Unpacks only the dictionary files of the dictionary package into the folder;
+// every other entry (another file, a sub-folder, a path leaving the folder) is
+// skipped and logged. Answers the names extracted.
+QStringList ExtraiDicionarios(const QString& arquivoZip, const QString& pasta);
 
 QString NomeSemExtensao(const QString& arquivo);          // "a/b/00123.flx" -> "00123"
 QString TiraZerosEsquerda(const QString& texto);           // "000A1" -> "A1"

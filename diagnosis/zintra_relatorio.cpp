@@ -30,8 +30,11 @@ QString FaixaZintra(double minimo, double maximo, const QString& unidade, const 
   double inteira = 0;
   // The size of the fractional part decides, whatever the sign.
   const double fracao = std::fabs(std::modf(minimo, &inteira));
+  // Whole numbers only for values a whole number can hold: NaN, an infinity or a
+  // value beyond 64 bits takes the two-decimal form (no integer conversion).
+  const auto inteiro = [](double v) { return std::isfinite(v) && std::fabs(v) < 9.0e18; };
   QString a, b;
-  if (std::round(fracao * 100.0) < 1.0) {
+  if (inteiro(minimo) && inteiro(maximo) && std::round(fracao * 100.0) < 1.0) {
     a = local.toString(static_cast<long long>(std::round(minimo)));
     b = local.toString(static_cast<long long>(std::round(maximo)));
   } else {

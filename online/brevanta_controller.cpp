@@ -4,8 +4,10 @@
 #include "common/dialogos.h"
 #include "common/dicionario.h"
 #include "common/jsonini.h"
+#include "common/pastas.h"
 #include "common/tempo.h"
 #include "online/brevanta_validacao.h"
+#include "online/chaveiro.h"
 #include "online/servicos.h"
 
 namespace tovra {
@@ -218,17 +220,53 @@ bool TClassBrevantaController::CadastrarEmpresa(const QString& email, const QStr
   return true;
 }
 
+QString TClassBrevantaController::ChaveSenha() { return "BREVANTA PW " + Pastas::Base(); }
+
+void TClassBrevantaController::GravaSenha(const QString& senhaTexto) {
+  if (IChaveiro* c = Chaveiro(); c && c->Grava(ChaveSenha(), senhaTexto)) {
+    EscreveConfString(conf::kBrevanta, conf::kPw, kMarcaSenhaNoChaveiro);
+  } else {
+    // No keyring: the settings file (mode 0600) keeps it, as before.
+    EscreveConfString(conf::kBrevanta, conf::kPw, senhaTexto);
+  }
+  SalvaConfLocal();
+}
+
+void TClassBrevantaController::ApagaSenhaSalva() {
+  if (IChaveiro* c = Chaveiro()) c->Apaga(ChaveSenha());
+  EscreveConfString(conf::kBrevanta, conf::kPw, QString());
+}
+
 bool TClassBrevantaController::CarregaLoginSalvo() {
   FEmailOperador = DeBase64(LeConfString(conf::kBrevanta, conf::kOperador));
-  FSenhaTexto = LeConfString(conf::kBrevanta, conf::kPw);
   FManterConectado = LeConfBoolean(conf::kBrevanta, conf::kManterConectado, false);
+  const QString pw = LeConfString(conf::kBrevanta, conf::kPw);
+  IChaveiro* c = Chaveiro();
+  if (pw == QLatin1String(kMarcaSenhaNoChaveiro)) {
+    FSenhaTexto = c ? c->Le(ChaveSenha()).value_or(QString()) : QString();
+  } else {
+    FSenhaTexto = pw;
+    // A password an older version kept in the file moves to the keyring.
+    if (!pw.isEmpty() && c && c->Grava(ChaveSenha(), pw)) {
+      EscreveConfString(conf::kBrevanta, conf::kPw, kMarcaSenhaNoChaveiro);
+      SalvaConfLocal();
+      Log("SENHA MOVIDA PARA O CHAVEIRO");
+    }
+  }
   return !FSenhaTexto.isEmpty();
 }
 
 void TClassBrevantaController::Logout() {
   EscreveConfBoolean(conf::kBrevanta, conf::kManterConectado, false);
+  ApagaSenhaSalva();
   SalvaConfLocal();
   Limpa();
+}
+
+void TClassBrevantaController::AtualizaSenhaSalva(const QString& senhaTexto) {
+  if (Logado()) FSenhaTexto = senhaTexto;
+  if (LeConfString(conf::kBrevanta, conf::kPw).isEmpty()) return;  // nothing saved
+  GravaSenha(senhaTexto);
 }
 
 bool TClassBrevantaController::LoginSalvo() {
@@ -244,10 +282,16 @@ TClassBrevantaController::TResultadoEntrar TClassBrevantaController::EntrarNoSis
   Log("LOGIN BREVANTA OK");
   FSenhaTexto = senhaTexto;
   FManterConectado = manterConectado;
-  EscreveConfString(conf::kBrevanta, conf::kPw, senhaTexto);
   EscreveConfString(conf::kBrevanta, conf::kOperador, ParaBase64(email));
   EscreveConfBoolean(conf::kBrevanta, conf::kManterConectado, manterConectado);
-  if (manterConectado) SalvaConfLocal();
+  // The password is kept for the next start only when the user asks to stay
+  // connected; otherwise any saved copy goes.
+  if (manterConectado) {
+    GravaSenha(senhaTexto);
+  } else {
+    ApagaSenhaSalva();
+    SalvaConfLocal();
+  }
   Log("CONFIG LOCAL SALVO COM SUCESSO");
   if (FScanners && FScanners->NrSerieNaLista(int(nrSerie))) return TResultadoEntrar::Logado;
   Log("ADICIONANDO NR SERIE");

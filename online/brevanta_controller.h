@@ -39,10 +39,20 @@ class TClassBrevantaController {
   bool ObtemOperador(const QString& email);
   bool ObtemScanners(int empresaId);
   // Loads the saved e-mail, password text and keep-connected flag; true when a
-  // saved password exists.
+  // saved password exists. With a keyring the password comes from it ("PW" holds
+  // only kMarcaSenhaNoChaveiro); a password an older version left in the settings
+  // file moves to the keyring here and leaves the file.
   bool CarregaLoginSalvo();
-  // Keep-connected off (saved at once) and the account state emptied.
+  // Keep-connected off, the saved password erased (keyring and settings file, saved
+  // at once) and the account state emptied.
   void Logout();
+  // The operator's password changed on the service: a saved password follows it.
+  void AtualizaSenhaSalva(const QString& senhaTexto);
+
+  // What "PW" holds when the password is in the keyring (never a Base64 text).
+  static constexpr const char* kMarcaSenhaNoChaveiro = "*CHAVEIRO*";
+  // The keyring entry of this installation's saved password (per base folder).
+  static QString ChaveSenha();
 
   // The selection screen's start check: without a company, a saved password with
   // keep-connected on logs in without the login screen. True when it logged in.
@@ -64,6 +74,10 @@ class TClassBrevantaController {
 
  private:
   TClassBrevantaController() = default;
+  // Saves the password for the next start (keyring, else the settings file) or
+  // erases every saved copy; writes the settings file.
+  void GravaSenha(const QString& senhaTexto);
+  void ApagaSenhaSalva();
   std::unique_ptr<TClassBrevantaEmpresa> FEmpresa;
   std::unique_ptr<TClassBrevantaUsuario> FOperador;
   std::unique_ptr<TListaBrevantaScanners> FScanners;

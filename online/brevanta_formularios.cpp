@@ -203,6 +203,10 @@ bool TFormOperador::Confirma(TClassBrevantaUsuario& usuario, bool avisaSemAltera
       TDialogos::MensagemShowDetalhe("Falha", "FalhaAtualizarOperador", resposta);
       return false;
     }
+    // The operator's new password: a login kept for the next start follows it.
+    if (usuario.FEmail.compare(BrevantaController().EmailOperador(), Qt::CaseInsensitive) == 0 &&
+        novo->FPW != usuario.FPW)
+      BrevantaController().AtualizaSenhaSalva(novo->FPW);
     DeJson(ParaJson(*novo), usuario);
     return true;
   } catch (const std::exception& e) {

@@ -80,9 +80,42 @@ int AoProgresso(void* ud, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t u
 
 }  // namespace
 
+bool HostLoopback(const QString& host) {
+  QString h = host.trimmed().toLower();
+  if (h.startsWith('[') && h.endsWith(']')) h = h.mid(1, h.size() - 2);
+  if (h == "localhost" || h == "localhost.") return true;
+  if (h == "::1" || h == "0:0:0:0:0:0:0:1") return true;
+  const QStringList partes = h.split('.');
+  if (partes.size() != 4) return false;
+  for (const QString& p : partes) {
+    bool ok = false;
+    const int v = p.toInt(&ok, 10);
+    if (!ok || p.isEmpty() || p.size() > 3 || v < 0 || v > 255) return false;
+  }
+  return partes[0].toInt() == 127;
+}
+
+QString MotivoUrlRecusada(const QString& url) {
+  const QUrl u(url, QUrl::StrictMode);
+  if (!u.isValid() || u.host().isEmpty()) return QStringLiteral("endereço inválido");
+  const QString esquema = u.scheme().toLower();
+  if (esquema == "https") return QString();
+  if (esquema == "http") {
+    if (HostLoopback(u.host())) return QString();
+    return QStringLiteral("http sem criptografia só é aceito para esta máquina (") + u.host() + ")";
+  }
+  return QStringLiteral("protocolo não aceito: ") + esquema;
+}
+
 TRespostaHttp ExecutaHttp(const TPedidoHttp& pedido) {
   GaranteCurl();
   TRespostaHttp r;
+  if (const QString motivo = MotivoUrlRecusada(pedido.FUrl); !motivo.isEmpty()) {
+    // The caller logs FErro with the address as it may be shown (a password in a
+    // path is the caller's to hide).
+    r.FErro = "Endereço recusado: " + motivo;
+    return r;
+  }
   CURL* easy = curl_easy_init();
   CURLM* multi = curl_multi_init();
   if (!easy || !multi) {
@@ -102,6 +135,8 @@ TRespostaHttp ExecutaHttp(const TPedidoHttp& pedido) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https,http");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https,http");
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");

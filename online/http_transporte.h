@@ -41,7 +41,16 @@ struct TRespostaHttp {
   bool Sucesso() const { return FTransporteOk && FStatus >= 200 && FStatus < 300; }
 };
 
+// Every exchange is https, or plain http to this machine (127.0.0.0/8, ::1,
+// localhost): anything else is refused before a connection is made, with the
+// reason in FErro (and the debug log). libcurl itself speaks only https and http.
 TRespostaHttp ExecutaHttp(const TPedidoHttp& pedido);
+
+// Why an address may not be used, or empty when it may: https anywhere, http only
+// to a loopback host, no other scheme.
+QString MotivoUrlRecusada(const QString& url);
+// 127.0.0.0/8, ::1 and localhost.
+bool HostLoopback(const QString& host);
 
 // Percent-encodes one path segment: everything except letters, digits, "-", ".",
 // "_", "~" and "@" ("/" gives %2F, "+" gives %2B, a blank %20).

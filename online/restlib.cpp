@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/debug.h"
+#include "common/pastas.h"
 #include "online/http_transporte.h"
 #include "online/servicos_config.h"
 
@@ -249,6 +250,10 @@ int TClassHttpLib::PorcentagemBaixada() const {
 }
 
 long long TClassHttpLib::GetFileSize(const QString& _FTPFolder, const QString& _FileName) {
+  if (!CaminhoRelativoSeguro(_FileName)) {
+    Log("Nome de arquivo recusado: " + _FileName);
+    return 0;
+  }
   TPedidoHttp p;
   p.FMetodo = "HEAD";
   p.FUrl = _FTPFolder + CodificaCaminho(_FileName);
@@ -266,6 +271,12 @@ bool TClassHttpLib::GetFile(const QString& _FTPFolder, const QString& _DestFolde
                             const QString& _FileNameOrigem, const QString& _FileNameDestino) {
   try {
     const QString nomeDestino = _FileNameDestino.isEmpty() ? _FileNameOrigem : _FileNameDestino;
+    // Names come from the server's lists: a ".." segment or an absolute path would
+    // reach outside the destination folder (or the server folder).
+    if (!CaminhoRelativoSeguro(_FileNameOrigem) || !CaminhoRelativoSeguro(nomeDestino)) {
+      Log("Nome de arquivo recusado: " + _FileNameOrigem + " -> " + nomeDestino);
+      return false;
+    }
     const QString nomeNovo = NomeTemporario(nomeDestino);
     Log("FTPFolder: " + _FTPFolder);
     Log("DestFolder: " + _DestFolder);

@@ -43,11 +43,13 @@ bool BooleanoCore(const QString& resource, const QString& param) {
   }
 }
 
-int InteiroCore(const QString& resource, const QString& param) {
+int InteiroCore(const QString& resource, const QString& param, bool* falhou = nullptr) {
+  if (falhou) *falhou = true;
   try {
     QString r = Rest().GetNETResponseAsObjStr(TServicos::BrevantaCore(), resource, param);
     bool ok = false;
     int n = r.trimmed().toInt(&ok);
+    if (falhou) *falhou = !ok;
     return ok ? n : 0;
   } catch (const std::exception& e) {
     Log(resource + ": " + QString::fromUtf8(e.what()));
@@ -167,12 +169,14 @@ bool TServicosBrevantaCore::TermoAceito(int empresaId, const QString& termo) {
   return BooleanoCore("v1/TermosUso/", Num(empresaId) + "/" + Seg(termo) + "/TermoAceito");
 }
 
-int TServicosBrevantaCore::AddLike(int empresaId, int falhaId, int solucaoId) {
-  return InteiroCore("v1/Solucoes/", Num(empresaId) + "/" + Num(falhaId) + "/" + Num(solucaoId) + "/AddLike");
+int TServicosBrevantaCore::AddLike(int empresaId, int falhaId, int solucaoId, bool* _Falhou) {
+  return InteiroCore("v1/Solucoes/", Num(empresaId) + "/" + Num(falhaId) + "/" + Num(solucaoId) + "/AddLike",
+                     _Falhou);
 }
 
-int TServicosBrevantaCore::RemoveLike(int empresaId, int falhaId, int solucaoId) {
-  return InteiroCore("v1/Solucoes/", Num(empresaId) + "/" + Num(falhaId) + "/" + Num(solucaoId) + "/RemoveLike");
+int TServicosBrevantaCore::RemoveLike(int empresaId, int falhaId, int solucaoId, bool* _Falhou) {
+  return InteiroCore("v1/Solucoes/", Num(empresaId) + "/" + Num(falhaId) + "/" + Num(solucaoId) + "/RemoveLike",
+                     _Falhou);
 }
 
 std::unique_ptr<TListaFalhasComQtdSolucoes> TServicosBrevantaCore::QtdSolucoes(int empresaId,

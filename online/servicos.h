@@ -31,9 +31,10 @@ class TServicosBrevantaCore {
   // _Falhou is true when the reply was "ERRO" or not a boolean.
   static bool ExisteRegistroTermo(int empresaId, const QString& termo, bool& _Falhou);
   static bool TermoAceito(int empresaId, const QString& termo);
-  // The solution's new like count; 0 on failure.
-  static int AddLike(int empresaId, int falhaId, int solucaoId);
-  static int RemoveLike(int empresaId, int falhaId, int solucaoId);
+  // The solution's new like count; 0 on failure, and then _Falhou (when given) is
+  // true: a count of 0 and a failure look alike otherwise.
+  static int AddLike(int empresaId, int falhaId, int solucaoId, bool* _Falhou = nullptr);
+  static int RemoveLike(int empresaId, int falhaId, int solucaoId, bool* _Falhou = nullptr);
   // Null when the reply is empty, "ERRO" or unreadable; elements that cannot be
   // read are skipped.
   static std::unique_ptr<TListaFalhasComQtdSolucoes> QtdSolucoes(int empresaId, const TListaFalhasObj& falhas);

@@ -5,6 +5,7 @@
 
 #include "common/debug.h"
 #include "common/pastas.h"
+#include "online/http_transporte.h"
 
 namespace tovra {
 
@@ -114,6 +115,18 @@ void TServicos::Recarrega() {
   TClassServicosConfig c = TClassServicosConfig::Padrao();
   c.Sobrepoe(DoArquivo());
   c.Sobrepoe(DoAmbiente());
+  // A root that the transport will refuse (plain http to another machine) is said
+  // once here; every call to it then fails with the same reason.
+  const std::pair<const char*, const QString*> raizes[] = {
+      {"portal", &c.FPortalCore},          {"brevanta core", &c.FBrevantaCore},
+      {"brevanta metodo", &c.FBrevantaMetodo}, {"brevanta sync", &c.FBrevantaSync},
+      {"arquivos", &c.FServidorArquivos},  {"programa", &c.FArquivosPrograma},
+      {"cep", &c.FCep},                    {"internet", &c.FPaginaInternet},
+      {"busca", &c.FBuscaFalhas}};
+  for (const auto& [nome, raiz] : raizes) {
+    const QString motivo = MotivoUrlRecusada(*raiz);
+    if (!motivo.isEmpty()) TDebug::Linha(QStringLiteral("Serviço %1 recusado: %2").arg(nome, motivo));
+  }
   GConfig = c;
 }
 

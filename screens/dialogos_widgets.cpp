@@ -496,7 +496,7 @@ class TAvisoSimples : public TCamadaDialogo {
 
 // ---------------------------------------------------------------- presenter
 
-TApresentadorWidgets::TApresentadorWidgets(QWidget* camada) : FCamada(camada) {}
+TApresentadorWidgets::TApresentadorWidgets(QWidget* camada) : FCamada(camada) { tema::GaranteRotulosSoTexto(); }
 
 TApresentadorWidgets::~TApresentadorWidgets() {
   if (TDialogos::Apresentador() == this) TDialogos::DefineApresentador(nullptr);

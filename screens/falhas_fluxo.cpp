@@ -385,9 +385,15 @@ bool TFalhasFluxo::ClicaSolucao(int indice, int x, int largura) {
   const int empresa = FHooks.EmpresaID ? FHooks.EmpresaID() : 0;
   const int falha = IdFalhaSelecionada();
   TDialogos::StatusShow("Aguarde");
-  const int likes = s.FLIKED ? TServicosBrevantaCore::RemoveLike(empresa, falha, s.FID)
-                             : TServicosBrevantaCore::AddLike(empresa, falha, s.FID);
+  bool falhou = false;
+  const int likes = s.FLIKED ? TServicosBrevantaCore::RemoveLike(empresa, falha, s.FID, &falhou)
+                             : TServicosBrevantaCore::AddLike(empresa, falha, s.FID, &falhou);
   TDialogos::StatusHide();
+  // Without the service's answer the mark and the count stay as they were.
+  if (falhou) {
+    TDebug::Linha("Falha ao registrar o like da solução " + QString::number(s.FID));
+    return true;
+  }
   s.FLIKES = likes;
   s.FLIKED = !s.FLIKED;
   if (FHooks.DetalheMudou) FHooks.DetalheMudou();

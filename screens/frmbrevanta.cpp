@@ -268,8 +268,13 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
       const int id = BrevantaController().EmpresaId();
       const bool ok = ligado ? TServicosBrevantaCore::AceitarTermo(id, "DICAS")
                              : TServicosBrevantaCore::RecusarTermo(id, "DICAS");
-      if (!ok)
-        TDialogos::MensagemShow("Atencao", QStringLiteral("Falha ao salvar opção de compartilhamento: ") + "ERRO");
+      if (!ok) {
+        // The switch goes back to what the service still holds.
+        const QSignalBlocker b(swtCompartilhar);
+        swtCompartilhar->setChecked(!ligado);
+        TDialogos::MensagemShow("Atencao", QStringLiteral("Falha ao salvar opção de compartilhamento: ") +
+                                               QStringLiteral("o serviço não confirmou a alteração."));
+      }
     });
   });
 

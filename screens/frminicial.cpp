@@ -252,7 +252,7 @@ void TfrmInicial::FormCreate() {
       if (ok && QFile::exists(base + nomes::kDicionariosZip)) {
         QFile::remove(base + nomes::kDicMsgs);
         QFile::remove(base + nomes::kDicFrmBrevanta);
-        ExtraiZip(base + nomes::kDicionariosZip, base, false);
+        ExtraiDicionarios(base + nomes::kDicionariosZip, base);
       }
     } catch (...) {
       TDebug::Linha(TextoExcecaoAtual());
@@ -376,14 +376,17 @@ void TfrmInicial::VerificaVersaoPrograma() {
       p.FExecutavel = QCoreApplication::applicationFilePath();
       p.FVersaoAtual = FOpcoes.VersaoAtual;
       TDialogos::StatusShow("Aguarde");
-      const bool iniciou = IniciaAutoUpdate(p, FOpcoes.Baixa, FOpcoes.IniciaPrograma);
+      QString motivo;
+      const bool iniciou = IniciaAutoUpdate(p, FOpcoes.Baixa, FOpcoes.IniciaPrograma, &motivo);
       TDialogos::StatusHide();
       if (iniciou) {
         Encerra(0);
         return;
       }
-      // The updater could not be obtained: say so and start as we are.
-      TDialogos::MensagemShow("Falha", U("Não foi possível iniciar a atualização do programa."),
+      // The updater could not be obtained (or was refused): say so and start as we are.
+      TDialogos::MensagemShow("Falha",
+                              U("Não foi possível iniciar a atualização do programa.") +
+                                  (motivo.isEmpty() ? QString() : "\n" + motivo),
                               [this](int) { ArquivosEBanco(); });
     });
   });

@@ -1,4 +1,5 @@
 #include "screens/tela.h"
+#include "screens/tema.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -18,6 +19,7 @@ TTela::TTela(const QString& nomeClasse, QWidget* pai) : QWidget(pai), FNomeClass
   setObjectName(nomeClasse);
   setAttribute(Qt::WA_StyledBackground, true);
   setFocusPolicy(Qt::StrongFocus);
+  tema::GaranteRotulosSoTexto();
 }
 
 TTela::~TTela() {

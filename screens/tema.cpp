@@ -2,11 +2,14 @@
 
 #include "screens/tdmimages.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -52,6 +55,25 @@ QFrame[papel="menu"] QCheckBox { font-size: 15px; padding-left: 12px; }
 QFrame[papel="menu"] QPushButton { text-align: left; border: none; background: transparent; font-size: 15px; }
 QFrame[papel="menu"] QPushButton:hover { background: rgba(255,255,255,0.08); }
 )");
+}
+
+namespace {
+class TFiltroRotulos : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Polish)
+      if (auto* l = qobject_cast<QLabel*>(o)) l->setTextFormat(Qt::PlainText);
+    return false;
+  }
+};
+}  // namespace
+
+void GaranteRotulosSoTexto() {
+  static QPointer<TFiltroRotulos> filtro;
+  if (filtro || !qApp) return;
+  filtro = new TFiltroRotulos(qApp);
+  qApp->installEventFilter(filtro);
 }
 
 void AplicaGradiente(QWidget* w, int raio) {

@@ -33,6 +33,11 @@ inline constexpr int kAlturaTitulo = 64;   // title bars
 QString FolhaDeEstilo();
 // Paints a horizontal orange-to-amber gradient behind the widget (title bars, buttons).
 void AplicaGradiente(QWidget* w, int raio = 0);
+
+// Every label of the application shows its text as plain text: texts from the
+// device (names, messages, values) or the services never render as markup.
+// Installed once (an application-wide filter); screens and dialogs call it.
+void GaranteRotulosSoTexto();
 // A primary button (gradient, black text) and a secondary one (outlined).
 void BotaoPrimario(QPushButton* b);
 void BotaoSecundario(QPushButton* b);

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cmath>
+#include <sqlite3.h>
 #include <stdexcept>
 
 #include "catalogue/dmtovra.h"
+#include "common/assinatura.h"
 #include "common/dbtojson.h"
 #include "common/debug.h"
 #include "common/jsonini.h"
@@ -24,9 +26,52 @@ int Porcento(long long parte, long long total) {
 QString Msg(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // A file name from a list or the catalogue must name a file inside its folder.
-bool NomeSeguro(const QString& nome) {
-  return !nome.isEmpty() && !nome.contains('/') && !nome.contains('\\') && nome != "." && nome != "..";
+bool NomeSeguro(const QString& nome) { return NomeArquivoSeguro(nome); }
+}  // namespace
+
+namespace {
+// While a table's SQL file runs, the database lets it do only what a table file
+// does: insert into its own table (and read it, call functions, select values).
+// ATTACH, PRAGMA, transaction statements, schema changes and any other table are
+// refused when the statement is prepared, so the batch fails as a bad batch does.
+struct TAutorizacaoTabela {
+  QByteArray FTabela;
+};
+
+int AutorizaArquivoTabela(void* ud, int acao, const char* a1, const char*, const char* banco, const char*) {
+  const auto* aut = static_cast<const TAutorizacaoTabela*>(ud);
+  const auto daTabela = [&] {
+    return a1 && qstricmp(a1, aut->FTabela.constData()) == 0 && (!banco || qstricmp(banco, "main") == 0);
+  };
+  switch (acao) {
+    case SQLITE_INSERT:
+    case SQLITE_READ:
+      return daTabela() ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+      return SQLITE_OK;
+    default:
+      return SQLITE_DENY;
+  }
 }
+
+// Installs the authorizer for one table file and removes it at the end of the scope.
+class TGuardaAutorizacao {
+ public:
+  TGuardaAutorizacao(sqlite3* db, const QString& tabela) : FDb(db) {
+    FAut.FTabela = tabela.toUtf8();
+    if (FDb) sqlite3_set_authorizer(FDb, &AutorizaArquivoTabela, &FAut);
+  }
+  ~TGuardaAutorizacao() {
+    if (FDb) sqlite3_set_authorizer(FDb, nullptr, nullptr);
+  }
+  TGuardaAutorizacao(const TGuardaAutorizacao&) = delete;
+  TGuardaAutorizacao& operator=(const TGuardaAutorizacao&) = delete;
+
+ private:
+  sqlite3* FDb;
+  TAutorizacaoTabela FAut;
+};
 }  // namespace
 
 QString SqlIdentificador(const QString& nome) {
@@ -193,12 +238,16 @@ bool TClassAtualizacao::ConferirArquivos() {
 void TClassAtualizacao::ApagaArquivosNaoUsados() {
   const QFileInfoList arquivos = QDir(Pastas::Zips()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
   const int pacotes = FLista_Zips ? FLista_Zips->Count() : 0;
-  if (arquivos.size() <= 2 * pacotes + 10) return;
+  // A package's signature file sits beside its zip and does not count.
+  qsizetype contados = 0;
+  for (const QFileInfo& fi : arquivos) contados += !fi.fileName().endsWith(kExtensaoAssinatura);
+  if (contados <= 2 * pacotes + 10) return;
   QSet<QString> manter{nomes::kZInfoCrc, nomes::kZFirmwareCrc, nomes::kZInfoCrcNew, nomes::kZFirmwareCrcNew};
   if (FLista_Zips)
     for (const TClass_ZipInfo& z : *FLista_Zips) {
       manter.insert(z.Farquivo);
       manter.insert(z.ZipName());
+      manter.insert(z.ZipName() + kExtensaoAssinatura);
     }
   for (qsizetype i = 0; i < arquivos.size(); ++i) {
     if (i % 100 == 0)
@@ -211,6 +260,11 @@ bool TClassAtualizacao::ConfereZip(TClass_ZipInfo& zip) {
   const QString arquivoZip = Pastas::Zips() + zip.ZipName();
   if (!NomeSeguro(zip.Farquivo)) return true;
   if (!QFile::exists(arquivoZip) || QFileInfo(arquivoZip).size() == 0) return true;
+  // Only a package signed by the maker is unpacked; otherwise it is fetched again.
+  if (const TResultadoAssinatura a = VerificaAssinaturaArquivo(arquivoZip); a != TResultadoAssinatura::raValida) {
+    TDebug::Linha("Pacote sem assinatura válida (" + TextoResultadoAssinatura(a) + "): " + arquivoZip);
+    return true;
+  }
   try {
     ExtraiZip(arquivoZip, Pastas::Zips(), false);
   } catch (const std::exception& e) {
@@ -370,7 +424,10 @@ void TClassAtualizacao::AplicaTabela(TClassArquivosPorTabela& t, int pos, int to
     for (qsizetype b = 0; b < lotes.size(); ++b) {
       linha = b == 0 ? 0 : std::min<qsizetype>(b * 100, linhas.size() - 1);
       try {
-        if (!lotes[b].trimmed().isEmpty()) FDm->Exec(lotes[b]);
+        if (!lotes[b].trimmed().isEmpty()) {
+          TGuardaAutorizacao guarda(FDm->Handle(), t.FNomeTabela);
+          FDm->Exec(lotes[b]);
+        }
       } catch (const std::exception& e) {
         TDebug::Linha("Falha no arquivo: " + f.FFileName + " - " + Msg(e));
         erro += f.FFileName + "\n";
@@ -391,7 +448,17 @@ void TClassAtualizacao::AplicaTabela(TClassArquivosPorTabela& t, int pos, int to
     desfaz();
     return;
   }
-  FDm->Commit();
+  // A COMMIT that fails (disk full, a lock held past the busy time-out) leaves the
+  // table as it was: none of its files counts as inserted, so the next check
+  // fills it again, and the user is told.
+  try {
+    FDm->Commit();
+  } catch (const std::exception& e) {
+    TDebug::Linha("Falha ao gravar a tabela: " + t.FNomeTabela + " - " + Msg(e));
+    erro += t.FNomeTabela + "\n";
+    FTabelasNaoGravadas += t.FNomeTabela + "\n";
+    desfaz();
+  }
 }
 
 void TClassAtualizacao::SalvaListas() {
@@ -413,6 +480,7 @@ void TClassAtualizacao::SalvaListas() {
 
 bool TClassAtualizacao::AtualizaTabelas(QString& _ErroTabelas) {
   _ErroTabelas.clear();
+  FTabelasNaoGravadas.clear();
   if (!FLista || !FDm) return false;
   if (!BaixarEUnzip(_ErroTabelas)) return false;
   QString erro;
@@ -435,7 +503,21 @@ bool TClassAtualizacao::AtualizaTabelas(QString& _ErroTabelas) {
   return true;
 }
 
+bool TClassAtualizacao::PacoteAssinado(const QString& raiz, const QString& pasta, const QString& nomeZip) {
+  const QString sig = nomeZip + kExtensaoAssinatura;
+  Baixa(raiz, pasta, sig);
+  const TResultadoAssinatura a = VerificaAssinaturaArquivo(pasta + nomeZip);
+  if (a == TResultadoAssinatura::raValida) return true;
+  // A package the maker did not sign is never unpacked, and does not stay.
+  TDebug::Linha("Pacote recusado (" + TextoResultadoAssinatura(a) + "): " + nomeZip);
+  QFile::remove(pasta + nomeZip);
+  QFile::remove(pasta + sig);
+  FPacotesRecusados += nomeZip + "\n";
+  return false;
+}
+
 bool TClassAtualizacao::BaixarZips() {
+  FPacotesRecusados.clear();
   const int total = FLista_Zips ? FLista_Zips->Count() : 0;
   for (int p = 0; p < total; ++p) {
     TClass_ZipInfo& z = (*FLista_Zips)[p];
@@ -449,8 +531,11 @@ bool TClassAtualizacao::BaixarZips() {
       z.FErro = true;
     } else {
       QFile::remove(Pastas::Zips() + nomeZip);
+      QFile::remove(Pastas::Zips() + nomeZip + kExtensaoAssinatura);
       const bool ok = Baixa(FRaiz + "zips/", Pastas::Zips(), nomeZip);
       if (!ok || !QFile::exists(Pastas::Zips() + nomeZip)) {
+        z.FErro = true;
+      } else if (!PacoteAssinado(FRaiz + "zips/", Pastas::Zips(), nomeZip)) {
         z.FErro = true;
       } else {
         try {

@@ -39,6 +39,12 @@ class TClassAtualizacao : public TVidaEventos {
   // False when a table file failed to download; _ErroTabelas gets the failing names.
   bool AtualizaTabelas(QString& _ErroTabelas);
   bool BaixarZips();
+  // The tables whose COMMIT failed in the last AtualizaTabelas, one name a line;
+  // they are back as they were and their files count as not inserted.
+  QString TabelasNaoGravadas() const { return FTabelasNaoGravadas; }
+  // The packages of the last BaixarZips refused for a missing or wrong signature,
+  // one zip name a line; they were deleted and nothing of them was unpacked.
+  QString PacotesRecusados() const { return FPacotesRecusados; }
 
   // The steps, public for the screens and the tests.
   bool ConferirArquivos();
@@ -65,6 +71,9 @@ class TClassAtualizacao : public TVidaEventos {
   void PorcAtualizacao(int p);
   void PorcDownload(int p);
   bool BaixarEUnzip(QString& _ErroTabelas);
+  // Fetches the package's signature beside it and checks it; a package without a
+  // valid one is deleted (with its signature) and listed in PacotesRecusados.
+  bool PacoteAssinado(const QString& raiz, const QString& pasta, const QString& nomeZip);
   void AplicaTabela(TClassArquivosPorTabela& tabela, int t, int total, QString& erro);
   void SalvaListas();
   qint64 ContaLinhas(const QString& tabela);
@@ -80,6 +89,8 @@ class TClassAtualizacao : public TVidaEventos {
   std::unique_ptr<TListaArquivosPorTabela> FLista_Atual;
   std::unique_ptr<TLista_ZipInfo> FLista_Zips;
   std::unique_ptr<TLista_ZipInfo> FLista_Firmware;
+  QString FTabelasNaoGravadas;
+  QString FPacotesRecusados;
 };
 
 // A table name as it enters assembled SQL: double-quoted, inner quotes doubled.

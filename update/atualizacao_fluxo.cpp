@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/jsonini.h"
@@ -41,6 +42,18 @@ QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelea
     const QString erro = BaixaUmArquivo(baixa, p.pastaServidor, p.pastaLocal, p.local, p.servidor);
     if (!erro.isEmpty()) return erro;
   }
+  // The device application is a script package too: it stays only with the maker's
+  // signature beside it.
+  const QString app = Pastas::Zips() + nomes::kAppZip;
+  const QString sig = QString(nomes::kAppZip) + kExtensaoAssinatura;
+  BaixaUmArquivo(baixa, raizRelease + "v3/", Pastas::Zips(), sig, sig);
+  if (const TResultadoAssinatura a = VerificaAssinaturaArquivo(app); a != TResultadoAssinatura::raValida) {
+    QFile::remove(app);
+    QFile::remove(Pastas::Zips() + sig);
+    const QString erro = "Pacote recusado (" + TextoResultadoAssinatura(a) + "): " + nomes::kAppZip;
+    TDebug::Linha(erro);
+    return erro;
+  }
   return QString();
 }
 
@@ -62,13 +75,20 @@ bool FluxoAtualiza(TClassAtualizacao& a) {
       QString erro;
       tabelas = a.AtualizaTabelas(erro);
       if (!tabelas) TDialogos::MensagemShowFmt("Falha", "FalhaAtualizarDTB", {erro});
+      // Tables that could not be written stay as they were; the user hears of it.
+      else if (!a.TabelasNaoGravadas().isEmpty())
+        TDialogos::MensagemShowFmt("Falha", "FalhaAtualizarDTB", {a.TabelasNaoGravadas()});
     } catch (const std::exception& e) {
       TDebug::Linha("Erro FAtualizacao.AtualizaTabelas: " + Msg(e));
     }
     if (tabelas) {
       try {
         ok = a.BaixarZips();
-        if (!ok) TDialogos::MensagemShow("Falha", "FalhaAtualizarFlx");
+        if (!ok && !a.PacotesRecusados().isEmpty())
+          TDialogos::MensagemShowDetalhe("Falha", "FalhaAtualizarFlx",
+                                         "Pacote recusado: assinatura ausente ou inválida.\n" + a.PacotesRecusados());
+        else if (!ok)
+          TDialogos::MensagemShow("Falha", "FalhaAtualizarFlx");
       } catch (const std::exception& e) {
         TDebug::Linha("Erro FAtualizacao.BaixarZips: " + Msg(e));
         ok = false;

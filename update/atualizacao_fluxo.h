@@ -17,6 +17,8 @@ void PromoveListasPacotes();
 // Start-up, online: "conf.json" and "tovra_lista_filecrc.json" into the files folder,
 // the server's "zinfocrc.json" and "zfirmwarecrc.json" into the zips folder as their
 // "_new" names, and "v3/00700_app.zip"; each only while the earlier ones succeeded.
+// "v3/00700_app.zip" stays only when its signature ("00700_app.zip.sig" beside it)
+// verifies; otherwise it is deleted and the answer is "Pacote recusado (...)".
 // Answers the first failure text, empty when all arrived.
 QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelease);
 

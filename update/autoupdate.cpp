@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/pastas.h"
@@ -71,7 +72,13 @@ bool Inicia(const TIniciaPrograma& inicia, const QString& exe) {
 }
 }  // namespace
 
-bool IniciaAutoUpdate(const TParametrosAutoUpdate& p, const TBaixaArquivo& baixa, const TIniciaPrograma& inicia) {
+bool IniciaAutoUpdate(const TParametrosAutoUpdate& p, const TBaixaArquivo& baixa, const TIniciaPrograma& inicia,
+                      QString* _Motivo) {
+  const auto motivo = [_Motivo](const QString& m) {
+    TDebug::Linha(m);
+    if (_Motivo) *_Motivo = m;
+  };
+  if (_Motivo) _Motivo->clear();
   try {
     // 1. The hand-over record.
     const TClassJsonApp programa = LeDescritor(p.FPastaFiles + nomes::kUpdateTovra);
@@ -94,6 +101,11 @@ bool IniciaAutoUpdate(const TParametrosAutoUpdate& p, const TBaixaArquivo& baixa
       return false;
     }
     const TClassJsonApp atualizador = LeDescritor(p.FPastaAutoUpdate + nomes::kAutoUpdateJson);
+    // The package name is joined to the update folder: it must name a file inside it.
+    if (!NomeArquivoSeguro(atualizador.FFileName)) {
+      motivo("Nome de pacote recusado: " + atualizador.FFileName);
+      return false;
+    }
     const QString exe = p.FPastaAutoUpdate + nomes::kAutoUpdateExe;
     const QString maior = MaiorVersao(atualizador.FVersao, VersaoArquivo(exe));
 
@@ -111,6 +123,16 @@ bool IniciaAutoUpdate(const TParametrosAutoUpdate& p, const TBaixaArquivo& baixa
       }
     }
     if (!QFile::exists(pacote)) return false;
+    // The package is unpacked and started only with the maker's signature, fetched
+    // fresh beside it; otherwise nothing is replaced and the updater in place stays.
+    const QString sig = atualizador.FFileName + kExtensaoAssinatura;
+    BaixaUmArquivo(baixa, p.FRaizPrograma, p.FPastaAutoUpdate, sig, sig);
+    if (const TResultadoAssinatura a = VerificaAssinaturaArquivo(pacote); a != TResultadoAssinatura::raValida) {
+      motivo("Pacote do atualizador recusado (" + TextoResultadoAssinatura(a) + "): " + atualizador.FFileName);
+      QFile::remove(pacote);
+      QFile::remove(p.FPastaAutoUpdate + sig);
+      return false;
+    }
     ExtraiZip(pacote, p.FPastaAutoUpdate, false);
     if (QFile::exists(exe)) {
       QFile v(exe + ".versao");

@@ -75,7 +75,12 @@ struct TParametrosAutoUpdate {
 };
 
 // The hand-over. True when the updater was started: the caller then ends the
-// program. False leaves the program where it was (nothing more happens).
-bool IniciaAutoUpdate(const TParametrosAutoUpdate& p, const TBaixaArquivo& baixa, const TIniciaPrograma& inicia);
+// program. False leaves the program where it was (nothing more happens); _Motivo
+// then says why when the server sent something that was refused (an updater
+// package without a valid signature, a package name that leaves the folder).
+// A new updater package is unpacked only when the signature beside it on the
+// server (package name + ".sig") verifies under the trusted keys.
+bool IniciaAutoUpdate(const TParametrosAutoUpdate& p, const TBaixaArquivo& baixa, const TIniciaPrograma& inicia,
+                      QString* _Motivo = nullptr);
 
 }  // namespace tovra

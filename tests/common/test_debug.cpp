@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -126,6 +128,56 @@ TEST_F(DebugTest, FinalizingClosesTheLiveFileWithoutRenaming) {
   ASSERT_EQ(vivos.size(), 1);
   EXPECT_EQ(SemHora(Linhas(vivos[0])), QStringList{"fim"});
   EXPECT_TRUE(Casando("\\.dbg$").isEmpty());
+}
+
+// The log holds service traces of one workshop: only its user may read it. Every
+// file it writes (live, rotated, dump) is mode 0600 whatever the umask says.
+TEST_F(DebugTest, EveryLogFileIsTheUsersAlone) {
+  const mode_t antes = ::umask(0022);
+  TDebug::DefineAtivo(true);
+  TDebug::Linha("um");
+  TDebug::SalvaDump("Primeiro");
+  TDebug::Linha("dois");
+  TDebug::SalvaDump("Segundo");
+  TDebug::Linha("tres");
+  ::umask(antes);
+  const QStringList arquivos = Arquivos();
+  ASSERT_EQ(arquivos.size(), 5) << arquivos.join(" ").toStdString();  // 2 dumps, 2 rotated, 1 live
+  for (const QString& a : arquivos)
+    EXPECT_EQ(QFile::permissions(Pastas::Logs() + a) & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser)
+        << a.toStdString();
+}
+
+// Addresses in log lines lose what identifies a person or opens an account: the
+// e-mail in a path or a query, the user and password before the host, a password
+// parameter; other e-mail addresses in a line go too.
+TEST(MascaraSigilos, AddressesAndEmails) {
+  struct Caso { const char* entrada; const char* saida; };
+  const Caso casos[] = {
+      {"GET https://b.example/metodos/LoginCliente/ana@oficina.com.br/*** falhou: HTTP 500",
+       "GET https://b.example/metodos/LoginCliente/***/*** falhou: HTTP 500"},
+      {"GET http://127.0.0.1:8080/metodo/Empresa/ana%40oficina.com.br falhou",
+       "GET http://127.0.0.1:8080/metodo/Empresa/*** falhou"},
+      {"https://ana:segredo@host.example/x", "https://***@host.example/x"},
+      {"https://h.example/a?email=ana@x.com&senha=abc&n=3", "https://h.example/a?email=***&senha=***&n=3"},
+      {"https://h.example/a?pw=abc#ana@x.com", "https://h.example/a?pw=***#***"},
+      {"Empresa: 12 contato ana.souza@oficina.com.br ok", "Empresa: 12 contato *** ok"},
+      {"02 55 80 FF 29", "02 55 80 FF 29"},
+      {"https://h.example/files/zips/00123_flx_1.zip", "https://h.example/files/zips/00123_flx_1.zip"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(MascaraSigilos(c.entrada), c.saida) << c.entrada;
+}
+
+TEST_F(DebugTest, LinesAreMaskedBeforeTheyAreWritten) {
+  TDebug::DefineAtivo(true);
+  TDebug::Linha("GET https://h.example/metodos/Usuario/ana@oficina.com.br falhou");
+  TDebug::SalvaDump("Mascara");
+  for (const QString& a : Arquivos()) {
+    const QByteArray t = ReadAll(Pastas::Logs() + a);
+    EXPECT_FALSE(t.contains("ana@")) << a.toStdString();
+  }
+  EXPECT_TRUE(Casando("_Mascara\\.dbg$").size() == 1);
 }
 
 TEST(DebugFormat, TimeAndNameFormats) {

@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "devserver/devserver.h"
+#include "tests/support/testsupport.h"
 
 namespace tovra::test {
 namespace {
@@ -122,6 +125,70 @@ TEST_F(DevServerTest, ArquivosComTamanhoEPastaFechada) {
     EXPECT_EQ(r->status, 404) << fora;
     EXPECT_NE(r->body, "fora") << fora;
   }
+}
+
+// Checks a signature with openssl against the demo public key of the source tree:
+// a verifier that shares no code with the server. Nothing when openssl is missing.
+std::optional<bool> ConfereComOpenssl(const QByteArray& dados, const QByteArray& sigBase64) {
+  QTemporaryDir d;
+  QFile pub(test::SourceDir() + "/tools/chaves/demo.pub");
+  if (!d.isValid() || !pub.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray der = QByteArray::fromHex("302a300506032b6570032100") + QByteArray::fromBase64(pub.readAll().trimmed());
+  Grava(d.path() + "/pub.der", der);
+  Grava(d.path() + "/dados", dados);
+  Grava(d.path() + "/sig", QByteArray::fromBase64(sigBase64.trimmed()));
+  QProcess conv;
+  conv.start("openssl", {"pkey", "-pubin", "-inform", "DER", "-in", d.path() + "/pub.der", "-out", d.path() + "/pub.pem"});
+  if (!conv.waitForFinished(10000) || conv.exitCode() != 0) return std::nullopt;
+  QProcess v;
+  v.start("openssl", {"pkeyutl", "-verify", "-pubin", "-inkey", d.path() + "/pub.pem", "-rawin", "-in",
+                      d.path() + "/dados", "-sigfile", d.path() + "/sig"});
+  if (!v.waitForFinished(10000)) return std::nullopt;
+  return v.exitStatus() == QProcess::NormalExit && v.exitCode() == 0;
+}
+
+// The server signs every zip it serves with the demo key and serves the signature as
+// zip + ".sig"; a zip changed after it was signed keeps its old signature, which then
+// no longer matches (what a program must catch).
+TEST_F(DevServerTest, PacotesAssinadosComAChaveDemoEUmPacoteAlterado) {
+  Grava(Raiz() + "/files/zips/00123_flx_1.zip", "pacote original");
+  FServidor->AssinaPacotes();
+  auto r = C().Get("/files/zips/00123_flx_1.zip.sig");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200);
+  const QByteArray sig = QByteArray::fromStdString(r->body);
+  EXPECT_EQ(QByteArray::fromBase64(sig.trimmed()).size(), 64);
+  auto h = C().Head("/files/zips/00123_flx_1.zip.sig");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->get_header_value("Content-Length"), std::to_string(sig.size()));
+  const auto valida = ConfereComOpenssl("pacote original", sig);
+  if (!valida) GTEST_SKIP() << "openssl indisponível para conferir a assinatura";
+  EXPECT_TRUE(*valida);
+
+  // Tampered on the server: same signature, other bytes.
+  Grava(Raiz() + "/files/zips/00123_flx_1.zip", "pacote trocado");
+  auto t = C().Get("/files/zips/00123_flx_1.zip.sig");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(QByteArray::fromStdString(t->body), sig);
+  EXPECT_EQ(C().Get("/files/zips/00123_flx_1.zip")->body, "pacote trocado");
+  EXPECT_EQ(ConfereComOpenssl("pacote trocado", sig), std::optional<bool>(false));
+
+  // A zip published later is signed at its first request.
+  Grava(Raiz() + "/files/exe/AutoUpdate_1.0.0.0.zip", "atualizador");
+  auto n = C().Get("/files/exe/AutoUpdate_1.0.0.0.zip.sig");
+  ASSERT_TRUE(n);
+  ASSERT_EQ(n->status, 200);
+  EXPECT_EQ(ConfereComOpenssl("atualizador", QByteArray::fromStdString(n->body)), std::optional<bool>(true));
+
+  // Signing again takes the zips as they are now.
+  FServidor->AssinaPacotes();
+  EXPECT_EQ(ConfereComOpenssl("pacote trocado", QByteArray::fromStdString(C().Get("/files/zips/00123_flx_1.zip.sig")->body)),
+            std::optional<bool>(true));
+
+  // Only zips that exist have signatures.
+  EXPECT_EQ(C().Get("/files/zips/nao_existe.zip.sig")->status, 404);
+  EXPECT_EQ(C().Get("/files/conf.json.sig")->status, 404);
+  EXPECT_EQ(C().Get("/files/zips/..%2F..%2Fsegredo.zip.sig")->status, 404);
 }
 
 TEST_F(DevServerTest, FalhasInjetadas) {

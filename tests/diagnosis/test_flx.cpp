@@ -154,6 +154,55 @@ TEST_F(FlxFiles, AnEntryWhoseSizeDoesNotMatchItsClaimIsRefused) {
   }
 }
 
+// The dictionary package comes from the server and is unpacked into the base
+// folder beside the settings and the service roots: only flat "dic_tovra_*.ini"
+// files may come out of it.
+TEST_F(FlxFiles, TheDictionaryPackageGivesOnlyItsDictionaries) {
+  const QString base = Documents() + "base/";
+  WriteAll(base + "servicos.json", "meu");
+  WriteAll(base + "conf_locais.jsn", "minhas");
+  const QString zip = CriaZip("dicionarios.zip", {{"servicos.json", "{\"base\":\"http://10.0.0.1/\"}"},
+                                                   {"../x", "fora"},
+                                                   {"conf_locais.jsn", "outras"},
+                                                   {"files/autoupdate/AutoUpdate.exe", "programa"},
+                                                   {"sub/dic_tovra_outro.ini", "em pasta"},
+                                                   {"dic_tovra_msgs.ini", "[Aguarde]\nPT=Aguarde\n"},
+                                                   {"leia.txt", "texto"}});
+  EXPECT_EQ(ExtraiDicionarios(zip, base), QStringList{"dic_tovra_msgs.ini"});
+  EXPECT_EQ(ReadAll(base + "dic_tovra_msgs.ini"), "[Aguarde]\nPT=Aguarde\n");
+  EXPECT_EQ(ReadAll(base + "servicos.json"), "meu");
+  EXPECT_EQ(ReadAll(base + "conf_locais.jsn"), "minhas");
+  EXPECT_FALSE(QFile::exists(Documents() + "x"));
+  EXPECT_FALSE(QFile::exists(base + "files"));
+  EXPECT_FALSE(QFile::exists(base + "sub"));
+  EXPECT_FALSE(QFile::exists(base + "leia.txt"));
+
+  struct Caso { const char* nome; bool valido; };
+  const Caso casos[] = {
+      {"dic_tovra_msgs.ini", true},     {"dic_tovra_frmBrevanta.ini", true}, {"DIC_TOVRA_MSGS.INI", true},
+      {"dic_tovra_.ini", false},        {"dic_tovra_msgs.ini.exe", false},   {"dic_outro.ini", false},
+      {"sub/dic_tovra_a.ini", false},   {"..\\dic_tovra_a.ini", false},      {"dic_tovra_a.ini/", false},
+      {"c:dic_tovra_a.ini", false},     {"", false},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(NomeDicionarioValido(c.nome), c.valido) << c.nome;
+}
+
+// An archive whose entries together would unpack to more than the bound is refused
+// before anything is written (a few bytes can inflate to gigabytes).
+TEST_F(FlxFiles, AnArchiveOverItsTotalBoundIsRefused) {
+  const QString zip = CriaZip("grande.zip", {{"a.bin", std::string(600, 'a')}, {"b.bin", std::string(600, 'b')}});
+  const QString destino = Documents() + "destino/";
+  EXPECT_THROW(ExtraiZip(zip, destino, false, 1000), std::runtime_error);
+  EXPECT_FALSE(QFile::exists(destino + "a.bin")) << "nothing is written from a refused archive";
+  ExtraiZip(zip, destino, false, 1200);
+  EXPECT_EQ(ReadAll(destino + "b.bin"), QByteArray(600, 'b'));
+  // The dictionary package has its own, small bound.
+  EXPECT_LT(kLimiteExtracaoDicionarios, kLimiteExtracaoZip);
+  const QString dic = CriaZip("dicionarios.zip", {{"dic_tovra_msgs.ini", std::string(33 << 20, ' ')}});
+  EXPECT_THROW(ExtraiDicionarios(dic, destino), std::runtime_error);
+  EXPECT_FALSE(QFile::exists(destino + "dic_tovra_msgs.ini"));
+}
+
 TEST_F(FlxFiles, PackageListsLoadAndSave) {
   TDebug::DefineAtivo(true);
   EXPECT_EQ(CarregaListaZipInfo(Pastas::Zips() + "zinfocrc.json"), nullptr);

@@ -2,6 +2,8 @@
 // of the report tiles, the titles from the session's parameters and the statistics line.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "diagnosis/parametros.h"
 #include "diagnosis/zintra_relatorio.h"
 
@@ -31,6 +33,21 @@ TEST(ZintraRelatorio, FaixaInteiraOuComDuasCasas) {
       {-12.004, -3.4, "°C", c, "-12 a -3°C"},
   };
   for (const Caso& k : casos) EXPECT_EQ(FaixaZintra(k.min, k.max, k.unidade, k.local), k.esperado) << k.min;
+
+  // A value no whole number can hold (NaN, an infinity, beyond 64 bits) takes the
+  // two-decimal form; before, it reached an integer conversion (undefined behaviour).
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Caso naoFinitos[] = {
+      {nan, 15.6, "bar", c, "nan a 15.60bar"},
+      {12.0, nan, "bar", c, "12.00 a nanbar"},
+      {inf, 15.6, "bar", c, "inf a 15.60bar"},
+      {-inf, 3.0, "bar", c, "-inf a 3.00bar"},
+      {12.0, inf, "bar", c, "12.00 a infbar"},
+      {12.0, -inf, "bar", c, "12.00 a -infbar"},
+  };
+  for (const Caso& k : naoFinitos) EXPECT_EQ(FaixaZintra(k.min, k.max, k.unidade, k.local), k.esperado) << k.min;
+  EXPECT_EQ(FaixaZintra(1e300, 2e300, "", c), c.toString(1e300, 'f', 2) + " a " + c.toString(2e300, 'f', 2));
 
   V1_ReportZintraClass r;
   r.FMinValue = 12.004;

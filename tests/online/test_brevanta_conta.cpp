@@ -1,6 +1,10 @@
 // The Brevanta account sequences against the stand-in server: what the server
 // holds afterwards, the statuses shown, the log lines and the saved login.
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <map>
+#include <optional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +15,8 @@
 #include "common/tempo.h"
 #include "devserver/banco_dev.h"
 #include "online/brevanta_controller.h"
+#include "online/brevanta_formularios.h"
+#include "online/chaveiro.h"
 #include "online/brevanta_validacao.h"
 #include "tests/online/servidor_fixture.h"
 #include "tests/support/gravador_dialogos.h"
@@ -255,6 +261,158 @@ TEST_F(ContaBrevantaTest, LoginSalvoSoComSenhaEManterConectado) {
   auto salvo = TClass_JsonIni::LoadFromFile(Pastas::Base() + "conf_locais.jsn");
   ASSERT_NE(salvo, nullptr);
   EXPECT_FALSE(salvo->ReadBoolean("BREVANTA", "MANTER_CONECTADO", true));
+}
+
+// ---------------------------------------------------------------- saved password
+
+// A keyring in memory standing in for the desktop's.
+struct TChaveiroFalso : IChaveiro {
+  std::map<QString, QString>* FDados;
+  bool FRecusa = false;
+  explicit TChaveiroFalso(std::map<QString, QString>* d) : FDados(d) {}
+  bool Grava(const QString& c, const QString& v) override {
+    if (FRecusa) return false;
+    (*FDados)[c] = v;
+    return true;
+  }
+  std::optional<QString> Le(const QString& c) override {
+    auto it = FDados->find(c);
+    return it == FDados->end() ? std::nullopt : std::optional<QString>(it->second);
+  }
+  bool Apaga(const QString& c) override {
+    FDados->erase(c);
+    return true;
+  }
+};
+
+class SenhaSalvaTest : public ContaBrevantaTest {
+ protected:
+  void SetUp() override {
+    ContaBrevantaTest::SetUp();
+    QDir().mkpath(Pastas::Base());
+    auto c = std::make_unique<TChaveiroFalso>(&FChaveiro);
+    FFalso = c.get();
+    DefineChaveiro(std::move(c));
+  }
+  void TearDown() override {
+    DefineChaveiro(nullptr);
+    ContaBrevantaTest::TearDown();
+  }
+  QByteArray Arquivo() const { return ReadAll(Pastas::Base() + "conf_locais.jsn"); }
+  QString PwNoArquivo() const {
+    auto salvo = TClass_JsonIni::LoadFromFile(Pastas::Base() + "conf_locais.jsn");
+    return salvo ? salvo->ReadString("BREVANTA", "PW", "") : QString("<sem arquivo>");
+  }
+  std::optional<QString> NoChaveiro() const {
+    auto it = FChaveiro.find(TClassBrevantaController::ChaveSenha());
+    return it == FChaveiro.end() ? std::nullopt : std::optional<QString>(it->second);
+  }
+  std::map<QString, QString> FChaveiro;
+  TChaveiroFalso* FFalso = nullptr;
+};
+
+// With a keyring the password lives there; the settings file says only that one is stored.
+TEST_F(SenhaSalvaTest, OLoginMantidoGuardaASenhaNoChaveiroENaoNoArquivo) {
+  ContaPronta("ana@oficina.com", true);
+  ASSERT_EQ(BrevantaController().EntrarNoSistema("ana@oficina.com", "segredo1", true, kSerie, kMac),
+            TClassBrevantaController::TResultadoEntrar::Logado);
+  EXPECT_EQ(NoChaveiro(), Senha("segredo1"));
+  EXPECT_EQ(PwNoArquivo(), TClassBrevantaController::kMarcaSenhaNoChaveiro);
+  EXPECT_FALSE(Arquivo().contains(Senha("segredo1").toUtf8()));
+  EXPECT_FALSE(Arquivo().contains("segredo1"));
+  // The next start logs in with the keyring's password.
+  BrevantaController().Limpa();
+  ASSERT_TRUE(BrevantaController().LoginSalvo());
+  EXPECT_TRUE(BrevantaController().Logado());
+  // Logout erases it from both places.
+  BrevantaController().Logout();
+  EXPECT_EQ(NoChaveiro(), std::nullopt);
+  EXPECT_EQ(PwNoArquivo(), "");
+  BrevantaController().Limpa();
+  EXPECT_FALSE(BrevantaController().CarregaLoginSalvo());
+}
+
+// What each way of leaving the login leaves saved, with and without a keyring.
+TEST_F(SenhaSalvaTest, ManterConectadoDesligadoEOSemChaveiro) {
+  ContaPronta("ana@oficina.com", true);
+  struct Caso { const char* nome; bool chaveiro; bool manter; const char* noArquivo; bool noChaveiro; };
+  const std::string pw = Senha("segredo1").toStdString();
+  const Caso casos[] = {
+      {"chaveiro, mantido", true, true, TClassBrevantaController::kMarcaSenhaNoChaveiro, true},
+      {"chaveiro, desligado", true, false, "", false},
+      {"sem chaveiro, mantido", false, true, pw.c_str(), false},
+      {"sem chaveiro, desligado", false, false, "", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // A password saved before in both places: switching off erases every copy.
+    FChaveiro[TClassBrevantaController::ChaveSenha()] = "antiga";
+    EscreveConfString("BREVANTA", "PW", "YW50aWdh");
+    SalvaConfLocal();
+    FFalso->FRecusa = !c.chaveiro;
+    BrevantaController().Limpa();
+    ASSERT_EQ(BrevantaController().EntrarNoSistema("ana@oficina.com", "segredo1", c.manter, kSerie, kMac),
+              TClassBrevantaController::TResultadoEntrar::Logado);
+    EXPECT_EQ(PwNoArquivo(), c.noArquivo);
+    if (c.noChaveiro) EXPECT_EQ(NoChaveiro(), Senha("segredo1"));
+    else if (c.chaveiro || !c.manter) EXPECT_NE(NoChaveiro(), Senha("segredo1"));
+    if (!c.manter) EXPECT_EQ(NoChaveiro(), std::nullopt);
+  }
+}
+
+// A password an older version wrote to the settings file moves to the keyring at the
+// first start and leaves the file.
+TEST_F(SenhaSalvaTest, ASenhaDeUmaVersaoAntigaVaiParaOChaveiro) {
+  ContaPronta("ana@oficina.com", true);
+  EscreveConfString("BREVANTA", "OPERADOR", ParaBase64("ana@oficina.com"));
+  EscreveConfString("BREVANTA", "PW", Senha("segredo1"));
+  EscreveConfBoolean("BREVANTA", "MANTER_CONECTADO", true);
+  SalvaConfLocal();
+  ASSERT_TRUE(Arquivo().contains(Senha("segredo1").toUtf8()));
+  ASSERT_TRUE(BrevantaController().LoginSalvo());
+  EXPECT_EQ(NoChaveiro(), Senha("segredo1"));
+  EXPECT_EQ(PwNoArquivo(), TClassBrevantaController::kMarcaSenhaNoChaveiro);
+  EXPECT_FALSE(Arquivo().contains(Senha("segredo1").toUtf8()));
+}
+
+// The operator's password changed on the service: the saved login follows it, so the
+// next automatic login does not fail.
+TEST_F(SenhaSalvaTest, TrocarASenhaDoOperadorAtualizaASenhaSalva) {
+  ContaPronta("ana@oficina.com", true);
+  ASSERT_EQ(BrevantaController().EntrarNoSistema("ana@oficina.com", "segredo1", true, kSerie, kMac),
+            TClassBrevantaController::TResultadoEntrar::Logado);
+  ASSERT_NE(BrevantaController().Operador(), nullptr);
+  TClassBrevantaUsuario& u = *BrevantaController().Operador();
+  TFormOperador f;
+  f.Carrega(u, "OPERADOR");
+  f.FSenha = "novasenha9";
+  ASSERT_TRUE(f.Confirma(u, false));
+  EXPECT_EQ(NoChaveiro(), Senha("novasenha9"));
+  BrevantaController().Limpa();
+  ASSERT_TRUE(BrevantaController().LoginSalvo());
+  EXPECT_TRUE(BrevantaController().Logado());
+}
+
+// A failed login call leaves no e-mail address in the debug log, whatever failed.
+TEST_F(ContaBrevantaTest, OLogDeUmLoginQueFalhaNaoTemEmail) {
+  ContaPronta("ana.souza@oficina.com", true);
+  for (const char* prefixo : {"/metodo/LoginCliente", "/metodo/Empresa", "/metodo/"}) {
+    Servidor().DefineFalha(prefixo, devserver::TFalhaRota{500});
+    BrevantaController().Limpa();
+    EXPECT_FALSE(BrevantaController().FazLogin("ana.souza@oficina.com", Senha("segredo1")));
+    Servidor().LimpaFalhas();
+  }
+  TDebug::SalvaDump("LoginFalhou");
+  QStringList lidos;
+  for (const QFileInfo& a : QDir(Pastas::Logs()).entryInfoList(QDir::Files)) {
+    const QByteArray t = ReadAll(a.absoluteFilePath());
+    lidos << a.fileName();
+    EXPECT_FALSE(t.contains("ana.souza")) << a.fileName().toStdString();
+    EXPECT_FALSE(t.contains("@oficina")) << a.fileName().toStdString();
+    EXPECT_FALSE(t.contains("%40oficina")) << a.fileName().toStdString();
+    EXPECT_FALSE(t.contains(Senha("segredo1").toUtf8())) << a.fileName().toStdString();
+  }
+  EXPECT_GE(lidos.size(), 2) << "the failed calls were logged";
 }
 
 TEST_F(ContaBrevantaTest, EmpresaIlegivelMostraFalhaEMantemOEstado) {

@@ -2,7 +2,10 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "common/debug.h"
 #include "common/pastas.h"
+#include "online/http_transporte.h"
+#include "online/restlib.h"
 #include "online/servicos_config.h"
 #include "tests/support/testsupport.h"
 
@@ -61,6 +64,59 @@ TEST_F(ConfigTest, ArquivoDepoisAmbiente) {
   EXPECT_EQ(TServicos::ArquivosPrograma(), "http://arquivo.local/tovra/files/exe/");
   EXPECT_EQ(TServicos::Cep(), "http://ambiente.local/cep/");
   EXPECT_EQ(TServicos::PortalCore(), TClassServicosConfig::Padrao().FPortalCore);
+}
+
+// Plain http only to this machine: an address elsewhere is refused, whatever set it.
+TEST(Transporte, HttpSoParaEstaMaquina) {
+  struct Caso { const char* url; bool aceita; };
+  const Caso casos[] = {
+      {"https://brevanta.norvik.com.br/core/x", true},
+      {"https://10.0.0.1/x", true},
+      {"http://127.0.0.1:8080/x", true},
+      {"http://127.9.8.7/x", true},
+      {"http://localhost:5000/x", true},
+      {"http://LOCALHOST/x", true},
+      {"http://[::1]:8080/x", true},
+      {"http://10.0.0.1/x", false},
+      {"http://192.168.0.10/files/", false},
+      {"http://128.0.0.1/x", false},
+      {"http://127.0.0.1.evil.example/x", false},
+      {"http://localhost.evil.example/x", false},
+      {"http://[::2]/x", false},
+      {"http://arquivo.local/tovra/", false},
+      {"ftp://127.0.0.1/x", false},
+      {"file:///etc/passwd", false},
+      {"gopher://127.0.0.1/x", false},
+      {"semesquema", false},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(MotivoUrlRecusada(c.url).isEmpty(), c.aceita) << c.url;
+
+  // Refused before any connection, with the reason as the failure.
+  TPedidoHttp p;
+  p.FUrl = "http://10.0.0.1/metodos/LoginCliente/x";
+  p.FTimeoutConexaoMs = 60000;
+  const TRespostaHttp r = ExecutaHttp(p);
+  EXPECT_FALSE(r.FTransporteOk);
+  EXPECT_EQ(r.FStatus, 0);
+  EXPECT_TRUE(r.FErro.startsWith(QString::fromUtf8("Endereço recusado: "))) << r.FErro.toStdString();
+  EXPECT_TRUE(r.FErro.contains("10.0.0.1")) << r.FErro.toStdString();
+}
+
+// A settings file that turns a root into plain http elsewhere is said in the log at
+// once; every call to that root then fails with the reason.
+TEST_F(ConfigTest, RaizHttpForaDaMaquinaEhRecusadaComMotivo) {
+  const QString arquivo = Documents() + "servicos.json";
+  WriteAll(arquivo, R"({"brevantaMetodo":"http://10.0.0.1/metodos/"})");
+  qputenv("TOVRA_SERVICOS", arquivo.toUtf8());
+  TDebug::DefineAtivo(true);
+  TServicos::Recarrega();
+  EXPECT_TRUE(TDebug::Linhas().join("\n").contains(QString::fromUtf8("Serviço brevanta metodo recusado")))
+      << TDebug::Linhas().join("\n").toStdString();
+  EXPECT_EQ(TClass_RestLib::GetInstance().GetResponseAsString(TServicos::BrevantaMetodo(), "ReverseString/", "x"),
+            "ERRO");
+  EXPECT_TRUE(TDebug::Linhas().join("\n").contains(QString::fromUtf8("Endereço recusado")));
+  TDebug::Finaliza();
+  TDebug::DefineAtivo(false);
 }
 
 TEST_F(ConfigTest, BaseDoServidorLocalEDepoisOsDetalhes) {

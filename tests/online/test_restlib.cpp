@@ -272,6 +272,34 @@ TEST_F(GetFileTest, NomesDeDestino) {
   EXPECT_EQ(ReadAll(FDestino + "sub/local.json"), "{}");
 }
 
+// Names come from the server's lists: one with a ".." segment or an absolute
+// path is refused before any request, and nothing is written outside the folder.
+TEST_F(GetFileTest, NomesQueSaemDaPastaSaoRecusados) {
+  Publica("files/x", "fora");
+  Publica("files/sub/x", "dentro");
+  struct Caso { const char* origem; const char* destino; };
+  const Caso casos[] = {
+      {"../../x", ""},      {"sub/../../x", ""}, {"..\\..\\x", ""}, {"/etc/x", ""},
+      {"x", "../x"},        {"x", "../../x"},    {"x", "/tmp/x"},     {"sub/x", "sub/../../x"},
+      {"x", "c:\\x"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.origem) + " -> " + c.destino);
+    Servidor().LimpaPedidos();
+    EXPECT_FALSE(FHttp.GetFile(Pasta(), FDestino + "a/b/", c.origem, c.destino));
+    EXPECT_TRUE(Servidor().Pedidos().empty());
+    EXPECT_FALSE(QFile::exists(FDestino + "x"));
+    EXPECT_FALSE(QFile::exists(FDestino + "a/x"));
+    if (!c.destino[0]) {
+      EXPECT_EQ(FHttp.GetFileSize(Pasta(), c.origem), 0);
+      EXPECT_TRUE(Servidor().Pedidos().empty());
+    }
+  }
+  // A sub-path that stays below the folder is still fetched.
+  ASSERT_TRUE(FHttp.GetFile(Pasta(), FDestino + "a/b/", "sub/x", ""));
+  EXPECT_EQ(ReadAll(FDestino + "a/b/sub/x"), "dentro");
+}
+
 TEST(NomeTemporarioTest, Casos) {
   const std::pair<const char*, const char*> casos[] = {
       {"conf.json", "conf_new.json"},

@@ -35,6 +35,7 @@
 #include "diagnosis/tovraconexao.h"
 #include "device/hexa.h"
 #include "online/restlib.h"
+#include "online/servicos.h"
 #include "online/servicos_config.h"
 #include "screens/dialogos_widgets.h"
 #include "screens/framezintra.h"
@@ -297,6 +298,28 @@ TEST_F(BrevantaTelas, PaginaDaEmpresaTelefonesCepESalvar) {
   // Saving again with nothing changed.
   Clica(b->btnSalvarEmpresa);
   EXPECT_EQ(Mensagem(), "NaoHouveAlteracao");
+}
+
+// The sharing switch shows what the service holds: a change the service does not
+// confirm puts the switch back and says why.
+TEST_F(BrevantaTelas, CompartilharQueFalhaVoltaOInterruptor) {
+  LogaDemo();
+  TfrmBrevanta* b = TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Empresa);
+  const bool antes = b->swtCompartilhar->isChecked();
+  EXPECT_EQ(antes, TServicosBrevantaCore::TermoAceito(FIdDemo, "DICAS"));
+  FServidor->DefineFalha("/core/v1/TermosUso/", devserver::TFalhaRota{500});
+  b->swtCompartilhar->setChecked(!antes);
+  EXPECT_EQ(b->swtCompartilhar->isChecked(), antes);
+  EXPECT_TRUE(Mensagem().startsWith("Falha ao salvar opção de compartilhamento: ")) << Mensagem().toStdString();
+  EXPECT_FALSE(Mensagem().contains("ERRO")) << Mensagem().toStdString();
+  TDialogos::PressionaOk();
+  FServidor->LimpaFalhas();
+  EXPECT_EQ(TServicosBrevantaCore::TermoAceito(FIdDemo, "DICAS"), antes);
+  // With the service answering, the change holds.
+  b->swtCompartilhar->setChecked(!antes);
+  EXPECT_EQ(b->swtCompartilhar->isChecked(), !antes);
+  EXPECT_FALSE(TDialogos::MensagemVisivel()) << Mensagem().toStdString();
+  EXPECT_EQ(TServicosBrevantaCore::TermoAceito(FIdDemo, "DICAS"), !antes);
 }
 
 TEST_F(BrevantaTelas, DocumentoAlteradoInvalidoEVoltarPerguntaSeSalva) {

@@ -267,6 +267,30 @@ TEST_F(FalhasFluxo, DoisToquesNoLikeEnviamAddERemoveEMostramAContagemDoServidor)
   EXPECT_TRUE(a[1].endsWith(QString("/%1/%2/%3/RemoveLike").arg(kEmpresa).arg(idFalha).arg(idSolucao))) << a[1].toStdString();
 }
 
+// A like the service does not confirm leaves the mark and the count as they were.
+TEST_F(FalhasFluxo, LikeQueFalhaMantemMarcaEContagem) {
+  Prepara();
+  Solicita();
+  const TLinhaFalha primeira = falhas->Linhas()[0];
+  const int idFalha = SolucaoDeOutraOficina(primeira.Codigo, primeira.DescMsgAdic, "TROCAR O SENSOR");
+  ASSERT_TRUE(Ate([&] { return falhas->TimersParados(); }, 5000));
+  falhas->CarregaDetalheFalha(0);
+  ASSERT_EQ(falhas->Solucoes().Count(), 1);
+  // A third workshop already likes it: the service counts 2 after our like.
+  TServicosBrevantaCore::AddLike(3, idFalha, falhas->Solucoes()[0].FID);
+  const bool marcado = falhas->Solucoes()[0].FLIKED;
+  const int likes = falhas->Solucoes()[0].FLIKES;
+  ASSERT_FALSE(marcado);
+  servidor->DefineFalha("/core/v1/Solucoes/", devserver::TFalhaRota{500});
+  EXPECT_TRUE(falhas->ClicaSolucao(0, 650, 700));
+  EXPECT_EQ(falhas->Solucoes()[0].FLIKED, marcado);
+  EXPECT_EQ(falhas->Solucoes()[0].FLIKES, likes);
+  servidor->LimpaFalhas();
+  EXPECT_TRUE(falhas->ClicaSolucao(0, 650, 700));
+  EXPECT_TRUE(falhas->Solucoes()[0].FLIKED);
+  EXPECT_EQ(falhas->Solucoes()[0].FLIKES, 2);
+}
+
 TEST_F(FalhasFluxo, OfflineSemMarcasESemDetalhe) {
   online = false;
   Prepara();

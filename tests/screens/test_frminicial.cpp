@@ -241,6 +241,29 @@ TEST_F(Inicio, ANewerProgramVersionIsOfferedAndOkStartsTheUpdater) {
   EXPECT_EQ(terminou, 0);
 }
 
+// The updater's package changed on the server after the maker signed it: it is
+// refused, the user reads why, nothing is started and the program goes on as it is.
+TEST_F(Inicio, AnUpdaterPackageChangedAfterSigningIsRefused) {
+  opcoes.VersaoAtual = "1.2.9.0";
+  WriteAll(FRelease + "/files/exe/update_tovra.json", R"({"fileName":"Tovra_1.2.10.0.zip","versao":"1.2.10.0"})");
+  QDir().mkpath(Documents() + "pacote");
+  WriteAll(Documents() + "pacote/AutoUpdate.exe", "#!/bin/sh\n");
+  const QString zip = FRelease + "/files/exe/AutoUpdate_2.0.0.0.zip";
+  ASSERT_EQ(QProcess::execute("zip", {"-q", "-j", zip, Documents() + "pacote/AutoUpdate.exe"}), 0);
+  WriteAll(FRelease + "/files/exe/autoupdate.json", R"({"fileName":"AutoUpdate_2.0.0.0.zip","versao":"2.0.0.0"})");
+  FServidor->AssinaPacotes();
+  WriteAll(Documents() + "pacote/AutoUpdate.exe", "#!/bin/sh\necho outro programa\n");
+  ASSERT_EQ(QProcess::execute("zip", {"-q", "-j", zip, Documents() + "pacote/AutoUpdate.exe"}), 0);
+  Inicia();
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  TDialogos::PressionaOk();
+  EXPECT_TRUE(iniciados.isEmpty());
+  EXPECT_TRUE(Mensagem().startsWith(QString::fromUtf8("Não foi possível iniciar a atualização do programa.")))
+      << Mensagem().toStdString();
+  EXPECT_TRUE(Mensagem().contains(QString::fromUtf8("assinatura inválida"))) << Mensagem().toStdString();
+  EXPECT_FALSE(QFile::exists(Pastas::AutoUpdate() + "AutoUpdate.exe"));
+}
+
 TEST_F(Inicio, EqualVersionsStartWithoutAsking) {
   opcoes.VersaoAtual = "0.1.0.0";
   Inicia();

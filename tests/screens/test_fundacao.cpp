@@ -216,6 +216,27 @@ TEST_F(DialogosWidgets, TheTextRuleOnTheWidgets) {
   EXPECT_EQ(Msg()->lblMensagem->text(), "ChaveInexistente");
 }
 
+// A message the device sends (or a service's text) is shown as it is: markup in
+// it is text, never a picture, a link or a format.
+TEST_F(DialogosWidgets, TextsFromOutsideAreShownAsPlainText) {
+  const QString vindo = "<img src=\"file:///etc/passwd\"> <b>FALHA</b> <a href=\"http://x\">aqui</a>";
+  TDialogos::MensagemShow("Falha", vindo);
+  Processa();
+  EXPECT_EQ(Msg()->lblMensagem->text(), vindo);
+  EXPECT_EQ(Msg()->lblMensagem->textFormat(), Qt::PlainText);
+  // Every label, also one a screen makes later, shows plain text.
+  auto* rotulo = new QLabel("<h1>VEXLIN</h1>", Janela());
+  rotulo->show();
+  Processa();
+  EXPECT_EQ(rotulo->textFormat(), Qt::PlainText);
+  for (QLabel* l : Janela()->findChildren<QLabel*>()) {
+    if (l->isVisible()) {
+      EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
+    }
+  }
+  delete rotulo;
+}
+
 TEST_F(DialogosWidgets, ThirtyCharactersMakeOneLineThirtyOneTwo) {
   TDialogos::MensagemShow("Falha", QString(30, 'a'));
   const int uma = Msg()->Caixa()->height();

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "catalogue/dmtovra.h"
+#include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/dicionario.h"
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
     qputenv("TOVRA_DOCUMENTS", documentos->path().toUtf8());
   }
   QApplication app(argc, argv);
+  // The tests play against the stand-in server, which signs with the demo key.
+  tovra::TChavesConfiaveis::ConfiaChaveDemo();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "common/assinatura.h"
 #include <memory>
 
 // One QCoreApplication for the whole test program: timers, the event loop and
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
     qputenv("TOVRA_DOCUMENTS", documentos->path().toUtf8());
   }
   QCoreApplication app(argc, argv);
+  // The tests play against the stand-in server, which signs with the demo key.
+  tovra::TChavesConfiaveis::ConfiaChaveDemo();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

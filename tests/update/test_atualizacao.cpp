@@ -1,11 +1,15 @@
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <zip.h>
 
 #include "catalogue/dmtovra.h"
+#include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
+#include "common/dicionario.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/texto.h"
@@ -322,7 +326,7 @@ TEST_F(AtualizacaoTest, ADamagedPackageIsRestoredFromItsZipBeforeAnyDownload) {
   EXPECT_FALSE(a.ListaZips()->GetInfoBySistemaID(124)->Fbaixar);
   EXPECT_TRUE(a.BaixarZips());
   EXPECT_EQ(ReadAll(Pastas::Zips() + "00123.flx"), "script 123");
-  EXPECT_EQ(Baixados("/files/zips/00123"), 1);
+  EXPECT_EQ(Baixados("/files/zips/00123"), 2);  // the zip and its signature
 }
 
 TEST_F(AtualizacaoTest, APackageThatCannotBeFetchedFailsTheDownload) {
@@ -420,6 +424,189 @@ TEST_F(AtualizacaoTest, OkUpdateWithCurrentListsMovesTheListsAndClearsTheFlag) {
   EXPECT_EQ(ReadAll(Pastas::Zips() + "zinfocrc.json"), nova);
   EXPECT_FALSE(QFile::exists(Pastas::Zips() + "zfirmwarecrc_new.json"));
   EXPECT_TRUE(QFile::exists(Pastas::Zips() + "zfirmwarecrc.json"));
+}
+
+// A table file may only insert into its own table. Each statement below fails its
+// file as a bad batch does: the table is rolled back to before its DELETE, every
+// other table stays as it was, and the file is marked again at the next check.
+TEST_F(AtualizacaoTest, ATableFileMayOnlyInsertIntoItsOwnTable) {
+  const QString fora = Documents() + "fora.db";
+  struct Caso { const char* nome; QString sql; };
+  const Caso casos[] = {
+      {"attach", "ATTACH DATABASE '" + fora + "' AS fora;"},
+      {"drop", "DROP TABLE MODELOS;"},
+      {"commit", "COMMIT;"},
+      {"pragma", "PRAGMA user_version = 7;"},
+      {"begin", "ROLLBACK; BEGIN;"},
+      {"outra tabela", "INSERT INTO MODELOS (ID, ID_MONTADORA, NOME) VALUES (9999, 1, 'intruso');"},
+      {"delete", "DELETE FROM MODELOS;"},
+      {"update", "UPDATE MONTADORAS SET NOME = 'x';"},
+      {"ler outra", "INSERT INTO MONTADORAS SELECT ID + 100, NOME FROM MODELOS;"},
+      {"schema", "CREATE TABLE NOVA (X);"},
+  };
+  ASSERT_TRUE(AtualizaTudo());
+  const QStringList montadoras = Coluna("SELECT NOME FROM MONTADORAS ORDER BY ID");
+  const QStringList tabelas = Coluna("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+  int versao = 0;
+  for (const Caso& c : casos) {
+    // A new file for MONTADORAS: a good line (the first batch, run alone), then the bad one.
+    Tabela("MONTADORAS", {{"montadoras_01.sql", QByteArray("INSERT INTO MONTADORAS VALUES (9, 'Nova ") +
+                                                    QByteArray::number(++versao) + "');\n" + c.sql.toUtf8() + "\n"}});
+    PublicaLista();
+    TClassAtualizacao& a = Inicia();
+    ASSERT_FALSE(a.TabelasAtualizadas()) << c.nome;
+    QString erro;
+    EXPECT_TRUE(a.AtualizaTabelas(erro)) << c.nome;
+    EXPECT_TRUE(erro.contains("montadoras_01.sql")) << c.nome << ": " << erro.toStdString();
+    EXPECT_EQ(Coluna("SELECT NOME FROM MONTADORAS ORDER BY ID"), montadoras) << c.nome;
+    EXPECT_EQ(Conta("MODELOS"), 403) << c.nome;
+    EXPECT_EQ(Coluna("SELECT NOME FROM MODELOS WHERE ID = 1"), QStringList{"Modelo 1"}) << c.nome;
+    EXPECT_EQ(Coluna("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"), tabelas) << c.nome;
+    EXPECT_EQ(Coluna("PRAGMA user_version"), QStringList{"0"}) << c.nome;
+    EXPECT_TRUE(Coluna("SELECT name FROM pragma_database_list WHERE name = 'fora'").isEmpty()) << c.nome;
+    EXPECT_FALSE(QFile::exists(fora)) << c.nome;
+    EXPECT_FALSE(FDm->InTransaction()) << c.nome;
+    TDebug::DefineAtivo(true);
+    TClassAtualizacao& b = Inicia();
+    EXPECT_FALSE(b.TabelasAtualizadas()) << c.nome;
+    EXPECT_TRUE(TDebug::Linhas().join("\n").contains("Arquivo não inserido: montadoras_01.sql")) << c.nome;
+    TDebug::DefineAtivo(false);
+  }
+  // A file that only inserts into its own table still goes in, through the same guard.
+  Tabela("MONTADORAS", {{"montadoras_01.sql", "INSERT INTO MONTADORAS VALUES (9, 'Nova');\n"
+                                              "INSERT INTO MONTADORAS (ID, NOME) VALUES (10, upper('nova 2'));\n"}});
+  PublicaLista();
+  ASSERT_TRUE(AtualizaTudo());
+  EXPECT_EQ(Coluna("SELECT NOME FROM MONTADORAS ORDER BY ID"), (QStringList{"Nova", "NOVA 2"}));
+}
+
+// A COMMIT that fails (here a second connection keeps reading past the busy
+// time-out, so the write cannot finish) leaves the table as it was, its files not
+// inserted, and tells the user.
+TEST_F(AtualizacaoTest, AFailingCommitLeavesTheTableOldAndItsFilesUnmarked) {
+  ASSERT_TRUE(AtualizaTudo());
+  const QStringList modelos = Coluna("SELECT NOME FROM MODELOS ORDER BY ID");
+  Tabela("MODELOS", {{"modelos_01.sql", Modelos(1, 150, "Outro")}, {"modelos_02.sql", Modelos(1001, 250)},
+                     {"modelos_03.sql", Modelos(2001, 3)}});
+  PublicaLista();
+  TClassAtualizacao& a = Inicia();
+  sqlite3_busy_timeout(FDm->Handle(), 50);
+  sqlite3* outra = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(Pastas::Files() + "Tovra.s3db").constData(), &outra,
+                            SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(outra, "BEGIN; SELECT COUNT(*) FROM MODELOS;", nullptr, nullptr, nullptr), SQLITE_OK);
+  test::TGravadorDialogos g;
+  TDialogos::DefineApresentador(&g);
+  WriteAll(Documents() + "dic.ini", "[_conf_idiomas]\nPT=Portugues\n\n[FalhaAtualizarDTB]\n"
+                                    "PT=Falha ao atualizar as tabelas:\\n%s\n");
+  TDicionario::Inicializa(Documents() + "dic.ini", "PT");
+  a.TemAtualizacao();
+  FluxoAtualiza(a);
+  TDicionario::Limpa();
+  sqlite3_exec(outra, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(outra);
+  EXPECT_EQ(a.TabelasNaoGravadas(), "MODELOS\n");
+  ASSERT_EQ(g.mensagens.size(), 1);
+  EXPECT_TRUE(g.mensagens[0].startsWith("FALHA|Falha ao atualizar as tabelas:")) << g.mensagens[0].toStdString();
+  EXPECT_TRUE(g.mensagens[0].contains("MODELOS")) << g.mensagens[0].toStdString();
+  EXPECT_FALSE(FDm->InTransaction());
+  EXPECT_EQ(Coluna("SELECT NOME FROM MODELOS ORDER BY ID"), modelos);
+  auto atual = TListaArquivosPorTabela::LerArquivo(Pastas::Files() + "tovra_lista_filecrc_atual.json");
+  for (const auto& t : *atual)
+    for (const auto& f : t.FListaFiles)
+      EXPECT_EQ(f.FInserido, t.FNomeTabela != "MODELOS") << f.FFileName.toStdString();
+  // Nothing holds the file any more: the next update writes the table.
+  g.mensagens.clear();
+  ASSERT_TRUE(AtualizaTudo());
+  EXPECT_TRUE(g.mensagens.isEmpty());
+  EXPECT_EQ(Coluna("SELECT NOME FROM MODELOS WHERE ID = 1"), QStringList{"Outro 1"});
+}
+
+// A script package is unpacked only with the maker's signature beside it: one whose
+// signature is missing, unreadable or made for other bytes (changed on the server
+// after signing) is refused with a message, deleted, and nothing of it is unpacked.
+TEST_F(AtualizacaoTest, AScriptPackageWithoutAValidSignatureIsRefused) {
+  ASSERT_TRUE(AtualizaTudo());
+  struct Caso { const char* nome; std::function<void(const QString& zip)> prepara; };
+  const Caso casos[] = {
+      {"alterado depois de assinado", [&](const QString& zip) {
+         Servidor().AssinaPacotes();
+         Publica("files/zips/" + zip, Zip({{"00125.flx", "script 125 trocado"}}));
+       }},
+      {"sem assinatura", [&](const QString& zip) {
+         Servidor().DefineFalha("/files/zips/" + zip.toStdString() + ".sig", devserver::TFalhaRota{404});
+       }},
+      {"assinatura ilegivel", [&](const QString& zip) { Publica("files/zips/" + zip + ".sig", "nada disso"); }},
+      {"outra chave", [&](const QString& zip) {
+         const TParChaves outra = GeraParChaves();
+         Publica("files/zips/" + zip + ".sig",
+                 TextoAssinatura(AssinaDados(ReadAll(Servido() + "files/zips/" + zip), outra.FSecreta)));
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Pacote("00125.flx", "script 125");
+    PublicaPacotes();
+    const QString zip = "00125_flx_" + FPacotes.back().second + ".zip";
+    c.prepara(zip);
+    test::TGravadorDialogos g;
+    TDialogos::DefineApresentador(&g);
+    TClassAtualizacao& a = Inicia();
+    a.TemAtualizacao();
+    EXPECT_FALSE(FluxoAtualiza(a));
+    EXPECT_EQ(a.PacotesRecusados(), zip + "\n");
+    EXPECT_FALSE(QFile::exists(Pastas::Zips() + "00125.flx"));
+    EXPECT_FALSE(QFile::exists(Pastas::Zips() + zip));
+    EXPECT_FALSE(QFile::exists(Pastas::Zips() + zip + ".sig"));
+    ASSERT_EQ(g.mensagens.size(), 1);
+    EXPECT_TRUE(g.mensagens[0].startsWith("FALHA|FalhaAtualizarFlx")) << g.mensagens[0].toStdString();
+    EXPECT_TRUE(g.mensagens[0].contains("assinatura")) << g.mensagens[0].toStdString();
+    EXPECT_TRUE(g.mensagens[0].contains(zip)) << g.mensagens[0].toStdString();
+    TDialogos::DefineApresentador(nullptr);
+    // Back to a sound server for the next case.
+    Servidor().LimpaFalhas();
+    QFile::remove(Servido() + "files/zips/" + zip + ".sig");
+  }
+  // Signed as it is: fetched, checked and unpacked.
+  Pacote("00125.flx", "script 125");
+  PublicaPacotes();
+  Servidor().AssinaPacotes();
+  ASSERT_TRUE(AtualizaTudo());
+  EXPECT_EQ(ReadAll(Pastas::Zips() + "00125.flx"), "script 125");
+}
+
+// The device application fetched at every start is a script package too: without
+// a valid signature the start's fetch fails with the reason and the zip does not stay.
+TEST_F(AtualizacaoTest, TheDeviceApplicationNeedsItsSignatureToo) {
+  Servidor().AssinaPacotes();
+  Publica("files/v3/00700_app.zip", Zip({{"00700.app", "app trocado"}}));
+  PromoveListasPacotes();
+  const QString erro = BaixaListasCatalogo(BaixaPorHttp(&FHttp), TServicos::ReleaseServidor());
+  EXPECT_EQ(erro, QString::fromUtf8("Pacote recusado (assinatura inválida): 00700_app.zip"));
+  EXPECT_FALSE(QFile::exists(Pastas::Zips() + "00700_app.zip"));
+  Servidor().AssinaPacotes();
+  EXPECT_EQ(BaixaListasCatalogo(BaixaPorHttp(&FHttp), TServicos::ReleaseServidor()), "");
+  EXPECT_TRUE(QFile::exists(Pastas::Zips() + "00700_app.zip"));
+}
+
+// A package zip already on disk is unpacked again only when the signature beside
+// it verifies; otherwise it is fetched anew.
+TEST_F(AtualizacaoTest, AZipOnDiskWithoutAValidSignatureIsFetchedAgain) {
+  ASSERT_TRUE(AtualizaTudo());
+  const QString zip = "00123_flx_" + FPacotes[0].second + ".zip";
+  ASSERT_TRUE(QFile::exists(Pastas::Zips() + zip + ".sig"));
+  WriteAll(Pastas::Zips() + "00123.flx", "estragado");
+  WriteAll(Pastas::Zips() + zip + ".sig", "nada disso");
+  Servidor().LimpaPedidos();
+  TClassAtualizacao& a = Inicia();
+  a.CarregarListasNew();
+  EXPECT_FALSE(a.ZipsBaixados());
+  EXPECT_TRUE(a.ListaZips()->GetInfoBySistemaID(123)->Fbaixar);
+  EXPECT_NE(ReadAll(Pastas::Zips() + "00123.flx"), "script 123") << "not unpacked from an unsigned zip";
+  EXPECT_TRUE(a.BaixarZips());
+  EXPECT_EQ(ReadAll(Pastas::Zips() + "00123.flx"), "script 123");
+  EXPECT_EQ(Baixados("/files/zips/00123"), 2);  // the zip and its signature
 }
 
 TEST(LotesSql, FirstLineAloneThenHundreds) {

@@ -1,8 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <functional>
 #include <zip.h>
 
+#include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/pastas.h"
 #include "tests/support/testsupport.h"
@@ -30,6 +33,17 @@ class AutoUpdateTest : public test::DocumentsFixture {
       iniciados << exe;
       return true;
     };
+    // The maker's key for these tests: packages on the "server" are signed with it.
+    chaves = GeraParChaves();
+    TChavesConfiaveis::Define({chaves.FPublica});
+  }
+  void TearDown() override {
+    TChavesConfiaveis::Restaura();
+    DocumentsFixture::TearDown();
+  }
+  void Assina(const QString& arquivo, const QByteArray& secreta = {}) {
+    QString erro;
+    ASSERT_TRUE(AssinaArquivo(arquivo, secreta.isEmpty() ? chaves.FSecreta : secreta, erro)) << erro.toStdString();
   }
   void Descritor(const QString& nome, const QString& arquivo, const QString& versao) {
     WriteAll(servidor + nome, QString(R"({"fileName":"%1","versao":"%2"})").arg(arquivo, versao).toUtf8());
@@ -56,6 +70,7 @@ class AutoUpdateTest : public test::DocumentsFixture {
   QStringList pedidos, falhar, iniciados;
   TBaixaArquivo baixa;
   TIniciaPrograma inicia;
+  TParChaves chaves;
 };
 
 TEST_F(AutoUpdateTest, DownloadOfOneFile) {
@@ -131,9 +146,10 @@ TEST_F(AutoUpdateTest, StartingTheUpdater) {
   // No updater here yet: its package is fetched and unpacked, then started.
   Descritor("autoupdate.json", "autoupdate_1.zip", "1.0.0.3");
   ZipDoAtualizador(servidor + "autoupdate_1.zip", "#!/bin/sh\n");
+  Assina(servidor + "autoupdate_1.zip");
   pedidos.clear();
   EXPECT_TRUE(IniciaAutoUpdate(Parametros(), baixa, inicia));
-  EXPECT_EQ(pedidos, (QStringList{"autoupdate.json", "autoupdate_1.zip"}));
+  EXPECT_EQ(pedidos, (QStringList{"autoupdate.json", "autoupdate_1.zip", "autoupdate_1.zip.sig"}));
   EXPECT_EQ(iniciados, QStringList{exe});
   EXPECT_EQ(VersaoArquivo(exe), "1.0.0.3");
   EXPECT_TRUE(QFile::permissions(exe) & QFileDevice::ExeOwner);
@@ -145,13 +161,17 @@ TEST_F(AutoUpdateTest, StartingTheUpdater) {
   EXPECT_EQ(pedidos, QStringList{"autoupdate.json"});
   EXPECT_EQ(iniciados, QStringList{exe});
 
-  // A newer updater whose package is already here: unpacked again without a download.
+  // A newer updater whose package is already here: unpacked again without a download
+  // (only its signature is fetched).
   Descritor("autoupdate.json", "autoupdate_1.zip", "1.0.0.4");
-  ZipDoAtualizador(Pastas::AutoUpdate() + "autoupdate_1.zip", "#!/bin/sh\n# 4\n");
+  ZipDoAtualizador(servidor + "autoupdate_1.zip", "#!/bin/sh\n# 4\n");
+  Assina(servidor + "autoupdate_1.zip");
+  QFile::remove(Pastas::AutoUpdate() + "autoupdate_1.zip");
+  ASSERT_TRUE(QFile::copy(servidor + "autoupdate_1.zip", Pastas::AutoUpdate() + "autoupdate_1.zip"));
   pedidos.clear();
   iniciados.clear();
   EXPECT_TRUE(IniciaAutoUpdate(Parametros(), baixa, inicia));
-  EXPECT_EQ(pedidos, QStringList{"autoupdate.json"});
+  EXPECT_EQ(pedidos, (QStringList{"autoupdate.json", "autoupdate_1.zip.sig"}));
   EXPECT_EQ(ReadAll(exe), "#!/bin/sh\n# 4\n");
   EXPECT_EQ(VersaoArquivo(exe), "1.0.0.4");
 
@@ -161,6 +181,76 @@ TEST_F(AutoUpdateTest, StartingTheUpdater) {
   iniciados.clear();
   EXPECT_FALSE(IniciaAutoUpdate(Parametros(), baixa, inicia));
   EXPECT_TRUE(iniciados.isEmpty());
+}
+
+// The updater's package name comes from the server's descriptor and is joined to
+// the update folder: a name that leaves the folder is refused, nothing is fetched
+// under it, and the updater in place is not started.
+TEST_F(AutoUpdateTest, AnUpdaterPackageNameThatLeavesTheFolderIsRefused) {
+  Descritor("update_tovra.json", "tovra.zip", "2.2.0.1");
+  ASSERT_TRUE(BaixaUmArquivo(baixa, servidor, Pastas::Files(), "update_tovra.json", "update_tovra.json").isEmpty());
+  const QString exe = Pastas::AutoUpdate() + "AutoUpdate.exe";
+  WriteAll(exe, "#!/bin/sh\n# antigo\n");
+  for (const char* nome : {"../../x", "../x.zip", "sub/../../x.zip", "/tmp/x.zip", "..", "a\\..\\..\\x.zip", ""}) {
+    Descritor("autoupdate.json", nome, "9.0.0.0");
+    // The package "already there" where the name points: before the check it was
+    // unpacked and started without a download.
+    const QString alvo = QDir::cleanPath(Pastas::AutoUpdate() + nome);
+    if (*nome && alvo.startsWith(Documents()) && !QFileInfo(alvo).isDir()) {
+      QDir().mkpath(QFileInfo(alvo).absolutePath());
+      ZipDoAtualizador(alvo, "#!/bin/sh\n# intruso\n");
+    }
+    pedidos.clear();
+    iniciados.clear();
+    EXPECT_FALSE(IniciaAutoUpdate(Parametros(), baixa, inicia)) << nome;
+    EXPECT_EQ(pedidos, QStringList{"autoupdate.json"}) << nome;
+    EXPECT_TRUE(iniciados.isEmpty()) << nome;
+    EXPECT_EQ(ReadAll(exe), "#!/bin/sh\n# antigo\n") << nome;
+  }
+}
+
+// An updater package whose signature is missing, made with another key, or made for
+// other bytes (the package changed on the way) is not unpacked and not started; the
+// updater in place stays as it was, and the reason comes back for the message.
+TEST_F(AutoUpdateTest, AnUpdaterWithoutTheMakersSignatureIsNotStarted) {
+  Descritor("update_tovra.json", "tovra.zip", "2.2.0.1");
+  ASSERT_TRUE(BaixaUmArquivo(baixa, servidor, Pastas::Files(), "update_tovra.json", "update_tovra.json").isEmpty());
+  const QString exe = Pastas::AutoUpdate() + "AutoUpdate.exe";
+  const QString pacote = servidor + "autoupdate_9.zip";
+  const TParChaves outra = GeraParChaves();
+  struct Caso { const char* nome; std::function<void()> prepara; const char* motivo; };
+  const Caso casos[] = {
+      {"sem assinatura", [&] { QFile::remove(pacote + ".sig"); }, "assinatura ausente"},
+      {"outra chave", [&] { Assina(pacote, outra.FSecreta); }, "assinatura inválida"},
+      {"pacote alterado", [&] {
+         Assina(pacote);
+         ZipDoAtualizador(pacote, "#!/bin/sh\n# trocado\n");
+       }, "assinatura inválida"},
+      {"assinatura ilegível", [&] { WriteAll(pacote + ".sig", "isto nao e base64 !!"); }, "assinatura inválida"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    WriteAll(exe, "#!/bin/sh\n# antigo\n");
+    WriteAll(exe + ".versao", "1.0.0.0");
+    Descritor("autoupdate.json", "autoupdate_9.zip", "1.0.0.9");
+    ZipDoAtualizador(pacote, "#!/bin/sh\n# novo\n");
+    c.prepara();
+    iniciados.clear();
+    QString motivo;
+    EXPECT_FALSE(IniciaAutoUpdate(Parametros(), baixa, inicia, &motivo));
+    EXPECT_TRUE(iniciados.isEmpty());
+    EXPECT_EQ(ReadAll(exe), "#!/bin/sh\n# antigo\n");
+    EXPECT_EQ(VersaoArquivo(exe), "1.0.0.0");
+    EXPECT_TRUE(motivo.contains(c.motivo)) << motivo.toStdString();
+    EXPECT_FALSE(QFile::exists(Pastas::AutoUpdate() + "autoupdate_9.zip")) << "a refused package does not stay";
+  }
+  // Signed as it is: unpacked and started.
+  ZipDoAtualizador(pacote, "#!/bin/sh\n# novo\n");
+  Assina(pacote);
+  QString motivo;
+  EXPECT_TRUE(IniciaAutoUpdate(Parametros(), baixa, inicia, &motivo));
+  EXPECT_EQ(ReadAll(exe), "#!/bin/sh\n# novo\n");
+  EXPECT_TRUE(motivo.isEmpty());
 }
 
 TEST(AutoUpdateVersions, FileVersions) {
