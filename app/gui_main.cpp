@@ -20,7 +20,6 @@
 #include "app/gui_sinais.h"
 #include "app/programa.h"
 #include "catalogue/dmtovra.h"
-#include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
@@ -77,8 +76,6 @@ int main(int argc, char** argv) {
   // The Brevanta password goes to the desktop keyring (the tour, offscreen, keeps
   // it in its own settings file).
   if (!p.isSet("tour")) DefineChaveiro(CriaChaveiroDesktop());
-  // The demo's stand-in server signs its release with the demo key.
-  if (p.isSet("demo") || p.isSet("tour")) TChavesConfiaveis::ConfiaChaveDemo();
 
   int codigo = 0;
   try {

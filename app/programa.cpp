@@ -4,6 +4,7 @@
 
 #include "app/gui_demo.h"
 #include "catalogue/dmtovra.h"
+#include "common/assinatura.h"
 #include "common/tempo.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
@@ -41,6 +42,8 @@ bool TPrograma::Monta() {
     return false;
   }
   if (FOpcoes.Tempo) DefineTempo(FOpcoes.Tempo);
+  // The demo's stand-in server signs its release with the demo key.
+  if (FOpcoes.Demo) TChavesConfiaveis::ConfiaChaveDemo();
 
   if (FOpcoes.Demo && FOpcoes.DispositivoNoProcesso) {
     // The demo vehicle's device, on the program's own clock: its link takes the

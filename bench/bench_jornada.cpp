@@ -39,7 +39,9 @@ double RssMb() {
 
 // One J1 as a mechanic walks it; the step that failed, empty when it went through.
 QString Jornada(TCondutor& c) {
-  auto passo = [&](bool ok, const char* nome) { return ok ? QString() : QString::fromUtf8(nome); };
+  auto passo = [&](bool ok, const char* nome) {
+    return ok ? QString() : QString::fromUtf8(nome) + " (on screen: " + c.Textos().join(" | ") + ")";
+  };
   QString erro;
   auto faz = [&](bool ok, const char* nome) {
     if (erro.isEmpty()) erro = passo(ok, nome);
@@ -74,9 +76,10 @@ QString Jornada(TCondutor& c) {
   faz(c.Espera("ATUADORES", 20000), "back to the diagnosis");
   faz(c.Clica(QString::fromUtf8("Fechar o diagnóstico")), "Fechar o diagnóstico");
   faz(c.Espera(QString::fromUtf8("Deseja encerrar o diagnóstico?"), 20000) && c.Clica("OK"), "close question");
-  faz(c.Espera(QString::fromUtf8("Não esqueça o equipamento conectado ao veículo"), 20000) && c.Clica("OK"),
+  faz(c.Espera(QString::fromUtf8("Não esqueça o equipamento conectado ao veículo"), 20000) &&
+          c.EsperaQue([&] { return c.Clica("OK"); }, 5000),
       "reminder");
-  faz(c.Clica(QString::fromUtf8("Início")), "Início");
+  faz(c.EsperaQue([&] { return c.Clica(QString::fromUtf8("Início")); }, 20000), "Início");
   faz(c.Espera(QString::fromUtf8("Veículos leves"), 20000), "start page");
   return erro;
 }
