@@ -79,8 +79,18 @@ QString Jornada(TCondutor& c) {
   faz(c.Espera(QString::fromUtf8("Não esqueça o equipamento conectado ao veículo"), 20000) &&
           c.EsperaQue([&] { return c.Clica("OK"); }, 5000),
       "reminder");
-  faz(c.EsperaQue([&] { return c.Clica(QString::fromUtf8("Início")); }, 20000), "Início");
-  faz(c.Espera(QString::fromUtf8("Veículos leves"), 20000), "start page");
+  // Home; the catalogue update may be offered again on the way (declined).
+  faz(c.EsperaQue(
+          [&] {
+            if (c.Visivel(QString::fromUtf8("Existe uma atualização do catálogo. Deseja atualizar agora?")))
+              c.Clica("Cancelar");
+            else if (!c.Visivel(QString::fromUtf8("Veículos leves")))
+              c.Clica(QString::fromUtf8("Início"));
+            return c.Visivel(QString::fromUtf8("Veículos leves")) &&
+                   !c.Visivel(QString::fromUtf8("Existe uma atualização do catálogo. Deseja atualizar agora?"));
+          },
+          60000),
+      "start page");
   return erro;
 }
 
