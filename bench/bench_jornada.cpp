@@ -115,8 +115,13 @@ static void BM_JornadaJ1RelogioReal(benchmark::State& state) {
     state.SkipWithError("the start page did not come");
     return;
   }
-  if (c.Espera(QString::fromUtf8("Existe uma atualização do catálogo. Deseja atualizar agora?"), 10000))
-    c.Clica("Cancelar");
+  // The first start offers the demo release's catalogue update: taken, so that the
+  // journeys run on a current catalogue.
+  if (c.Espera(QString::fromUtf8("Existe uma atualização do catálogo. Deseja atualizar agora?"), 10000)) {
+    c.Clica("OK");
+    c.EsperaQue([&] { return !c.Visivel(QString::fromUtf8("Atualizando a base de dados")); }, 120000);
+    c.Avanca(2000);
+  }
 
   double parede = 0, cpu = 0, rssPrimeira = 0, rssUltima = 0;
   int n = 0;

@@ -259,7 +259,13 @@ void TfrmSelecao::ShowModalidades() {
     swtBrevanta->setChecked(LeConfBoolean("TUTORIAL_BREVANTA", "MOSTRAR_DICAS_FALHA", true));
   }
   Mostra();
-  tmrVerificaAtualizacao.SetEnabled(true);
+  // The catalogue check runs once, when the start page first comes ("Conferir
+  // arquivos" runs it again): coming home never blocks on the network again nor
+  // repeats a question the mechanic declined.
+  if (!FAtualizacaoVerificada) {
+    FAtualizacaoVerificada = true;
+    tmrVerificaAtualizacao.SetEnabled(true);
+  }
 }
 
 void TfrmSelecao::AtualizaPainelTeste() {

@@ -121,6 +121,7 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   QPushButton* imgEscolheAdaptador2;
 
   TTimer tmrVerificaAtualizacao{1000};
+  bool FAtualizacaoVerificada = false;  // the start page came once: the catalogue was checked
 
   void MostraMenu(bool mostra);
   bool MenuVisivel() const;

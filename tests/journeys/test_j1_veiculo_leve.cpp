@@ -131,6 +131,10 @@ TEST_F(J1, PalioFireFromTheStartPageThroughFaultsTipsErasureLiveValuesGraphActua
   ASSERT_TRUE(Clica(QString::fromUtf8("Início"))) << Tela();
   ASSERT_TRUE(Espera(QString::fromUtf8("Veículos leves"))) << Tela();
   EXPECT_TRUE(Visivel(QString::fromUtf8("O que vamos diagnosticar?"))) << Tela();
+  // Home again: the catalogue update the mechanic declined at the start is not offered again.
+  Avanca(10000);
+  EXPECT_FALSE(Visivel(QString::fromUtf8("Existe uma atualização do catálogo. Deseja atualizar agora?"))) << Tela();
+  EXPECT_TRUE(Clica(QString::fromUtf8("Veículos leves"))) << Tela();
 }
 
 }  // namespace
