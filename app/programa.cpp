@@ -1,7 +1,5 @@
 #include "app/programa.h"
 
-#include <QFile>
-
 #include "app/gui_demo.h"
 #include "catalogue/dmtovra.h"
 #include "common/assinatura.h"
@@ -9,7 +7,6 @@
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
 #include "screens/frminicial.h"
-#include "sim/cenario.h"
 #include "sim/demo.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"

@@ -1,25 +1,13 @@
 #include "tests/journeys/jornada.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTest>
-#include <QWidget>
-#include <functional>
-
 #include "app/condutor.h"
 #include "app/programa.h"
 #include "common/tempo.h"
-#include "screens/dialogos_widgets.h"
 #include "screens/frminicial.h"
 #include "sim/simvexlin.h"
 #include "tests/support/telas_teste.h"
 
 namespace tovra::test {
-
 
 Jornada::Jornada() = default;
 Jornada::~Jornada() = default;
