@@ -53,6 +53,7 @@ int ExecutaTour(TfrmInicial& inicial, TTempoVirtual& tempo, TDemo& demo, const Q
     std::fprintf(stderr, "tour: the start page was not reached\n");
     ctx.Foto("falha_inicio");
   } else {
+    ctx.Foto("inicio");
     for (const TEstadoTour& e : EstadosTour()) {
       const bool ok = Protege("TourErro", [&] { e.Passo(ctx); });
       if (!ok) std::fprintf(stderr, "tour: state group %s failed\n", qPrintable(e.Nome));

@@ -7,13 +7,15 @@
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
 #include "screens/frminicial.h"
+#include "screens/navegador.h"
 #include "sim/demo.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 
 namespace tovra {
 
-TPrograma::TPrograma(TOpcoesPrograma opcoes) : FOpcoes(std::move(opcoes)), FDemo(std::make_unique<TDemo>()) {}
+TPrograma::TPrograma(TOpcoesPrograma opcoes)
+    : FOpcoes(std::move(opcoes)), FDemo(std::make_unique<TDemo>()), FNavegador(std::make_unique<TNavegador>()) {}
 
 TPrograma::~TPrograma() {
   // The main window's finish runs first (settings, the session), then the catalogue
@@ -70,7 +72,7 @@ bool TPrograma::Monta() {
   TDmTovra::DefineInstancia(FDm.get());
   TOpcoesInicio inicio;
   inicio.AoFicarPronto = FOpcoes.AoFicarPronto;
-  FInicial = std::make_unique<TfrmInicial>(inicio);
+  FInicial = std::make_unique<TfrmInicial>(*FNavegador, inicio);
   if (FOpcoes.Demo) FDemo->ConfiguraPrograma();
   return true;
 }

@@ -12,6 +12,7 @@ namespace tovra {
 class TDemo;
 class TDmTovra;
 class TfrmInicial;
+class TNavegador;
 class TTempoVirtual;
 namespace sim {
 class TClassSimVexlin;
@@ -57,6 +58,8 @@ class TPrograma {
   std::unique_ptr<TDemo> FDemo;
   std::shared_ptr<sim::TClassSimVexlin> FDispositivo;
   std::unique_ptr<TDmTovra> FDm;
+  // Who opens which screen: outlives the main window and every screen.
+  std::unique_ptr<TNavegador> FNavegador;
   std::unique_ptr<TfrmInicial> FInicial;
 };
 

@@ -1,23 +1,15 @@
-// The automatic search joined to the selection screen and the diagnosis start: the candidate
-// list is the one the selection builds and reads the saved search into, a chosen row
-// becomes the current selection and starts its diagnosis, and a diagnosis started from
-// the search brings the search back when it closes.
-#include "common/dialogos.h"
+// The automatic search joined to the current selection: a row of the search
+// becomes the current selection (the navigator hands this to the search screen).
 #include "common/selecaoatual.h"
 #include "diagnosis/infodiagnostico.h"
 #include "screens/frmbuscaautomatica.h"
-#include "screens/frminicial.h"
-#include "screens/frmselecao.h"
 #include "screens/iniciodiagnostico.h"
-#include "screens/ligacoes.h"
 
 namespace tovra {
 
-namespace {
-
 // The entry into the current selection: while searching the model, system and
 // years; when chosen, every field and the association's group ids.
-void DefineSelecao(const TClassDiagnostico& d, bool completa) {
+void DefineSelecaoDaBusca(const TClassDiagnostico& d, bool completa) {
   TSelecaoAtual& s = SelecaoAtual();
   s.ModeloID = d.FModeloID;
   s.SistemaID = d.FSistemaID;
@@ -40,27 +32,5 @@ void DefineSelecao(const TClassDiagnostico& d, bool completa) {
   s.ModeloCF = d.FModeloCF;
   TInicioDiagnostico::CarregaGrupos();
 }
-
-TRegistraLigacao registro([](TLigacoes& l) {
-  FonteListaBuscaAutomatica() = [] { return &ListaBuscaAutomatica(); };
-  IniciaSistemaDaBusca() = [](const TClassDiagnostico&) {
-    if (Ligacoes().IniciaSistemaBuscaAutomatica)
-      Ligacoes().IniciaSistemaBuscaAutomatica();
-    else
-      MostraIndisponivel();
-  };
-  DefineSelecaoDaBusca() = DefineSelecao;
-  // The search closed (back icon) or ended on an error: the selection comes
-  // forward, with the error's message when there is one.
-  l.VoltaSelecao = [](const QString& titulo, const QString& texto) {
-    if (auto* i = TfrmInicial::Instancia(); i && i->Selecao()) i->Selecao()->TrazSelecaoParaFrente();
-    if (!texto.isEmpty()) TDialogos::MensagemShow(titulo, texto);
-  };
-  l.TrazBuscaAutomatica = [] {
-    if (TfrmBuscaAutomatica* t = TfrmBuscaAutomatica::Instancia()) t->Mostra();
-  };
-});
-
-}  // namespace
 
 }  // namespace tovra

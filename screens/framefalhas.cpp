@@ -20,7 +20,7 @@
 #include "screens/frmbrevantasolucoes.h"
 #include "screens/frmbuscafalhas.h"
 #include "screens/frminicial.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "screens/tdmimages.h"
 #include "screens/tela.h"
 #include "screens/tema.h"
@@ -39,11 +39,6 @@ void VoltaParaTela(QWidget* w) {
       if (!t->Fechando()) t->Mostra();
       return;
     }
-}
-
-bool ProgramaOnline() {
-  TfrmInicial* i = TfrmInicial::Instancia();
-  return i && i->Online();
 }
 
 // Row height: the text's height at the available width plus one line, at least 44.
@@ -80,7 +75,8 @@ class TModeloFalhas : public QAbstractListModel {
 
 class TDelegadoFalha : public QStyledItemDelegate {
  public:
-  TDelegadoFalha(int* alturaPrimeira, QObject* pai) : QStyledItemDelegate(pai), FAlturaPrimeira(alturaPrimeira) {}
+  TDelegadoFalha(const TNavegador& navegador, int* alturaPrimeira, QObject* pai)
+      : QStyledItemDelegate(pai), FNavegador(navegador), FAlturaPrimeira(alturaPrimeira) {}
   QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     const int largura = o.rect.width() > 0 ? o.rect.width() : 800;
     const int altura = AlturaTexto(o.font, i.data().toString(), largura - kIcone - 40);
@@ -95,7 +91,7 @@ class TDelegadoFalha : public QStyledItemDelegate {
     p->drawLine(o.rect.bottomLeft(), o.rect.bottomRight());
     QRect t = o.rect.adjusted(16, 0, -16, 0);
     // The cloud only on fault rows and only while the program is online.
-    if (falha && ProgramaOnline()) {
+    if (falha && FNavegador.Online()) {
       const auto marca = TMarcaSolucao(i.data(Qt::UserRole + 1).toInt());
       const QPixmap px = TdmImages::Imagem(marca == TMarcaSolucao::ComSolucao ? "nuvem_on" : "nuvem_off",
                                            QSize(kIcone, kIcone));
@@ -108,6 +104,7 @@ class TDelegadoFalha : public QStyledItemDelegate {
   }
 
  private:
+  const TNavegador& FNavegador;
   int* FAlturaPrimeira;
 };
 
@@ -170,15 +167,16 @@ class TDelegadoSolucao : public QStyledItemDelegate {
 
 // ---------------------------------------------------------------- the view
 
-TframeFalhas::TframeFalhas(TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64 sistemaId,
+TframeFalhas::TframeFalhas(TNavegador& navegador, TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64 sistemaId,
                            const QString& sistemaNome, QWidget* pai)
-    : QWidget(pai) {
+    : QWidget(pai), FNavegador(navegador) {
   setObjectName("TframeFalhas");
   TFalhasHooks h;
-  h.Online = [] { return ProgramaOnline(); };
-  h.Logado = [] { return Ligacoes().ContaLogada && Ligacoes().ContaLogada(); };
-  h.EmpresaID = [] { return Ligacoes().EmpresaID ? Ligacoes().EmpresaID() : 0; };
-  h.NomeEmpresa = [] { return Ligacoes().NomeEmpresa ? Ligacoes().NomeEmpresa() : QString(); };
+  TNavegador* nav = &navegador;
+  h.Online = [nav] { return nav->Online(); };
+  h.Logado = [nav] { return nav->ContaLogada(); };
+  h.EmpresaID = [nav] { return nav->EmpresaID(); };
+  h.NomeEmpresa = [nav] { return nav->NomeEmpresa(); };
   h.NrSerie = [] { return static_cast<long long>(InfoEquipamento().NrSerie); };
   h.LinhasMudaram = [this] {
     if (FModeloFalhas) FModeloFalhas->Recarrega();
@@ -220,7 +218,7 @@ TframeFalhas::TframeFalhas(TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64
   ltvFalhas->setObjectName("ltvFalhas");
   FModeloFalhas = new TModeloFalhas(*FFluxo, this);
   ltvFalhas->setModel(FModeloFalhas);
-  ltvFalhas->setItemDelegate(new TDelegadoFalha(&FSizePrimeiraFalha, ltvFalhas));
+  ltvFalhas->setItemDelegate(new TDelegadoFalha(FNavegador, &FSizePrimeiraFalha, ltvFalhas));
   ltvFalhas->setUniformItemSizes(false);
   ltvFalhas->setWordWrap(true);
   ltvFalhas->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -370,7 +368,6 @@ void TframeFalhas::MostraDetalhe() {
 }
 
 void TframeFalhas::MostraTutorialLista(int linha) {
-  if (!Ligacoes().AbreTutorialListaFalhas) return;
   // The row as laid out now: its height sizes the tutorial's pictures.
   const QModelIndex i = FModeloFalhas->index(linha, 0);
   if (i.isValid() && ltvFalhas->isVisible()) {
@@ -378,15 +375,14 @@ void TframeFalhas::MostraTutorialLista(int linha) {
     if (linha == 0 && h > 0) FSizePrimeiraFalha = h;
   }
   QPointer<TframeFalhas> eu(this);
-  Ligacoes().AbreTutorialListaFalhas(FSizePrimeiraFalha, [eu] {
+  FNavegador.AbreTutorialListaFalhas(FSizePrimeiraFalha, [eu] {
     if (eu) VoltaParaTela(eu);
   });
 }
 
 void TframeFalhas::MostraTutorialDicas() {
-  if (!Ligacoes().AbreTutorialDicas) return;
   QPointer<TframeFalhas> eu(this);
-  Ligacoes().AbreTutorialDicas(
+  FNavegador.AbreTutorialDicas(
       [eu] {
         if (eu) Protege("NaoMostrarDicas", [&] { eu->FFluxo->NaoMostrarDicas(); });
       },
@@ -413,7 +409,7 @@ bool TframeFalhas::eventFilter(QObject* o, QEvent* e) {
 
 void TframeFalhas::acnAddSolucaoExecute() {
   if (FFluxo->LinhaSelecionada() < 0) return;
-  auto* editor = new TfrmBrevantaSolucoes;
+  auto* editor = new TfrmBrevantaSolucoes(FNavegador);
   const TClassFalhaDTB& f = FFluxo->FalhaSelecionada();
   QPointer<TframeFalhas> eu(this);
   editor->FEvent_Result = [eu](int r) {
@@ -428,7 +424,7 @@ void TframeFalhas::acnAddSolucaoExecute() {
 void TframeFalhas::acnAbreDetalhesExecute() {
   if (FFluxo->LinhaSelecionada() < 0) return;
   if (!FBusca) {
-    FBusca = new TfrmBuscaFalhas;
+    FBusca = new TfrmBuscaFalhas(FNavegador);
     QPointer<TframeFalhas> eu(this);
     FBusca->FEventClose = [eu] {
       if (!eu) return;

@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace tovra {
 
+class TNavegador;
+
 class TModeloFalhas;
 class TModeloSolucoes;
 class TfrmBuscaFalhas;
@@ -24,7 +26,7 @@ class TfrmBuscaFalhas;
 class TframeFalhas : public QWidget {
   Q_OBJECT
  public:
-  TframeFalhas(TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64 sistemaId, const QString& sistemaNome,
+  TframeFalhas(TNavegador& navegador, TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64 sistemaId, const QString& sistemaNome,
                QWidget* pai = nullptr);
   ~TframeFalhas() override;
 
@@ -69,6 +71,7 @@ class TframeFalhas : public QWidget {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  TNavegador& FNavegador;
   void acnSolicitaFalhasExecute();
   void acnApagaFalhasExecute();
   void ltvFalhasItemClick(int linha);

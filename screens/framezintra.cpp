@@ -22,7 +22,6 @@
 #include "diagnosis/parametros.h"
 #include "screens/frmviewprogress.h"
 #include "screens/tela.h"
-#include "screens/ligacoes.h"
 #include "screens/tema.h"
 
 namespace tovra {
@@ -350,10 +349,6 @@ void TframeZintra::AbreSolucao(V1_Dtc_ZintraClass& d) {
 
 // ---------------------------------------------------------------- solution view
 
-namespace {
-QPointer<TfrmZintraSolucao> GSolucao;
-}
-
 TfrmZintraSolucao::TfrmZintraSolucao(QWidget* master) : QFrame(master) {
   setObjectName("TfrmZintraSolucao");
   setAttribute(Qt::WA_StyledBackground, true);
@@ -402,14 +397,10 @@ bool TfrmZintraSolucao::eventFilter(QObject* o, QEvent* e) {
   return QFrame::eventFilter(o, e);
 }
 
-TfrmZintraSolucao* TfrmZintraSolucao::Instancia() { return GSolucao.data(); }
-
 TfrmZintraSolucao* TfrmZintraSolucao::CarregaInfo(QWidget* master, const V1_Dtc_ZintraClass& d) {
-  if (!GSolucao || GSolucao->parentWidget() != master) {
-    delete GSolucao.data();
-    GSolucao = new TfrmZintraSolucao(master);
-  }
-  TfrmZintraSolucao* s = GSolucao.data();
+  // One view per master: made the first time, then refilled.
+  TfrmZintraSolucao* s = master->findChild<TfrmZintraSolucao*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!s) s = new TfrmZintraSolucao(master);
   s->lblCodigo->setText(d.FCodeDtc);
   s->lblDetalhe->setText(d.FDetail);
   QStringList linhas;
@@ -420,23 +411,5 @@ TfrmZintraSolucao* TfrmZintraSolucao::CarregaInfo(QWidget* master, const V1_Dtc_
   s->raise();
   return s;
 }
-
-// ---------------------------------------------------------------- link
-
-namespace {
-
-TRegistraLigacao GRegistra([](TLigacoes& l) {
-  l.CriaFrameZintra = [](QWidget* pai) -> QWidget* {
-    TClassDiagVexlin* d = DiagVexlin();
-    if (!d) return nullptr;
-    auto* f = new TframeZintra(&d->Vexlin(), [](uint32_t id) -> const TClassParametro* {
-      TClassDiagVexlin* s = DiagVexlin();
-      return s ? s->GetParam(id) : nullptr;
-    }, pai);
-    return f;
-  };
-});
-
-}  // namespace
 
 }  // namespace tovra

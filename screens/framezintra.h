@@ -108,7 +108,6 @@ class TfrmZintraSolucao : public QFrame {
   explicit TfrmZintraSolucao(QWidget* master);
   // The single view: made over the master when needed, then filled and shown.
   static TfrmZintraSolucao* CarregaInfo(QWidget* master, const V1_Dtc_ZintraClass& d);
-  static TfrmZintraSolucao* Instancia();
   QLabel* lblTitulo;
   QLabel* lblCodigo;
   QLabel* lblDetalhe;

@@ -10,7 +10,6 @@
 #include "common/dialogos.h"
 #include "common/protege.h"
 #include "diagnosis/diagvexlin.h"
-#include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
 
@@ -21,8 +20,8 @@ constexpr int kAlturaLinhaParam = 46;
 constexpr int kLarguraJanela = 720;
 }  // namespace
 
-TfrmAtuadorAjuste::TfrmAtuadorAjuste(TClassDiagVexlin& sessao, QWidget* pai)
-    : TTela("TfrmAtuadorAjuste", pai), FFluxo(std::make_unique<TFluxoAtuadorAjuste>(sessao)) {
+TfrmAtuadorAjuste::TfrmAtuadorAjuste(TNavegador& navegador, TClassDiagVexlin& sessao, QWidget* pai)
+    : TTela("TfrmAtuadorAjuste", navegador, pai), FFluxo(std::make_unique<TFluxoAtuadorAjuste>(sessao)) {
   setObjectName("frmAtuadorAjuste");
   // A card in the middle of the screen: the test's window.
   auto* fora = new QVBoxLayout(this);
@@ -166,30 +165,5 @@ void TfrmAtuadorAjuste::AtualizaLinha(int i) {
   lstParametros->item(i)->setText(l.titulo + "\n" + l.detalhe);
 }
 
-// The diagnosis screen opens a test through this link.
-static TRegistraLigacao g_ligacaoAtuadorAjuste([](TLigacoes& l) {
-  l.AbreAtuadorAjuste = [](int id, bool ajuste, std::function<void()> aoFechar,
-                           std::function<void()> aoPerdaLigacao) -> TTela* {
-    TClassDiagVexlin* s = DiagVexlin();
-    if (!s) {
-      MostraIndisponivel();
-      return nullptr;
-    }
-    auto* tela = new TfrmAtuadorAjuste(*s);
-    auto fecha = [tela](const std::function<void()>& depois) {
-      if (!tela->Fechando()) tela->Fecha();
-      if (depois) depois();
-    };
-    tela->FEventClose = [fecha, aoFechar] { fecha(aoFechar); };
-    tela->FEventPerdaComunicacao = [fecha, aoPerdaLigacao] { fecha(aoPerdaLigacao); };
-    if (!tela->Open(id, ajuste ? TTipoTeste::ttAjuste : TTipoTeste::ttAtuador)) {
-      delete tela;
-      TDialogos::MensagemShow("Falha", "FalhaAoIniciarTeste");
-      return nullptr;
-    }
-    tela->Mostra();
-    return tela;
-  };
-});
 
 }  // namespace tovra

@@ -15,10 +15,12 @@ class QToolButton;
 
 namespace tovra {
 
+class TNavegador;
+
 class TfrmAtuadorAjuste : public TTela {
   Q_OBJECT
  public:
-  explicit TfrmAtuadorAjuste(TClassDiagVexlin& sessao, QWidget* pai = nullptr);
+  explicit TfrmAtuadorAjuste(TNavegador& navegador, TClassDiagVexlin& sessao, QWidget* pai = nullptr);
   ~TfrmAtuadorAjuste() override;
 
   // Chooses the test and builds the screen; false when the test is unknown.

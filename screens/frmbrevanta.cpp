@@ -25,14 +25,13 @@
 #include "online/servicos.h"
 #include "screens/frmloginbrevanta.h"
 #include "screens/frmrelatorio.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "screens/tema.h"
 
 namespace tovra {
 
 namespace {
 
-QPointer<TfrmBrevanta> GBrevanta;
 
 const char* kTextoCompartilhar =
     "Desejo visualizar todas as dicas de solução de reparo da comunidade Brevanta e autorizo o compartilhamento "
@@ -54,7 +53,7 @@ void MostraCampo(QLineEdit* e, const QString& valor, const QString& placeholder,
 
 }  // namespace
 
-TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
+TfrmBrevanta::TfrmBrevanta(TNavegador& navegador) : TTela("TfrmBrevanta", navegador) {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
@@ -284,21 +283,9 @@ TfrmBrevanta::TfrmBrevanta() : TTela("TfrmBrevanta") {
     const QSignalBlocker b(swtCompartilhar);
     swtCompartilhar->setChecked(TServicosBrevantaCore::TermoAceito(BrevantaController().EmpresaId(), "DICAS"));
   }
-  GBrevanta = this;
 }
 
-TfrmBrevanta::~TfrmBrevanta() {
-  if (GBrevanta == this) GBrevanta = nullptr;
-}
-
-TfrmBrevanta* TfrmBrevanta::Instancia() { return GBrevanta.data(); }
-
-TfrmBrevanta* TfrmBrevanta::Abre(TPagina pagina) {
-  TfrmBrevanta* t = GBrevanta && !GBrevanta->Fechando() ? GBrevanta.data() : new TfrmBrevanta();
-  t->Mostra();
-  t->MostraPagina(pagina);
-  return t;
-}
+TfrmBrevanta::~TfrmBrevanta() = default;
 
 QString TfrmBrevanta::PaginaAtual() const {
   switch (tbcBrevanta->currentIndex()) {
@@ -522,7 +509,7 @@ void TfrmBrevanta::btnAbrirRelatorioClick() {
   QListWidgetItem* item = ltvRelatorios->currentItem();
   if (!item) return;
   auto r = TPesquisaRelatorios::Abre(item->data(Qt::UserRole).toString());
-  if (r) TfrmRelatorio::Abre(std::move(r));
+  if (r) Navegador().AbreRelatorio(std::move(r));
 }
 
 // ---------------------------------------------------------------- leaving
@@ -549,24 +536,5 @@ bool TfrmBrevanta::TeclaEscape() {
   Voltar();
   return true;
 }
-
-namespace {
-
-TRegistraLigacao GRegistra([](TLigacoes& l) {
-  l.AbreBrevanta = [] {
-    AbreLoginBrevantaFluxo([](bool logado) {
-      if (logado) TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Relatorios);
-    });
-  };
-  // The fault view's report button: the workshop's reports (a report is made from
-  // the faults read by the service when the diagnosis is recorded).
-  l.AbreRelatorio = [] {
-    AbreLoginBrevantaFluxo([](bool logado) {
-      if (logado) TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Relatorios);
-    });
-  };
-});
-
-}  // namespace
 
 }  // namespace tovra

@@ -21,15 +21,14 @@ class QVBoxLayout;
 
 namespace tovra {
 
+class TNavegador;
+
 class TfrmBrevanta : public TTela {
   Q_OBJECT
  public:
   enum class TPagina { Empresa, Operador, Relatorios };
-  TfrmBrevanta();
+  explicit TfrmBrevanta(TNavegador& navegador);
   ~TfrmBrevanta() override;
-  static TfrmBrevanta* Instancia();
-  // Opens (or brings forward) the screen on a page.
-  static TfrmBrevanta* Abre(TPagina pagina);
 
   void MostraPagina(TPagina p);
   QString PaginaAtual() const override;

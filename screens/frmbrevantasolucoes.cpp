@@ -9,13 +9,12 @@
 #include "common/dicionario.h"
 #include "common/protege.h"
 #include "screens/falhas_fluxo.h"
-#include "screens/frminicial.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "screens/tema.h"
 
 namespace tovra {
 
-TfrmBrevantaSolucoes::TfrmBrevantaSolucoes(QWidget* pai) : TTela("TfrmBrevantaSolucoes", pai) {
+TfrmBrevantaSolucoes::TfrmBrevantaSolucoes(TNavegador& navegador, QWidget* pai) : TTela("TfrmBrevantaSolucoes", navegador, pai) {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   auto* barra = new QWidget;
@@ -98,9 +97,9 @@ void TfrmBrevantaSolucoes::btnSalvarClick() {
   TNovaSolucao n;
   n.Texto = edtSolucao->text();
   n.FalhaID = FFalhaID;
-  n.EmpresaID = Ligacoes().EmpresaID ? Ligacoes().EmpresaID() : 0;
-  n.NomeEmpresa = Ligacoes().NomeEmpresa ? Ligacoes().NomeEmpresa() : QString();
-  n.Online = TfrmInicial::Instancia() ? TfrmInicial::Instancia()->Online() : true;
+  n.EmpresaID = Navegador().EmpresaID();
+  n.NomeEmpresa = Navegador().NomeEmpresa();
+  n.Online = Navegador().Online();
   if (!SalvaNovaSolucao(n, FLista ? *FLista : vazia)) return;
   if (FEvent_Result) FEvent_Result(1);
   Sai();

@@ -13,10 +13,12 @@ class QPushButton;
 
 namespace tovra {
 
+class TNavegador;
+
 class TfrmBrevantaSolucoes : public TTela {
   Q_OBJECT
  public:
-  explicit TfrmBrevantaSolucoes(QWidget* pai = nullptr);
+  explicit TfrmBrevantaSolucoes(TNavegador& navegador, QWidget* pai = nullptr);
 
   // Opens the editor for the fault (code and description with its additional
   // message); a stored tip goes into lista.

@@ -17,18 +17,12 @@
 #include "diagnosis/infodiagnostico.h"
 #include "screens/floatbutton.h"
 #include "screens/frminicial.h"
-#include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
 
 namespace tovra {
 
 namespace {
-
-TfrmBuscaAutomatica*& Atual() {
-  static TfrmBuscaAutomatica* t = nullptr;
-  return t;
-}
 
 QString TraduzOu(const QString& chave, const QString& padrao) {
   const QString t = TDicionario::Traduz(chave);
@@ -41,10 +35,8 @@ constexpr int kPapelRodape = Qt::UserRole + 3;
 
 }  // namespace
 
-TfrmBuscaAutomatica* TfrmBuscaAutomatica::Instancia() { return Atual(); }
-
-TfrmBuscaAutomatica::TfrmBuscaAutomatica() : TTela("TfrmBuscaAutomatica") {
-  Atual() = this;
+TfrmBuscaAutomatica::TfrmBuscaAutomatica(TNavegador& navegador) : TTela("TfrmBuscaAutomatica", navegador) {
+  TDebug::Linha(QString::fromUtf8("**************************************** INICIANDO BUSCA AUTOMÁTICA"));
   setStyleSheet("QWidget#TfrmBuscaAutomatica { background: #F4F4F2; }");
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
@@ -114,13 +106,22 @@ TfrmBuscaAutomatica::TfrmBuscaAutomatica() : TTela("TfrmBuscaAutomatica") {
     Protege("ltvSistemasItemClickErro", [this, i] { ltvSistemasItemClick(i); });
   });
 
+  // After a native system's restart: the device is looked for on the port it was
+  // last found on.
+  FBusca.FEventLocalizarUSB = [] {
+    const QString porta = LeConfString(conf::kEquipamento, conf::kPortaUsb, "");
+    TDebug::Linha("Localizar equip na porta: " + porta);
+    TClassDiagVexlin* d = DiagVexlin();
+    if (d && d->Vexlin().LocalizarUSBVexlin(porta))
+      TDebug::Linha("Encontrou equipamento na porta: " + porta);
+    else
+      TDebug::Linha(QString::fromUtf8("Não encontrou equipamento na porta: ") + porta);
+  };
   FBusca.OnMudou = [this] { Redesenha(); };
   FBusca.OnBotaoParar = [this](bool m) { BotaoParar(m); };
 }
 
-TfrmBuscaAutomatica::~TfrmBuscaAutomatica() {
-  if (Atual() == this) Atual() = nullptr;
-}
+TfrmBuscaAutomatica::~TfrmBuscaAutomatica() = default;
 
 QString TfrmBuscaAutomatica::PaginaAtual() const {
   if (FBusca.Buscando()) return "busca";
@@ -223,74 +224,5 @@ void TfrmBuscaAutomatica::FormClose() {
   FBusca.tmrFinalizaDiagnosticoNovo.SetEnabled(false);
   FBusca.tmrRespostaConexao.SetEnabled(false);
 }
-
-// ------------------------------------------------------------------ links
-
-// Where the candidate list lives (the selection screen builds it) and what a chosen
-// row starts; the selection screen's file sets them.
-std::function<TListaDiagnosticos*()>& FonteListaBuscaAutomatica() {
-  static std::function<TListaDiagnosticos*()> f;
-  return f;
-}
-std::function<void(const TClassDiagnostico&)>& IniciaSistemaDaBusca() {
-  static std::function<void(const TClassDiagnostico&)> f;
-  return f;
-}
-std::function<void(const TClassDiagnostico&, bool)>& DefineSelecaoDaBusca() {
-  static std::function<void(const TClassDiagnostico&, bool)> f;
-  return f;
-}
-
-namespace {
-
-// Opening the screen as the selection's diagnosis start does: the events set,
-// then the search started or the saved result shown.
-TfrmBuscaAutomatica* CriaTela() {
-  TDebug::Linha(QString::fromUtf8("**************************************** INICIANDO BUSCA AUTOMÁTICA"));
-  if (TfrmBuscaAutomatica::Instancia()) return nullptr;  // exists already
-  auto* t = new TfrmBuscaAutomatica();
-  TBuscaAutomatica& b = t->Busca();
-  QPointer<TfrmBuscaAutomatica> p(t);
-  auto volta = [p](const QString& titulo, const QString& texto) {
-    if (p) p->Fecha();
-    if (Ligacoes().VoltaSelecao) Ligacoes().VoltaSelecao(titulo, texto);
-  };
-  b.FEventClose = [volta] { volta({}, {}); };
-  b.FEventErroBusca = [volta](const QString& texto) { volta("Atencao", texto); };
-  // After a native system's restart: the device is looked for on the port it was
-  // last found on.
-  b.FEventLocalizarUSB = [] {
-    const QString porta = LeConfString(conf::kEquipamento, conf::kPortaUsb, "");
-    TDebug::Linha("Localizar equip na porta: " + porta);
-    TClassDiagVexlin* d = DiagVexlin();
-    if (d && d->Vexlin().LocalizarUSBVexlin(porta))
-      TDebug::Linha("Encontrou equipamento na porta: " + porta);
-    else
-      TDebug::Linha(QString::fromUtf8("Não encontrou equipamento na porta: ") + porta);
-  };
-  b.OnDefineSelecao = DefineSelecaoDaBusca();
-  return t;
-}
-
-TRegistraLigacao registro([](TLigacoes& l) {
-  l.AbreBuscaAutomatica = [] {
-    TListaDiagnosticos* lista = FonteListaBuscaAutomatica() ? FonteListaBuscaAutomatica()() : nullptr;
-    if (!lista) {
-      MostraIndisponivel();
-      return;
-    }
-    if (TfrmBuscaAutomatica* t = CriaTela()) t->AbreBuscaAutomatica(*lista, IniciaSistemaDaBusca());
-  };
-  l.ChamaUltimaBusca = [] {
-    TListaDiagnosticos* lista = FonteListaBuscaAutomatica() ? FonteListaBuscaAutomatica()() : nullptr;
-    if (!lista) {
-      MostraIndisponivel();
-      return;
-    }
-    if (TfrmBuscaAutomatica* t = CriaTela()) t->ChamaUltimaBusca(*lista, IniciaSistemaDaBusca());
-  };
-});
-
-}  // namespace
 
 }  // namespace tovra

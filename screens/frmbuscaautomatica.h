@@ -16,17 +16,18 @@ class QFrame;
 
 namespace tovra {
 
+class TNavegador;
+
 class TClassFloatButton;
 class TListaDiagnosticos;
 
 class TfrmBuscaAutomatica : public TTela {
   Q_OBJECT
  public:
-  TfrmBuscaAutomatica();
+  explicit TfrmBuscaAutomatica(TNavegador& navegador);
   ~TfrmBuscaAutomatica() override;
 
   // The one screen of the run while it is open (null when none).
-  static TfrmBuscaAutomatica* Instancia();
 
   // Starts a search over the list and shows the screen.
   void AbreBuscaAutomatica(TListaDiagnosticos& lista, std::function<void(const TClassDiagnostico&)> aoEscolher);
@@ -59,13 +60,9 @@ class TfrmBuscaAutomatica : public TTela {
   TBuscaAutomatica FBusca;
 };
 
-// Where the candidate list of the search lives (the selection screen builds it and
-// reads the saved one into it) and what a chosen row starts; the selection
-// screen's side sets them. The slots AbreBuscaAutomatica and ChamaUltimaBusca of
-// Ligacoes() open this screen over that list.
-std::function<TListaDiagnosticos*()>& FonteListaBuscaAutomatica();
-std::function<void(const TClassDiagnostico&)>& IniciaSistemaDaBusca();
-// How an entry reaches the current selection (see TBuscaAutomatica::OnDefineSelecao).
-std::function<void(const TClassDiagnostico&, bool completa)>& DefineSelecaoDaBusca();
+// How an entry of the search reaches the current selection (see
+// TBuscaAutomatica::OnDefineSelecao): while searching the model, system and years;
+// when chosen, every field and the association's group ids.
+void DefineSelecaoDaBusca(const TClassDiagnostico& d, bool completa);
 
 }  // namespace tovra

@@ -54,7 +54,7 @@ bool& TfrmBuscaFalhas::PermiteWeb() {
   return permite;
 }
 
-TfrmBuscaFalhas::TfrmBuscaFalhas(QWidget* pai) : TTela("TfrmBuscaFalhas", pai) {
+TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegador& navegador, QWidget* pai) : TTela("TfrmBuscaFalhas", navegador, pai) {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);

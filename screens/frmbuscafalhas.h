@@ -16,10 +16,12 @@ class QStackedWidget;
 
 namespace tovra {
 
+class TNavegador;
+
 class TfrmBuscaFalhas : public TTela {
   Q_OBJECT
  public:
-  explicit TfrmBuscaFalhas(QWidget* pai = nullptr);
+  explicit TfrmBuscaFalhas(TNavegador& navegador, QWidget* pai = nullptr);
   ~TfrmBuscaFalhas() override;
 
   // Stores the fault's data, shows code - description and runs search 1.

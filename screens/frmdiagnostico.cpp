@@ -24,15 +24,13 @@
 #include "screens/frmtutorial.h"
 #include "screens/frmviewprogress.h"
 #include "screens/iconebrevanta.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
 
 namespace tovra {
 
 namespace {
-QPointer<TfrmDiagnostico> gDiagnostico;
-
 // The captions of the views, in tab order.
 QString Legenda(TVisaoDiagnostico v) {
   switch (v) {
@@ -45,25 +43,9 @@ QString Legenda(TVisaoDiagnostico v) {
   return {};
 }
 
-// The diagnosis screen opened by the diagnosis start.
-TRegistraLigacao gLigacao([](TLigacoes& l) {
-  l.AbreDiagnostico = [](const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
-                         std::function<void(const QString&)> aoErroFatal) {
-    if (TfrmDiagnostico::Instancia()) TfrmDiagnostico::Instancia()->Fecha();
-    auto* f = new TfrmDiagnostico;
-    f->FEventClose = std::move(aoFechar);
-    f->FEventFatalError = [aoErroFatal = std::move(aoErroFatal)] {
-      if (aoErroFatal) aoErroFatal("PerdaDeComunicacao");
-    };
-    f->DownloadDoSistema(sistema, QString(), sistema.AdaptadorProgramacao);
-  };
-});
 }  // namespace
 
-TfrmDiagnostico* TfrmDiagnostico::Instancia() { return gDiagnostico.data(); }
-
-TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
-  gDiagnostico = this;
+TfrmDiagnostico::TfrmDiagnostico(TNavegador& navegador, QWidget* pai) : TTela("TfrmDiagnostico", navegador, pai) {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
@@ -93,7 +75,7 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
     b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
     b->setCursor(Qt::PointingHandCursor);
   }
-  imgBrevanta = new TIconeBrevanta(barra, 32);
+  imgBrevanta = new TIconeBrevanta(navegador, barra, 32);
   hb->addWidget(lblTitulo, 1);
   hb->addWidget(imgBrevanta);
   hb->addWidget(btnInfoSistema);
@@ -176,9 +158,7 @@ TfrmDiagnostico::TfrmDiagnostico(QWidget* pai) : TTela("TfrmDiagnostico", pai) {
   });
 }
 
-TfrmDiagnostico::~TfrmDiagnostico() {
-  if (gDiagnostico == this) gDiagnostico = nullptr;
-}
+TfrmDiagnostico::~TfrmDiagnostico() = default;
 
 void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QString& programacaoV2,
                                         const QString& programacaoV3) {
@@ -193,7 +173,7 @@ void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QS
   QPointer<TfrmDiagnostico> eu(this);
 
   // The faults view, first page.
-  FframeFalhas = new TframeFalhas(*sessao, cat, sis.SistemaID, sis.Sistema);
+  FframeFalhas = new TframeFalhas(Navegador(), *sessao, cat, sis.SistemaID, sis.Sistema);
   FframeFalhas->FMontadora = sis.Montadora;
   FframeFalhas->FModelo = sis.Grupo;
   FframeFalhas->FEventSolicitaLogin = [this](int linha) { SolicitaLogin(linha); };
@@ -208,8 +188,8 @@ void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QS
   };
   troca(int(TVisaoDiagnostico::Falhas), FframeFalhas);
   FframeFalhas->IniciaTela();
-  if (sessao->Vexlin().ZintraAvailable() && Ligacoes().CriaFrameZintra) {
-    FframeZintra = Ligacoes().CriaFrameZintra(nullptr);
+  if (sessao->Vexlin().ZintraAvailable()) {
+    FframeZintra = Navegador().CriaFrameZintra(nullptr);
     if (FframeZintra) troca(int(TVisaoDiagnostico::Zintra), FframeZintra);
     // The system's category (an injection system asks about the engine before the
     // run) and this screen as its layout, under the title bar and the view buttons.
@@ -242,18 +222,18 @@ void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QS
   h.FalhasApagadas = [eu] {
     if (eu && eu->FframeFalhas) eu->FframeFalhas->FalhasApagadas();
   };
-  if (Ligacoes().AbreParametros)
-    h.AbreParametros = [eu](std::function<void()> aoFechar, std::function<void()> aoPerda) {
-      TTela* t = Ligacoes().AbreParametros(std::move(aoFechar), std::move(aoPerda));
-      if (eu) eu->FTelaParametros = t;
-      return t != nullptr;
-    };
-  if (Ligacoes().AbreAtuadorAjuste)
-    h.AbreAtuadorAjuste = [eu](int id, bool ajuste, std::function<void()> aoFechar, std::function<void()> aoPerda) {
-      TTela* t = Ligacoes().AbreAtuadorAjuste(id, ajuste, std::move(aoFechar), std::move(aoPerda));
-      if (eu) eu->FTelaAtuadorAjuste = t;
-      return t != nullptr;
-    };
+  h.AbreParametros = [eu](std::function<void()> aoFechar, std::function<void()> aoPerda) {
+    if (!eu) return false;
+    TTela* t = eu->Navegador().AbreParametros(std::move(aoFechar), std::move(aoPerda));
+    eu->FTelaParametros = t;
+    return t != nullptr;
+  };
+  h.AbreAtuadorAjuste = [eu](int id, bool ajuste, std::function<void()> aoFechar, std::function<void()> aoPerda) {
+    if (!eu) return false;
+    TTela* t = eu->Navegador().AbreAtuadorAjuste(id, ajuste, std::move(aoFechar), std::move(aoPerda));
+    eu->FTelaAtuadorAjuste = t;
+    return t != nullptr;
+  };
   h.FechaTelas = [eu] {
     if (eu) eu->FechaTelas();
   };
@@ -349,10 +329,6 @@ void TfrmDiagnostico::acnInfoSistemaExecute() {
     TDialogos::MensagemShow("Atencao", "EmContinuo");
     return;
   }
-  if (!Ligacoes().AbrePopupInfoSistema) {
-    MostraIndisponivel();
-    return;
-  }
   // Selection line, adapter line, the script version read from the device, the
   // control unit's identification; sized on this screen's layout.
   const QStringList info = FFluxo->InfoSistema();
@@ -360,10 +336,10 @@ void TfrmDiagnostico::acnInfoSistemaExecute() {
   QPointer<TfrmDiagnostico> eu(this);
   // The layout under the title bar: the title stays in sight above the popup.
   const int altura = height() - tema::kAlturaTitulo;
-  Ligacoes().AbrePopupInfoSistema(info.value(0), info.value(1), info.value(2), info.value(3),
-                                  int(width() / escala), int(altura / escala), [eu] {
-                                    if (eu && !eu->Fechando()) eu->Mostra();
-                                  });
+  Navegador().AbrePopupInfoSistema(info.value(0), info.value(1), info.value(2), info.value(3), int(width() / escala),
+                                   int(altura / escala), [eu] {
+                                     if (eu && !eu->Fechando()) eu->Mostra();
+                                   });
 }
 
 void TfrmDiagnostico::FechaTelas() {
@@ -378,12 +354,8 @@ void TfrmDiagnostico::FechaTelas() {
 }
 
 void TfrmDiagnostico::SolicitaLogin(int linha) {
-  if (!Ligacoes().AbreLoginBrevanta) {
-    MostraIndisponivel();
-    return;
-  }
   QPointer<TfrmDiagnostico> eu(this);
-  Ligacoes().AbreLoginBrevanta([eu, linha](bool logado) {
+  Navegador().AbreLoginBrevanta([eu, linha](bool logado) {
     if (!eu || !eu->FframeFalhas) return;
     if (logado)
       eu->FframeFalhas->CarregaDetalheFalha(linha);
@@ -417,13 +389,13 @@ void TfrmDiagnostico::FormClose() {
     if (FFluxo) FFluxo->FormClose();
     TDebug::Linha("TfrmDiagnostico.FormClose - telas");
     FechaTelas();
-    if (TfrmPopupInfoSistema* p = PopupInfoSistema(); p && !p->Fechando()) {
+    if (TfrmPopupInfoSistema* p = Navegador().PopupInfoSistema()) {
       TDebug::Linha("TfrmDiagnostico.FormClose - frmPopupInfoSistema");
       p->FEventClose = nullptr;
       p->Fecha();
     }
     // A fault-view tutorial does not outlive the diagnosis it explains.
-    if (TfrmTutorial* t = TutorialAberto()) {
+    if (TfrmTutorial* t = Navegador().Tutorial()) {
       t->FEvent_Close = nullptr;
       t->Fecha();
     }

@@ -18,6 +18,8 @@ class QStackedWidget;
 
 namespace tovra {
 
+class TNavegador;
+
 class TframeParamLista;
 class TIconeBrevanta;
 
@@ -27,11 +29,10 @@ class TCatalogo;
 class TfrmDiagnostico : public TTela {
   Q_OBJECT
  public:
-  explicit TfrmDiagnostico(QWidget* pai = nullptr);
+  explicit TfrmDiagnostico(TNavegador& navegador, QWidget* pai = nullptr);
   ~TfrmDiagnostico() override;
 
   // The one diagnosis screen, null while none is open.
-  static TfrmDiagnostico* Instancia();
 
   // Entry from the diagnosis start: a new diagnosis of the chosen system, on the
   // session of the run; shows the screen.

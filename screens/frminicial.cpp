@@ -29,7 +29,7 @@
 #include "screens/frmatualizacao.h"
 #include "screens/frmlistabt.h"
 #include "screens/frmselecao.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "screens/tdmimages.h"
 #include "screens/tela.h"
 #include "screens/tema.h"
@@ -39,7 +39,6 @@ namespace tovra {
 
 namespace {
 
-TfrmInicial* g_inicial = nullptr;
 float g_escala = 1.0f;
 constexpr float kMargemPopup = 100.0f;
 
@@ -102,10 +101,9 @@ float EscalaParaTela(int largura, int altura, float anterior) {
   return anterior;
 }
 
-TfrmInicial* TfrmInicial::Instancia() { return g_inicial; }
-
-TfrmInicial::TfrmInicial(TOpcoesInicio opcoes) : FOpcoes(std::move(opcoes)) {
-  g_inicial = this;
+TfrmInicial::TfrmInicial(TNavegador& navegador, TOpcoesInicio opcoes)
+    : FNavegador(navegador), FOpcoes(std::move(opcoes)) {
+  FNavegador.DefineJanela(this);
   setObjectName("TfrmInicial");
   setWindowTitle("Tovra");
   setWindowIcon(TdmImages::Icone("icon_diag"));
@@ -127,7 +125,7 @@ TfrmInicial::TfrmInicial(TOpcoesInicio opcoes) : FOpcoes(std::move(opcoes)) {
 
   FApresentador = std::make_unique<TApresentadorWidgets>(FCamada);
   TDialogos::DefineApresentador(FApresentador.get());
-  InstalaListaBTWidgets();
+  InstalaListaBTWidgets(FNavegador);
 
   FTmrInicializa.OnTimer = [this] { Protege("tmrInicializaErro", [this] { tmrInicializaTimer(); }); };
   FormCreate();
@@ -141,7 +139,7 @@ TfrmInicial::~TfrmInicial() {
   // Screens still open go before the main window's own parts.
   for (TTela* t : findChildren<TTela*>()) delete t;
   FAtualizacao.reset();
-  if (g_inicial == this) g_inicial = nullptr;
+  if (FNavegador.Janela() == this) FNavegador.DefineJanela(nullptr);
 }
 
 QWidget* TfrmInicial::CamadaDialogos() const { return FCamada; }
@@ -436,7 +434,7 @@ void TfrmInicial::ArquivosEBanco() {
     if (aberto && temMontadoras) {
       TDialogos::StatusHide();
       if (!FSelecao) {
-        FSelecao = new TfrmSelecao();
+        FSelecao = FNavegador.CriaSelecao();
         FSelecao->FEventClose = [this] { acnFinalizarExecute(); };
       }
       FSelecao->ShowModalidades();
@@ -476,7 +474,7 @@ void TfrmInicial::acnFinalizarExecute() {
     if (auto* dm = TDmTovra::Instancia()) dm->EncerraDataModule();
     SalvaConfLocal();
     if (FAtualizacao) FAtualizacao->LiberaMotor();
-    if (Ligacoes().LiberaConta) Ligacoes().LiberaConta();  // the account state, no call to the server
+    FNavegador.LiberaConta();  // the account state, no call to the server
     try {
       TClassTovraConexao::GetInstance().DestroyDiag();
     } catch (...) {

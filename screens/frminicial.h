@@ -23,6 +23,7 @@ class TClassAtualizacao;
 class TApresentadorWidgets;
 class TfrmSelecao;
 class TfrmAtualizacao;
+class TNavegador;
 
 // What the start sequence takes from outside; the program fills it from the
 // platform, tests put their own pieces in.
@@ -42,11 +43,12 @@ struct TOpcoesInicio {
 class TfrmInicial : public QMainWindow {
   Q_OBJECT
  public:
-  // Runs the creation step (internet check, folders, dictionary, settings, debug decision).
-  explicit TfrmInicial(TOpcoesInicio opcoes = {});
+  // Runs the creation step (internet check, folders, dictionary, settings, debug
+  // decision); the window hosts the screens the navigator opens.
+  explicit TfrmInicial(TNavegador& navegador, TOpcoesInicio opcoes = {});
   ~TfrmInicial() override;
 
-  static TfrmInicial* Instancia();
+  TNavegador& Navegador() const { return FNavegador; }
 
   // Screens as pages.
   void AdicionaTela(TTela* tela);
@@ -88,6 +90,7 @@ class TfrmInicial : public QMainWindow {
   void Encerra(int codigo);
   void CalculaEscala();
 
+  TNavegador& FNavegador;
   TOpcoesInicio FOpcoes;
   QStackedWidget* FPilha = nullptr;
   // The pages in the order they came forward: closing the one in front brings back

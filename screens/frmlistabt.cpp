@@ -15,7 +15,7 @@
 
 namespace tovra {
 
-TfrmListaBT::TfrmListaBT(const TEventosListaBT& eventos) : TTela("TfrmListaBT"), FEventos(eventos) {
+TfrmListaBT::TfrmListaBT(TNavegador& navegador, const TEventosListaBT& eventos) : TTela("TfrmListaBT", navegador), FEventos(eventos) {
   setWindowTitle("Tovra - " + TDicionario::Traduz("frmConexaoCaption"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +92,7 @@ namespace {
 // request creates it again.
 class TListaBTWidgets : public IListaDispositivosBT {
  public:
-  explicit TListaBTWidgets(TEventosListaBT ev) : FEv(std::move(ev)) {}
+  TListaBTWidgets(TNavegador& navegador, TEventosListaBT ev) : FNavegador(navegador), FEv(std::move(ev)) {}
   ~TListaBTWidgets() override {
     if (FTela) FTela->Fecha();
   }
@@ -104,17 +104,18 @@ class TListaBTWidgets : public IListaDispositivosBT {
 
  private:
   TfrmListaBT* Tela() {
-    if (!FTela) FTela = new TfrmListaBT(FEv);
+    if (!FTela) FTela = new TfrmListaBT(FNavegador, FEv);
     return FTela;
   }
+  TNavegador& FNavegador;
   TEventosListaBT FEv;
   QPointer<TfrmListaBT> FTela;
 };
 }  // namespace
 
-void InstalaListaBTWidgets() {
+void InstalaListaBTWidgets(TNavegador& navegador) {
   TClassTovraConexao::GetInstance().DefineFabricaListaBT(
-      [](const TEventosListaBT& ev) { return std::make_unique<TListaBTWidgets>(ev); });
+      [&navegador](const TEventosListaBT& ev) { return std::make_unique<TListaBTWidgets>(navegador, ev); });
 }
 
 }  // namespace tovra

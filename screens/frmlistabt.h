@@ -13,10 +13,12 @@ class QPushButton;
 
 namespace tovra {
 
+class TNavegador;
+
 class TfrmListaBT : public TTela {
   Q_OBJECT
  public:
-  explicit TfrmListaBT(const TEventosListaBT& eventos);
+  explicit TfrmListaBT(TNavegador& navegador, const TEventosListaBT& eventos);
   ~TfrmListaBT() override;
   void ListarPortas(const QList<TClass_BTVexlin>& lista);
 
@@ -35,6 +37,6 @@ class TfrmListaBT : public TTela {
 };
 
 // Installs the widget list as the connection manager's device list.
-void InstalaListaBTWidgets();
+void InstalaListaBTWidgets(TNavegador& navegador);
 
 }  // namespace tovra

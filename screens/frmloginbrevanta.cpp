@@ -21,7 +21,6 @@
 #include "online/brevanta_validacao.h"
 #include "online/restlib.h"
 #include "online/servicos.h"
-#include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
 
@@ -29,7 +28,6 @@ namespace tovra {
 
 namespace {
 
-QPointer<TfrmLoginBrevanta> GLogin;
 
 const char* kTermo =
     "<h3>Termos de uso do Brevanta</h3>"
@@ -80,7 +78,7 @@ void CampoMaiusculo(QLineEdit* e, int maximo) {
   AplicaCaixa(e, true);
 }
 
-TfrmLoginBrevanta::TfrmLoginBrevanta() : TTela("TfrmLoginBrevanta") {
+TfrmLoginBrevanta::TfrmLoginBrevanta(TNavegador& navegador) : TTela("TfrmLoginBrevanta", navegador) {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->addWidget(tema::BarraTitulo(this, "BREVANTA", QString(), "lblTituloLogin").barra);
@@ -185,21 +183,10 @@ TfrmLoginBrevanta::TfrmLoginBrevanta() : TTela("TfrmLoginBrevanta") {
   // The connected device.
   if (TClassDiagVexlin* d = DiagVexlin()) FMacAddress = d->Vexlin().MacAddress();
   FNrSerie = InfoEquipamento().NrSerie;
-  GLogin = this;
 }
 
-TfrmLoginBrevanta::~TfrmLoginBrevanta() {
-  if (GLogin == this) GLogin = nullptr;
-}
+TfrmLoginBrevanta::~TfrmLoginBrevanta() = default;
 
-TfrmLoginBrevanta* TfrmLoginBrevanta::Instancia() { return GLogin.data(); }
-
-TfrmLoginBrevanta* TfrmLoginBrevanta::Cria() {
-  if (GLogin && !GLogin->Fechando()) return nullptr;
-  auto* t = new TfrmLoginBrevanta();
-  t->Mostra();
-  return t;
-}
 
 QString TfrmLoginBrevanta::PaginaAtual() const {
   QWidget* w = tbcLogin->currentWidget();
@@ -353,13 +340,7 @@ void TfrmLoginBrevanta::Fechado() {
 
 // ---------------------------------------------------------------- opening
 
-void AbreLoginBrevantaFluxo(std::function<void(bool logado)> fim) {
-  if (BrevantaController().Logado()) {
-    if (fim) fim(true);
-    return;
-  }
-  if (TfrmLoginBrevanta::Instancia()) return;  // already open
-  QString email;
+void AbreLoginBrevantaFluxo(std::function<TfrmLoginBrevanta*()> cria, std::function<void(bool logado)> fim) {  QString email;
   {
     TDialogos::StatusShow("VerificandoCadastroScanner");
     try {
@@ -369,8 +350,8 @@ void AbreLoginBrevantaFluxo(std::function<void(bool logado)> fim) {
     }
     TDialogos::StatusHide();
   }
-  auto abre = [fim](bool termo, const QString& email) {
-    TfrmLoginBrevanta* t = TfrmLoginBrevanta::Cria();
+  auto abre = [cria, fim](bool termo, const QString& email) {
+    TfrmLoginBrevanta* t = cria();
     if (!t) return;
     t->FEvent_Result = [fim](int r) {
       if (r == 1) {
@@ -393,27 +374,5 @@ void AbreLoginBrevantaFluxo(std::function<void(bool logado)> fim) {
     Protege("PossuiCadastroBrevantaErro", [&] { abre(r != kResultadoOk, QString()); });
   });
 }
-
-namespace {
-
-TRegistraLigacao GRegistra([](TLigacoes& l) {
-  l.ContaLogada = [] { return BrevantaController().Logado(); };
-  l.NomeEmpresa = [] {
-    auto* e = BrevantaController().Empresa();
-    return e ? e->FRazao_Social : QString();
-  };
-  l.AbreLoginBrevanta = [](std::function<void(bool)> fim) { AbreLoginBrevantaFluxo(std::move(fim)); };
-  l.Logout = [] { BrevantaController().Logout(); };
-  l.CarregaLoginSalvo = [] { BrevantaController().LoginSalvo(); };
-  l.LiberaConta = [] { BrevantaController().Limpa(); };
-  // The diagnosis start's check: the account holds the company's device list and
-  // the connected device is not in it.
-  l.EquipamentoForaListaBrevanta = [](quint32 nrSerie) {
-    const TListaBrevantaScanners* s = BrevantaController().Scanners();
-    return s != nullptr && !s->NrSerieNaLista(static_cast<int>(nrSerie));
-  };
-});
-
-}  // namespace
 
 }  // namespace tovra

@@ -15,15 +15,14 @@ class QTextBrowser;
 
 namespace tovra {
 
+class TNavegador;
+
 class TfrmLoginBrevanta : public TTela {
   Q_OBJECT
  public:
-  TfrmLoginBrevanta();
+  explicit TfrmLoginBrevanta(TNavegador& navegador);
   ~TfrmLoginBrevanta() override;
 
-  // The open login screen, or one made now (null when one is already open and crie is false).
-  static TfrmLoginBrevanta* Instancia();
-  static TfrmLoginBrevanta* Cria();
 
   void AbreLogin(const QString& email);
   void AbreTermoDeUso();
@@ -69,10 +68,10 @@ class TfrmLoginBrevanta : public TTela {
   bool EmailOk(QLineEdit* e);
 };
 
-// The opening of Brevanta from the selection and diagnosis screens: logged in
-// already, or the device's account looked up and the login (or terms) page shown.
-// fim gets true once logged in.
-void AbreLoginBrevantaFluxo(std::function<void(bool logado)> fim);
+// The login of Brevanta from the selection and diagnosis screens (not logged in):
+// the device's account looked up, then the login (or terms) page of the screen
+// cria makes (null: one is open already). fim gets true once logged in.
+void AbreLoginBrevantaFluxo(std::function<TfrmLoginBrevanta*()> cria, std::function<void(bool logado)> fim);
 
 // Letter case applied as the user types, and the field's limit.
 void CampoMinusculo(QLineEdit* e, int maximo);

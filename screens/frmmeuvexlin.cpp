@@ -22,7 +22,7 @@ namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
-TfrmMeuVexlin::TfrmMeuVexlin() : TTela("TfrmMeuVexlin") {
+TfrmMeuVexlin::TfrmMeuVexlin(TNavegador& navegador) : TTela("TfrmMeuVexlin", navegador) {
   setStyleSheet("QWidget#TfrmMeuVexlin { background: #F4F4F2; }");
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);

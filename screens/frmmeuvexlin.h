@@ -11,10 +11,12 @@ class QWidget;
 
 namespace tovra {
 
+class TNavegador;
+
 class TfrmMeuVexlin : public TTela {
   Q_OBJECT
  public:
-  TfrmMeuVexlin();
+  explicit TfrmMeuVexlin(TNavegador& navegador);
 
   // Shows the screen and reads the device (nothing is read without a connected device).
   void Show();

@@ -22,8 +22,8 @@ namespace {
 constexpr int kIntervaloDesenhoMs = 100;  // the charts are redrawn at most ten times a second
 }
 
-TfrmParamGrafico::TfrmParamGrafico(TFluxoParamGrafico& fluxo, QWidget* pai)
-    : TTela("TfrmParamGrafico", pai), FFluxo(&fluxo) {
+TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fluxo, QWidget* pai)
+    : TTela("TfrmParamGrafico", navegador, pai), FFluxo(&fluxo) {
   setObjectName("frmParamGrafico");
   auto* raiz = new QHBoxLayout(this);
   raiz->setContentsMargins(8, 8, 8, 8);

@@ -10,6 +10,8 @@ class QLabel;
 
 namespace tovra {
 
+class TNavegador;
+
 class TFluxoParamGrafico;
 class TPainelGraficos;
 
@@ -17,7 +19,7 @@ class TfrmParamGrafico : public TTela {
   Q_OBJECT
  public:
   // The workflow belongs to the values screen, which frees it when the graph ends.
-  explicit TfrmParamGrafico(TFluxoParamGrafico& fluxo, QWidget* pai = nullptr);
+  explicit TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fluxo, QWidget* pai = nullptr);
   ~TfrmParamGrafico() override;
 
   QString PaginaAtual() const override;

@@ -15,7 +15,6 @@
 #include "screens/fluxoparamversao2.h"
 #include "screens/frmparamgrafico.h"
 #include "screens/gravacaocsv.h"
-#include "screens/ligacoes.h"
 #include "screens/tema.h"
 
 namespace tovra {
@@ -148,8 +147,8 @@ std::unique_ptr<IDesenhoCelula> TAreaCelulas::CriaCelula(int coluna, int linha, 
 
 // ---------------------------------------------------------------- screen
 
-TfrmParamVersao2::TfrmParamVersao2(TClassDiagVexlin& sessao, QWidget* pai)
-    : TTela("TfrmParamVersao2", pai), FFluxo(std::make_unique<TFluxoParamVersao2>(sessao)) {
+TfrmParamVersao2::TfrmParamVersao2(TNavegador& navegador, TClassDiagVexlin& sessao, QWidget* pai)
+    : TTela("TfrmParamVersao2", navegador, pai), FFluxo(std::make_unique<TFluxoParamVersao2>(sessao)) {
   setObjectName("frmParamVersao2");
   auto* raiz = new QHBoxLayout(this);
   raiz->setContentsMargins(0, 0, 8, 0);
@@ -223,7 +222,7 @@ TfrmParamVersao2::TfrmParamVersao2(TClassDiagVexlin& sessao, QWidget* pai)
     if (FEventPerdaComunicacao) FEventPerdaComunicacao();
   };
   f.AoAbrirGrafico = [this](TFluxoParamGrafico& g) {
-    FGrafico = new TfrmParamGrafico(g, parentWidget());
+    FGrafico = new TfrmParamGrafico(Navegador(), g, parentWidget());
     FGrafico->resize(size());
     FGrafico->Mostra();
   };
@@ -287,25 +286,5 @@ void TfrmParamVersao2::acnGravarExecute() {
   AtualizaBotoes();
 }
 
-// The diagnosis screen opens the values screen through this link.
-static TRegistraLigacao g_ligacaoParametros([](TLigacoes& l) {
-  l.AbreParametros = [](std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) -> TTela* {
-    TClassDiagVexlin* s = DiagVexlin();
-    if (!s) return nullptr;
-    auto* tela = new TfrmParamVersao2(*s);
-    auto fecha = [tela](const std::function<void()>& depois) {
-      if (!tela->Fechando()) tela->Fecha();
-      if (depois) depois();
-    };
-    tela->FEventClose = [fecha, aoFechar] { fecha(aoFechar); };
-    tela->FEventPerdaComunicacao = [fecha, aoPerdaLigacao] { fecha(aoPerdaLigacao); };
-    if (!tela->IniciarParam()) {
-      delete tela;
-      return nullptr;
-    }
-    tela->Mostra();
-    return tela;
-  };
-});
 
 }  // namespace tovra

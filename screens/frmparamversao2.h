@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace tovra {
 
+class TNavegador;
+
 class TClassDiagVexlin;
 class TFluxoParamVersao2;
 class TfrmParamGrafico;
@@ -61,7 +63,7 @@ class TAreaCelulas : public QWidget, public IContainerCelulas {
 class TfrmParamVersao2 : public TTela {
   Q_OBJECT
  public:
-  explicit TfrmParamVersao2(TClassDiagVexlin& sessao, QWidget* pai = nullptr);
+  explicit TfrmParamVersao2(TNavegador& navegador, TClassDiagVexlin& sessao, QWidget* pai = nullptr);
   ~TfrmParamVersao2() override;
 
   // Takes the device's events; false on failure. Then Mostra() shows it and the

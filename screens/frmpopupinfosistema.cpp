@@ -15,18 +15,16 @@
 #include "common/protege.h"
 #include "common/tempo.h"
 #include "screens/frminicial.h"
-#include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
 
 namespace tovra {
 
 namespace {
-QPointer<TfrmPopupInfoSistema> gPopup;
 QString U(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
-TfrmPopupInfoSistema::TfrmPopupInfoSistema() : TTela("TfrmPopupInfoSistema") {
+TfrmPopupInfoSistema::TfrmPopupInfoSistema(TNavegador& navegador) : TTela("TfrmPopupInfoSistema", navegador) {
   // A translucent veil over the screen with the card in the middle.
   DefineSobreposta(true);
   setStyleSheet("QWidget#TfrmPopupInfoSistema { background: transparent; }"
@@ -127,27 +125,9 @@ bool TfrmPopupInfoSistema::TeclaEscape() {
   return true;
 }
 
-TfrmPopupInfoSistema* AbrePopupInfoSistema(const TInfoSistemaPopup& info, QSize layoutDiagnostico,
-                                           std::function<void()> aoFechar) {
-  if (!gPopup || gPopup->Fechando()) gPopup = new TfrmPopupInfoSistema();
-  gPopup->FEventClose = std::move(aoFechar);
-  gPopup->Mostra(info, layoutDiagnostico);
-  return gPopup;
-}
-
-TfrmPopupInfoSistema* PopupInfoSistema() { return gPopup; }
 
 }  // namespace tovra
 
-namespace tovra {
-// The diagnosis screen opens the popup through the screen links.
-static TRegistraLigacao gLigacoesPopup([](TLigacoes& l) {
-  l.AbrePopupInfoSistema = [](const QString& selecao, const QString& adaptador, const QString& versao, const QString& uce,
-                              int largura, int altura, std::function<void()> aoFechar) {
-    AbrePopupInfoSistema({selecao, adaptador, versao, uce}, QSize(largura, altura), std::move(aoFechar));
-  };
-});
-}  // namespace tovra
 
 namespace tovra {
 // The dark veil over the screen below (drawn here: the application's style sheet

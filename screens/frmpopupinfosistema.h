@@ -13,6 +13,8 @@ class QPlainTextEdit;
 
 namespace tovra {
 
+class TNavegador;
+
 struct TInfoSistemaPopup {
   QString selecao;       // manufacturer, model and system
   QString adaptador;     // the adapter line
@@ -23,7 +25,7 @@ struct TInfoSistemaPopup {
 class TfrmPopupInfoSistema : public TTela {
   Q_OBJECT
  public:
-  TfrmPopupInfoSistema();
+  explicit TfrmPopupInfoSistema(TNavegador& navegador);
 
   // Sizes the popup from the diagnosis screen's layout (scaled, less the popup
   // margin), fills it and shows it.
@@ -47,10 +49,5 @@ class TfrmPopupInfoSistema : public TTela {
  private:
   QWidget* FTitulo = nullptr;
 };
-
-// Opens the popup once (a second request while it is open shows the new content).
-TfrmPopupInfoSistema* AbrePopupInfoSistema(const TInfoSistemaPopup& info, QSize layoutDiagnostico,
-                                           std::function<void()> aoFechar);
-TfrmPopupInfoSistema* PopupInfoSistema();
 
 }  // namespace tovra

@@ -17,18 +17,16 @@
 #include "common/dialogos.h"
 #include "common/protege.h"
 #include "online/relatorio_texto.h"
-#include "screens/ligacoes.h"
 #include "screens/relatorio_impressao.h"
 #include "screens/tema.h"
 
 namespace tovra {
 
 namespace {
-QPointer<TfrmRelatorio> GRelatorio;
 
 }  // namespace
 
-TfrmRelatorio::TfrmRelatorio() : TTela("TfrmRelatorio") {
+TfrmRelatorio::TfrmRelatorio(TNavegador& navegador) : TTela("TfrmRelatorio", navegador) {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
@@ -80,21 +78,13 @@ TfrmRelatorio::TfrmRelatorio() : TTela("TfrmRelatorio") {
   connect(btnPdf, &QPushButton::clicked, this, [this] { Protege("btnPdfErro", [this] { btnPdfClick(); }); });
   connect(btnImprimir, &QPushButton::clicked, this,
           [this] { Protege("btnImprimirErro", [this] { btnImprimirClick(); }); });
-  GRelatorio = this;
 }
 
-TfrmRelatorio::~TfrmRelatorio() {
-  if (GRelatorio == this) GRelatorio = nullptr;
-}
+TfrmRelatorio::~TfrmRelatorio() = default;
 
-TfrmRelatorio* TfrmRelatorio::Instancia() { return GRelatorio.data(); }
-
-TfrmRelatorio* TfrmRelatorio::Abre(std::unique_ptr<TClassBrevantaRelatorio> r) {
-  TfrmRelatorio* t = GRelatorio && !GRelatorio->Fechando() ? GRelatorio.data() : new TfrmRelatorio();
-  t->FRelatorio = std::move(r);
-  t->AbreRelatorio();
-  t->Mostra();
-  return t;
+void TfrmRelatorio::DefineRelatorio(std::unique_ptr<TClassBrevantaRelatorio> r) {
+  FRelatorio = std::move(r);
+  AbreRelatorio();
 }
 
 void TfrmRelatorio::AbreRelatorio() {

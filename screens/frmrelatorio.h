@@ -14,14 +14,15 @@ class QPushButton;
 
 namespace tovra {
 
+class TNavegador;
+
 class TfrmRelatorio : public TTela {
   Q_OBJECT
  public:
-  TfrmRelatorio();
+  explicit TfrmRelatorio(TNavegador& navegador);
   ~TfrmRelatorio() override;
-  static TfrmRelatorio* Instancia();
-  // Shows the report (the screen made when none is open).
-  static TfrmRelatorio* Abre(std::unique_ptr<TClassBrevantaRelatorio> r);
+  // Shows this report (the screen is laid out anew).
+  void DefineRelatorio(std::unique_ptr<TClassBrevantaRelatorio> r);
   void AbreRelatorio();
   const TClassBrevantaRelatorio* Relatorio() const { return FRelatorio.get(); }
 

@@ -29,7 +29,7 @@
 #include "screens/frmmeuvexlin.h"
 #include "screens/frmultacessados.h"
 #include "screens/iconebrevanta.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
 #include "update/autoupdate.h"
@@ -55,7 +55,7 @@ const std::pair<const char*, const char*> kEntradas[] = {{"VeiculosLeves", "icon
                                                          {"DiagnosticoGenerico", "icon_generico"}};
 }  // namespace
 
-TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
+TfrmSelecao::TfrmSelecao(TNavegador& navegador) : TTela("TfrmSelecao", navegador) {
   setStyleSheet("QWidget#TfrmSelecao { background: #F4F4F2; }");
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +73,7 @@ TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
   lblTitulo->setProperty("papel", "titulo");
   lblTitulo->setStyleSheet("background: transparent;");
   imgSair = tema::BotaoIcone("imgSair", "exit_black", "Sair do programa", recTitulo);
-  imgBrevanta = new TIconeBrevanta(recTitulo, 30);
+  imgBrevanta = new TIconeBrevanta(navegador, recTitulo, 30);
   hb->addWidget(imgMenu);
   hb->addSpacing(8);
   hb->addWidget(lblTitulo, 1);
@@ -196,14 +196,11 @@ TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
   });
   connect(btnLogoutBrevanta, &QPushButton::clicked, this, [this] {
     MostraMenu(false);
-    Protege("acnLogoutBrevantaErro", [] {
-      if (!Ligacoes().Logout) {
-        MostraIndisponivel();
-        return;
-      }
-      if (Ligacoes().ContaLogada && Ligacoes().ContaLogada())
-        TDialogos::PerguntaShow("Confirmacao", "ConfirmaLogoutBrevanta", [](int r) {
-          if (r == kResultadoOk) Ligacoes().Logout();
+    Protege("acnLogoutBrevantaErro", [this] {
+      TNavegador* nav = &Navegador();
+      if (nav->ContaLogada())
+        TDialogos::PerguntaShow("Confirmacao", "ConfirmaLogoutBrevanta", [nav](int r) {
+          if (r == kResultadoOk) nav->Logout();
         });
       else
         TDialogos::MensagemShow("Atencao", "NaoEstaLogadoBrevanta");
@@ -221,7 +218,7 @@ TfrmSelecao::TfrmSelecao() : TTela("TfrmSelecao") {
   tmrVerificaAtualizacao.OnTimer = [this] {
     Protege("FalhaAtualizacao", [this] { tmrVerificaAtualizacaoTimer(); });
   };
-  FInicio = std::make_unique<TInicioDiagnostico>(*this, this);
+  FInicio = std::make_unique<TInicioDiagnostico>(navegador, *this, this);
 }
 
 TfrmSelecao::~TfrmSelecao() {
@@ -344,10 +341,10 @@ void TfrmSelecao::DimensionaOpcoes() {
 
 void TfrmSelecao::tmrVerificaAtualizacaoTimer() {
   tmrVerificaAtualizacao.SetEnabled(false);
-  auto* inicial = TfrmInicial::Instancia();
+  TfrmInicial* inicial = Navegador().Janela();
   TfrmAtualizacao* atualizacao = inicial ? inicial->Atualizacao() : nullptr;
   if (!atualizacao) return;
-  if (Ligacoes().CarregaLoginSalvo) Protege("CarregaLoginSalvoErro", Ligacoes().CarregaLoginSalvo);
+  Protege("CarregaLoginSalvoErro", [this] { Navegador().CarregaLoginSalvo(); });
   if (!HttpLibGlobal()) return;  // offline: nothing to fetch
   TDialogos::StatusShow("Aguarde");
   atualizacao->VerificaAtualizacao(this, [](bool) { TDialogos::StatusHide(); });
@@ -1166,18 +1163,13 @@ void TfrmSelecao::MostraEscolhaAdaptador() {
   MostraPagina(tbiEscolherAdaptador);
 }
 
-void TfrmSelecao::TrazSelecaoParaFrente() {
-  if (auto* i = TfrmInicial::Instancia())
-    i->TrazParaFrente(this);
-  else
-    Mostra();
-}
+void TfrmSelecao::TrazSelecaoParaFrente() { Mostra(); }
 
 std::vector<TAdaptadorSelecao> TfrmSelecao::AdaptadoresSistema() const { return FInfoSistema.adaptadores; }
 
 void TfrmSelecao::AbreUltAcessados(const Json& lista) {
   if (!FUltAcessados) {
-    FUltAcessados = new TfrmUltAcessados();
+    FUltAcessados = new TfrmUltAcessados(Navegador());
     FUltAcessados->FEventClose = [this] {
       if (FUltAcessados) FUltAcessados->Fecha();
     };
@@ -1196,7 +1188,7 @@ TfrmUltAcessados* TfrmSelecao::UltAcessadosAberto() const { return FUltAcessados
 
 void TfrmSelecao::AbreMeuVexlin() {
   if (!FMeuVexlin) {
-    FMeuVexlin = new TfrmMeuVexlin();
+    FMeuVexlin = new TfrmMeuVexlin(Navegador());
     FMeuVexlin->FEvent_Close = [this] { ChamaApos(0, this, [this] { FechaMeuVexlin(); }); };
   }
   FMeuVexlin->Show();
@@ -1221,17 +1213,7 @@ void TfrmSelecao::AbreBuscaAutomatica(TOrigemConexao origem) {
     DeJson(ParaJson(origemLista[i]), *d);
     destino.Add(std::move(d));
   }
-  if (Ligacoes().AbreBuscaAutomatica)
-    Ligacoes().AbreBuscaAutomatica();
-  else
-    MostraIndisponivel();
+  Navegador().AbreBuscaAutomatica();
 }
-
-// The slots this screen fills.
-static TRegistraLigacao gLigacoesSelecao([](TLigacoes& l) {
-  l.IniciaSistemaBuscaAutomatica = [] {
-    if (auto* i = TfrmInicial::Instancia(); i && i->Selecao()) i->Selecao()->Inicio().IniciaSistemaBuscaAutomatica();
-  };
-});
 
 }  // namespace tovra

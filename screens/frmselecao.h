@@ -31,6 +31,8 @@ class QModelIndex;
 
 namespace tovra {
 
+class TNavegador;
+
 class TfrmMeuVexlin;
 class TfrmUltAcessados;
 class TIconeBrevanta;
@@ -41,7 +43,7 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   // The list pages, each with its list and its count while the search box was empty.
   enum class TPagina { Montadora, Grupo, Modelo, Categoria, Sistema, GrupoComModelo, Info, Nenhuma };
 
-  TfrmSelecao();
+  explicit TfrmSelecao(TNavegador& navegador);
   ~TfrmSelecao() override;
 
   // Builds the start entries, shows the start page and the screen.

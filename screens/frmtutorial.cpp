@@ -14,14 +14,12 @@
 #include "common/protege.h"
 #include "screens/floatbutton.h"
 #include "screens/frminicial.h"
-#include "screens/ligacoes.h"
 #include "screens/tdmimages.h"
 
 namespace tovra {
 
 namespace {
 
-QPointer<TfrmTutorial> gTutorial;
 const QColor kAmareloTutorial(0xFD, 0xCD, 0x3D);  // FFFDCD3D
 
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -69,7 +67,7 @@ QLabel* Figura(const QString& nome, int lado, QWidget* pai) {
 
 }  // namespace
 
-TfrmTutorial::TfrmTutorial() : TTela("TfrmTutorial") {
+TfrmTutorial::TfrmTutorial(TNavegador& navegador) : TTela("TfrmTutorial", navegador) {
   // Laid over the screen in front, which shows through the dark veil; the pages'
   // stacks stay transparent (the program's style paints stacks opaque).
   DefineSobreposta(true);
@@ -307,36 +305,9 @@ void TfrmTutorial::FormClose() {
   TDebug::Linha("Fechando form de tutorial");
 }
 
-void AbreTutorialListaFalhas(int alturaLinhaFalha, std::function<void()> aoFechar) {
-  if (gTutorial && !gTutorial->Fechando()) return;
-  gTutorial = new TfrmTutorial();
-  gTutorial->FEvent_Close = std::move(aoFechar);
-  gTutorial->MostraInfoFalha(alturaLinhaFalha);
-}
-
-void AbreTutorialDicas(std::function<void()> aoNaoMostrar, std::function<void()> aoFechar) {
-  if (gTutorial && !gTutorial->Fechando()) return;
-  gTutorial = new TfrmTutorial();
-  gTutorial->FEvent_NaoMostrar = std::move(aoNaoMostrar);
-  gTutorial->FEvent_Close = std::move(aoFechar);
-  gTutorial->MostraInfoRoteiro();
-}
-
-TfrmTutorial* TutorialAberto() { return gTutorial && !gTutorial->Fechando() ? gTutorial.data() : nullptr; }
 
 }  // namespace tovra
 
-namespace tovra {
-// The fault views open the tutorials through the screen links.
-static TRegistraLigacao gLigacoesTutorial([](TLigacoes& l) {
-  l.AbreTutorialListaFalhas = [](int altura, std::function<void()> aoFechar) {
-    AbreTutorialListaFalhas(altura, std::move(aoFechar));
-  };
-  l.AbreTutorialDicas = [](std::function<void()> aoNaoMostrar, std::function<void()> aoFechar) {
-    AbreTutorialDicas(std::move(aoNaoMostrar), std::move(aoFechar));
-  };
-});
-}  // namespace tovra
 
 namespace tovra {
 // The dark veil over the screen below (drawn here: the application's style sheet

@@ -13,12 +13,14 @@ class QWidget;
 
 namespace tovra {
 
+class TNavegador;
+
 class TClassFloatButton;
 
 class TfrmTutorial : public TTela {
   Q_OBJECT
  public:
-  TfrmTutorial();
+  explicit TfrmTutorial(TNavegador& navegador);
   ~TfrmTutorial() override;
 
   // The fault-list tutorial; the first fault row's height sizes its pictures.
@@ -65,10 +67,5 @@ class TfrmTutorial : public TTela {
   void AtualizaBotoes();
   void Posiciona();
 };
-
-// Open a tutorial unless one is on screen (a second request does nothing).
-void AbreTutorialListaFalhas(int alturaLinhaFalha, std::function<void()> aoFechar);
-void AbreTutorialDicas(std::function<void()> aoNaoMostrar, std::function<void()> aoFechar);
-TfrmTutorial* TutorialAberto();
 
 }  // namespace tovra

@@ -16,6 +16,7 @@
 #include "common/tempo.h"
 #include "diagnosis/tovraconexao.h"
 #include "screens/frminicial.h"
+#include "screens/navegador.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
 
@@ -24,9 +25,9 @@ namespace tovra {
 namespace {
 
 // The area the screen is laid out on: the main window's screen area, or the screen itself.
-QSize AreaTela(const QWidget* w) {
-  if (auto* i = TfrmInicial::Instancia(); i && i->AreaTelas()) return i->AreaTelas()->size();
-  return w->size();
+QSize AreaTela(const TTela* w) {
+  const QSize area = w->Navegador().AreaTelas();
+  return area.isValid() ? area : w->size();
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ void TViewUltAcessado::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---- the screen -------------------------------------------------------------------
 
-TfrmUltAcessados::TfrmUltAcessados() : TTela("TfrmUltAcessados") {
+TfrmUltAcessados::TfrmUltAcessados(TNavegador& navegador) : TTela("TfrmUltAcessados", navegador) {
   setStyleSheet("QWidget#TfrmUltAcessados { background: #F4F4F2; }");
   FLegenda = "Tovra - " + TDicionario::Traduz("frmUltAcessadosCaption");
   setWindowTitle(FLegenda);

@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace tovra {
 
+class TNavegador;
+
 class TViewUltAcessado : public QFrame {
   Q_OBJECT
  public:
@@ -36,7 +38,7 @@ class TViewUltAcessado : public QFrame {
 class TfrmUltAcessados : public TTela {
   Q_OBJECT
  public:
-  TfrmUltAcessados();
+  explicit TfrmUltAcessados(TNavegador& navegador);
   ~TfrmUltAcessados() override;
 
   // One tile per element of the array, in order; the grid is as high as the tiles

@@ -1,29 +1,26 @@
 #include "screens/iconebrevanta.h"
 
 #include "common/protege.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "screens/tdmimages.h"
 #include "screens/tema.h"
 
 namespace tovra {
 
-namespace {
-bool ContaLogada() { return Ligacoes().ContaLogada && Ligacoes().ContaLogada(); }
-}  // namespace
-
-TIconeBrevanta::TIconeBrevanta(QWidget* pai, int lado) : QLabel(pai), FLado(lado) {
+TIconeBrevanta::TIconeBrevanta(const TNavegador& navegador, QWidget* pai, int lado)
+    : QLabel(pai), FNavegador(navegador), FLado(lado) {
   setObjectName("imgBrevanta");
   setFixedSize(lado + 8, lado + 8);
   setAlignment(Qt::AlignCenter);
   setStyleSheet("background: transparent;");
-  FLogado = ContaLogada();
+  FLogado = FNavegador.ContaLogada();
   Desenha();
   tmrBrevanta.OnTimer = [this] { Protege("tmrBrevantaTimer", [this] { tmrBrevantaTimer(); }); };
   tmrBrevanta.SetEnabled(true);
 }
 
 void TIconeBrevanta::tmrBrevantaTimer() {
-  const bool logado = ContaLogada();
+  const bool logado = FNavegador.ContaLogada();
   if (logado == FLogado) return;  // the picture changes only when the state did
   FLogado = logado;
   Desenha();

@@ -9,13 +9,16 @@
 
 namespace tovra {
 
+class TNavegador;
+
 class TIconeBrevanta : public QLabel {
   Q_OBJECT
  public:
   static constexpr const char* kImagemLogado = "brevanta_logado";
   static constexpr const char* kImagemDeslogado = "brevanta_deslogado";
 
-  explicit TIconeBrevanta(QWidget* pai = nullptr, int lado = 32);
+  // The account is the navigator's.
+  explicit TIconeBrevanta(const TNavegador& navegador, QWidget* pai = nullptr, int lado = 32);
 
   // The picture shown: the logged-in one or the logged-out one.
   bool MostraLogado() const { return FLogado; }
@@ -27,6 +30,7 @@ class TIconeBrevanta : public QLabel {
   void tmrBrevantaTimer();
   void Desenha();
 
+  const TNavegador& FNavegador;
   int FLado;
   bool FLogado = false;
 };

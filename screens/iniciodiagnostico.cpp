@@ -16,7 +16,7 @@
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/flx.h"
 #include "diagnosis/tovraconexao.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "update/filecrc.h"
 
 namespace tovra {
@@ -51,7 +51,8 @@ std::optional<Json> DecodificaUltAcessados(const QString& hexa) {
   return j;
 }
 
-TInicioDiagnostico::TInicioDiagnostico(IPaginasSelecao& paginas, QObject* pai) : QObject(pai), FPaginas(paginas) {
+TInicioDiagnostico::TInicioDiagnostico(TNavegador& navegador, IPaginasSelecao& paginas, QObject* pai)
+    : QObject(pai), FNavegador(navegador), FPaginas(paginas) {
   FTmrDestroygDiag.OnTimer = [this] { Protege("tmrDestroygDiagErro", [this] { tmrDestroygDiagTimer(); }); };
   FTmrFinalizaNovo.OnTimer = [this] {
     Protege("tmrFinalizaDiagnosticoNovoErro", [this] { tmrFinalizaDiagnosticoNovoTimer(); });
@@ -168,16 +169,10 @@ void TInicioDiagnostico::MeuVexlin() {
 }
 
 void TInicioDiagnostico::Brevanta() {
-  const TLigacoes& l = Ligacoes();
-  if (!l.AbreBrevanta) {
-    MostraIndisponivel();
-    return;
-  }
   // Without an account the login looks the device's serial number up on the
   // service: the device is connected first when it is not.
-  const bool logado = l.ContaLogada && l.ContaLogada();
-  if (logado || Conectado()) {
-    l.AbreBrevanta();
+  if (FNavegador.ContaLogada() || Conectado()) {
+    FNavegador.AbreBrevanta();
     return;
   }
   FOrigemConexao = TOrigemConexao::ocBrevanta;
@@ -210,10 +205,7 @@ void TInicioDiagnostico::UltimaBuscaAutomatica() {
     return;
   }
   FOrigemConexao = TOrigemConexao::ocBuscaAutomLista;
-  if (Ligacoes().ChamaUltimaBusca)
-    Ligacoes().ChamaUltimaBusca();
-  else
-    MostraIndisponivel();
+  FNavegador.ChamaUltimaBusca();
 }
 
 void TInicioDiagnostico::IniciaSistemaBuscaAutomatica() {
@@ -307,9 +299,8 @@ void TInicioDiagnostico::OnConexaoFinalizada(bool sucesso) {
                           TEvent_StatusTemporizado([](const QString& st, quint16) { TDialogos::StatusShow(st); }),
                           d->Vida());
   }
-  const TLigacoes& l = Ligacoes();
-  if (l.EquipamentoForaListaBrevanta && l.EquipamentoForaListaBrevanta(InfoEquipamento().NrSerie)) {
-    if (l.Logout) l.Logout();
+  if (FNavegador.EquipamentoForaListaBrevanta(InfoEquipamento().NrSerie)) {
+    FNavegador.Logout();
     TDialogos::MensagemShow("Atencao", "EquipForaListaBrevanta");
     return;
   }
@@ -354,10 +345,7 @@ void TInicioDiagnostico::OnConexaoFinalizada(bool sucesso) {
       break;
     case TOrigemConexao::ocBrevanta:
       FPaginas.MostraInicio();
-      if (l.AbreBrevanta)
-        l.AbreBrevanta();
-      else
-        MostraIndisponivel();
+      FNavegador.AbreBrevanta();
       break;
   }
 }
@@ -557,13 +545,8 @@ TSistemaDiagnostico SistemaDaSelecao(const TSelecaoAtual& s, bool scriptV4) {
 }
 
 void TInicioDiagnostico::AbreDiagnostico() {
-  const TLigacoes& l = Ligacoes();
-  if (!l.AbreDiagnostico) {
-    MostraIndisponivel();
-    return;
-  }
   FDiagnosticoAberto = true;
-  l.AbreDiagnostico(
+  FNavegador.AbreDiagnostico(
       SistemaDaSelecao(SelecaoAtual(), ScriptV4()),
       [this] { Protege("acnFecharDiagnosticoErro", [this] { DiagnosticoFechado(); }); },
       [this](const QString& texto) { Protege("OnFatalErrorErro", [this, texto] { OnFatalError(texto); }); });
@@ -578,7 +561,7 @@ void TInicioDiagnostico::OnFatalError(const QString& texto) {
   if (FDiagnosticoAberto) {
     Log("OnFatalError - frmDiagnostico.Close");
     FDiagnosticoAberto = false;
-    if (Ligacoes().FechaDiagnostico) Ligacoes().FechaDiagnostico();
+    FNavegador.FechaDiagnostico();
   }
   if (!texto.isEmpty()) Log(texto);
   TDebug::SalvaDump("FatalError");
@@ -590,14 +573,14 @@ void TInicioDiagnostico::DiagnosticoFechado() {
   TDialogos::StatusShow("FinalizandoDiagnostico");
   if (FDiagnosticoAberto) {
     FDiagnosticoAberto = false;
-    if (Ligacoes().FechaDiagnostico) Ligacoes().FechaDiagnostico();
+    FNavegador.FechaDiagnostico();
   }
   const bool busca = FOrigemConexao == TOrigemConexao::ocBuscaAutomCateg ||
                      FOrigemConexao == TOrigemConexao::ocBuscaAutomSistemas ||
                      FOrigemConexao == TOrigemConexao::ocBuscaAutomLista;
   if (busca) {
     FinalizaLadoEquipamento();
-    if (Ligacoes().TrazBuscaAutomatica) Ligacoes().TrazBuscaAutomatica();
+    FNavegador.TrazBuscaAutomatica();
     return;
   }
   FPaginas.TrazSelecaoParaFrente();
@@ -681,7 +664,10 @@ void TInicioDiagnostico::LeUltAcessados() {
   }
   const auto lista = DecodificaUltAcessados(v.LastFileReceived());
   if (!lista) {
+    // A record the device wrote and we cannot read: the mechanic hears of it rather
+    // than seeing nothing happen.
     Log("NOK");
+    TDialogos::MensagemShow("Atencao", QString::fromUtf8("Não foi possível ler informações."));
     return;
   }
   FPaginas.AbreUltAcessados(*lista);

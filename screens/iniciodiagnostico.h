@@ -21,6 +21,8 @@
 
 namespace tovra {
 
+class TNavegador;
+
 class TClass_Vexlin;
 class TLista_ZipInfo;
 class TClass_ZipInfo;
@@ -72,7 +74,7 @@ TSistemaDiagnostico SistemaDaSelecao(const TSelecaoAtual& s, bool scriptV4);
 class TInicioDiagnostico : public QObject {
   Q_OBJECT
  public:
-  explicit TInicioDiagnostico(IPaginasSelecao& paginas, QObject* pai = nullptr);
+  TInicioDiagnostico(TNavegador& navegador, IPaginasSelecao& paginas, QObject* pai = nullptr);
   ~TInicioDiagnostico() override;
 
   // ---- entry points
@@ -123,6 +125,7 @@ class TInicioDiagnostico : public QObject {
   void tmrFinalizaDiagnosticoNovoTimer();
   void tmrIniciaComunicacaoTimer();
 
+  TNavegador& FNavegador;
   IPaginasSelecao& FPaginas;
   TOrigemConexao FOrigemConexao = TOrigemConexao::ocSistema;
   TQuemChamouDiag FQuemChamouDiag = TQuemChamouDiag::qcdSelecao;

@@ -11,11 +11,12 @@
 
 #include "common/debug.h"
 #include "common/protege.h"
-#include "screens/frminicial.h"
+#include "screens/navegador.h"
 
 namespace tovra {
 
-TTela::TTela(const QString& nomeClasse, QWidget* pai) : QWidget(pai), FNomeClasse(nomeClasse) {
+TTela::TTela(const QString& nomeClasse, TNavegador& navegador, QWidget* pai)
+    : QWidget(pai), FNomeClasse(nomeClasse), FNavegador(navegador) {
   setObjectName(nomeClasse);
   setAttribute(Qt::WA_StyledBackground, true);
   setFocusPolicy(Qt::StrongFocus);
@@ -28,13 +29,7 @@ TTela::~TTela() {
 }
 
 void TTela::Mostra() {
-  if (auto* inicial = TfrmInicial::Instancia()) {
-    inicial->AdicionaTela(this);
-    inicial->TrazParaFrente(this);
-  } else {
-    show();
-    raise();
-  }
+  FNavegador.Mostra(*this);
   setFocus();
 }
 
@@ -43,7 +38,7 @@ void TTela::Fecha() {
   FFechando = true;
   Protege(FNomeClasse + "FormCloseErro", [this] { FormClose(); });
   FEventos.Devolve();
-  if (auto* inicial = TfrmInicial::Instancia()) inicial->RemoveTela(this);
+  FNavegador.Retira(*this);
   hide();
   auto aoFechar = std::move(OnFechou);
   OnFechou = nullptr;

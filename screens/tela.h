@@ -11,17 +11,22 @@
 
 namespace tovra {
 
+class TNavegador;
+
 class TTela : public QWidget {
   Q_OBJECT
  public:
-  explicit TTela(const QString& nomeClasse, QWidget* pai = nullptr);
+  // The navigator shows the screen and opens the screens it asks for.
+  TTela(const QString& nomeClasse, TNavegador& navegador, QWidget* pai = nullptr);
   ~TTela() override;
 
   QString NomeClasse() const { return FNomeClasse; }
+  TNavegador& Navegador() const { return FNavegador; }
   // The page, tab or frame in front (the tour names it), empty when none.
   virtual QString PaginaAtual() const { return {}; }
 
-  // Puts the screen in front in the main window (adding it there first).
+  // Puts the screen in front in the main window (adding it there first; a window of
+  // its own without one).
   void Mostra();
   // Closes the screen: FormClose runs, the events are handed back, the screen
   // leaves the main window, OnFechou is called and the screen is freed.
@@ -53,6 +58,7 @@ class TTela : public QWidget {
 
  private:
   QString FNomeClasse;
+  TNavegador& FNavegador;
   bool FFechando = false;
   bool FSobreposta = false;
 };

@@ -42,7 +42,7 @@
 #include "screens/frmbrevanta.h"
 #include "screens/frmloginbrevanta.h"
 #include "screens/frmrelatorio.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "sim/loopback.h"
 #include "tests/support/telas_teste.h"
 
@@ -75,8 +75,7 @@ class BrevantaTelas : public TelasFixture {
     FIdDemo = FServidor->CriaOficinaDemo();
   }
   void TearDown() override {
-    for (QWidget* t : std::initializer_list<QWidget*>{TfrmLoginBrevanta::Instancia(), TfrmBrevanta::Instancia(),
-                                                      TfrmRelatorio::Instancia(), TfrmZintraSolucao::Instancia()})
+    for (QWidget* t : std::initializer_list<QWidget*>{Navegador().Login(), Navegador().Brevanta(), Navegador().Relatorio()})
       delete t;
     FZintra.reset();
     DefineDiagVexlin(nullptr);
@@ -106,8 +105,8 @@ class BrevantaTelas : public TelasFixture {
     return dono;
   }
   TfrmLoginBrevanta* AbreFluxo(QList<bool>& resultados) {
-    AbreLoginBrevantaFluxo([&resultados](bool r) { resultados << r; });
-    return TfrmLoginBrevanta::Instancia();
+    Navegador().AbreLoginBrevanta([&resultados](bool r) { resultados << r; });
+    return Navegador().Login();
   }
   void LogaDemo() {
     ASSERT_TRUE(BrevantaController().FazLogin(devserver::kEmailOficinaDemo, ParaBase64(devserver::kSenhaOficinaDemo)));
@@ -132,7 +131,7 @@ TEST_F(BrevantaTelas, SemCadastroConhecidoPerguntaELoginRegistraODispositivo) {
   ASSERT_TRUE(TDialogos::MensagemVisivel());
   EXPECT_EQ(Mensagem(), "PossuiCadastroBrevanta");
   TDialogos::PressionaOk();
-  TfrmLoginBrevanta* t = TfrmLoginBrevanta::Instancia();
+  TfrmLoginBrevanta* t = Navegador().Login();
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->PaginaAtual(), "Login");
   EXPECT_TRUE(t->swtManterConectado->isChecked());  // no saved password: on
@@ -167,10 +166,10 @@ TEST_F(BrevantaTelas, SemCadastroConhecidoPerguntaELoginRegistraODispositivo) {
   EXPECT_EQ(res, QList<bool>{true}) << Mensagem().toStdString() << alvos;
   EXPECT_TRUE(BrevantaController().Logado());
   EXPECT_EQ(DonoDoScanner(777001), id);
-  EXPECT_EQ(Ligacoes().NomeEmpresa(), "OFICINA DA ANA");
-  EXPECT_TRUE(Ligacoes().ContaLogada());
+  EXPECT_EQ(Navegador().NomeEmpresa(), "OFICINA DA ANA");
+  EXPECT_TRUE(Navegador().ContaLogada());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(TfrmLoginBrevanta::Instancia(), nullptr);
+  EXPECT_EQ(Navegador().Login(), nullptr);
 }
 
 TEST_F(BrevantaTelas, EmailDoDispositivoAbreOLoginPreenchidoECancelarAvisa) {
@@ -192,7 +191,7 @@ TEST_F(BrevantaTelas, TermoRecusadoFechaEAceitoLevaAoCadastro) {
   QList<bool> res;
   AbreFluxo(res);
   TDialogos::PressionaCancel();  // no account yet: the terms
-  TfrmLoginBrevanta* t = TfrmLoginBrevanta::Instancia();
+  TfrmLoginBrevanta* t = Navegador().Login();
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->PaginaAtual(), "Termo");
   Clica(t->btnAceitar);
@@ -203,7 +202,7 @@ TEST_F(BrevantaTelas, TermoRecusadoFechaEAceitoLevaAoCadastro) {
 
 TEST_F(BrevantaTelas, CadastroComEmailConhecidoPerguntaComONumeroDeSerie) {
   ConectaDispositivo();
-  auto* t = TfrmLoginBrevanta::Cria();
+  auto* t = Navegador().CriaLogin();
   ASSERT_NE(t, nullptr);
   t->FNrSerie = 424242;
   t->AbreTermoDeUso();
@@ -230,7 +229,7 @@ TEST_F(BrevantaTelas, CadastroComEmailConhecidoPerguntaComONumeroDeSerie) {
 
 TEST_F(BrevantaTelas, CadastroNovoCriaAContaEVaiAoLogin) {
   ConectaDispositivo();
-  auto* t = TfrmLoginBrevanta::Cria();
+  auto* t = Navegador().CriaLogin();
   t->FNrSerie = 515151;
   t->FMacAddress = "00:AA";
   t->AbreTermoDeUso();
@@ -255,7 +254,8 @@ TEST_F(BrevantaTelas, CadastroNovoCriaAContaEVaiAoLogin) {
 
 TEST_F(BrevantaTelas, PaginaDaEmpresaTelefonesCepESalvar) {
   LogaDemo();
-  TfrmBrevanta* b = TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Empresa);
+  TfrmBrevanta* b = Navegador().AbreTelaBrevanta();
+  b->MostraPagina(TfrmBrevanta::TPagina::Empresa);
   EXPECT_EQ(b->PaginaAtual(), "EMPRESA");
   EXPECT_EQ(b->edtDocumento->text(), "11.222.333/0001-81");
   EXPECT_EQ(b->edtRazaoSocial->text(), devserver::kRazaoOficinaDemo);
@@ -304,7 +304,8 @@ TEST_F(BrevantaTelas, PaginaDaEmpresaTelefonesCepESalvar) {
 // confirm puts the switch back and says why.
 TEST_F(BrevantaTelas, CompartilharQueFalhaVoltaOInterruptor) {
   LogaDemo();
-  TfrmBrevanta* b = TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Empresa);
+  TfrmBrevanta* b = Navegador().AbreTelaBrevanta();
+  b->MostraPagina(TfrmBrevanta::TPagina::Empresa);
   const bool antes = b->swtCompartilhar->isChecked();
   EXPECT_EQ(antes, TServicosBrevantaCore::TermoAceito(FIdDemo, "DICAS"));
   FServidor->DefineFalha("/core/v1/TermosUso/", devserver::TFalhaRota{500});
@@ -324,7 +325,8 @@ TEST_F(BrevantaTelas, CompartilharQueFalhaVoltaOInterruptor) {
 
 TEST_F(BrevantaTelas, DocumentoAlteradoInvalidoEVoltarPerguntaSeSalva) {
   LogaDemo();
-  TfrmBrevanta* b = TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Empresa);
+  TfrmBrevanta* b = Navegador().AbreTelaBrevanta();
+  b->MostraPagina(TfrmBrevanta::TPagina::Empresa);
   b->edtDocumento->setText("11.222.333/0001-82");
   Clica(b->btnSalvarEmpresa);
   EXPECT_EQ(Mensagem(), "CnpjInvalido");
@@ -333,14 +335,15 @@ TEST_F(BrevantaTelas, DocumentoAlteradoInvalidoEVoltarPerguntaSeSalva) {
   EXPECT_EQ(Mensagem(), "SalvarAlteracoes");
   TDialogos::PressionaCancel();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(TfrmBrevanta::Instancia(), nullptr);
+  EXPECT_EQ(Navegador().Brevanta(), nullptr);
 }
 
 // ---------------------------------------------------------------- reports
 
 TEST_F(BrevantaTelas, ListaDeRelatoriosPesquisasERelatorioComPdf) {
   LogaDemo();
-  TfrmBrevanta* b = TfrmBrevanta::Abre(TfrmBrevanta::TPagina::Relatorios);
+  TfrmBrevanta* b = Navegador().AbreTelaBrevanta();
+  b->MostraPagina(TfrmBrevanta::TPagina::Relatorios);
   ASSERT_EQ(b->ltvRelatorios->count(), 4);
   EXPECT_EQ(b->lblQtdRelatorios->text(), QStringLiteral("Qtd. de Relatórios: 4"));
   EXPECT_EQ(b->dtpInicio->date(), QDate(2026, 11, 28));
@@ -361,7 +364,7 @@ TEST_F(BrevantaTelas, ListaDeRelatoriosPesquisasERelatorioComPdf) {
   Clica(b->btnPesquisar);
   ASSERT_EQ(b->ltvRelatorios->count(), 1);
   Clica(b->btnAbrirRelatorio);
-  TfrmRelatorio* r = TfrmRelatorio::Instancia();
+  TfrmRelatorio* r = Navegador().Relatorio();
   ASSERT_NE(r, nullptr);
   QStringList linhas;
   for (int i = 0; i < r->ltvFalhas->count(); ++i) linhas << r->ltvFalhas->item(i)->text();
@@ -391,7 +394,7 @@ TEST_F(BrevantaTelas, CompartilharCopiaESalvaOTexto) {
   LogaDemo();
   auto rel = TPesquisaRelatorios::Abre("D4");
   ASSERT_TRUE(rel);
-  TfrmRelatorio* r = TfrmRelatorio::Abre(std::move(rel));
+  TfrmRelatorio* r = Navegador().AbreRelatorio(std::move(rel));
   const QString arq = r->btnCompartilharClick();
   ASSERT_FALSE(arq.isEmpty());
   QFile f(arq);
@@ -472,7 +475,7 @@ TEST_F(ZintraTelas, EstatisticasSolucoesEFaltaDeSolucao) {
   EXPECT_EQ(Mensagem(), QStringLiteral("Nenhuma solução cadastrada!"));
   TDialogos::PressionaOk();
   Clica(FZintra->FViewsDtc[0]);
-  TfrmZintraSolucao* s = TfrmZintraSolucao::Instancia();
+  TfrmZintraSolucao* s = FZintra->window()->findChild<TfrmZintraSolucao*>();
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->isVisible());
   EXPECT_EQ(s->lblCodigo->text(), "P0100");

@@ -17,7 +17,7 @@
 #include "diagnosis/infodiagnostico.h"
 #include "diagnosis/tovraconexao.h"
 #include "screens/frmbuscaautomatica.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "sim/bluetooth_sim.h"
 #include "sim/cenario.h"
 #include "sim/loopback.h"
@@ -65,7 +65,7 @@ class BuscaPreparo : public test::TelasFixture {
     });
   }
   void TearDown() override {
-    delete TfrmBuscaAutomatica::Instancia();
+    delete Navegador().BuscaAutomatica();
     TelasFixture::TearDown();
     simv.reset();
   }
@@ -101,16 +101,15 @@ class BuscaPreparo : public test::TelasFixture {
     }
   }
   TfrmBuscaAutomatica* Abre() {
-    FonteListaBuscaAutomatica() = [this] { return &lista; };
-    IniciaSistemaDaBusca() = [](const TClassDiagnostico&) {};
-    Ligacoes().VoltaSelecao = [this](const QString& t, const QString& x) { voltas << t + "/" + x; };
-    Ligacoes().AbreBuscaAutomatica();
-    return TfrmBuscaAutomatica::Instancia();
+    Navegador().DefineListaBusca(&lista);
+    Navegador().IniciaSistemaDaBusca = [](const TClassDiagnostico&) {};
+    Navegador().AbreBuscaAutomatica();
+    return Navegador().BuscaAutomatica();
   }
   // Runs the clock while the search runs; each step of 100 ms calls cada.
   void Roda(const std::function<void()>& cada = {}, qint64 limiteMs = 10 * 60 * 1000) {
     const qint64 fim = Tempo().Agora() + limiteMs;
-    while (TfrmBuscaAutomatica::Instancia() && TfrmBuscaAutomatica::Instancia()->Busca().Buscando() &&
+    while (Navegador().BuscaAutomatica() && Navegador().BuscaAutomatica()->Busca().Buscando() &&
            Tempo().Agora() < fim) {
       Avanca(100);
       if (cada) cada();
@@ -137,7 +136,6 @@ class BuscaPreparo : public test::TelasFixture {
   std::shared_ptr<sim::TClassSimVexlin> simv;
   TListaDiagnosticos lista;
   QList<qint64> criacoes;
-  QStringList voltas;
 };
 
 // ------------------------------------------------------------------ script check
@@ -192,7 +190,7 @@ TEST_P(BuscaScript, TheScriptCheckOfOneSystem) {
   if (!c.comunicou) {
     EXPECT_EQ(Entrada(0).FStatus, "CRCInvalido");
     EXPECT_EQ(Recebidos(0xB3), 0);  // no load was tried
-    EXPECT_EQ(voltas, QStringList({"Atencao/NenhumSistemaComunicou"}));
+    EXPECT_EQ(Navegador().Voltas, QStringList({"Atencao/NenhumSistemaComunicou"}));
   } else {
     EXPECT_EQ(Recebidos(0xB3), 1);
   }
@@ -238,7 +236,7 @@ TEST_P(BuscaNativo, ANativeSystemRestartsTheDeviceBeforeItsScriptCheck) {
     if (semSessao < 0 && !DiagVexlin()) semSessao = Tempo().Agora();
     if (crcLido < 0 && Recebidos(0xB2) > 0) crcLido = Tempo().Agora();
   });
-  ASSERT_TRUE(TfrmBuscaAutomatica::Instancia()) << voltas.join(", ").toStdString();
+  ASSERT_TRUE(Navegador().BuscaAutomatica()) << Navegador().Voltas.join(", ").toStdString();
   EXPECT_TRUE(t->Busca().Terminou());
   ASSERT_GE(Nomes(0xB2).size(), 2);
   EXPECT_EQ(Nomes(0xB2).first(), nomeScript);
@@ -286,7 +284,7 @@ TEST_F(BuscaPreparo, ANativeSystemOverBluetoothIsResetAndWaitsTwoSeconds) {
   TfrmBuscaAutomatica* t = Abre();
   ASSERT_TRUE(t);
   Roda();
-  ASSERT_TRUE(TfrmBuscaAutomatica::Instancia()) << voltas.join(", ").toStdString();
+  ASSERT_TRUE(Navegador().BuscaAutomatica()) << Navegador().Voltas.join(", ").toStdString();
   EXPECT_TRUE(t->Busca().Terminou());
   // the first reset after the start, and the first CRC read (0xB2) of the native script
   qint64 reset = -1, crc = -1;

@@ -92,7 +92,7 @@ class BuscaDaSelecao : public test::TelasFixture {
     TOpcoesInicio opcoes;
     opcoes.VersaoAtual = "0.1.0.0";
     opcoes.Termina = [](int) {};
-    inicial = std::make_unique<TfrmInicial>(opcoes);
+    inicial = std::make_unique<TfrmInicial>(Navegador(), opcoes);
     inicial->resize(1280, 800);
     inicial->show();
     inicial->Inicia();
@@ -142,7 +142,7 @@ class BuscaDaSelecao : public test::TelasFixture {
   void RodaBusca(qint64 limiteMs = 20 * 60 * 1000) {
     const qint64 fim = Tempo().Agora() + limiteMs;
     while (Tempo().Agora() < fim) {
-      TfrmBuscaAutomatica* t = TfrmBuscaAutomatica::Instancia();
+      TfrmBuscaAutomatica* t = Navegador().BuscaAutomatica();
       if (t && !t->Busca().Buscando() && t->Busca().Terminou()) break;
       if (!t && Tempo().Agora() > inicioBusca + 5000) break;
       Avanca(500);
@@ -156,7 +156,7 @@ class BuscaDaSelecao : public test::TelasFixture {
     ASSERT_EQ(r.tagString, "BuscaAutomatica");
     inicioBusca = Tempo().Agora();
     ClicaLinha(selecao->ltvCategorias, 0);
-    for (int i = 0; i < 200 && !TfrmBuscaAutomatica::Instancia(); ++i) Avanca(25);
+    for (int i = 0; i < 200 && !Navegador().BuscaAutomatica(); ++i) Avanca(25);
   }
   // The rows as the screen lists them: "system id:icon", the footer as its text.
   static QStringList Rotulos(TfrmBuscaAutomatica* t) {
@@ -197,7 +197,7 @@ const QStringList kResultado = {
 TEST_F(BuscaDaSelecao, TheBuscaAutomaticaRowSearchesTheVehicleAndTheLastSearchShowsItAgain) {
   Inicia();
   IniciaBusca();
-  TfrmBuscaAutomatica* t = TfrmBuscaAutomatica::Instancia();
+  TfrmBuscaAutomatica* t = Navegador().BuscaAutomatica();
   ASSERT_TRUE(t) << TDialogos::MensagemAtual().FTexto.toStdString();
   EXPECT_EQ(inicial->TelaNaFrente(), t);
   EXPECT_EQ(sessoesCriadas, 1);  // the row connected the device first
@@ -207,7 +207,7 @@ TEST_F(BuscaDaSelecao, TheBuscaAutomaticaRowSearchesTheVehicleAndTheLastSearchSh
   EXPECT_FALSE(t->ltvSistemas->isEnabled());
 
   RodaBusca();
-  ASSERT_EQ(TfrmBuscaAutomatica::Instancia(), t) << TDialogos::MensagemAtual().FTexto.toStdString();
+  ASSERT_EQ(Navegador().BuscaAutomatica(), t) << TDialogos::MensagemAtual().FTexto.toStdString();
   ASSERT_TRUE(t->Busca().Terminou());
   EXPECT_EQ(Rotulos(t), kResultado);
   EXPECT_TRUE(t->ltvSistemas->isEnabled());
@@ -228,13 +228,13 @@ TEST_F(BuscaDaSelecao, TheBuscaAutomaticaRowSearchesTheVehicleAndTheLastSearchSh
   // without touching the device.
   Clica(t->imgVoltar);
   Processa();
-  EXPECT_EQ(TfrmBuscaAutomatica::Instancia(), nullptr);
+  EXPECT_EQ(Navegador().BuscaAutomatica(), nullptr);
   EXPECT_EQ(inicial->TelaNaFrente(), selecao);
   Clica(selecao->imgHome);
   ASSERT_EQ(selecao->PaginaAtual(), "tbiModalidades");
   const int frames = int(simv->FramesRecebidos.size());
   ClicaEntradaInicio("icon_last_buscaautom");
-  TfrmBuscaAutomatica* u = TfrmBuscaAutomatica::Instancia();
+  TfrmBuscaAutomatica* u = Navegador().BuscaAutomatica();
   ASSERT_TRUE(u) << TDialogos::MensagemAtual().FTexto.toStdString();
   EXPECT_EQ(inicial->TelaNaFrente(), u);
   EXPECT_EQ(Rotulos(u), kResultado);
@@ -250,7 +250,7 @@ TEST_F(BuscaDaSelecao, AChosenSystemIsDiagnosedAndClosingItReturnsToTheSearch) {
   Inicia();
   IniciaBusca();
   RodaBusca();
-  TfrmBuscaAutomatica* t = TfrmBuscaAutomatica::Instancia();
+  TfrmBuscaAutomatica* t = Navegador().BuscaAutomatica();
   ASSERT_TRUE(t && t->Busca().Terminou());
   const QStringList antes = Rotulos(t);
   ASSERT_EQ(antes, kResultado);
@@ -260,8 +260,8 @@ TEST_F(BuscaDaSelecao, AChosenSystemIsDiagnosedAndClosingItReturnsToTheSearch) {
   QListWidget* l = t->ltvSistemas;
   l->scrollToItem(l->item(4));
   QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(4)).center());
-  for (int i = 0; i < 400 && !TfrmDiagnostico::Instancia(); ++i) Avanca(25);
-  TfrmDiagnostico* d = TfrmDiagnostico::Instancia();
+  for (int i = 0; i < 400 && !Navegador().Diagnostico(); ++i) Avanca(25);
+  TfrmDiagnostico* d = Navegador().Diagnostico();
   ASSERT_TRUE(d) << TDialogos::MensagemAtual().FTexto.toStdString();
   EXPECT_EQ(inicial->TelaNaFrente(), d);
   EXPECT_EQ(sessoesCriadas, sessoes + 1);
@@ -269,7 +269,7 @@ TEST_F(BuscaDaSelecao, AChosenSystemIsDiagnosedAndClosingItReturnsToTheSearch) {
   EXPECT_EQ(SelecaoAtual().ModeloID, 1002);
   EXPECT_EQ(SelecaoAtual().AdaptadorProgramacao, "06 01 10 0E 07 01");
   EXPECT_GT(SelecaoAtual().GrupoFalhas, 0);  // the association's groups were loaded
-  EXPECT_EQ(TfrmBuscaAutomatica::Instancia(), t);  // the search stays behind
+  EXPECT_EQ(Navegador().BuscaAutomatica(), t);  // the search stays behind
   Avanca(3000);
 
   // Closing the diagnosis brings the search back with its list as it was.
@@ -278,8 +278,8 @@ TEST_F(BuscaDaSelecao, AChosenSystemIsDiagnosedAndClosingItReturnsToTheSearch) {
   TDialogos::PressionaOk();
   Processa();
   Avanca(500);
-  EXPECT_EQ(TfrmDiagnostico::Instancia(), nullptr);
-  ASSERT_EQ(TfrmBuscaAutomatica::Instancia(), t);
+  EXPECT_EQ(Navegador().Diagnostico(), nullptr);
+  ASSERT_EQ(Navegador().BuscaAutomatica(), t);
   EXPECT_EQ(inicial->TelaNaFrente(), t);
   EXPECT_EQ(Rotulos(t), antes);
   EXPECT_TRUE(t->ltvSistemas->isEnabled());
@@ -292,9 +292,9 @@ TEST_F(BuscaDaSelecao, ALinkLostDuringTheSearchReturnsToTheSelectionWithTheMessa
   cenario.falhas.fecharNoComando = "13";  // the cable goes when the faults are asked
   Inicia();
   IniciaBusca();
-  ASSERT_TRUE(TfrmBuscaAutomatica::Instancia());
+  ASSERT_TRUE(Navegador().BuscaAutomatica());
   RodaBusca(180000);
-  EXPECT_EQ(TfrmBuscaAutomatica::Instancia(), nullptr);
+  EXPECT_EQ(Navegador().BuscaAutomatica(), nullptr);
   EXPECT_EQ(inicial->TelaNaFrente(), selecao);
   ASSERT_TRUE(TDialogos::MensagemVisivel());
   EXPECT_EQ(TDialogos::MensagemAtual().FTexto, TDialogos::TextoMensagem("PerdaDeComunicacao"));

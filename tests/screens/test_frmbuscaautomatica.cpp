@@ -21,7 +21,7 @@
 #include "screens/dialogos_widgets.h"
 #include "screens/floatbutton.h"
 #include "screens/frmbuscaautomatica.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "sim/cenario.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
@@ -70,7 +70,7 @@ class BuscaAutomatica : public TelasFixture {
     cenario = *c;
   }
   void TearDown() override {
-    delete TfrmBuscaAutomatica::Instancia();  // a screen left open by the test
+    delete Navegador().BuscaAutomatica();  // a screen left open by the test
     tela.clear();
     DefineDiagVexlin(nullptr);
     sessao.reset();
@@ -109,13 +109,14 @@ class BuscaAutomatica : public TelasFixture {
       lista.Add(std::move(d));
     }
   }
-  // Opens the screen over the list as the selection's link does.
-  void Abre() {
-    FonteListaBuscaAutomatica() = [this] { return &lista; };
-    IniciaSistemaDaBusca() = [this](const TClassDiagnostico& d) { escolhido = d.FSistemaID; };
-    Ligacoes().VoltaSelecao = [this](const QString& t, const QString& x) { voltas << t + "/" + x; };
-    Ligacoes().AbreBuscaAutomatica();
-    tela = TfrmBuscaAutomatica::Instancia();
+  // Opens the screen over the list as the selection does; a search refused at once
+  // closes its screen (recusada: the test expects that).
+  void Abre(bool recusada = false) {
+    Navegador().DefineListaBusca(&lista);
+    Navegador().IniciaSistemaDaBusca = [this](const TClassDiagnostico& d) { escolhido = d.FSistemaID; };
+    Navegador().AbreBuscaAutomatica();
+    tela = Navegador().BuscaAutomatica();
+    if (recusada) return;
     ASSERT_TRUE(tela);
     tela->resize(1280, 800);
     tela->Busca().LiberaSessao = [this] {
@@ -166,7 +167,6 @@ class BuscaAutomatica : public TelasFixture {
   QPointer<TfrmBuscaAutomatica> tela;
   int escolhido = 0;
   int liberacoes = 0;
-  QStringList voltas;
   QList<QPair<int, QString>> historico;
   QList<qint64> instantes;
 };
@@ -223,7 +223,7 @@ TEST_F(BuscaAutomatica, TheDemoVehicleEndsWithTheUnitsThatAnsweredAndTheFooter) 
   Clica(tela->imgVoltar);
   Processa();
   EXPECT_FALSE(tela);
-  EXPECT_EQ(voltas, QStringList({"/"}));
+  EXPECT_EQ(Navegador().Voltas, QStringList({"/"}));
 }
 
 TEST_F(BuscaAutomatica, EachUnitIsHandledAsItBehavesOnTheWire) {
@@ -268,9 +268,9 @@ TEST_F(BuscaAutomatica, AListWithoutProgrammingCodesIsRefused) {
   Liga();
   MontaLista(QString());
   const int antes = FSim->FramesRecebidos.size();
-  Abre();
+  Abre(true);
   Processa();
-  EXPECT_EQ(voltas, QStringList({"Atencao/NenhumSistemaAdapOBDII"}));
+  EXPECT_EQ(Navegador().Voltas, QStringList({"Atencao/NenhumSistemaAdapOBDII"}));
   EXPECT_FALSE(tela);
   Avanca(5000);
   EXPECT_EQ(FSim->FramesRecebidos.size(), antes);
@@ -326,8 +326,8 @@ TEST_F(BuscaAutomatica, TheSavedResultIsShownAgainThroughTheLastSearch) {
     lista.Add(std::move(d));
   }
   const int frames = FSim->FramesRecebidos.size();
-  Ligacoes().ChamaUltimaBusca();
-  tela = TfrmBuscaAutomatica::Instancia();
+  Navegador().ChamaUltimaBusca();
+  tela = Navegador().BuscaAutomatica();
   ASSERT_TRUE(tela);
   EXPECT_EQ(Rotulos(), rotulos);
   QStringList status2;
@@ -347,7 +347,7 @@ TEST_F(BuscaAutomatica, ALinkPulledMidSearchEndsWithLossOfCommunication) {
   Abre();
   Roda(120000);
   Processa();
-  EXPECT_EQ(voltas, QStringList({"Atencao/PerdaDeComunicacao"}));
+  EXPECT_EQ(Navegador().Voltas, QStringList({"Atencao/PerdaDeComunicacao"}));
   EXPECT_FALSE(tela);
   // the device's events are ours no more
   EXPECT_FALSE(sessao->Vexlin().Event_PerdaComunicacao);

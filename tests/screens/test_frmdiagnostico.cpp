@@ -39,7 +39,7 @@
 #include "screens/frmtutorial.h"
 #include "screens/framezintra.h"
 #include "screens/iconebrevanta.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "screens/tdmimages.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
@@ -83,8 +83,8 @@ class TelaDiagnostico : public TelasFixture {
     s.AdaptadorProgramacao = "06 01 10 0E 07 01";
   }
   void TearDown() override {
-    if (auto* t = TutorialAberto()) t->Fecha();
-    if (auto* d = TfrmDiagnostico::Instancia()) d->Fecha();
+    if (auto* t = Navegador().Tutorial()) t->Fecha();
+    if (auto* d = Navegador().Diagnostico()) d->Fecha();
     Processa();
     DefineDiagVexlin(nullptr);
     sessao.reset();
@@ -92,9 +92,8 @@ class TelaDiagnostico : public TelasFixture {
     TelasFixture::TearDown();
   }
   TfrmDiagnostico* Abre() {
-    EXPECT_TRUE(Ligacoes().AbreDiagnostico);
-    Ligacoes().AbreDiagnostico(s, [this] { ++fechou; }, [this](const QString&) { ++fatal; });
-    TfrmDiagnostico* d = TfrmDiagnostico::Instancia();
+    Navegador().AbreDiagnostico(s, [this] { ++fechou; }, [this](const QString&) { ++fatal; });
+    TfrmDiagnostico* d = Navegador().Diagnostico();
     EXPECT_NE(d, nullptr);
     for (int t = 0; t < 20000 && d && !(d->Fluxo()->Fase() == TFaseDiagnostico::Ativo && d->Fluxo()->Supervisionando()); t += 100)
       Avanca(100);
@@ -112,7 +111,7 @@ class TelaDiagnostico : public TelasFixture {
   // Leaves the open tutorial page by page and closes it; the pages it went through.
   QStringList PercorreTutorial() {
     QStringList paginas;
-    TfrmTutorial* t = TutorialAberto();
+    TfrmTutorial* t = Navegador().Tutorial();
     if (!t) return paginas;
     for (int i = 0; i < 10 && t->FCircNext->isVisible(); ++i) {
       paginas << t->PaginaAtual();
@@ -122,7 +121,7 @@ class TelaDiagnostico : public TelasFixture {
     return paginas;
   }
   void FechaTutorial() {
-    if (TfrmTutorial* t = TutorialAberto()) {
+    if (TfrmTutorial* t = Navegador().Tutorial()) {
       PercorreTutorial();
       Clica(t->FCircClose);
     }
@@ -150,7 +149,7 @@ TEST_F(TelaDiagnostico, TutorialDaListaUmaVezEDicasComNaoMostrarGravadoNasConfig
   Processa();
   LeFalhas(d);
   // After the solution marks: the fault-list tutorial, its pictures at the first row's height.
-  TfrmTutorial* t = TutorialAberto();
+  TfrmTutorial* t = Navegador().Tutorial();
   ASSERT_NE(t, nullptr);
   const int alturaLinha = d->FframeFalhas->ltvFalhas->visualRect(d->FframeFalhas->ltvFalhas->model()->index(0, 0)).height();
   EXPECT_GE(alturaLinha, 44);
@@ -159,15 +158,15 @@ TEST_F(TelaDiagnostico, TutorialDaListaUmaVezEDicasComNaoMostrarGravadoNasConfig
             (QStringList{"tbiAberturaInfoFalha", "tbiOqueEDica", "tbiInfoFalha", "tbiCliqueFalha"}));
   EXPECT_FALSE(t->rorNaoMostrar->isVisible()) << "the fault-list tutorial has no switch";
   FechaTutorial();
-  EXPECT_EQ(TutorialAberto(), nullptr);
+  EXPECT_EQ(Navegador().Tutorial(), nullptr);
 
   // Read again in the same diagnosis: no tutorial.
   LeFalhas(d);
-  EXPECT_EQ(TutorialAberto(), nullptr);
+  EXPECT_EQ(Navegador().Tutorial(), nullptr);
 
   // The first detail: the tips tutorial, whose switch stores the answer and saves it.
   d->FframeFalhas->CarregaDetalheFalha(0);
-  t = TutorialAberto();
+  t = Navegador().Tutorial();
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(PercorreTutorial(), (QStringList{"tbiAddDicas", "tbiDetalheDica", "tbiDetalheLike", "tbiCompartilhar"}));
   ASSERT_TRUE(t->rorNaoMostrar->isVisible());
@@ -180,7 +179,7 @@ TEST_F(TelaDiagnostico, TutorialDaListaUmaVezEDicasComNaoMostrarGravadoNasConfig
   // Another load and detail in this diagnosis: nothing more.
   LeFalhas(d);
   d->FframeFalhas->CarregaDetalheFalha(1);
-  EXPECT_EQ(TutorialAberto(), nullptr);
+  EXPECT_EQ(Navegador().Tutorial(), nullptr);
   EXPECT_EQ(fatal, 0);
 }
 
@@ -188,7 +187,7 @@ TEST_F(TelaDiagnostico, UmTutorialAbertoFechaComODiagnostico) {
   TfrmDiagnostico* d = Abre();
   ASSERT_NE(d, nullptr);
   LeFalhas(d);
-  QPointer<TfrmTutorial> t(TutorialAberto());
+  QPointer<TfrmTutorial> t(Navegador().Tutorial());
   ASSERT_FALSE(t.isNull());
   // The cable comes out while the tutorial is read: the diagnosis ends, the tutorial with it.
   simv->PuxaCabo();
@@ -196,7 +195,7 @@ TEST_F(TelaDiagnostico, UmTutorialAbertoFechaComODiagnostico) {
   EXPECT_EQ(fatal, 1);
   Processa();
   EXPECT_TRUE(t.isNull() || t->Fechando());
-  EXPECT_EQ(TutorialAberto(), nullptr);
+  EXPECT_EQ(Navegador().Tutorial(), nullptr);
 }
 
 TEST_F(TelaDiagnostico, TutorialUmaVezPorDiagnosticoENenhumComAConfiguracaoDesligada) {
@@ -212,21 +211,21 @@ TEST_F(TelaDiagnostico, TutorialUmaVezPorDiagnosticoENenhumComAConfiguracaoDesli
     TfrmDiagnostico* d = Abre();
     ASSERT_NE(d, nullptr);
     LeFalhas(d);
-    EXPECT_EQ(TutorialAberto() != nullptr, c.mostra);
+    EXPECT_EQ(Navegador().Tutorial() != nullptr, c.mostra);
     FechaTutorial();
     d->FframeFalhas->CarregaDetalheFalha(0);
-    EXPECT_EQ(TutorialAberto() != nullptr, c.mostra);
+    EXPECT_EQ(Navegador().Tutorial() != nullptr, c.mostra);
     FechaTutorial();
     // The next diagnosis has its tips again (when the setting allows them).
     d->Fecha();
     Processa();
-    ASSERT_EQ(TfrmDiagnostico::Instancia(), nullptr);
+    ASSERT_EQ(Navegador().Diagnostico(), nullptr);
   }
 }
 
 TEST_F(TelaDiagnostico, IconeBrevantaSegueOLoginEmUmSegundo) {
   bool logado = false;
-  Ligacoes().ContaLogada = [&] { return logado; };
+  Navegador().TrocaContaLogada = [&] { return logado; };
   TfrmDiagnostico* d = Abre();
   ASSERT_NE(d, nullptr);
   TIconeBrevanta* i = d->imgBrevanta;
@@ -248,7 +247,7 @@ TEST_F(TelaDiagnostico, InformacaoDoSistemaAbreOPopupComOQueODispositivoInforma)
   d->resize(1280, 800);
   Processa();
   Clica(d->btnInfoSistema);
-  TfrmPopupInfoSistema* p = PopupInfoSistema();
+  TfrmPopupInfoSistema* p = Navegador().PopupInfoSistema();
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->isVisible());
   EXPECT_EQ(DialogoVisivel(), QString()) << "no message instead of the popup";
@@ -439,7 +438,7 @@ TEST_F(TelaDiagnostico, FecharPerguntaEAvisaQuemAbriu) {
   Processa();
   EXPECT_EQ(fechou, 1);
   EXPECT_TRUE(p.isNull()) << "the screen closed and freed itself";
-  EXPECT_EQ(TfrmDiagnostico::Instancia(), nullptr);
+  EXPECT_EQ(Navegador().Diagnostico(), nullptr);
   // Its timers are gone with it: time passes and nothing reaches the device.
   const int n = int(simv->FramesRecebidos.size());
   Avanca(20000);
@@ -507,7 +506,7 @@ TEST_F(TelaDiagnostico, BuscaNaWebSemNavegadorEmbutidoOfereceONavegadorDoSistema
     abertas << u;
     return true;
   };
-  auto* b = new TfrmBuscaFalhas;
+  auto* b = new TfrmBuscaFalhas(Navegador());
   b->Busca("Volkswagen", "Gol", "Sensor de rotação - Presente", "P0123");
   EXPECT_FALSE(b->WebDisponivel());
   EXPECT_TRUE(b->lblSemWeb->isVisible());

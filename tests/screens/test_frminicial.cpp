@@ -82,7 +82,7 @@ class Inicio : public test::TelasFixture {
   }
   // Creates the main window and runs the start until it settles.
   void Inicia() {
-    inicial = std::make_unique<TfrmInicial>(opcoes);
+    inicial = std::make_unique<TfrmInicial>(Navegador(), opcoes);
     inicial->Inicia();
     for (int i = 0; i < 100 && !inicial->Pronto() && terminou < 0 && !TDialogos::MensagemVisivel(); ++i) Avanca(100);
   }
@@ -206,7 +206,7 @@ TEST_P(DecisaoDebug, MarkerFileAndSerialNumberDecide) {
     ini.SaveToFile(Pastas::Base() + "conf_locais.jsn");
     FServidor->DefineLogHabilitado(c.nrSerie.toLongLong(), c.portalHabilita);
   }
-  inicial = std::make_unique<TfrmInicial>(opcoes);
+  inicial = std::make_unique<TfrmInicial>(Navegador(), opcoes);
   EXPECT_EQ(TDebug::Ativo(), c.esperado) << c.nome;
   EXPECT_EQ(PedidosA("/portal/") > 0, c.perguntaPortal) << c.nome;
 }
@@ -306,9 +306,9 @@ TEST_F(Inicio, TheFinishSavesTheSettingsAndClosesTheCatalogue) {
 TEST_F(Inicio, ClosingAScreenBringsBackTheOneBeforeIt) {
   Inicia();
   ASSERT_TRUE(inicial->Pronto());
-  auto* diagnostico = new TTela("TfrmDiagnostico");
+  auto* diagnostico = new TTela("TfrmDiagnostico", Navegador());
   diagnostico->Mostra();
-  auto* login = new TTela("TfrmLoginBrevanta");
+  auto* login = new TTela("TfrmLoginBrevanta", Navegador());
   login->Mostra();
   ASSERT_EQ(inicial->TelaNaFrente(), login);
   login->Fecha();

@@ -50,7 +50,7 @@ class TelaDadosAoVivo : public test::TelasFixture {
     TelasFixture::TearDown();
   }
   void AbreValores() {
-    tela = new TfrmParamVersao2(*st->s, Janela());
+    tela = new TfrmParamVersao2(Navegador(), *st->s, Janela());
     tela->resize(Janela()->size());
     tela->FEventClose = [this] { ++fechou; };
     ASSERT_TRUE(tela->IniciarParam());
@@ -171,7 +171,7 @@ TEST_F(TelaDadosAoVivo, ParametersViewTogglesRowsAndAsksForOne) {
 }
 
 TEST_F(TelaDadosAoVivo, ActuatorScreenCentresOneButtonAndShowsTheWatchedValue) {
-  auto* a = new TfrmAtuadorAjuste(*st->s, Janela());
+  auto* a = new TfrmAtuadorAjuste(Navegador(), *st->s, Janela());
   a->resize(Janela()->size());
   int fechouTeste = 0;
   a->FEventClose = [&] { ++fechouTeste; };

@@ -36,7 +36,7 @@ class SelecaoTela : public test::TelasFixture {
     DefineConfLocal(std::make_unique<TClass_JsonIni>());
     ASSERT_TRUE(test::InstalaCatalogoDemo());
     SelecaoAtual() = TSelecaoAtual{};
-    tela = new TfrmSelecao();
+    tela = new TfrmSelecao(Navegador());
     tela->setParent(Janela());
     tela->setGeometry(0, 0, 1280, 800);
     tela->ShowModalidades();

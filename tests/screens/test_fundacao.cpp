@@ -74,7 +74,7 @@ TEST_F(Fundacao, ADelayedCallDiesWithItsContext) {
 
 class TelaQueEscuta : public TTela {
  public:
-  TelaQueEscuta(TClass_Vexlin& v, QStringList& log) : TTela("TfrmTeste"), FLog(log) {
+  TelaQueEscuta(TNavegador& nav, TClass_Vexlin& v, QStringList& log) : TTela("TfrmTeste", nav), FLog(log) {
     FEventos.Assume(v, v.Event_MostraStatusUsuario, std::function<void(int)>([this](int) {
                       FLog << "tela";
                     }));
@@ -115,7 +115,7 @@ TEST_F(GuardaEventos, AScreenDestroyedWhileTheDeviceKeepsSendingLeavesNoCallback
   QStringList log;
   vexlin->Event_MostraStatusUsuario = [&](int) { log << "antes"; };
   {
-    auto* tela = new TelaQueEscuta(*vexlin, log);
+    auto* tela = new TelaQueEscuta(Navegador(), *vexlin, log);
     StatusDoAparelho(7);
     delete tela;  // destroyed without closing
   }
@@ -126,7 +126,7 @@ TEST_F(GuardaEventos, AScreenDestroyedWhileTheDeviceKeepsSendingLeavesNoCallback
 
 TEST_F(GuardaEventos, ClosingHandsBackAndALaterOwnerKeepsTheEvent) {
   QStringList log;
-  auto* primeira = new TelaQueEscuta(*vexlin, log);
+  auto* primeira = new TelaQueEscuta(Navegador(), *vexlin, log);
   TPosseEventos segunda;
   segunda.Assume(*vexlin, vexlin->Event_MostraStatusUsuario,
                  std::function<void(int)>([&](int) { log << "segunda"; }));
@@ -140,7 +140,7 @@ TEST_F(GuardaEventos, ClosingHandsBackAndALaterOwnerKeepsTheEvent) {
 
 TEST_F(GuardaEventos, AGuardOutlivingTheDeviceTouchesNothing) {
   QStringList log;
-  auto* tela = new TelaQueEscuta(*vexlin, log);
+  auto* tela = new TelaQueEscuta(Navegador(), *vexlin, log);
   vexlin.reset();  // the session went away first (a pulled cable, the finish)
   delete tela;     // must not write into the freed device object (ASan)
   SUCCEED();
@@ -377,7 +377,7 @@ TEST_F(Fundacao, APairedDeviceIsMarkedAndChoosingItHandsTheBareName) {
   QString escolhido;
   TEventosListaBT ev;
   ev.FEventSelected = [&](const QString& n) { escolhido = n; };
-  auto* lista = new TfrmListaBT(ev);
+  auto* lista = new TfrmListaBT(Navegador(), ev);
   lista->setParent(Janela());
   lista->resize(800, 600);
   lista->show();
@@ -398,7 +398,7 @@ TEST_F(Fundacao, TheScreenDictionaryTranslatesWidgetsByName) {
   WriteAll(Base() + "dic_tovra_frmBrevanta.ini", "[_conf_idiomas]\nPT=Português\n");
   WriteAll(Base() + "dic_tovra_frmConexao.ini",
            "[_conf_idiomas]\nPT=Português\n\n[lblTitulo]\nPT=Conexão Bluetooth\n\n[imgBack]\nPT=Voltar\n");
-  auto* lista = new TfrmListaBT({});
+  auto* lista = new TfrmListaBT(Navegador(), TEventosListaBT{});
   EXPECT_EQ(lista->findChild<QLabel*>("lblTitulo")->text(), QString::fromUtf8("Conexão Bluetooth"));
   EXPECT_EQ(lista->imgBack->text(), "Voltar");
   delete lista;

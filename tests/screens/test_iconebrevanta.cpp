@@ -9,7 +9,7 @@
 #include "screens/dialogos_widgets.h"
 #include "screens/frmselecao.h"
 #include "screens/iconebrevanta.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "screens/tdmimages.h"
 #include "tests/support/telas_teste.h"
 
@@ -26,7 +26,7 @@ class IconeBrevantaSelecao : public test::TelasFixture {
     DefineConfLocal(std::make_unique<TClass_JsonIni>());
     ASSERT_TRUE(test::InstalaCatalogoDemo());
     SelecaoAtual() = TSelecaoAtual{};
-    Ligacoes().ContaLogada = [this] { return logado; };
+    Navegador().TrocaContaLogada = [this] { return logado; };
   }
   void TearDown() override {
     delete tela;
@@ -34,7 +34,7 @@ class IconeBrevantaSelecao : public test::TelasFixture {
     TelasFixture::TearDown();
   }
   void AbreSelecao() {
-    tela = new TfrmSelecao();
+    tela = new TfrmSelecao(Navegador());
     tela->setParent(Janela());
     tela->setGeometry(0, 0, 1280, 800);
     tela->ShowModalidades();

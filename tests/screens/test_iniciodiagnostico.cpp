@@ -38,7 +38,7 @@
 #include "screens/frmtutorial.h"
 #include "screens/frmultacessados.h"
 #include "screens/iniciodiagnostico.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 #include "tests/support/telas_teste.h"
@@ -68,15 +68,15 @@ class InicioDiag : public test::TelasFixture, public IPaginasSelecao {
       lb->Portas = {"/dev/ttyUSB0"};
       return std::make_unique<TClassDiagVexlin>(path, std::move(lb));
     });
-    Ligacoes().AbreDiagnostico = [this](const TSistemaDiagnostico& sis, std::function<void()> f,
-                                        std::function<void(const QString&)> e) {
+    Navegador().TrocaAbreDiagnostico = [this](const TSistemaDiagnostico& sis, std::function<void()> f,
+                                              std::function<void(const QString&)> e) {
       abertos << sis.AdaptadorProgramacao;
       sistemas.push_back(sis);
       aoFechar = std::move(f);
       aoErro = std::move(e);
     };
-    Ligacoes().FechaDiagnostico = [this] { ++fechados; };
-    if (comPaginasDeTeste) inicio = std::make_unique<TInicioDiagnostico>(*this);
+    Navegador().TrocaFechaDiagnostico = [this] { ++fechados; };
+    if (comPaginasDeTeste) inicio = std::make_unique<TInicioDiagnostico>(Navegador(), *this);
   }
   void TearDown() override {
     inicio.reset();
@@ -304,6 +304,15 @@ TEST_F(InicioDiag, RecentSystemsFileIsDecoded) {
   EXPECT_FALSE(TDialogos::StatusVisivel());
 }
 
+TEST_F(InicioDiag, AnUnreadableRecentSystemsFileSaysSoInsteadOfDoingNothing) {
+  sim->Dispositivo().GravaArquivo("LSYSLOAD.INF", "LS\x01{ not a list");
+  inicio->UltimosSistemas();
+  ASSERT_TRUE(Ate([&] { return TDialogos::MensagemVisivel(); }));
+  EXPECT_EQ(TDialogos::MensagemAtual().FTexto, QString::fromUtf8("Não foi possível ler informações."));
+  EXPECT_TRUE(ultAcessados.empty());
+  EXPECT_FALSE(TDialogos::StatusVisivel());
+}
+
 TEST(DecodificaUltAcessados, DropsTheHeaderTabsAndLineEnds) {
   // "LS" 01 "[" 0A 09 "{}" 0A "]"
   const auto j = DecodificaUltAcessados("4C 53 01 5B 0A 09 7B 7D 0A 5D");
@@ -441,8 +450,8 @@ TEST_F(InicioDiag, System700OnAVexlinV3IsCheckedAgainstThePackagedApplication) {
 TEST_F(InicioDiag, TheBrevantaEntryConnectsFirstOnlyWhenTheSerialNumberIsNeeded) {
   int aberturas = 0;
   bool logado = true;
-  Ligacoes().AbreBrevanta = [&] { ++aberturas; };
-  Ligacoes().ContaLogada = [&] { return logado; };
+  Navegador().TrocaAbreBrevanta = [&] { ++aberturas; };
+  Navegador().TrocaContaLogada = [&] { return logado; };
   // Logged in: the account is opened at once, no device needed.
   inicio->Brevanta();
   EXPECT_EQ(aberturas, 1);
@@ -515,7 +524,7 @@ class SelecaoDiag : public InicioDiag {
   void SetUp() override {
     comPaginasDeTeste = false;
     InicioDiag::SetUp();
-    tela = new TfrmSelecao();
+    tela = new TfrmSelecao(Navegador());
     tela->setParent(Janela());
     tela->setGeometry(0, 0, 1280, 800);
     tela->ShowModalidades();
@@ -566,8 +575,8 @@ TEST_F(SelecaoDiag, ARecentSystemTileStartsItsDiagnosis) {
 
 TEST_F(SelecaoDiag, TheMenusBrevantaEntryConnectsTheDeviceAndOpensTheAccountFromTheStartPage) {
   int aberturas = 0;
-  Ligacoes().AbreBrevanta = [&] { ++aberturas; };
-  Ligacoes().ContaLogada = [] { return false; };
+  Navegador().TrocaAbreBrevanta = [&] { ++aberturas; };
+  Navegador().TrocaContaLogada = [] { return false; };
   tela->ClicaModalidade("icon_auto");
   tela->MostraMenu(true);
   Processa();
@@ -584,7 +593,7 @@ TEST_F(SelecaoDiag, TheMenusBrevantaEntryConnectsTheDeviceAndOpensTheAccountFrom
 class TelasPequenas : public test::TelasFixture {};
 
 TEST_F(TelasPequenas, RecentSystemsGridIsAsHighAsItsTiles) {
-  auto* t = new TfrmUltAcessados();
+  auto* t = new TfrmUltAcessados(Navegador());
   t->setParent(Janela());
   t->setGeometry(0, 0, 1280, 800);
   t->PrepareView(Json::array());
@@ -620,12 +629,12 @@ TEST_F(TelasPequenas, RecentSystemsGridIsAsHighAsItsTiles) {
 
 TEST_F(TelasPequenas, ASecondTutorialRequestIsIgnored) {
   int fechou = 0;
-  AbreTutorialListaFalhas(56, [&] { ++fechou; });
-  TfrmTutorial* t = TutorialAberto();
+  Navegador().AbreTutorialListaFalhas(56, [&] { ++fechou; });
+  TfrmTutorial* t = Navegador().Tutorial();
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->PaginaAtual(), "tbiAberturaInfoFalha");
-  AbreTutorialDicas({}, {});
-  EXPECT_EQ(TutorialAberto(), t);
+  Navegador().AbreTutorialDicas({}, {});
+  EXPECT_EQ(Navegador().Tutorial(), t);
   EXPECT_EQ(t->PaginaAtual(), "tbiAberturaInfoFalha");
   for (const char* p : {"tbiOqueEDica", "tbiInfoFalha", "tbiCliqueFalha"}) {
     EXPECT_FALSE(t->UltimaPagina());
@@ -636,12 +645,12 @@ TEST_F(TelasPequenas, ASecondTutorialRequestIsIgnored) {
   EXPECT_FALSE(t->rorNaoMostrar->isVisibleTo(t));  // only the tips tutorial offers it
   t->acnFecharExecute();
   EXPECT_EQ(fechou, 1);
-  EXPECT_EQ(TutorialAberto(), nullptr);
+  EXPECT_EQ(Navegador().Tutorial(), nullptr);
   Processa();
   // The tips tutorial: its last page offers "Não mostrar mais".
   int naoMostrar = 0;
-  AbreTutorialDicas([&] { ++naoMostrar; }, {});
-  t = TutorialAberto();
+  Navegador().AbreTutorialDicas([&] { ++naoMostrar; }, {});
+  t = Navegador().Tutorial();
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->PaginaAtual(), "tbiAddDicas");
   for (int i = 0; i < 3; ++i) t->Proxima();
@@ -658,7 +667,7 @@ TEST_F(TelasPequenas, ASecondTutorialRequestIsIgnored) {
 TEST_F(TelasPequenas, RecentTilesAndTheDeviceColumnFollowTheScreenAtEveryScale) {
   for (float escala : {0.8f, 1.0f, 1.4f, 1.65f}) {
     DefineEscalaTela(escala);
-    auto* t = new TfrmUltAcessados();
+    auto* t = new TfrmUltAcessados(Navegador());
     t->setParent(Janela());
     t->setGeometry(0, 0, 1280, 800);
     t->PrepareView(Json::array());
@@ -667,7 +676,7 @@ TEST_F(TelasPequenas, RecentTilesAndTheDeviceColumnFollowTheScreenAtEveryScale) 
     EXPECT_LE(5 * t->AlturaTile(), 800 - 64) << escala;
     EXPECT_GE(5 * t->AlturaTile(), 800 - 64 - 10 * escala - 6) << escala;
     delete t;
-    auto* m = new TfrmMeuVexlin();
+    auto* m = new TfrmMeuVexlin(Navegador());
     m->setParent(Janela());
     m->setGeometry(0, 0, 1280, 800);
     m->show();
@@ -683,8 +692,8 @@ TEST_F(TelasPequenas, RecentTilesAndTheDeviceColumnFollowTheScreenAtEveryScale) 
 TEST_F(TelasPequenas, TheTutorialsButtonsStayInTheBottomCornersAtEveryScale) {
   for (float escala : {0.8f, 1.0f, 1.4f, 1.65f}) {
     DefineEscalaTela(escala);
-    AbreTutorialDicas({}, {});
-    TfrmTutorial* t = TutorialAberto();
+    Navegador().AbreTutorialDicas({}, {});
+    TfrmTutorial* t = Navegador().Tutorial();
     ASSERT_NE(t, nullptr);
     t->setGeometry(0, 0, 1280, 800);
     for (int i = 0; i < 3; ++i) t->Proxima();  // the last page: Close and the switch
@@ -715,12 +724,12 @@ TEST_F(TelasPequenas, TheTutorialAndThePopupShowTheScreenBelowThroughTheirVeil) 
   Pastas::Inicializa();
   QDir().mkpath(Pastas::Base());
   WriteAll(Pastas::Base() + "dic_tovra_msgs.ini", "[Falha]\nPT=Falha\n");
-  TfrmInicial inicial;
+  TfrmInicial inicial(Navegador());
   inicial.resize(1280, 800);
   inicial.show();
   Processa();
   // A screen in front painted in the theme's orange.
-  auto* baixo = new TTela("TfrmTesteFundo");
+  auto* baixo = new TTela("TfrmTesteFundo", Navegador());
   baixo->setStyleSheet("QWidget#TfrmTesteFundo { background: #F9963B; }");
   baixo->Mostra();
   Processa();
@@ -730,28 +739,28 @@ TEST_F(TelasPequenas, TheTutorialAndThePopupShowTheScreenBelowThroughTheirVeil) 
   };
   ASSERT_EQ(cor(), QColor(0xF9, 0x96, 0x3B));
 
-  AbreTutorialListaFalhas(56, {});
+  Navegador().AbreTutorialListaFalhas(56, {});
   Processa();
-  ASSERT_NE(TutorialAberto(), nullptr);
-  EXPECT_EQ(inicial.TelaNaFrente(), TutorialAberto());
+  ASSERT_NE(Navegador().Tutorial(), nullptr);
+  EXPECT_EQ(inicial.TelaNaFrente(), Navegador().Tutorial());
   EXPECT_TRUE(baixo->isVisible());
   QColor v = cor();
   // Orange under a dark veil: dark, and still warmer than grey.
   EXPECT_LT(v.red(), 90);
   EXPECT_GT(v.red(), v.blue() + 10);
-  TutorialAberto()->acnFecharExecute();
+  Navegador().Tutorial()->acnFecharExecute();
   Processa();
   EXPECT_EQ(inicial.TelaNaFrente(), baixo);
   EXPECT_EQ(cor(), QColor(0xF9, 0x96, 0x3B));
 
-  AbrePopupInfoSistema({"VOLKSWAGEN GOL", "OBD", "FLX 00101", "ECU"}, QSize(600, 400), {});
+  Navegador().AbrePopupInfoSistema("VOLKSWAGEN GOL", "OBD", "FLX 00101", "ECU", 600, 400, {});
   Processa();
-  EXPECT_EQ(inicial.TelaNaFrente(), PopupInfoSistema());
+  EXPECT_EQ(inicial.TelaNaFrente(), Navegador().PopupInfoSistema());
   v = cor();
   EXPECT_LT(v.red(), 200);
   EXPECT_GT(v.red(), 100);
   EXPECT_GT(v.red(), v.blue() + 60);
-  PopupInfoSistema()->acnFecharExecute();
+  Navegador().PopupInfoSistema()->acnFecharExecute();
   Processa();
   EXPECT_EQ(inicial.TelaNaFrente(), baixo);
 }

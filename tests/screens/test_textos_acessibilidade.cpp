@@ -130,7 +130,7 @@ TEST_F(TextosTela, TheSelectionPagesOfTheJourneyShowTextsNeverKeys) {
   ASSERT_TRUE(test::InstalaCatalogoDemo());
   SelecaoAtual() = TSelecaoAtual{};
   using P = TfrmSelecao::TPagina;
-  auto* tela = new TfrmSelecao();
+  auto* tela = new TfrmSelecao(Navegador());
   tela->setParent(Janela());
   tela->setGeometry(0, 0, 1280, 800);
   tela->ShowModalidades();
@@ -196,7 +196,7 @@ TEST_F(TextosTela, RecentSystemsWithNoSystemSayWhyThePageIsEmptyAndHowSystemsGet
     SCOPED_TRACE(c.dicionario ? "demo dictionary" : "no dictionary");
     TDicionario::Limpa();
     if (c.dicionario) InstalaDicionariosDemo();
-    QPointer<TfrmUltAcessados> t = new TfrmUltAcessados();
+    QPointer<TfrmUltAcessados> t = new TfrmUltAcessados(Navegador());
     t->setParent(Janela());
     t->setGeometry(0, 0, 1280, 800);
     t->show();
@@ -229,29 +229,29 @@ TEST_F(TextosTela, EveryIconOnlyButtonHasAnAccessibleNameAndATooltip) {
   // Every screen and view, as their openers build them.
   std::vector<std::pair<QString, QPointer<QWidget>>> telas;
   auto junta = [&](const QString& nome, QWidget* w) { telas.push_back({nome, w}); };
-  junta("TfrmSelecao", new TfrmSelecao());
-  auto* recentes = new TfrmUltAcessados();
+  junta("TfrmSelecao", new TfrmSelecao(Navegador()));
+  auto* recentes = new TfrmUltAcessados(Navegador());
   recentes->PrepareView(Json::array({RegistroRecente()}));
   junta("TfrmUltAcessados", recentes);
-  junta("TfrmMeuVexlin", new TfrmMeuVexlin());
-  junta("TfrmPopupInfoSistema", new TfrmPopupInfoSistema());
-  junta("TfrmListaBT", new TfrmListaBT({}));
-  junta("TfrmLoginBrevanta", new TfrmLoginBrevanta());
-  junta("TfrmBrevanta", new TfrmBrevanta());
-  junta("TfrmBrevantaSolucoes", new TfrmBrevantaSolucoes());
-  junta("TfrmBuscaFalhas", new TfrmBuscaFalhas());
-  junta("TfrmBuscaAutomatica", new TfrmBuscaAutomatica());
-  junta("TfrmTutorial", new TfrmTutorial());
-  junta("TfrmRelatorio", new TfrmRelatorio());
-  junta("TfrmDiagnostico", new TfrmDiagnostico());
+  junta("TfrmMeuVexlin", new TfrmMeuVexlin(Navegador()));
+  junta("TfrmPopupInfoSistema", new TfrmPopupInfoSistema(Navegador()));
+  junta("TfrmListaBT", new TfrmListaBT(Navegador(), TEventosListaBT{}));
+  junta("TfrmLoginBrevanta", new TfrmLoginBrevanta(Navegador()));
+  junta("TfrmBrevanta", new TfrmBrevanta(Navegador()));
+  junta("TfrmBrevantaSolucoes", new TfrmBrevantaSolucoes(Navegador()));
+  junta("TfrmBuscaFalhas", new TfrmBuscaFalhas(Navegador()));
+  junta("TfrmBuscaAutomatica", new TfrmBuscaAutomatica(Navegador()));
+  junta("TfrmTutorial", new TfrmTutorial(Navegador()));
+  junta("TfrmRelatorio", new TfrmRelatorio(Navegador()));
+  junta("TfrmDiagnostico", new TfrmDiagnostico(Navegador()));
   junta("TframeAtualizacao", new TframeAtualizacao());
-  junta("TframeFalhas", new TframeFalhas(*sessao->s, &catalogo, 102, "INJ"));
+  junta("TframeFalhas", new TframeFalhas(Navegador(), *sessao->s, &catalogo, 102, "INJ"));
   junta("TframeZintra", new TframeZintra(&sessao->s->Vexlin(), {}));
   junta("TframeParamLista", new TframeParamLista());
-  junta("TfrmAtuadorAjuste", new TfrmAtuadorAjuste(*sessao->s));
-  junta("TfrmParamVersao2", new TfrmParamVersao2(*sessao->s));
+  junta("TfrmAtuadorAjuste", new TfrmAtuadorAjuste(Navegador(), *sessao->s));
+  junta("TfrmParamVersao2", new TfrmParamVersao2(Navegador(), *sessao->s));
   auto grafico = std::make_unique<TFluxoParamGrafico>(*sessao->s);
-  junta("TfrmParamGrafico", new TfrmParamGrafico(*grafico));
+  junta("TfrmParamGrafico", new TfrmParamGrafico(Navegador(), *grafico));
   // The dialogs over the host window, each of them made once.
   TDialogos::PerguntaShow("Atencao", "Texto com espaço");
   TDialogos::MensagemPersonShow("Atencao", "Texto com espaço", "Sim", "01", "Nao", "02");
@@ -321,7 +321,7 @@ TEST_F(TextosTela, TheScreenDictionariesNameComponentsOfTheirScreensAndNoIconBut
     std::function<QWidget*()> cria;
   };
   const Caso casos[] = {
-      {nomes::kDicFrmConexao, [] { return new TfrmListaBT({}); }},
+      {nomes::kDicFrmConexao, [this] { return new TfrmListaBT(Navegador(), TEventosListaBT{}); }},
       {nomes::kDicFrameZintra,
        [&] {
          auto* z = new TframeZintra(&sessao->s->Vexlin(), {});

@@ -21,7 +21,7 @@
 #include "screens/dialogos_widgets.h"
 #include "screens/frminicial.h"
 #include "screens/frmviewprogress.h"
-#include "screens/ligacoes.h"
+#include "screens/navegador.h"
 #include "screens/tour.h"
 
 namespace tovra::test {
@@ -46,10 +46,32 @@ void ReiniciaTudo() {
   TDebug::DefineAtivo(false);
   DefineHttpLibGlobal(nullptr);
   EsqueceVerificacaoInternet();
-  ReaplicaLigacoes();
   if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   DefineTempo(nullptr);
 }
+
+void TNavegadorTeste::VoltaSelecao(const QString& titulo, const QString& texto) {
+  Voltas << titulo + "/" + texto;
+  TNavegador::VoltaSelecao(titulo, texto);
+}
+
+void TNavegadorTeste::AbreDiagnostico(const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
+                                      std::function<void(const QString&)> aoErroFatal) {
+  if (TrocaAbreDiagnostico) return TrocaAbreDiagnostico(sistema, std::move(aoFechar), std::move(aoErroFatal));
+  TNavegador::AbreDiagnostico(sistema, std::move(aoFechar), std::move(aoErroFatal));
+}
+
+void TNavegadorTeste::FechaDiagnostico() {
+  if (TrocaFechaDiagnostico) return TrocaFechaDiagnostico();
+  TNavegador::FechaDiagnostico();
+}
+
+void TNavegadorTeste::AbreBrevanta() {
+  if (TrocaAbreBrevanta) return TrocaAbreBrevanta();
+  TNavegador::AbreBrevanta();
+}
+
+bool TNavegadorTeste::ContaLogada() const { return TrocaContaLogada ? TrocaContaLogada() : TNavegador::ContaLogada(); }
 
 void TelasFixture::SetUp() {
   DocumentsFixture::SetUp();
@@ -60,6 +82,7 @@ void TelasFixture::SetUp() {
   FJanela->resize(1280, 800);
   FJanela->show();
   FDialogos = std::make_unique<TApresentadorWidgets>(FJanela.get());
+  FNavegador = std::make_unique<TNavegadorTeste>();
   TDialogos::DefineApresentador(FDialogos.get());
 }
 
@@ -68,6 +91,7 @@ void TelasFixture::TearDown() {
   FDialogos.reset();
   FJanela.reset();
   ReiniciaTudo();
+  FNavegador.reset();
   DefineTempo(nullptr);
   FTempo.reset();
   DocumentsFixture::TearDown();

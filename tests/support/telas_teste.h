@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "common/tempo.h"
+#include "screens/navegador.h"
 #include "tests/support/testsupport.h"
 
 class QWidget;
@@ -25,14 +26,34 @@ class TApresentadorWidgets;
 namespace tovra::test {
 
 // Resets every process-wide object: dialogs and their presenter, dictionary,
-// settings, debug log, the session and the connection manager, the screen links
-// and the time source.
+// settings, debug log, the session and the connection manager and the time source.
 void ReiniciaTudo();
 
 // Copies the demo catalogue and its conf.json from the build into the files folder
 // (which must exist) and installs a data module opened on them; false when the
 // catalogue does not open.
 bool InstalaCatalogoDemo();
+
+// The program's navigator as the screens' tests use it: everything runs as in the
+// program; it also notes each return to the selection, and a test may put its own
+// hand-over in place of opening the diagnosis or the workshop screens.
+class TNavegadorTeste : public TNavegador {
+ public:
+  // "titulo/texto" of each return to the selection.
+  QStringList Voltas;
+  std::function<void(const TSistemaDiagnostico&, std::function<void()>, std::function<void(const QString&)>)>
+      TrocaAbreDiagnostico;
+  std::function<void()> TrocaFechaDiagnostico;
+  std::function<void()> TrocaAbreBrevanta;
+  std::function<bool()> TrocaContaLogada;
+
+  void VoltaSelecao(const QString& titulo, const QString& texto) override;
+  void AbreDiagnostico(const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
+                       std::function<void(const QString&)> aoErroFatal) override;
+  void FechaDiagnostico() override;
+  void AbreBrevanta() override;
+  bool ContaLogada() const override;
+};
 
 class TelasFixture : public DocumentsFixture {
  protected:
@@ -42,6 +63,9 @@ class TelasFixture : public DocumentsFixture {
   // The host window standing in for the main window: screens and dialogs go here.
   QWidget* Janela() const;
   TApresentadorWidgets* Dialogos() const;
+  // The navigator the screens under test are built with (as the program's, without
+  // a main window unless a test builds one on it).
+  TNavegadorTeste& Navegador() const { return *FNavegador; }
   TTempoVirtual& Relogio() { return *FTempo; }
   // Advances the virtual clock, firing timers and running events.
   void Avanca(int ms);
@@ -62,6 +86,7 @@ class TelasFixture : public DocumentsFixture {
   std::unique_ptr<TTempoVirtual> FTempo;
   std::unique_ptr<QWidget> FJanela;
   std::unique_ptr<TApresentadorWidgets> FDialogos;
+  std::unique_ptr<TNavegadorTeste> FNavegador;
 };
 
 }  // namespace tovra::test

@@ -1,0 +1,302 @@
+#include "screens/navegador.h"
+
+#include "common/dialogos.h"
+#include "common/protege.h"
+#include "diagnosis/diagvexlin.h"
+#include "diagnosis/infodiagnostico.h"
+#include "online/brevanta_controller.h"
+#include "online/brevanta_registros.h"
+#include "screens/framezintra.h"
+#include "screens/frmatuadorajuste.h"
+#include "screens/frmbrevanta.h"
+#include "screens/frmbuscaautomatica.h"
+#include "screens/frmdiagnostico.h"
+#include "screens/frminicial.h"
+#include "screens/frmloginbrevanta.h"
+#include "screens/frmparamgrafico.h"
+#include "screens/frmparamversao2.h"
+#include "screens/frmpopupinfosistema.h"
+#include "screens/frmrelatorio.h"
+#include "screens/frmselecao.h"
+#include "screens/frmtutorial.h"
+#include "screens/iniciodiagnostico.h"
+
+namespace tovra {
+
+void MostraIndisponivel() { TDialogos::MensagemShow("Indisponivel", "SolicitacaoNaoDisponivel"); }
+
+namespace {
+// A screen that is open and not on its way out.
+template <typename T>
+T* Aberta(const QPointer<T>& p) {
+  return p && !p->Fechando() ? p.data() : nullptr;
+}
+}  // namespace
+
+TNavegador::TNavegador() {
+  // A row of the automatic search: it became the current selection, its
+  // diagnosis starts as the selection's does.
+  IniciaSistemaDaBusca = [this](const TClassDiagnostico&) {
+    if (TfrmSelecao* s = Selecao())
+      s->Inicio().IniciaSistemaBuscaAutomatica();
+    else
+      MostraIndisponivel();
+  };
+}
+
+TNavegador::~TNavegador() = default;
+
+// ---------------------------------------------------------------- the main window
+
+void TNavegador::DefineJanela(TfrmInicial* janela) { FJanela = janela; }
+
+void TNavegador::Mostra(TTela& tela) {
+  if (FJanela) {
+    FJanela->AdicionaTela(&tela);
+    FJanela->TrazParaFrente(&tela);
+  } else {
+    tela.show();
+    tela.raise();
+  }
+}
+
+void TNavegador::Retira(TTela& tela) {
+  if (FJanela) FJanela->RemoveTela(&tela);
+}
+
+QSize TNavegador::AreaTelas() const {
+  if (FJanela && FJanela->AreaTelas()) return FJanela->AreaTelas()->size();
+  return {};
+}
+
+bool TNavegador::Online() const { return FJanela ? FJanela->Online() : true; }
+
+// ---------------------------------------------------------------- selection
+
+TfrmSelecao* TNavegador::CriaSelecao() {
+  if (!FSelecao) {
+    FSelecao = new TfrmSelecao(*this);
+    FListaBusca = &ListaBuscaAutomatica();
+  }
+  return FSelecao;
+}
+
+TfrmSelecao* TNavegador::Selecao() const { return FSelecao.data(); }
+
+void TNavegador::VoltaSelecao(const QString& titulo, const QString& texto) {
+  if (TfrmSelecao* s = Selecao()) s->TrazSelecaoParaFrente();
+  if (!texto.isEmpty()) TDialogos::MensagemShow(titulo, texto);
+}
+
+// ---------------------------------------------------------------- diagnosis
+
+void TNavegador::AbreDiagnostico(const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
+                                 std::function<void(const QString&)> aoErroFatal) {
+  if (TfrmDiagnostico* d = Diagnostico()) d->Fecha();
+  auto* f = new TfrmDiagnostico(*this);
+  FDiagnostico = f;
+  f->FEventClose = std::move(aoFechar);
+  f->FEventFatalError = [aoErroFatal = std::move(aoErroFatal)] {
+    if (aoErroFatal) aoErroFatal("PerdaDeComunicacao");
+  };
+  f->DownloadDoSistema(sistema, QString(), sistema.AdaptadorProgramacao);
+}
+
+void TNavegador::FechaDiagnostico() {
+  if (TfrmDiagnostico* d = Diagnostico()) d->Fecha();
+}
+
+TfrmDiagnostico* TNavegador::Diagnostico() const { return Aberta(FDiagnostico); }
+
+namespace {
+// The values and test screens close themselves before their caller hears of it.
+template <typename T>
+void LigaFim(T* tela, std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) {
+  auto fecha = [tela](const std::function<void()>& depois) {
+    if (!tela->Fechando()) tela->Fecha();
+    if (depois) depois();
+  };
+  tela->FEventClose = [fecha, aoFechar = std::move(aoFechar)] { fecha(aoFechar); };
+  tela->FEventPerdaComunicacao = [fecha, aoPerda = std::move(aoPerdaLigacao)] { fecha(aoPerda); };
+}
+}  // namespace
+
+TTela* TNavegador::AbreParametros(std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) {
+  TClassDiagVexlin* s = DiagVexlin();
+  if (!s) return nullptr;
+  auto* tela = new TfrmParamVersao2(*this, *s);
+  LigaFim(tela, std::move(aoFechar), std::move(aoPerdaLigacao));
+  if (!tela->IniciarParam()) {
+    delete tela;
+    return nullptr;
+  }
+  tela->Mostra();
+  return tela;
+}
+
+TTela* TNavegador::AbreAtuadorAjuste(int id, bool ajuste, std::function<void()> aoFechar,
+                                     std::function<void()> aoPerdaLigacao) {
+  TClassDiagVexlin* s = DiagVexlin();
+  if (!s) {
+    MostraIndisponivel();
+    return nullptr;
+  }
+  auto* tela = new TfrmAtuadorAjuste(*this, *s);
+  LigaFim(tela, std::move(aoFechar), std::move(aoPerdaLigacao));
+  if (!tela->Open(id, ajuste ? TTipoTeste::ttAjuste : TTipoTeste::ttAtuador)) {
+    delete tela;
+    TDialogos::MensagemShow("Falha", "FalhaAoIniciarTeste");
+    return nullptr;
+  }
+  tela->Mostra();
+  return tela;
+}
+
+QWidget* TNavegador::CriaFrameZintra(QWidget* pai) {
+  TClassDiagVexlin* d = DiagVexlin();
+  if (!d) return nullptr;
+  return new TframeZintra(
+      &d->Vexlin(),
+      [](uint32_t id) -> const TClassParametro* {
+        TClassDiagVexlin* s = DiagVexlin();
+        return s ? s->GetParam(id) : nullptr;
+      },
+      pai);
+}
+
+void TNavegador::AbreTutorialListaFalhas(int alturaLinhaFalha, std::function<void()> aoFechar) {
+  if (Tutorial()) return;
+  auto* t = new TfrmTutorial(*this);
+  FTutorial = t;
+  t->FEvent_Close = std::move(aoFechar);
+  t->MostraInfoFalha(alturaLinhaFalha);
+}
+
+void TNavegador::AbreTutorialDicas(std::function<void()> aoNaoMostrar, std::function<void()> aoFechar) {
+  if (Tutorial()) return;
+  auto* t = new TfrmTutorial(*this);
+  FTutorial = t;
+  t->FEvent_NaoMostrar = std::move(aoNaoMostrar);
+  t->FEvent_Close = std::move(aoFechar);
+  t->MostraInfoRoteiro();
+}
+
+TfrmTutorial* TNavegador::Tutorial() const { return Aberta(FTutorial); }
+
+void TNavegador::AbrePopupInfoSistema(const QString& selecao, const QString& adaptador, const QString& versaoSistema,
+                                      const QString& uce, int larguraLayout, int alturaLayout,
+                                      std::function<void()> aoFechar) {
+  if (!PopupInfoSistema()) FPopup = new TfrmPopupInfoSistema(*this);
+  FPopup->FEventClose = std::move(aoFechar);
+  FPopup->Mostra({selecao, adaptador, versaoSistema, uce}, QSize(larguraLayout, alturaLayout));
+}
+
+TfrmPopupInfoSistema* TNavegador::PopupInfoSistema() const { return Aberta(FPopup); }
+
+// ---------------------------------------------------------------- automatic search
+
+TfrmBuscaAutomatica* TNavegador::CriaBusca() {
+  if (BuscaAutomatica()) return nullptr;  // one search at a time
+  auto* t = new TfrmBuscaAutomatica(*this);
+  FBusca = t;
+  QPointer<TfrmBuscaAutomatica> p(t);
+  auto volta = [this, p](const QString& titulo, const QString& texto) {
+    if (p) p->Fecha();
+    VoltaSelecao(titulo, texto);
+  };
+  t->Busca().FEventClose = [volta] { volta({}, {}); };
+  t->Busca().FEventErroBusca = [volta](const QString& texto) { volta("Atencao", texto); };
+  t->Busca().OnDefineSelecao = DefineSelecaoDaBusca;
+  return t;
+}
+
+void TNavegador::AbreBuscaAutomatica() {
+  if (!FListaBusca) return MostraIndisponivel();
+  if (TfrmBuscaAutomatica* t = CriaBusca()) t->AbreBuscaAutomatica(*FListaBusca, IniciaSistemaDaBusca);
+}
+
+void TNavegador::ChamaUltimaBusca() {
+  if (!FListaBusca) return MostraIndisponivel();
+  if (TfrmBuscaAutomatica* t = CriaBusca()) t->ChamaUltimaBusca(*FListaBusca, IniciaSistemaDaBusca);
+}
+
+void TNavegador::TrazBuscaAutomatica() {
+  if (TfrmBuscaAutomatica* t = BuscaAutomatica()) t->Mostra();
+}
+
+void TNavegador::FechaBuscaAutomatica() {
+  if (TfrmBuscaAutomatica* t = BuscaAutomatica()) t->Fecha();
+}
+
+TfrmBuscaAutomatica* TNavegador::BuscaAutomatica() const { return Aberta(FBusca); }
+
+// ---------------------------------------------------------------- workshop account
+
+bool TNavegador::ContaLogada() const { return BrevantaController().Logado(); }
+
+QString TNavegador::NomeEmpresa() const {
+  auto* e = BrevantaController().Empresa();
+  return e ? e->FRazao_Social : QString();
+}
+
+int TNavegador::EmpresaID() const {
+  auto* e = BrevantaController().Empresa();
+  return e && ContaLogada() ? e->FID : 0;
+}
+
+TfrmLoginBrevanta* TNavegador::CriaLogin() {
+  if (Login()) return nullptr;
+  auto* t = new TfrmLoginBrevanta(*this);
+  FLogin = t;
+  t->Mostra();
+  return t;
+}
+
+void TNavegador::AbreLoginBrevanta(std::function<void(bool logado)> fim) {
+  if (ContaLogada()) {
+    if (fim) fim(true);
+    return;
+  }
+  if (Login()) return;  // already open
+  AbreLoginBrevantaFluxo([this] { return CriaLogin(); }, std::move(fim));
+}
+
+TfrmLoginBrevanta* TNavegador::Login() const { return Aberta(FLogin); }
+
+void TNavegador::AbreBrevanta() {
+  AbreLoginBrevanta([this](bool logado) {
+    if (logado) AbreTelaBrevanta()->MostraPagina(TfrmBrevanta::TPagina::Relatorios);
+  });
+}
+
+TfrmBrevanta* TNavegador::AbreTelaBrevanta() {
+  TfrmBrevanta* t = Brevanta();
+  if (!t) FBrevanta = t = new TfrmBrevanta(*this);
+  t->Mostra();
+  return t;
+}
+
+TfrmBrevanta* TNavegador::Brevanta() const { return Aberta(FBrevanta); }
+
+TfrmRelatorio* TNavegador::AbreRelatorio(std::unique_ptr<TClassBrevantaRelatorio> relatorio) {
+  TfrmRelatorio* t = Relatorio();
+  if (!t) FRelatorio = t = new TfrmRelatorio(*this);
+  t->DefineRelatorio(std::move(relatorio));
+  t->Mostra();
+  return t;
+}
+
+TfrmRelatorio* TNavegador::Relatorio() const { return Aberta(FRelatorio); }
+
+void TNavegador::Logout() { BrevantaController().Logout(); }
+
+void TNavegador::CarregaLoginSalvo() { BrevantaController().LoginSalvo(); }
+
+void TNavegador::LiberaConta() { BrevantaController().Limpa(); }
+
+bool TNavegador::EquipamentoForaListaBrevanta(quint32 nrSerie) const {
+  const TListaBrevantaScanners* s = BrevantaController().Scanners();
+  return s != nullptr && !s->NrSerieNaLista(static_cast<int>(nrSerie));
+}
+
+}  // namespace tovra
