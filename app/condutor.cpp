@@ -53,6 +53,9 @@ void TCondutor::Avanca(int ms) {
     t.start();
     while (t.elapsed() < ms) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      // The driver stands in for the event loop, which frees the screens closed with
+      // deleteLater; processEvents alone never does.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QThread::msleep(1);
     }
     return;

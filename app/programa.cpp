@@ -1,5 +1,7 @@
 #include "app/programa.h"
 
+#include <QPixmapCache>
+
 #include "app/gui_demo.h"
 #include "catalogue/dmtovra.h"
 #include "common/assinatura.h"
@@ -41,6 +43,10 @@ bool TPrograma::Monta() {
     return false;
   }
   if (FOpcoes.Tempo) DefineTempo(FOpcoes.Tempo);
+  // The style keeps the frames and gradients it drew in Qt's pixmap cache, 10 MB by
+  // default, which fills over the first diagnoses of a session; 2 MB holds what a
+  // screen shows, and the rest is redrawn cheaply.
+  QPixmapCache::setCacheLimit(2048);
   // The demo's stand-in server signs its release with the demo key.
   if (FOpcoes.Demo) TChavesConfiaveis::ConfiaChaveDemo();
 
