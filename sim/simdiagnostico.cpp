@@ -249,8 +249,12 @@ void Sim::RegistraDiagnostico() {
     }
     if (x.comunicando) {
       QList<TSimFalhaScript> f;
-      for (const auto& k : x.script->falhas)
-        if (k.presente) f << k;
+      const int quantas = s.Cenario().Comportamento(x.script->sistemaID).falhas;
+      for (const auto& k : x.script->falhas) {
+        if (quantas >= 0 ? f.size() < quantas && !x.apagadas.contains(QString("%1:%2").arg(x.script->sistemaID).arg(k.codHexa))
+                         : k.presente)
+          f << k;
+      }
       const QString layout = s.Cenario().dispositivo.layoutFalhas;
       const QByteArray m = x.modelo;
       if (layout == "16" || layout == "17") {
