@@ -216,6 +216,14 @@ bool TClassElm327::IniciaAdaptador(QString& erro) {
   erro.clear();
   const QString porta = FTransporte->NomeDispositivo();
   FInfo = TInfoAdaptador{};
+  // Whatever half line the adapter holds (another program's, or a probe's bytes)
+  // ends with this harmless command; a bare carriage return would repeat the last
+  // command, which may have been a request to clear the codes.
+  Comando("ATI", tempos::kLimpezaMs);
+  if (!Conectado()) {
+    erro = TextoResposta(TTipoResposta::LinkPerdido);
+    return false;
+  }
   const TResultadoComando z = Comando("ATZ", tempos::kResetMs);
   if (z.tipo == TTipoResposta::LinkPerdido || z.tipo == TTipoResposta::TempoEsgotado) {
     erro = QString::fromUtf8("O adaptador não respondeu ao ATZ: ") + TextoResposta(z.tipo);

@@ -10,10 +10,11 @@
 // stops a search), so a call never hangs and the link stays usable. A port that
 // fails during a wait closes the session.
 //
-// Opening: ATZ (reset; the banner "ELM327 v1.5"), ATE0 (echo off), ATL0 (no line
-// feeds), ATS0 (no spaces), ATH1 (headers on, so every line names its sender),
-// ATSP0 (automatic protocol), then 0100 to let the adapter find the vehicle's
-// protocol, ATDPN for the protocol found and ATRV for the voltage at the socket.
+// Opening: ATI (ends any half line the adapter holds), ATZ (reset; the banner
+// "ELM327 v1.5"), ATE0 (echo off), ATL0 (no line feeds), ATS0 (no spaces), ATH1
+// (headers on, so every line names its sender), ATSP0 (automatic protocol), then
+// 0100 to let the adapter find the vehicle's protocol, ATDPN for the protocol found
+// and ATRV for the voltage at the socket.
 // Clones answer "OK" to commands they do not know and old versions answer "?" to
 // commands they do not have: the session goes on without them (spaces stay on,
 // the protocol is read from the shape of the answers, the voltage stays unknown).
@@ -34,6 +35,7 @@ inline constexpr int kComandoAtMs = 2000;  // any other AT command
 inline constexpr int kPedidoMs = 5000;     // an OBD request once the protocol is known
 inline constexpr int kProcuraMs = 20000;   // the first request: the adapter tries every protocol
 inline constexpr int kDespertaMs = 1000;   // the prompt after a carriage return sent to stop a wait
+inline constexpr int kLimpezaMs = 500;     // the line-clearing command before the reset
 }  // namespace tempos
 
 // What one command brought back.

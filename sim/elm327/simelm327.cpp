@@ -264,7 +264,9 @@ QList<QByteArray> TClassSimElm327::RespostaEcu(TSimEcuObd& e, const QByteArray& 
   };
   auto valorPid = [&](const QMap<int, QByteArray>& pids, int pid) -> std::optional<QByteArray> {
     if (pid % 0x20 == 0 && pid <= 0xC0) {
-      const QByteArray m = Mapa(pids, pid);
+      QMap<int, QByteArray> todos = pids;
+      if (&pids == &e.pids) todos.insert(0x01, QByteArray());  // every unit answers 01 01
+      const QByteArray m = Mapa(todos, pid);
       if (pid != 0 && m == QByteArray(4, '\0')) return std::nullopt;
       return m;
     }

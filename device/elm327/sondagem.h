@@ -1,0 +1,31 @@
+#pragma once
+// What sits on a serial port: a Vexlin (probe 80h, answer 55 80, at 57600 baud)
+// is tried first, then an ELM327 (ATZ and its banner, at the adapter's speed).
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "device/transporte.h"
+
+namespace tovra::elm327 {
+
+enum class TAdaptadorPorta { Nenhum, Vexlin, Elm327 };
+// The command line may force one kind and skip the other's probe.
+enum class TEscolhaAdaptador { Automatica, Vexlin, Elm327 };
+
+struct TResultadoSondagem {
+  TAdaptadorPorta tipo = TAdaptadorPorta::Nenhum;
+  QString versao;  // the ELM327 banner
+  QString texto;   // what to tell the user
+};
+
+// The transport for each probe (elm: the ELM327's, else the Vexlin's).
+using TFabricaTransporte = std::function<std::unique_ptr<ITransporteVexlin>(bool elm)>;
+// Serial links: the Vexlin's at 57600, the ELM327's at baudElm.
+TFabricaTransporte FabricaSerial(qint32 baudElm);
+
+TResultadoSondagem SondaPorta(const QString& porta, TEscolhaAdaptador escolha, const TFabricaTransporte& fabrica);
+
+QString NomeAdaptador(TAdaptadorPorta t);
+
+}  // namespace tovra::elm327
