@@ -288,6 +288,7 @@ int Live(TClassObdGenerico& obd, const TArgs& a) {
       const qint64 espera = proxima - Tempo().Agora();
       if (espera > 0) Tempo().Dorme(int(espera));
       proxima += intervalo;
+      if (Tempo().Agora() - inicio >= qint64(segundos * 1000)) break;
     }
     const qint64 t = Tempo().Agora() - inicio;
     TFalhaObd f;
