@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <algorithm>
 
 namespace tovra::sim {
 
@@ -62,6 +63,9 @@ void TClassSimPtyElm::Escreve(const QByteArray& bytes) {
 void TClassSimPtyElm::Executa(const std::atomic<bool>& parar) {
   char buf[4096];
   const auto porByte = FBaud > 0 ? std::chrono::nanoseconds(10'000'000'000LL / FBaud) : std::chrono::nanoseconds(0);
+  // When the last byte of the request would have arrived: the answer's pieces are
+  // timed from there, so a late wake-up does not add up from piece to piece.
+  auto fimPedido = Relogio::now();
   while (!parar.load()) {
     pollfd p{FMestre, POLLIN, 0};
     const int r = ::poll(&p, 1, kPassoMs);
@@ -70,7 +74,10 @@ void TClassSimPtyElm::Executa(const std::atomic<bool>& parar) {
       const ssize_t n = ::read(FMestre, buf, sizeof buf);
       if (n > 0) {
         // the request's bytes take their time on the wire
-        if (FBaud > 0) std::this_thread::sleep_for(porByte * n);
+        if (FBaud > 0) {
+          fimPedido = Relogio::now() + porByte * n;
+          std::this_thread::sleep_until(fimPedido);
+        }
         FSim.Recebe(QByteArray(buf, qsizetype(n)));
       }
     } else if (p.revents & POLLHUP) {
@@ -80,7 +87,7 @@ void TClassSimPtyElm::Executa(const std::atomic<bool>& parar) {
       if (FBaud <= 0) {
         Escreve(FSim.RetiraSaida());
       } else {
-        auto pronto = Relogio::now();
+        auto pronto = std::max(fimPedido, Relogio::now() - porByte * kPedacoRitmado);
         while (FSim.TemSaida() && !parar.load()) {
           const QByteArray pedaco = FSim.RetiraSaida(kPedacoRitmado);
           pronto += porByte * pedaco.size();
