@@ -1,11 +1,11 @@
 // tovra-cli obd: generic OBD-II through an ELM327-compatible adapter.
 //
 //   tovra-cli obd probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live
-//             --port P [--baud 38400] [--device auto|elm327|vexlin] [--json] [--db DB]
+//             [--port P] [--baud 38400] [--device auto|elm327|vexlin] [--json] [--db DB]
 //             [--pids 0C,0D,05] [--seconds N] [--interval MS] [--per-request N] [--yes]
 //
 // The port is probed for a Vexlin first and then for an ELM327 (--device skips the
-// other probe). Codes are shown with the catalogue's description of the generic
+// other probe); without --port every port the serial link lists is probed in order. Codes are shown with the catalogue's description of the generic
 // system, else the shipped table's, else "Código genérico sem descrição". live
 // prints CSV: a time column in milliseconds, then one column per value headed by
 // its name and unit, one row per answer as fast as the adapter answers, or one row
@@ -39,7 +39,7 @@ using namespace tovra::elm327;
 constexpr qint32 kBaudPadrao = 38400;
 
 const char* kUso =
-    "usage: tovra-cli obd probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live --port P\n"
+    "usage: tovra-cli obd probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live [--port P]\n"
     "       [--baud 38400] [--device auto|elm327|vexlin] [--json] [--db DB]\n"
     "       [--pids 0C,0D,05] [--seconds N] [--interval MS] [--per-request N] [--yes]";
 
@@ -319,10 +319,10 @@ int Live(TClassObdGenerico& obd, const TArgs& a) {
 
 int Obd(const TArgs& a) {
   const QString sub = a.Posicionais().value(0);
-  const QString porta = a.Opcao("port");
+  QString porta = a.Opcao("port");
   static const QStringList subs = {"probe", "info", "codes", "pending", "permanent", "clear",
                                    "freeze", "readiness", "vin", "live"};
-  if (!subs.contains(sub) || porta.isEmpty()) {
+  if (!subs.contains(sub)) {
     Err(kUso);
     return 2;
   }
@@ -335,8 +335,30 @@ int Obd(const TArgs& a) {
     return 2;
   }
   const qint32 baud = a.Opcao("baud", QString::number(kBaudPadrao)).toInt();
-  if (sub == "probe") return Probe(a, escolha, baud);
-  if (escolha != TEscolhaAdaptador::Elm327) {
+  if (porta.isEmpty()) {
+    // No port named: every port the serial link lists (USB adapters, CDC-ACM
+    // devices, Bluetooth serial ports), in order.
+    TClass_USB usb;
+    const QStringList portas = usb.GetPortList();
+    if (sub == "probe") {
+      if (portas.isEmpty()) return Falha(QString::fromUtf8("Nenhuma porta serial disponível"));
+      for (const QString& p : portas) {
+        const TResultadoSondagem r = SondaPorta(p, escolha, FabricaSerial(baud));
+        Out(p + ": " + NomeAdaptador(r.tipo) + (r.versao.isEmpty() ? QString() : " (" + r.versao + ")"));
+      }
+      return 0;
+    }
+    const TResultadoSondagem r = SondaPortas(portas, escolha, FabricaSerial(baud), porta);
+    if (r.tipo == TAdaptadorPorta::Vexlin) {
+      Err(r.texto + ": the Vexlin's generic diagnosis runs through tovra-cli info, faults and live (system 700); "
+                    "obd talks to ELM327 adapters");
+      return 1;
+    }
+    if (r.tipo != TAdaptadorPorta::Elm327) return Falha(r.texto);
+    Err("port: " + porta + " (" + r.versao + ")");
+  } else if (sub == "probe") {
+    return Probe(a, escolha, baud);
+  } else if (escolha != TEscolhaAdaptador::Elm327) {
     const TResultadoSondagem s = SondaPorta(porta, escolha, FabricaSerial(baud));
     if (s.tipo == TAdaptadorPorta::Vexlin) {
       Err(s.texto + ": the Vexlin's generic diagnosis runs through tovra-cli info, faults and live "

@@ -9,7 +9,7 @@
 namespace tovra::elm327 {
 
 TFabricaTransporte FabricaSerial(qint32 baudElm) {
-  return [baudElm](bool elm) -> std::unique_ptr<ITransporteVexlin> {
+  return [baudElm](const QString&, bool elm) -> std::unique_ptr<ITransporteVexlin> {
     auto usb = std::make_unique<TClass_USB>();
     if (elm) usb->DefineVelocidade(baudElm);
     return usb;
@@ -28,7 +28,7 @@ QString NomeAdaptador(TAdaptadorPorta t) {
 TResultadoSondagem SondaPorta(const QString& porta, TEscolhaAdaptador escolha, const TFabricaTransporte& fabrica) {
   TResultadoSondagem r;
   if (escolha != TEscolhaAdaptador::Elm327) {
-    TClass_Vexlin vexlin(Pastas::Logs(), fabrica(false));
+    TClass_Vexlin vexlin(Pastas::Logs(), fabrica(porta, false));
     if (vexlin.LocalizarVexlinNaUSB(porta)) {
       r.tipo = TAdaptadorPorta::Vexlin;
       r.texto = "Vexlin em " + porta;
@@ -37,7 +37,7 @@ TResultadoSondagem SondaPorta(const QString& porta, TEscolhaAdaptador escolha, c
     }
   }
   if (escolha != TEscolhaAdaptador::Vexlin) {
-    TClassElm327 elm(fabrica(true));
+    TClassElm327 elm(fabrica(porta, true));
     QString erro;
     if (elm.Abre(porta, erro) && elm.IniciaAdaptador(erro)) {
       r.tipo = TAdaptadorPorta::Elm327;
@@ -58,6 +58,25 @@ TResultadoSondagem SondaPorta(const QString& porta, TEscolhaAdaptador escolha, c
       r.texto = QString::fromUtf8("A porta %1 não tem um adaptador ELM327").arg(porta);
       break;
   }
+  return r;
+}
+
+TResultadoSondagem SondaPortas(const QStringList& portas, TEscolhaAdaptador escolha,
+                               const TFabricaTransporte& fabrica, QString& portaAchada) {
+  portaAchada.clear();
+  const TAdaptadorPorta procurado =
+      escolha == TEscolhaAdaptador::Vexlin ? TAdaptadorPorta::Vexlin : TAdaptadorPorta::Elm327;
+  for (const QString& p : portas) {
+    const TResultadoSondagem r = SondaPorta(p, escolha, fabrica);
+    if (r.tipo == procurado) {
+      portaAchada = p;
+      return r;
+    }
+  }
+  TResultadoSondagem r;
+  r.texto = portas.isEmpty() ? QString::fromUtf8("Nenhuma porta serial disponível")
+                             : QString::fromUtf8("Nenhuma porta tem um adaptador %1 (portas testadas: %2)")
+                                   .arg(NomeAdaptador(procurado), portas.join(", "));
   return r;
 }
 

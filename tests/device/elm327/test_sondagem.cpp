@@ -26,10 +26,10 @@ class Sondagem : public test::DocumentsFixture {
   }
   // Both probes reach the same thing on the port.
   TFabricaTransporte NaPortaElm(sim::TClassSimElm327& s) {
-    return [&s](bool) { return std::make_unique<sim::TClassLoopbackElm>(s); };
+    return [&s](const QString&, bool) { return std::make_unique<sim::TClassLoopbackElm>(s); };
   }
   TFabricaTransporte NaPortaVexlin(sim::TClassSimVexlin& s) {
-    return [&s](bool) { return std::make_unique<sim::TClassLoopbackSim>(s); };
+    return [&s](const QString&, bool) { return std::make_unique<sim::TClassLoopbackSim>(s); };
   }
 
  private:
@@ -68,6 +68,33 @@ TEST_F(Sondagem, APortWithNeitherSaysSoAndAForcedChoiceSkipsTheOtherProbe) {
   const TResultadoSondagem soVexlin = SondaPorta("/dev/ttyUSB0", TEscolhaAdaptador::Vexlin, NaPortaElm(elm));
   EXPECT_EQ(soVexlin.tipo, TAdaptadorPorta::Nenhum);
   EXPECT_FALSE(elm.Recebidos.contains("ATZ"));
+}
+
+// Three ports: nothing, a Vexlin, an ELM327. The search finds the ELM327 on the third.
+TEST_F(Sondagem, TheFirstPortWithAnElmIsFoundAmongTheListedPorts) {
+  sim::TSimCenarioElm mudo;
+  mudo.falhas.silencio = true;
+  sim::TClassSimElm327 nada(mudo);
+  sim::TClassSimVexlin vexlin(sim::TSimCenario{});
+  sim::TClassSimElm327 elm(sim::TSimCenarioElm{});
+  const TFabricaTransporte fabrica = [&](const QString& porta, bool) -> std::unique_ptr<ITransporteVexlin> {
+    if (porta.endsWith("USB1")) return std::make_unique<sim::TClassLoopbackSim>(vexlin);
+    if (porta.endsWith("rfcomm0")) return std::make_unique<sim::TClassLoopbackElm>(elm);
+    return std::make_unique<sim::TClassLoopbackElm>(nada);
+  };
+  QString achada;
+  const TResultadoSondagem r =
+      SondaPortas({"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/rfcomm0"}, TEscolhaAdaptador::Automatica, fabrica, achada);
+  EXPECT_EQ(r.tipo, TAdaptadorPorta::Elm327);
+  EXPECT_EQ(achada, "/dev/rfcomm0");
+  const TResultadoSondagem v =
+      SondaPortas({"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/rfcomm0"}, TEscolhaAdaptador::Vexlin, fabrica, achada);
+  EXPECT_EQ(v.tipo, TAdaptadorPorta::Vexlin);
+  EXPECT_EQ(achada, "/dev/ttyUSB1");
+  const TResultadoSondagem n = SondaPortas({"/dev/ttyUSB0"}, TEscolhaAdaptador::Automatica, fabrica, achada);
+  EXPECT_EQ(n.tipo, TAdaptadorPorta::Nenhum);
+  EXPECT_TRUE(achada.isEmpty());
+  EXPECT_EQ(n.texto, QString::fromUtf8("Nenhuma porta tem um adaptador ELM327 (portas testadas: /dev/ttyUSB0)"));
 }
 
 }  // namespace
