@@ -141,7 +141,8 @@ void Info(TClassElm327& elm, TClassObdGenerico& obd, bool json) {
 int Codigos(TClassObdGenerico& obd, quint8 modo, TCatalogoCodigos& cat, bool json) {
   TFalhaObd f;
   const QList<TCodigosEcu> r = obd.Codigos(modo, f);
-  if (r.isEmpty() && f.Houve() && f.tipo != TTipoResposta::SemDados) return Falha(f.texto);
+  if (f.tipo == TTipoResposta::SemDados) f = {};  // no unit had codes of this kind to report
+  if (r.isEmpty() && f.Houve()) return Falha(f.texto);
   if (json) {
     QJsonArray ecus;
     for (const TCodigosEcu& e : r) {
@@ -152,8 +153,10 @@ int Codigos(TClassObdGenerico& obd, quint8 modo, TCatalogoCodigos& cat, bool jso
       }
       ecus << QJsonObject{{"sender", e.emissor}, {"codes", cs}};
     }
-    Json({{"controlUnits", ecus}});
-    return 0;
+    QJsonObject o{{"controlUnits", ecus}};
+    if (f.Houve()) o["warning"] = f.texto;
+    Json(o);
+    return f.Houve() ? 1 : 0;
   }
   int total = 0;
   for (const TCodigosEcu& e : r) {
@@ -161,7 +164,12 @@ int Codigos(TClassObdGenerico& obd, quint8 modo, TCatalogoCodigos& cat, bool jso
     for (const QString& c : e.codigos) Out("  " + c + "  " + cat.Texto(c).texto);
     total += int(e.codigos.size());
   }
-  if (total == 0) Out("no codes");
+  if (total == 0 && !f.Houve()) Out("no codes");
+  if (f.Houve()) {
+    // what was read is shown, but the list may lack codes
+    Err("warning: " + f.texto + QString::fromUtf8(": a lista pode estar incompleta"));
+    return 1;
+  }
   return 0;
 }
 

@@ -115,6 +115,7 @@ TResultadoComando TClassElm327::Comando(const QString& texto, int timeoutMs) {
     return r;
   }
   FEntrada.clear();
+  if (TDebug::Ativo()) TDebug::Linha("ELM327 > " + texto);
   try {
     Envia(texto.toLatin1() + '\r');
   } catch (const std::exception& e) {
@@ -128,6 +129,7 @@ TResultadoComando TClassElm327::Comando(const QString& texto, int timeoutMs) {
       const qsizetype fim = FEntrada.indexOf('>');
       r.linhas = LinhasDoBuffer(texto, fim);
       FEntrada.remove(0, fim + 1);
+      if (TDebug::Ativo()) TDebug::Linha("ELM327 < " + r.linhas.join(" | "));
       break;
     }
     case TFimEspera::Perdido:
@@ -196,7 +198,8 @@ TResultadoObd TClassElm327::Pede(const QString& pedido, int timeoutMs) {
   }
   const TAnalise a = AnalisaLinhas(c.linhas, FInfo.protocolo, FInfo.cabecalhos);
   r.ecus = a.ecus;
-  r.incompleta = a.incompleta;
+  // a line that failed its checksum or could not be read was somebody's message
+  r.incompleta = a.incompleta || a.linhasRejeitadas > 0;
   if (r.ecus.isEmpty()) {
     r.tipo = c.linhas.isEmpty() ? TTipoResposta::SemDados : TTipoResposta::ErroDados;
     r.erro = TextoResposta(r.tipo);

@@ -51,7 +51,7 @@ struct TResultadoObd {
   QString erro;                // empty when tipo is Dados
   QList<TRespostaEcu> ecus;
   QStringList linhas;          // as the adapter sent them
-  bool incompleta = false;
+  bool incompleta = false;     // a message was lost (missing frame, bad checksum, unreadable line)
   bool Ok() const { return tipo == TTipoResposta::Dados && !ecus.isEmpty(); }
 };
 

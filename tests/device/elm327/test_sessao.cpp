@@ -277,6 +277,30 @@ TEST_F(SessaoElm, NoDataAndABusErrorEndTheCallAndLeaveTheLinkUsable) {
   }
 }
 
+// A consecutive frame lost on the way (the adapter printed 7E8 10 and 7E8 22, no 21),
+// and a line whose checksum fails: what was lost is said, not passed over.
+TEST_F(SessaoElm, ALostFrameOrABadLineMarksTheAnswerIncomplete) {
+  TSimCenarioElm c = Veiculo(6);
+  c.falhas.respostas = {{"03", "7E8 10 0A 43 04 01 33 01 71\r7E9 03 43 01 C1\r7E8 22 00 00 00 00 00 00 00"}};
+  Prepara(c);
+  ASSERT_TRUE(Inicia());
+  TClassObdGenerico obd(*elm);
+  TFalhaObd f;
+  const QList<TCodigosEcu> r = obd.Codigos(0x03, f);
+  EXPECT_EQ(f.tipo, TTipoResposta::ErroDados);
+  ASSERT_EQ(r.size(), 1);
+  EXPECT_EQ(r[0].emissor, "7E9");  // the other unit's answer is still given
+
+  TSimCenarioElm legado = Veiculo(3);
+  // 48 6B 10 43 01 33 00 00 00 00 with a wrong checksum (the right one is 3A)
+  legado.falhas.respostas = {{"03", "48 6B 10 43 01 33 00 00 00 00 2F"}};
+  Prepara(legado);
+  ASSERT_TRUE(Inicia());
+  TClassObdGenerico obd2(*elm);
+  obd2.Codigos(0x03, f);
+  EXPECT_EQ(f.tipo, TTipoResposta::ErroDados);
+}
+
 TEST_F(SessaoElm, SearchingThenUnableToConnectFailsTheOpeningWithItsText) {
   TSimCenarioElm c;
   c.protocolo = 0;  // ignition off: nothing answers
