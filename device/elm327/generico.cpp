@@ -66,6 +66,24 @@ QList<TCodigosEcu> TClassObdGenerico::Codigos(quint8 modo, TFalhaObd& falha) {
     DoEmissor(r, e.emissor).codigos += obd::Codigos(ms, modo, EhCan(FElm.Info().protocolo));
   }
   if (res.incompleta) falha = TFalhaObd{TTipoResposta::ErroDados, TextoResposta(TTipoResposta::ErroDados)};
+  if (modo == 0x03 && !EhCan(FElm.Info().protocolo) && !falha.Houve()) {
+    // Outside CAN the answer carries no count: 01 01 says how many stored codes
+    // each unit holds, so a message that never came shows.
+    TFalhaObd f;
+    for (const TProntidaoEcu& p : Prontidao(f)) {
+      int lidos = 0;
+      for (const TCodigosEcu& c : r)
+        if (c.emissor == p.emissor) lidos = int(c.codigos.size());
+      if (p.prontidao.qtdCodigos > lidos) {
+        falha = TFalhaObd{TTipoResposta::ErroDados,
+                          QString::fromUtf8("A unidade %1 informou %2 códigos e enviou %3")
+                              .arg(p.emissor)
+                              .arg(p.prontidao.qtdCodigos)
+                              .arg(lidos)};
+        break;
+      }
+    }
+  }
   return r;
 }
 

@@ -301,6 +301,21 @@ TEST_F(SessaoElm, ALostFrameOrABadLineMarksTheAnswerIncomplete) {
   EXPECT_EQ(f.tipo, TTipoResposta::ErroDados);
 }
 
+// Outside CAN the code answer has no count: 01 01 says four, one message of three came.
+TEST_F(SessaoElm, LegacyCodesAreCheckedAgainstTheCountOfReadiness) {
+  TSimCenarioElm c = Veiculo(3);
+  c.ecus[0].codigos = {"P0133", "P0301", "C0234", "P0420"};
+  c.falhas.respostas = {{"03", "48 6B 10 43 01 33 03 01 42 34 B4"}};
+  Prepara(c);
+  ASSERT_TRUE(Inicia());
+  TClassObdGenerico obd(*elm);
+  TFalhaObd f;
+  const QList<TCodigosEcu> r = obd.Codigos(0x03, f);
+  EXPECT_EQ(r.value(0).codigos, (QStringList{"P0133", "P0301", "C0234"}));
+  EXPECT_EQ(f.tipo, TTipoResposta::ErroDados);
+  EXPECT_TRUE(f.texto.contains("4")) << f.texto.toStdString();
+}
+
 TEST_F(SessaoElm, SearchingThenUnableToConnectFailsTheOpeningWithItsText) {
   TSimCenarioElm c;
   c.protocolo = 0;  // ignition off: nothing answers
