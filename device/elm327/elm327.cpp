@@ -140,11 +140,13 @@ TResultadoComando TClassElm327::Comando(const QString& texto, int timeoutMs) {
     case TFimEspera::Tempo: {
       r.linhas = LinhasDoBuffer(texto, FEntrada.size());
       TDebug::Linha("ELM327: sem prompt para " + texto);
-      // A carriage return stops whatever the adapter is doing; its prompt makes the
-      // link usable again. What arrives after it belongs to nobody.
+      // Any byte stops whatever the adapter is doing ("STOPPED" and the prompt make
+      // the link usable again). A blank, because an adapter that had finished after
+      // all ignores it, where a bare carriage return would repeat the last command
+      // (which may have been 04, clear the codes). What arrives now belongs to nobody.
       FEntrada.clear();
       try {
-        Envia("\r");
+        Envia(" ");
       } catch (const std::exception&) {
         Fecha();
         r.tipo = TTipoResposta::LinkPerdido;

@@ -6,8 +6,9 @@
 // The adapter speaks text: a command ends with a carriage return, the answer lines
 // end with carriage returns and the adapter shows its prompt ">" when it is ready
 // for the next command. Every command waits for that prompt within a time-out of
-// its own; an adapter that keeps silent is woken with a carriage return (which
-// stops a search), so a call never hangs and the link stays usable. A port that
+// its own; an adapter that keeps silent is woken with a blank (any byte stops a
+// search; an idle adapter ignores blanks, where a bare carriage return would repeat
+// its last command), so a call never hangs and the link stays usable. A port that
 // fails during a wait closes the session.
 //
 // Opening: ATI (ends any half line the adapter holds), ATZ (reset; the banner
@@ -34,7 +35,7 @@ inline constexpr int kResetMs = 5000;      // ATZ: the adapter restarts
 inline constexpr int kComandoAtMs = 2000;  // any other AT command
 inline constexpr int kPedidoMs = 5000;     // an OBD request once the protocol is known
 inline constexpr int kProcuraMs = 20000;   // the first request: the adapter tries every protocol
-inline constexpr int kDespertaMs = 1000;   // the prompt after a carriage return sent to stop a wait
+inline constexpr int kDespertaMs = 1000;   // the prompt after the blank sent to stop a wait
 inline constexpr int kLimpezaMs = 500;     // the line-clearing command before the reset
 }  // namespace tempos
 

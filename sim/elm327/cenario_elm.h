@@ -12,7 +12,8 @@
 //              "congelado": {"codigo": "P0301", "pids": {"0C": "1A F8"}},
 //              "vin": "1HGCM82633A004352", "calibracoes": ["CAL-1234"], "nome": "ECM-EngineControl"}],
 //    "falhas": {"silencio": false, "lixo": "", "perderLinkNoPedido": 0,
-//               "semRespostaNoPedido": 0, "respostas": {"0105": "CAN ERROR"}},
+//               "semRespostaNoPedido": 0, "promptAtrasadoNoPedido": 0,
+//               "respostas": {"0105": "CAN ERROR"}},
 //    "baud": 38400}
 #include <QList>
 #include <QMap>
@@ -40,6 +41,7 @@ struct TSimFalhasElm {
   QByteArray lixo;                 // bytes sent in front of every answer
   int perderLinkNoPedido = 0;      // the n-th vehicle request closes the link (0: never)
   int semRespostaNoPedido = 0;     // the n-th vehicle request gets no answer until a byte arrives (then STOPPED)
+  int promptAtrasadoNoPedido = 0;  // the n-th vehicle request's prompt comes only after the next byte arrives
   QMap<QString, QString> respostas;// request (hex digits) -> the adapter's line instead of the vehicle's answer
 };
 

@@ -83,6 +83,11 @@ void TClassSimElm327::Recebe(const QByteArray& bytes) {
     if (!FC.falhas.silencio) FSaida += "STOPPED\r\r>";
     return;
   }
+  if (FPromptAtrasado && !bytes.isEmpty()) {
+    // the answer had finished after all: its prompt comes now
+    FPromptAtrasado = false;
+    FSaida += ">";
+  }
   FEntrada += bytes;
   for (;;) {
     const qsizetype fim = FEntrada.indexOf('\r');
@@ -112,10 +117,14 @@ void TClassSimElm327::Executa(const QString& bruta) {
   cmd.remove(' ');
   Recebidos << bruta;
   if (FEco) FSaida += bruta.toLatin1() + (FFimLinha ? "\r\n" : "\r");
-  if (cmd.isEmpty()) {  // a bare carriage return repeats nothing here: just the prompt
-    FSaida += ">";
-    return;
+  if (cmd.isEmpty()) {  // a bare carriage return repeats the last command
+    if (FUltimo.isEmpty()) {
+      FSaida += ">";
+      return;
+    }
+    cmd = FUltimo;
   }
+  FUltimo = cmd;
   if (cmd.startsWith("AT")) {
     bool conhecido = true;
     QString r = ComandoAt(cmd.mid(2), conhecido);
@@ -203,6 +212,7 @@ void TClassSimElm327::PedidoVeiculo(const QString& hex) {
     FPendurado = true;
     return;
   }
+  const bool atrasaPrompt = FC.falhas.promptAtrasadoNoPedido > 0 && PedidosVeiculo == FC.falhas.promptAtrasadoNoPedido;
   QStringList linhas;
   const bool procura = !FProcurou && FAutomatico;
   if (procura) linhas << "SEARCHING...";
@@ -227,6 +237,10 @@ void TClassSimElm327::PedidoVeiculo(const QString& hex) {
     }
   if (!alguem) linhas << "NO DATA";
   Responde(linhas);
+  if (atrasaPrompt) {
+    FSaida.chop(1);  // the ">" comes with the next byte
+    FPromptAtrasado = true;
+  }
 }
 
 QList<QByteArray> TClassSimElm327::RespostaEcu(TSimEcuObd& e, const QByteArray& p) {

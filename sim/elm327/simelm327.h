@@ -41,6 +41,8 @@ class TClassSimElm327 {
   QByteArray FSaida;
   bool FFechado = false;
   bool FPendurado = false;
+  bool FPromptAtrasado = false;  // an answer whose prompt is still to come
+  QString FUltimo;               // the last command: a bare carriage return repeats it
   // adapter settings
   bool FEco = true, FFimLinha = false, FEspacos = true, FCabecalhos = false;
   bool FAutomatico = true;

@@ -350,6 +350,23 @@ TEST_F(SessaoElm, ARequestLeftUnansweredTimesOutAndTheAdapterIsWokenUp) {
   EXPECT_TRUE(elm->Pede("010C").Ok());  // the STOPPED and its prompt were taken away
 }
 
+// The clear's answer came but its prompt only after the time-out: the byte that
+// wakes the adapter must not make it clear again (a bare carriage return repeats
+// the last command).
+TEST_F(SessaoElm, WakingAnAdapterThatFinishedLateDoesNotRepeatTheClear) {
+  TSimCenarioElm c = Veiculo(6);
+  c.falhas.promptAtrasadoNoPedido = 2;  // the first request after 0100
+  Prepara(c);
+  ASSERT_TRUE(Inicia());
+  const int antes = simulador().PedidosVeiculo;
+  EXPECT_EQ(elm->Pede("04").tipo, TTipoResposta::TempoEsgotado);
+  EXPECT_EQ(simulador().PedidosVeiculo - antes, 1);
+  const TResultadoObd r = elm->Pede("03");
+  EXPECT_TRUE(r.Ok()) << r.erro.toStdString();
+  EXPECT_EQ(simulador().PedidosVeiculo - antes, 2);
+  EXPECT_EQ(simulador().Recebidos.count("04"), 1);
+}
+
 TEST_F(SessaoElm, AnAdapterPulledMidStreamClosesTheSession) {
   TSimCenarioElm c = Veiculo(6);
   c.falhas.perderLinkNoPedido = 3;
