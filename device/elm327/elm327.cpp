@@ -224,7 +224,13 @@ bool TClassElm327::IniciaAdaptador(QString& erro) {
   // Whatever half line the adapter holds (another program's, or a probe's bytes)
   // ends with this harmless command; a bare carriage return would repeat the last
   // command, which may have been a request to clear the codes.
-  Comando("ATI", tempos::kLimpezaMs);
+  const TResultadoComando limpeza = Comando("ATI", tempos::kLimpezaMs);
+  if (limpeza.tipo == TTipoResposta::Parado) {
+    // It was busy (another program's search): the "A" stopped it, and "TI" is
+    // answered with a "?" and a second prompt, which must not pass for the reset's.
+    AguardaPrompt(tempos::kLimpezaMs);
+    FEntrada.clear();
+  }
   if (!Conectado()) {
     erro = TextoResposta(TTipoResposta::LinkPerdido);
     return false;

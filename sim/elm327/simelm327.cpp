@@ -77,10 +77,12 @@ QByteArray TClassSimElm327::RetiraSaida(qsizetype max) {
 void TClassSimElm327::Recebe(const QByteArray& bytes) {
   if (FFechado) return;
   if (FPendurado && !bytes.isEmpty()) {
-    // any byte stops what the adapter was doing
+    // Any byte stops what the adapter was doing; that byte is spent, the ones after
+    // it are a new command (the harder case for the program).
     FPendurado = false;
     FEntrada.clear();
     if (!FC.falhas.silencio) FSaida += "STOPPED\r\r>";
+    Recebe(bytes.mid(1));
     return;
   }
   if (FPromptAtrasado && !bytes.isEmpty()) {

@@ -403,6 +403,21 @@ TEST_F(SessaoElm, GarbageAndSplitDeliveryDoNotChangeTheAnswer) {
   EXPECT_EQ(obd.InfoVeiculo(f).value(0).vin, "1D4GP00R55B123456");
 }
 
+// The adapter is still busy with another program's request when the session opens:
+// the first byte of the line-clearing command stops it, the rest is answered "?"
+// with a prompt of its own, which must not be taken for the reset's answer.
+TEST_F(SessaoElm, AnAdapterBusyWhenOpenedIsStillFound) {
+  TSimCenarioElm c = Veiculo(6);
+  c.falhas.semRespostaNoPedido = 1;
+  Prepara(c);
+  simulador().Recebe("0100\r");  // the other program's request, left hanging
+  simulador().RetiraSaida();
+  loop->DividirEm = 4;  // the second answer is still on its way when the first prompt is read
+  QString erro;
+  ASSERT_TRUE(Inicia(&erro)) << erro.toStdString();
+  EXPECT_EQ(elm->Info().versao, "ELM327 v1.5");
+}
+
 TEST_F(SessaoElm, APortWithSomethingElseIsNotTakenForAnAdapter) {
   TSimCenarioElm c = Veiculo(6);
   c.versao = "Modem ready";
