@@ -180,24 +180,45 @@ QList<TCongeladoEcu> TClassObdGenerico::Congelado(TFalhaObd& falha) {
 QList<TValoresEcu> TClassObdGenerico::Valores(const QList<quint8>& pids, TFalhaObd& falha, int porPedido) {
   QList<TValoresEcu> r;
   falha = {};
-  const int n = EhCan(FElm.Info().protocolo) ? std::clamp(porPedido, 1, 6) : 1;
-  for (qsizetype i = 0; i < pids.size(); i += n) {
+  bool perdido = false;
+  // One request; answers the PIDs some unit gave.
+  auto pede = [&](const QList<quint8>& grupo) {
+    QList<quint8> dados;
     QString pedido = "01";
-    const QList<quint8> grupo = pids.mid(i, n);
     for (quint8 p : grupo) pedido += HexByte(p);
     TFalhaObd f;
     const TResultadoObd res = Pede(pedido, f);
     if (!res.Ok()) {
       if (!falha.Houve() || f.tipo == TTipoResposta::LinkPerdido) falha = f;
-      if (f.tipo == TTipoResposta::LinkPerdido) return r;
-      continue;
+      perdido = f.tipo == TTipoResposta::LinkPerdido;
+      return dados;
     }
     for (const TRespostaEcu& e : res.ecus)
       for (const QByteArray& m : DoServico(e, 0x41))
         for (const obd::TDadoPid& d : obd::SeparaPids(m, 0x01))
-          if (grupo.contains(d.pid)) DoEmissor(r, e.emissor).valores += obd::Decodifica(d.pid, d.dados);
+          if (grupo.contains(d.pid)) {
+            DoEmissor(r, e.emissor).valores += obd::Decodifica(d.pid, d.dados);
+            if (!dados.contains(d.pid)) dados << d.pid;
+          }
+    return dados;
+  };
+  int n = EhCan(FElm.Info().protocolo) ? std::clamp(std::min(porPedido, FPidsPorPedido), 1, 6) : 1;
+  for (qsizetype i = 0; i < pids.size() && !perdido; i += n) {
+    const QList<quint8> grupo = pids.mid(i, n);
+    const QList<quint8> dados = pede(grupo);
+    if (grupo.size() < 2 || perdido || dados.size() == grupo.size()) continue;
+    // Fewer PIDs came than were asked: each missing one alone tells whether the unit
+    // lacks it or does not take several PIDs in one request.
+    bool sozinhoVeio = false;
+    for (quint8 p : grupo)
+      if (!dados.contains(p) && !perdido) sozinhoVeio = !pede({p}).isEmpty() || sozinhoVeio;
+    if (sozinhoVeio) {
+      FPidsPorPedido = 1;  // from now on one PID per request
+      i += n - 1;          // this group is done; the loop steps on by the new n
+      n = 1;
+    }
   }
-  if (!r.isEmpty() && falha.tipo != TTipoResposta::LinkPerdido) falha = {};
+  if (!r.isEmpty() && !perdido) falha = {};
   return r;
 }
 

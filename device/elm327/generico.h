@@ -61,11 +61,14 @@ class TClassObdGenerico {
   QList<TCongeladoEcu> Congelado(TFalhaObd& falha);
   // Current values of the PIDs, per control unit. On CAN up to porPedido PIDs go
   // in one request (the standard allows six); other protocols ask one at a time.
+  // A unit that answers a grouped request with fewer PIDs than it gives one by one
+  // takes no grouped requests: the session asks one at a time from then on.
   QList<TValoresEcu> Valores(const QList<quint8>& pids, TFalhaObd& falha, int porPedido = 6);
 
  private:
   TResultadoObd Pede(const QString& pedido, TFalhaObd& falha);
   TClassElm327& FElm;
+  int FPidsPorPedido = 6;
 };
 
 QString HexByte(quint8 b);

@@ -61,6 +61,7 @@ std::optional<TSimCenarioElm> LeCenarioElm(const QByteArray& json, QString& erro
     ecu.vin = e.value("vin").toString();
     ecu.calibracoes = Lista(e.value("calibracoes"));
     ecu.nome = e.value("nome").toString();
+    ecu.umPidPorPedido = e.value("umPidPorPedido").toBool(false);
     c.ecus << ecu;
   }
   const QJsonObject f = o.value("falhas").toObject();

@@ -10,7 +10,8 @@
 //              "monitores": "07 65 00", "mil": true,
 //              "codigos": ["P0301"], "pendentes": [], "permanentes": [],
 //              "congelado": {"codigo": "P0301", "pids": {"0C": "1A F8"}},
-//              "vin": "1HGCM82633A004352", "calibracoes": ["CAL-1234"], "nome": "ECM-EngineControl"}],
+//              "vin": "1HGCM82633A004352", "calibracoes": ["CAL-1234"], "nome": "ECM-EngineControl",
+//              "umPidPorPedido": false}],
 //    "falhas": {"silencio": false, "lixo": "", "perderLinkNoPedido": 0,
 //               "semRespostaNoPedido": 0, "promptAtrasadoNoPedido": 0,
 //               "respostas": {"0105": "CAN ERROR"}},
@@ -34,6 +35,7 @@ struct TSimEcuObd {
   QString vin;
   QStringList calibracoes;
   QString nome;
+  bool umPidPorPedido = false;     // answers only the first PID of a request of several
 };
 
 struct TSimFalhasElm {

@@ -298,7 +298,8 @@ QList<QByteArray> TClassSimElm327::RespostaEcu(TSimEcuObd& e, const QByteArray& 
       if (p.size() < 2) return r;
       if (legado && p.size() > 2) return r;  // one PID per request outside CAN
       QByteArray m("\x41");
-      for (qsizetype i = 1; i < p.size(); ++i)
+      const qsizetype fim = e.umPidPorPedido ? std::min<qsizetype>(2, p.size()) : p.size();
+      for (qsizetype i = 1; i < fim; ++i)
         if (auto v = valorPid(e.pids, quint8(p[i]))) m += char(p[i]) + *v;
       if (m.size() > 1) r << m;
       return r;

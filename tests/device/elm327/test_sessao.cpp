@@ -204,6 +204,35 @@ TEST_F(SessaoElm, SeveralPidsInOneRequestGiveWhatOneAtATimeGives) {
   for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(juntos[0].valores[i].valor, um[0].valores[i].valor);
 }
 
+// A unit that gives only the first PID of a grouped request: the rest are asked
+// alone, and from then on every PID goes alone. A PID the unit lacks changes nothing.
+TEST_F(SessaoElm, AUnitThatTakesOnePidPerRequestStillGivesEveryValue) {
+  TSimCenarioElm c = Veiculo(6);
+  c.ecus[0].umPidPorPedido = true;
+  Prepara(c);
+  ASSERT_TRUE(Inicia());
+  TClassObdGenerico obd(*elm);
+  TFalhaObd f;
+  const QList<quint8> pids = {0x05, 0x0C, 0x0D};
+  const QList<TValoresEcu> v = obd.Valores(pids, f);
+  ASSERT_EQ(v.size(), 1);
+  QList<quint8> vieram;
+  for (const obd::TValor& x : v[0].valores) vieram << x.pid;
+  std::sort(vieram.begin(), vieram.end());
+  EXPECT_EQ(vieram, pids);
+  const int antes = simulador().PedidosVeiculo;
+  EXPECT_EQ(obd.Valores(pids, f).value(0).valores.size(), 3);
+  EXPECT_EQ(simulador().PedidosVeiculo - antes, 3);  // one request per PID now
+
+  Prepara(Veiculo(6));  // a unit that takes groups but lacks PID 33
+  ASSERT_TRUE(Inicia());
+  TClassObdGenerico obd2(*elm);
+  obd2.Valores({0x0C, 0x33, 0x0D}, f);
+  const int antes2 = simulador().PedidosVeiculo;
+  EXPECT_EQ(obd2.Valores({0x0C, 0x0D}, f).value(0).valores.size(), 2);
+  EXPECT_EQ(simulador().PedidosVeiculo - antes2, 1);  // still grouped
+}
+
 TEST_F(SessaoElm, ClearingRemovesTheCodes) {
   Prepara(Veiculo(6));
   ASSERT_TRUE(Inicia());
