@@ -288,6 +288,19 @@ int Live(TClassObdGenerico& obd, const TArgs& a) {
     }
   }
   Out(cab.join(','));
+  // PIDs no unit declares stay in the table as empty columns but are not asked for
+  // (each would cost a request that ends in NO DATA).
+  QList<quint8> pedidos;
+  {
+    TFalhaObd f;
+    const QMap<QString, QList<quint8>> sup = obd.PidsSuportados(f);
+    for (quint8 p : pids) {
+      bool algum = sup.isEmpty();  // no maps: ask for everything
+      for (const QList<quint8>& l : sup) algum = algum || l.contains(p);
+      if (algum) pedidos << p;
+      else Err("PID " + HexByte(p) + ": no control unit declares it");
+    }
+  }
   const qint64 inicio = Tempo().Agora();
   qint64 proxima = inicio;
   int linhas = 0;
@@ -300,7 +313,8 @@ int Live(TClassObdGenerico& obd, const TArgs& a) {
     }
     const qint64 t = Tempo().Agora() - inicio;
     TFalhaObd f;
-    const QList<TValoresEcu> r = obd.Valores(pids, f, porPedido);
+    const QList<TValoresEcu> r = pedidos.isEmpty() ? QList<TValoresEcu>{} : obd.Valores(pedidos, f, porPedido);
+    if (pedidos.isEmpty()) return Falha(QString::fromUtf8("nenhum dos PIDs pedidos é declarado pelo veículo"));
     if (f.tipo == TTipoResposta::LinkPerdido) return Falha(f.texto);
     if (r.isEmpty()) {
       Err("no answer: " + f.texto);

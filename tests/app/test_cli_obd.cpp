@@ -94,6 +94,12 @@ TEST_F(CliObd, LiveIsCsvUnderNamesAndUnits) {
   ASSERT_GE(linhas.size(), 3) << s.toStdString();
   EXPECT_EQ(linhas[0], QString::fromUtf8("ms,Rotação do motor (rpm),Velocidade do veículo (km/h)"));
   EXPECT_TRUE(linhas[1].endsWith(",1726,50")) << linhas[1].toStdString();
+  // a PID the vehicle does not declare keeps its (empty) column
+  const QString u = Roda({"live", "--port", porta, "--device", "elm327", "--pids", "0C,33", "--seconds", "0.2"}, &rc, true);
+  const QStringList l3 = u.split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(l3.size(), 2) << u.toStdString();
+  EXPECT_EQ(l3[0], QString::fromUtf8("ms,Rotação do motor (rpm),Pressão barométrica (kPa)"));
+  EXPECT_TRUE(l3[1].endsWith(",1726,")) << l3[1].toStdString();
   // with an interval the rows come that far apart
   const QString t = Roda({"live", "--port", porta, "--device", "elm327", "--pids", "05", "--seconds", "1", "--interval", "250"},
                          &rc, true);
