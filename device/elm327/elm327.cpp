@@ -259,6 +259,20 @@ bool TClassElm327::IniciaAdaptador(QString& erro) {
     erro = QString::fromUtf8("O adaptador recusou o protocolo automático (ATSP0)");
     return false;
   }
+  // The voltage at the socket, before the vehicle is asked: with the ignition off it
+  // still tells the battery's state.
+  const TResultadoComando rv = Comando("ATRV");
+  if (rv.tipo == TTipoResposta::Ok) {
+    FInfo.clone = true;
+    FInfo.semSuporte << "ATRV";
+  } else if (rv.tipo == TTipoResposta::Dados && !rv.linhas.isEmpty() && rv.linhas.first().endsWith('V', Qt::CaseInsensitive)) {
+    FInfo.tensao = rv.linhas.first().trimmed();
+  } else if (rv.tipo == TTipoResposta::LinkPerdido) {
+    erro = TextoResposta(rv.tipo);
+    return false;
+  } else {
+    FInfo.semSuporte << "ATRV";
+  }
   return Conectado();
 }
 
@@ -310,18 +324,6 @@ bool TClassElm327::Inicializa(QString& erro) {
   }
   DeduzFormato(busca.linhas);
   FInfo.nomeProtocolo = NomeProtocolo(FInfo.protocolo);
-  const TResultadoComando rv = Comando("ATRV");
-  if (rv.tipo == TTipoResposta::Ok) {
-    FInfo.clone = true;
-    FInfo.semSuporte << "ATRV";
-  } else if (rv.tipo == TTipoResposta::Dados && !rv.linhas.isEmpty() && rv.linhas.first().endsWith('V', Qt::CaseInsensitive)) {
-    FInfo.tensao = rv.linhas.first().trimmed();
-  } else if (rv.tipo == TTipoResposta::LinkPerdido) {
-    erro = TextoResposta(rv.tipo);
-    return false;
-  } else {
-    FInfo.semSuporte << "ATRV";
-  }
   if (FInfo.protocolo == TProtocoloObd::Desconhecido) {
     erro = QString::fromUtf8("Não foi possível entender as respostas do veículo: ") + busca.linhas.join(' ');
     return false;

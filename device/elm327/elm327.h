@@ -13,9 +13,9 @@
 //
 // Opening: ATI (ends any half line the adapter holds), ATZ (reset; the banner
 // "ELM327 v1.5"), ATE0 (echo off), ATL0 (no line feeds), ATS0 (no spaces), ATH1
-// (headers on, so every line names its sender), ATSP0 (automatic protocol), then
-// 0100 to let the adapter find the vehicle's protocol, ATDPN for the protocol found
-// and ATRV for the voltage at the socket.
+// (headers on, so every line names its sender), ATSP0 (automatic protocol), ATRV
+// (the voltage at the socket), then 0100 to let the adapter find the vehicle's
+// protocol and ATDPN for the protocol found.
 // Clones answer "OK" to commands they do not know and old versions answer "?" to
 // commands they do not have: the session goes on without them (spaces stay on,
 // the protocol is read from the shape of the answers, the voltage stays unknown).
@@ -84,7 +84,7 @@ class TClassElm327 {
   // ELM327 or the vehicle did not answer; after a vehicle failure the adapter is
   // still open and Info() says what is known.
   bool Inicializa(QString& erro);
-  // Only the reset and the adapter settings, without the vehicle (the probe).
+  // Only the reset, the adapter settings and the voltage, without the vehicle (the probe).
   bool IniciaAdaptador(QString& erro);
 
   // One command, its lines up to the prompt.

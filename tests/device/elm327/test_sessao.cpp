@@ -352,6 +352,7 @@ TEST_F(SessaoElm, SearchingThenUnableToConnectFailsTheOpeningWithItsText) {
   QString erro;
   EXPECT_FALSE(Inicia(&erro));
   EXPECT_TRUE(erro.contains("UNABLE TO CONNECT")) << erro.toStdString();
+  EXPECT_EQ(elm->Info().tensao, "12.6V");  // the battery is still told
   EXPECT_TRUE(elm->Conectado());
   EXPECT_EQ(elm->Comando("ATI").linhas, QStringList{"ELM327 v1.5"});  // still usable
 }
