@@ -397,7 +397,7 @@ int Obd(const TArgs& a) {
   if (!elm.Inicializa(erro)) {
     if (sub == "info" && !elm.Info().versao.isEmpty()) {
       Out("adapter: " + elm.Info().versao);
-      Out("voltage: " + elm.Info().tensao);
+      Out("voltage: " + (elm.Info().tensao.isEmpty() ? QString("unknown") : elm.Info().tensao));
     }
     return Falha(erro);
   }

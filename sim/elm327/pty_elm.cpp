@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -63,6 +64,9 @@ void TClassSimPtyElm::Escreve(const QByteArray& bytes) {
 void TClassSimPtyElm::Executa(const std::atomic<bool>& parar) {
   char buf[4096];
   const auto porByte = FBaud > 0 ? std::chrono::nanoseconds(10'000'000'000LL / FBaud) : std::chrono::nanoseconds(0);
+  // Paced bytes leave on time: the kernel's default 50 us of timer slack is a
+  // quarter of a byte at 38400 baud.
+  if (FBaud > 0) ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
   // When the last byte of the request would have arrived: the answer's pieces are
   // timed from there, so a late wake-up does not add up from piece to piece.
   auto fimPedido = Relogio::now();
