@@ -563,6 +563,12 @@ void TInicioDiagnostico::OnFatalError(const QString& texto) {
     FDiagnosticoAberto = false;
     FNavegador.FechaDiagnostico();
   }
+  // A diagnosis opened from the automatic search's list takes the search with it:
+  // the link is gone and the selection is in front; left open out of sight it would
+  // keep every later search from opening.
+  if (FOrigemConexao == TOrigemConexao::ocBuscaAutomCateg || FOrigemConexao == TOrigemConexao::ocBuscaAutomSistemas ||
+      FOrigemConexao == TOrigemConexao::ocBuscaAutomLista)
+    FNavegador.FechaBuscaAutomatica();
   if (!texto.isEmpty()) Log(texto);
   TDebug::SalvaDump("FatalError");
   if (Sessao()) FTmrDestroygDiag.SetEnabled(true);
