@@ -6,6 +6,7 @@
 #include "catalogue/dmtovra.h"
 #include "common/assinatura.h"
 #include "common/tempo.h"
+#include "devserver/oficina_demo.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
 #include "screens/frminicial.h"
@@ -48,7 +49,13 @@ bool TPrograma::Monta() {
   // screen shows, and the rest is redrawn cheaply.
   QPixmapCache::setCacheLimit(2048);
   // The demo's stand-in server signs its release with the demo key.
-  if (FOpcoes.Demo) TChavesConfiaveis::ConfiaChaveDemo();
+  if (FOpcoes.Demo) {
+    TChavesConfiaveis::ConfiaChaveDemo();
+    // The stand-in server's workshop: the login page says how to get in.
+    FNavegador->DefineAvisoLogin(QString::fromUtf8("Demonstração: entre com %1 e a senha %2.")
+                                     .arg(QString::fromUtf8(devserver::kEmailOficinaDemo),
+                                          QString::fromUtf8(devserver::kSenhaOficinaDemo)));
+  }
 
   if (FOpcoes.Demo && FOpcoes.DispositivoNoProcesso) {
     // The demo vehicle's device, on the program's own clock: its link takes the

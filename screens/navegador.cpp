@@ -248,6 +248,7 @@ TfrmLoginBrevanta* TNavegador::CriaLogin() {
   if (Login()) return nullptr;
   auto* t = new TfrmLoginBrevanta(*this);
   FLogin = t;
+  t->DefineAviso(FAvisoLogin);
   t->Mostra();
   return t;
 }
