@@ -49,7 +49,7 @@ void Coleta(const QWidget* w, QStringList& textos) {
   else if (auto* b = qobject_cast<const QAbstractButton*>(w))
     add(b->text());
   else if (auto* e = qobject_cast<const QLineEdit*>(w))
-    add(e->text().isEmpty() ? e->placeholderText() : e->text());
+    add(e->text().isEmpty() ? e->placeholderText() : e->displayText());  // a password as its dots
   else if (auto* g = qobject_cast<const QGroupBox*>(w))
     add(g->title());
   else if (auto* c = qobject_cast<const QComboBox*>(w))
