@@ -203,6 +203,14 @@ bool Inicio(TPasseio& p) {
   PASSO(p.Clica("Menu"));
   PASSO(p.Espera("Meu Vexlin"));
   p.Foto("inicio_menu");
+  // The files checked again against the release, package by package: here the
+  // mechanic declines what it offers.
+  PASSO(p.Clica("Conferir arquivos"));
+  PASSO(p.Espera("Existe uma atualização do catálogo. Deseja atualizar agora?", 60000));
+  p.Foto("menu_conferir_arquivos");
+  PASSO(p.Clica("Cancelar"));
+  p.Avanca(500);
+  PASSO(p.Clica("Menu"));
   PASSO(p.Clica("Meu Vexlin"));
   PASSO(p.Espera("Número de Série", 30000));
   p.Avanca(500);
@@ -459,7 +467,7 @@ bool Diagnostico(TPasseio& p) {
 }
 
 // A recent system: its tile, its diagnosis, and the cable coming out while the
-// values stream.
+// values stream; then the recent systems asked for with the cable still out.
 bool UltimosSistemas(TPasseio& p) {
   PASSO(p.Clica("Últimos sistemas testados"));
   PASSO(p.Espera("INJ. MAGNETI MARELLI IAW 4SF (05~16)", 60000));
@@ -483,11 +491,24 @@ bool UltimosSistemas(TPasseio& p) {
   sim::TClassSimVexlin* d = p.Dispositivo();
   PASSO(d != nullptr);
   d->PuxaCabo();
+  // However the leg ends, the cable goes back in before the next one.
+  struct TCaboDeVolta {
+    sim::TClassSimVexlin* d;
+    ~TCaboDeVolta() { d->RecolocaCabo(); }
+  } deVolta{d};
   PASSO(p.Espera("Perda de comunicação com o veículo", 30000));
   p.Foto("perda_comunicacao");
   PASSO(p.Clica("OK"));
   p.Avanca(500);
-  d->RecolocaCabo();
+  // With the cable still out the program finds no device on the wire and offers
+  // Bluetooth; the mechanic cancels and puts the cable back.
+  PASSO(p.Clica("Últimos sistemas testados"));
+  PASSO(p.Espera("Deseja tentar a conexão por Bluetooth?", 30000));
+  p.Foto("sem_cabo_pergunta_bluetooth");
+  PASSO(p.Clica("Cancelar"));
+  PASSO(p.Espera("Conexão cancelada", 10000));
+  p.Foto("sem_cabo_conexao_cancelada");
+  PASSO(p.Clica("OK"));
   return true;
 }
 
@@ -507,6 +528,15 @@ bool BuscaAutomatica(TPasseio& p) {
   PASSO(p.Espera("Fim da busca automática", 1200000));
   p.Avanca(500);
   p.Foto("busca_automatica_fim");
+  // A system the search found, diagnosed from its row; closing it goes back to the list.
+  PASSO(p.ClicaLinhaCom("ABS – BOSCH 8.1"));
+  PASSO(p.Espera("Solicitar Falhas", 120000));
+  PASSO(p.EsperaQue([&] { return !p.Visivel("Comunicação ativa") && p.Dialogo().isEmpty(); }));
+  PASSO(SolicitaFalhas(p));
+  p.Avanca(500);
+  p.Foto("busca_automatica_diagnostico");
+  PASSO(FechaDiagnostico(p, false));
+  PASSO(p.Espera("Fim da busca automática", 10000));
   PASSO(p.Clica("Voltar"));
   p.Avanca(500);
   p.VoltaAoInicio();
