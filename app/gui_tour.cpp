@@ -398,7 +398,8 @@ bool Diagnostico(TPasseio& p) {
   PASSO(p.Clica("OK"));
   p.Avanca(1000);
   p.Foto("zintra_relatorio");
-  // Live values: four parameters, their values in both layouts, two in a graph.
+  // Live values: six parameters (four drawn by Visualgraph), their values in both
+  // layouts, four in a graph together and apart.
   PASSO(p.Clica("PARÂMETROS"));
   PASSO(p.Espera("Inicia Contínuo"));
   for (const char* par : {"Rotação do motor (rpm)", "Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
@@ -415,9 +416,9 @@ bool Diagnostico(TPasseio& p) {
     PASSO(p.Clica("c/ Visualgraph"));
     p.Avanca(1000);
   }
-  PASSO(p.Clica("Rotação do motor (rpm)"));
-  PASSO(p.Clica("Temperatura do líquido de arrefecimento (°C)"));
-  PASSO(p.Clica("Sonda lambda 1 - tensão (V)"));
+  for (const char* par : {"Rotação do motor (rpm)", "Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
+                          "Sonda lambda 1 - tensão (V)"})
+    PASSO(p.Clica(par));
   p.Avanca(200);
   p.Foto("valores_selecao_grafico");
   PASSO(p.Clica("Gráfico"));
