@@ -2,7 +2,8 @@
 # The tour as the package runs it: `tovra --tour OUT` offscreen on a fresh documents
 # folder. It must walk every leg (exit 0), and its index must name the states a
 # mechanic reaches on the way, each picture a PNG of the window, with no dictionary
-# key and no failure on screen except where the walk pulls the cable on purpose.
+# key and no failure on screen except where the walk pulls the cable on purpose,
+# and no password in clear.
 #
 #   tour.py BUILD_DIR SOURCE_DIR
 import configparser
@@ -131,6 +132,10 @@ with tempfile.TemporaryDirectory() as tmp:
     PALAVRAS_DE_FALHA = ["Não foi possível", "Falha na programação", "Atualize o equipamento", "Exceção"]
     for it in indice:
         for t in it["texts"]:
+            # The index lists what is seen: a password field shows dots, not the
+            # password the walk typed (the demo workshop's).
+            if "tovra123" in t:
+                falha("%s lists the password in clear" % it["file"])
             if t in chaves or forma_de_chave.fullmatch(t):
                 falha("%s shows the dictionary key %r" % (it["file"], t))
             if it["file"] != "perda_comunicacao.png" and (
