@@ -97,7 +97,7 @@ class TPasseio {
   void Avanca(int ms) { FC.Avanca(ms); }
   QStringList Textos() const { return FC.Textos(); }
   QString Dialogo() const { return DialogoVisivel(FJanela.CamadaDialogos()); }
-  // The first fault code on screen.
+  // A fault code is on screen.
   bool HaCodigoDeFalha() const {
     return !FC.Textos().filter(QRegularExpression("^[PCBU][0-9A-F]{4}")).isEmpty();
   }
@@ -108,8 +108,10 @@ class TPasseio {
   void Foto(const QString& arquivo) {
     FTempo.Processa();
     QCoreApplication::processEvents();
-    const QPixmap px = FJanela.grab();
-    px.save(FPasta + arquivo + ".png");
+    if (!FJanela.grab().save(FPasta + arquivo + ".png")) {
+      std::fprintf(stderr, "tour: %s could not be written in %s\n", qPrintable(arquivo + ".png"), qPrintable(FPasta));
+      FParados << arquivo;
+    }
     const TFotoTela f = DescreveJanela(FJanela);
     QJsonObject o;
     o["file"] = arquivo + ".png";
@@ -644,12 +646,18 @@ int ExecutaTour(TPrograma& programa, TTempoVirtual& tempo, const QString& pastaT
     p.Escreve();
     return 1;
   }
+  // The legs in the order a mechanic meets them.
   const std::pair<const char*, bool (*)(TPasseio&)> trechos[] = {
-      {"start page", Inicio},      {"selection", Selecao},       {"diagnosis", Diagnostico},
-      {"recent systems", UltimosSistemas}, {"automatic search", BuscaAutomatica}, {"generic diagnosis", Generico},
-      {"heavy vehicle", Pesado},   {"account", Conta},           {"exit", Sair}};
+      {"start page", Inicio},          {"selection", Selecao},
+      {"diagnosis", Diagnostico},      {"recent systems", UltimosSistemas},
+      {"automatic search", BuscaAutomatica}, {"generic diagnosis", Generico},
+      {"heavy vehicle", Pesado},       {"account", Conta},
+      {"exit", Sair}};
   for (const auto& [nome, passos] : trechos) p.Trecho(nome, [&] { return passos(p); });
-  p.Escreve();
+  if (!p.Escreve()) {
+    std::fprintf(stderr, "tour: %stour.json could not be written\n", qPrintable(pasta));
+    return 1;
+  }
   if (!p.Parados().isEmpty()) {
     std::fprintf(stderr, "tour: legs that stopped: %s\n", qPrintable(p.Parados().join(", ")));
     return 1;
