@@ -388,18 +388,19 @@ bool Diagnostico(TPasseio& p) {
   p.Avanca(500);
   p.Foto("zintra_estatisticas");
   // A fault's card opens the tips other workshops gave for it.
-  if (const QString cartao = p.Textos().filter(U("Código de Falha:")).value(0); !cartao.isEmpty() && p.Clica(cartao)) {
-    p.Avanca(500);
-    p.Foto("zintra_solucao");
-    p.Clica("Fechar");
-    p.Avanca(300);
-  }
+  const QString cartao = p.Textos().filter(U("Código de Falha:")).value(0);
+  PASSO(!cartao.isEmpty() && p.Clica(cartao));
+  PASSO(p.Espera("SOLUÇÕES ZINTRA BREVANTA", 5000));
+  p.Foto("zintra_solucao");
+  PASSO(p.Clica("Fechar"));
+  p.Avanca(300);
   PASSO(p.Clica("Rodar ZINTRA"));
   PASSO(p.Espera("ATENÇÃO!", 5000));
   p.Foto("zintra_pergunta");
   PASSO(p.Clica("OK"));
   p.Avanca(1000);
   p.Foto("zintra_relatorio");
+
   // Live values: six parameters (four drawn by Visualgraph), their values in both
   // layouts, four in a graph together and apart.
   PASSO(p.Clica("PARÂMETROS"));
@@ -412,12 +413,11 @@ bool Diagnostico(TPasseio& p) {
   PASSO(p.Espera("Finalizar"));
   p.Avanca(3000);
   p.Foto("valores_visualgraph");
-  if (p.Clica("s/ Visualgraph")) {
-    p.Avanca(2000);
-    p.Foto("valores_lista");
-    PASSO(p.Clica("c/ Visualgraph"));
-    p.Avanca(1000);
-  }
+  PASSO(p.Clica("s/ Visualgraph"));
+  p.Avanca(2000);
+  p.Foto("valores_lista");
+  PASSO(p.Clica("c/ Visualgraph"));
+  p.Avanca(1000);
   for (const char* par : {"Rotação do motor (rpm)", "Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
                           "Sonda lambda 1 - tensão (V)"})
     PASSO(p.Clica(par));
@@ -426,10 +426,9 @@ bool Diagnostico(TPasseio& p) {
   PASSO(p.Clica("Gráfico"));
   p.Avanca(15000);
   p.Foto("grafico");
-  if (p.Clica("Separar")) {
-    p.Avanca(2000);
-    p.Foto("grafico_separado");
-  }
+  PASSO(p.Clica("Separar"));
+  p.Avanca(2000);
+  p.Foto("grafico_separado");
   PASSO(p.Clica("Voltar"));
   PASSO(p.Espera("Finalizar"));
   PASSO(p.Clica("Finalizar"));

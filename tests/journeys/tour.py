@@ -84,6 +84,7 @@ with tempfile.TemporaryDirectory() as tmp:
         ("solucao_editor.png", "TfrmBrevantaSolucoes", None, "", "Salvar solução"),
         ("diagnostico_info_sistema.png", None, None, "TfrmPopupInfoSistema", "FLX 00102"),
         ("zintra_estatisticas.png", "TfrmDiagnostico", "tbiZintra", "", "Código de Falha: P0105"),
+        ("zintra_solucao.png", "TfrmDiagnostico", "tbiZintra", None, "SOLUÇÕES ZINTRA BREVANTA"),
         ("zintra_relatorio.png", "TfrmDiagnostico", "tbiZintra", "", "Faixa lida no veículo"),
         ("valores_visualgraph.png", "TfrmParamVersao2", None, "", "Rotação do motor (rpm)"),
         ("valores_lista.png", "TfrmParamVersao2", None, "", "s/ Visualgraph"),
