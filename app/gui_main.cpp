@@ -6,18 +6,20 @@
 //                              device (tovra-devicesim) on a pseudo-terminal; the
 //                              documents live under the build folder
 //   tovra --exit-when-ready    ends once the start page is shown, printing the time
-//   tovra --tour OUT           the demo offscreen: one picture per screen state
-//                              and OUT/tour.json
+//   tovra --tour OUT           the demo offscreen, walked from the start page by
+//                              clicks: one picture per state and OUT/tour.json
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
 #include "app/gui_demo.h"
 #include "app/gui_sinais.h"
+#include "app/gui_tour.h"
 #include "app/programa.h"
 #include "catalogue/dmtovra.h"
 #include "common/debug.h"
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
   p.addVersionOption();
   p.addOption({"demo", "Runs against the stand-in server and the device simulator."});
   p.addOption({"exit-when-ready", "Ends once the start page is shown and prints how long it took."});
-  p.addOption({"tour", "Runs the demo offscreen and photographs every screen state into DIR.", "DIR"});
+  p.addOption({"tour", "Walks the demo offscreen from the start page, photographing each state into DIR.", "DIR"});
   p.process(app);
   // The Brevanta password goes to the desktop keyring (the tour, offscreen, keeps
   // it in its own settings file).
@@ -81,10 +83,17 @@ int main(int argc, char** argv) {
   try {
     std::unique_ptr<TTempoVirtual> tempoTour;
     if (p.isSet("tour")) tempoTour = std::make_unique<TTempoVirtual>(QDateTime::currentDateTimeUtc());
+    // The tour walks a first start: documents of its own unless it is given some.
+    std::unique_ptr<QTemporaryDir> documentosTour;
+    if (p.isSet("tour") && qEnvironmentVariableIsEmpty("TOVRA_DOCUMENTS")) {
+      documentosTour = std::make_unique<QTemporaryDir>();
+      qputenv("TOVRA_DOCUMENTS", documentosTour->path().toUtf8());
+    }
     const bool sair = p.isSet("exit-when-ready");
     TOpcoesPrograma opcoes;
     opcoes.Demo = p.isSet("demo") || p.isSet("tour");
     opcoes.Tempo = tempoTour.get();
+    opcoes.DispositivoNoProcesso = p.isSet("tour");
     opcoes.AoFicarPronto = [&] {
       if (sair) {
         std::printf("tovra: start page shown after %lld ms\n", static_cast<long long>(relogioProcesso.elapsed()));
@@ -99,7 +108,7 @@ int main(int argc, char** argv) {
     }
     TerminaComSinais(programa.Inicial());
     if (p.isSet("tour")) {
-      codigo = ExecutaTour(programa.Inicial(), *tempoTour, programa.Demo(), p.value("tour"));
+      codigo = ExecutaTour(programa, *tempoTour, p.value("tour"));
     } else {
       programa.Inicial().showMaximized();
       programa.Inicia();
