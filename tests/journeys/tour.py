@@ -134,8 +134,9 @@ with tempfile.TemporaryDirectory() as tmp:
     for it in indice:
         for t in it["texts"]:
             # The index lists what is seen: a password field shows dots, not the
-            # password the walk typed (the demo workshop's).
-            if "tovra123" in t:
+            # password the walk typed (the demo workshop's, which only the demo's
+            # own notice on the login page spells out).
+            if "tovra123" in t and not t.startswith("Demonstração:"):
                 falha("%s lists the password in clear" % it["file"])
             if t in chaves or forma_de_chave.fullmatch(t):
                 falha("%s shows the dictionary key %r" % (it["file"], t))
