@@ -112,6 +112,12 @@ TfrmBuscaAutomatica::TfrmBuscaAutomatica(TNavegador& navegador) : TTela("TfrmBus
     const QString porta = LeConfString(conf::kEquipamento, conf::kPortaUsb, "");
     TDebug::Linha("Localizar equip na porta: " + porta);
     TClassDiagVexlin* d = DiagVexlin();
+    // The session made again after the restart has found the device already: looking
+    // for it once more on the port it holds open would fail and close that link.
+    if (d && d->Vexlin().Conectado()) {
+      TDebug::Linha("Equipamento já conectado na porta: " + porta);
+      return;
+    }
     if (d && d->Vexlin().LocalizarUSBVexlin(porta))
       TDebug::Linha("Encontrou equipamento na porta: " + porta);
     else
