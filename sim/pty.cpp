@@ -1,4 +1,5 @@
 #include "sim/pty.h"
+#include "sim/ptymestre.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,47 +23,11 @@ TClassSimPty::~TClassSimPty() {
 }
 
 bool TClassSimPty::Abre(QString& erro) {
-  FMestre = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (FMestre < 0 || ::grantpt(FMestre) != 0 || ::unlockpt(FMestre) != 0) {
-    erro = QString::fromUtf8(std::strerror(errno));
-    return false;
-  }
-  const char* nome = ::ptsname(FMestre);
-  if (!nome) {
-    erro = QString::fromUtf8(std::strerror(errno));
-    return false;
-  }
-  FEscravo = QString::fromLocal8Bit(nome);
-  // Raw line settings on the slave, and one open and close so that the master
-  // reports a hang-up until the program opens the slave.
-  const int s = ::open(nome, O_RDWR | O_NOCTTY);
-  if (s < 0) {
-    erro = QString::fromUtf8(std::strerror(errno));
-    return false;
-  }
-  termios t{};
-  if (::tcgetattr(s, &t) == 0) {
-    ::cfmakeraw(&t);
-    ::tcsetattr(s, TCSANOW, &t);
-  }
-  ::close(s);
-  ::fcntl(FMestre, F_SETFL, ::fcntl(FMestre, F_GETFL) | O_NONBLOCK);
-  return true;
+  FMestre = AbreMestrePty(FEscravo, erro);
+  return FMestre >= 0;
 }
 
-void TClassSimPty::Escreve(const QByteArray& bytes) {
-  qsizetype feito = 0;
-  while (feito < bytes.size()) {
-    const ssize_t n = ::write(FMestre, bytes.constData() + feito, size_t(bytes.size() - feito));
-    if (n > 0) {
-      feito += n;
-    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      ::usleep(1000);
-    } else {
-      return;
-    }
-  }
-}
+void TClassSimPty::Escreve(const QByteArray& bytes) { EscreveTudoPty(FMestre, bytes, 1000); }
 
 void TClassSimPty::Executa(const std::atomic<bool>& parar) {
   bool cliente = false;

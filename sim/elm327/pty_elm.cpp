@@ -1,4 +1,5 @@
 #include "sim/elm327/pty_elm.h"
+#include "sim/ptymestre.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,41 +26,11 @@ TClassSimPtyElm::~TClassSimPtyElm() {
 }
 
 bool TClassSimPtyElm::Abre(QString& erro) {
-  FMestre = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (FMestre < 0 || ::grantpt(FMestre) != 0 || ::unlockpt(FMestre) != 0) {
-    erro = QString::fromUtf8(std::strerror(errno));
-    return false;
-  }
-  const char* nome = ::ptsname(FMestre);
-  if (!nome) {
-    erro = QString::fromUtf8(std::strerror(errno));
-    return false;
-  }
-  FEscravo = QString::fromLocal8Bit(nome);
-  const int s = ::open(nome, O_RDWR | O_NOCTTY);
-  if (s < 0) {
-    erro = QString::fromUtf8(std::strerror(errno));
-    return false;
-  }
-  termios t{};
-  if (::tcgetattr(s, &t) == 0) {
-    ::cfmakeraw(&t);
-    ::tcsetattr(s, TCSANOW, &t);
-  }
-  ::close(s);
-  ::fcntl(FMestre, F_SETFL, ::fcntl(FMestre, F_GETFL) | O_NONBLOCK);
-  return true;
+  FMestre = AbreMestrePty(FEscravo, erro);
+  return FMestre >= 0;
 }
 
-void TClassSimPtyElm::Escreve(const QByteArray& bytes) {
-  qsizetype feito = 0;
-  while (feito < bytes.size()) {
-    const ssize_t n = ::write(FMestre, bytes.constData() + feito, size_t(bytes.size() - feito));
-    if (n > 0) feito += n;
-    else if (n < 0 && (errno == EAGAIN || errno == EINTR)) ::usleep(200);
-    else return;
-  }
-}
+void TClassSimPtyElm::Escreve(const QByteArray& bytes) { EscreveTudoPty(FMestre, bytes, 200); }
 
 void TClassSimPtyElm::Executa(const std::atomic<bool>& parar) {
   char buf[4096];

@@ -239,7 +239,7 @@ try:
         shot("j7_sem_fim")
         fail("the automatic search did not end; on screen: " +
              " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
-    rows = sorted({text_of(x) for x in nodes() if text_of(x).startswith("Comunicação estabelecida")})
+    rows = sorted({text_of(x).replace("\n", " ") for x in nodes() if "Comunicação estabelecida" in text_of(x)})
     shot("j7_fim")
     print("search rows: " + " / ".join(rows))
     if not rows:

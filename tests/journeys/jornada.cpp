@@ -53,6 +53,16 @@ bool Jornada::AbrePrograma(int largura, int altura) {
   return true;
 }
 
+bool Jornada::Percorre(const QStringList& passos) {
+  for (const QString& p : passos) {
+    if (!Espera(p) || !Clica(p)) {
+      ADD_FAILURE() << "the path stopped at " << p.toStdString() << Tela();
+      return false;
+    }
+  }
+  return true;
+}
+
 void Jornada::Encerra() {
   FCondutor.reset();
   FPrograma.reset();

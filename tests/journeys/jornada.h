@@ -63,6 +63,9 @@ class Jornada : public DocumentsFixture {
   bool Clica(const QString& texto);
   // Clicks the row of a visible list whose text contains texto.
   bool ClicaLinhaCom(const QString& texto);
+  // Waits for each text in turn and clicks it (a path through the pages); false at
+  // the first that does not come, with what was on screen as a test failure.
+  bool Percorre(const QStringList& passos);
   // Types into the focused widget, or into the visible edit whose placeholder is given.
   void Digita(const QString& texto);
   void Tecla(int tecla);

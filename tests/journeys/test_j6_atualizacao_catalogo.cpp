@@ -88,14 +88,10 @@ TEST_F(J6, TheUpdateTakenOnceIsNotOfferedAgainAndHomeNeverGoesToTheServer) {
   EXPECT_EQ(PedidosServidor().mid(antesInicio), QStringList()) << Tela();
 
   // A diagnosis on the updated catalogue.
-  ASSERT_TRUE(Clica(QString::fromUtf8("Veículos leves"))) << Tela();
-  for (const char* passo : {"FIAT", "PALIO", "PALIO FIRE 1.0 FLEX", "INJEÇÃO ELETRÔNICA"}) {
-    ASSERT_TRUE(Espera(QString::fromUtf8(passo))) << Tela();
-    ASSERT_TRUE(Clica(QString::fromUtf8(passo))) << Tela();
-  }
+  ASSERT_TRUE(Percorre({QString::fromUtf8("Veículos leves"), "FIAT", "PALIO", "PALIO FIRE 1.0 FLEX",
+                        QString::fromUtf8("INJEÇÃO ELETRÔNICA")}));
   ASSERT_TRUE(ClicaLinhaCom("MAGNETI MARELLI IAW 4SF")) << Tela();
-  ASSERT_TRUE(Espera(QString::fromUtf8("Executar Diagnóstico"))) << Tela();
-  ASSERT_TRUE(Clica(QString::fromUtf8("Executar Diagnóstico"))) << Tela();
+  ASSERT_TRUE(Percorre({QString::fromUtf8("Executar Diagnóstico")}));
   ASSERT_TRUE(Espera(QString::fromUtf8("Comunicação ativa"), 120000)) << Tela();
 }
 

@@ -28,19 +28,11 @@ class J7 : public test::Jornada {
       if (t[i].contains(QString::fromUtf8(" – ")) && t[i].endsWith(")")) r[t[i]] = t[i + 1];
     return r;
   }
-  void AbreBusca() {
-    ASSERT_TRUE(Clica(QString::fromUtf8("Veículos leves"))) << Tela();
-    for (const char* passo : {"VOLKSWAGEN", "GOL", "GOL G6 1.6 MSI"}) {
-      ASSERT_TRUE(Espera(QString::fromUtf8(passo))) << Tela();
-      ASSERT_TRUE(Clica(QString::fromUtf8(passo))) << Tela();
-    }
-    ASSERT_TRUE(Espera(QString::fromUtf8("Busca automática"))) << Tela();
-    ASSERT_TRUE(Clica(QString::fromUtf8("Busca automática"))) << Tela();
-  }
 };
 
 TEST_F(J7, TheSearchTriesEverySystemEndsWithItsCountsAndARowOpensItsDiagnosis) {
-  AbreBusca();
+  ASSERT_TRUE(Percorre({QString::fromUtf8("Veículos leves"), "VOLKSWAGEN", "GOL", "GOL G6 1.6 MSI",
+                        QString::fromUtf8("Busca automática")}));
   // While it runs, each unit's row says how it went.
   QMap<QString, QSet<QString>> vistos;
   ASSERT_TRUE(EsperaQue(

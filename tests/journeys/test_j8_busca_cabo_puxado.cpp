@@ -15,13 +15,8 @@ const QString kFim = QString::fromUtf8("Fim da busca automática");
 class J8 : public test::Jornada {
  protected:
   void Busca() {
-    ASSERT_TRUE(Clica(QString::fromUtf8("Veículos leves"))) << Tela();
-    for (const char* passo : {"VOLKSWAGEN", "GOL", "GOL G6 1.6 MSI"}) {
-      ASSERT_TRUE(Espera(QString::fromUtf8(passo))) << Tela();
-      ASSERT_TRUE(Clica(QString::fromUtf8(passo))) << Tela();
-    }
-    ASSERT_TRUE(Espera(QString::fromUtf8("Busca automática"))) << Tela();
-    ASSERT_TRUE(Clica(QString::fromUtf8("Busca automática"))) << Tela();
+    ASSERT_TRUE(Percorre({QString::fromUtf8("Veículos leves"), "VOLKSWAGEN", "GOL", "GOL G6 1.6 MSI",
+                          QString::fromUtf8("Busca automática")}));
     ASSERT_TRUE(Espera(kFim, 15 * 60 * 1000)) << Tela();
   }
 };
