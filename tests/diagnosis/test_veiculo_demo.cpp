@@ -28,10 +28,11 @@ struct TSistemaDemo {
 };
 // Every system of the demo's three vehicles: PALIO FIRE 1.0 FLEX, GOL G6 1.6 MSI and
 // the heavy ACTROS 2651 S (whose systems but one take one of two adapter cables).
+// GOL G6's injection SIEMENS SIMOS 7.3 (104) stays silent and its body control BSI
+// (681) never takes its script: the automatic search of that car meets both.
 const TSistemaDemo kSistemas[] = {
     {2001, 102}, {2001, 301}, {2001, 401}, {2001, 652}, {2001, 601}, {2001, 107}, {2001, 700},
-    {1002, 101}, {1002, 104}, {1002, 301}, {1002, 401}, {1002, 651}, {1002, 681}, {1002, 671}, {1002, 601},
-    {1002, 700},
+    {1002, 101}, {1002, 301}, {1002, 401}, {1002, 651}, {1002, 671}, {1002, 601}, {1002, 700},
     {8001, 201}, {8001, 303}, {8001, 503}, {8001, 525}, {8001, 697}, {8001, 698},
 };
 
@@ -160,6 +161,24 @@ TEST_F(VeiculoDemo, EverySystemOfTheDemoVehiclesAnswersWithFaultsTheCatalogueDes
     for (const QString& f : Falhas()) EXPECT_FALSE(f.contains("CodigoReservado")) << f.toStdString();
     s->Vexlin().Reset();
   }
+}
+
+TEST_F(VeiculoDemo, GolG6HasASilentUnitAndOneWhoseScriptNeverLoads) {
+  TCatalogo cat(dm);
+  ASSERT_TRUE(s->CarregaListas(cat, 1002, 681));
+  TClass_Vexlin& v = s->Vexlin();
+  v.IniciaNovoDiagnostico();
+  ASSERT_NO_THROW(v.ProgramarAdaptador(Adaptadores(1002, 681)[0].second));
+  for (int tentativa = 0; tentativa < 3; ++tentativa) EXPECT_FALSE(v.CarregarFLX(681)) << tentativa;
+  v.Reset();
+
+  ASSERT_TRUE(s->CarregaListas(cat, 1002, 104));
+  v.IniciaNovoDiagnostico();
+  ASSERT_NO_THROW(v.ProgramarAdaptador(Adaptadores(1002, 104)[0].second));
+  ASSERT_TRUE(v.CarregarFLX(104));
+  v.ProgramarModeloFLX(int(cat.ModelosScript(1002, 104).modeloFlx));
+  v.InicioComunicacao();
+  EXPECT_FALSE(Ate([&] { return v.ProtocoloAtivo() == TTypeStatusProtocolo::protAtivo; }, 5000));
 }
 
 TEST_F(VeiculoDemo, TheHeavyVehiclesAdapterGroupGivesTwoProgrammedCables) {
