@@ -3,9 +3,11 @@
 #include "app/gui_demo.h"
 #include "catalogue/dmtovra.h"
 #include "common/assinatura.h"
+#include "common/pastas.h"
 #include "common/tempo.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
+#include "online/servicos_config.h"
 #include "screens/frminicial.h"
 #include "screens/navegador.h"
 #include "sim/demo.h"
@@ -39,6 +41,11 @@ bool TPrograma::Monta() {
   if (FOpcoes.Demo && !FDemo->Inicia(!FOpcoes.DispositivoNoProcesso)) {
     FErro = FDemo->Erro();
     return false;
+  }
+  if (!FOpcoes.Demo) {
+    // The service addresses as this run finds them (settings file, environment).
+    Pastas::Inicializa();
+    TServicos::Recarrega();
   }
   if (FOpcoes.Tempo) DefineTempo(FOpcoes.Tempo);
   // The demo's stand-in server signs its release with the demo key.
