@@ -10,6 +10,7 @@
 #include "screens/frmatuadorajuste.h"
 #include "screens/frmbrevanta.h"
 #include "screens/frmbuscaautomatica.h"
+#include "screens/frmconfiguracoes.h"
 #include "screens/frmdiagnostico.h"
 #include "screens/frminicial.h"
 #include "screens/frmloginbrevanta.h"
@@ -229,6 +230,23 @@ void TNavegador::FechaBuscaAutomatica() {
 }
 
 TfrmBuscaAutomatica* TNavegador::BuscaAutomatica() const { return Aberta(FBusca); }
+
+// ---------------------------------------------------------------- settings
+
+TfrmConfiguracoes* TNavegador::AbreConfiguracoes() {
+  TfrmConfiguracoes* t = Configuracoes();
+  if (!t) {
+    FConfiguracoes = t = new TfrmConfiguracoes(*this);
+    QPointer<TfrmConfiguracoes> p(t);
+    t->FEventClose = [p] {
+      if (p && !p->Fechando()) p->Fecha();
+    };
+  }
+  t->Abre();
+  return t;
+}
+
+TfrmConfiguracoes* TNavegador::Configuracoes() const { return Aberta(FConfiguracoes); }
 
 // ---------------------------------------------------------------- workshop account
 
