@@ -231,9 +231,9 @@ void TDicionario::CarregaDicionarioTela(const QString& arquivo, IComponenteTradu
     // The downloaded package marks itself by its Brevanta dictionary; without it
     // the dictionaries shipped with the program serve.
     const bool baixados = QFile::exists(Pastas::Base() + nomes::kDicFrmBrevanta);
-    if (!baixados && Pastas::DicionariosDoPrograma().isEmpty()) return;
-    InicializaForm(baixados || QFile::exists(arquivo) ? arquivo
-                                                      : Pastas::ArquivoDicionario(QFileInfo(arquivo).fileName()));
+    const QString instalados = Pastas::DicionariosDoPrograma();
+    if (!baixados && instalados.isEmpty()) return;
+    InicializaForm(baixados ? arquivo : instalados + QFileInfo(arquivo).fileName());
     TraduzTela(tela);
   } catch (const std::exception& e) {
     TDebug::Erro(QString::fromUtf8(e.what()), labelErro);
