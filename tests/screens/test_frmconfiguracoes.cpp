@@ -1,6 +1,7 @@
 // The settings page: the service addresses it accepts and refuses, the link it
 // saves and shows again, and what its connection test says of a port the system
 // refuses to open.
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include "common/dialogos.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
+#include "devserver/devserver.h"
 #include "device/serial.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
@@ -115,6 +117,26 @@ TEST_F(Configuracoes, TheChosenPortIsSavedAndChosenAgainWhenThePageReopens) {
   EscreveConfString("CONFIGURACOES", "PORTA", "/dev/ttyUSB9");
   t = Abre();
   EXPECT_EQ(t->ltvLigacao->currentItem()->text(), U("/dev/ttyUSB9 (não encontrado agora)"));
+}
+
+// "Testar" calls each address: the stand-in server answers (even a 404 shows the
+// server is there), a closed port does not.
+TEST_F(Configuracoes, TheServiceTestSaysWhichAddressAnswersAndWhichDoesNot) {
+  QDir().mkpath(Documents() + "release");
+  devserver::TDevServer servidor(Documents() + "release", Documents() + "devserver.s3db");
+  ASSERT_TRUE(servidor.Inicia());
+  TfrmConfiguracoes* t = Abre();
+  for (QLineEdit* e : {t->edtUrlArquivos, t->edtUrlBrevantaCore, t->edtUrlBrevantaMetodo, t->edtUrlBrevantaSync})
+    e->setText(servidor.UrlBase());
+  t->edtUrlPortal->setText("http://127.0.0.1:9/");
+  Clica(t->btnTestarServicos);
+  const QStringList linhas = t->lblResultadoServicos->text().split('\n');
+  ASSERT_EQ(linhas.size(), 5) << t->lblResultadoServicos->text().toStdString();
+  EXPECT_TRUE(linhas[0].startsWith(U("Servidor de arquivos: ") + servidor.UrlBase() + U(" — responde (HTTP ")))
+      << linhas[0].toStdString();
+  EXPECT_TRUE(linhas[1].startsWith(U("Portal: http://127.0.0.1:9/ — sem resposta: "))) << linhas[1].toStdString();
+  // Nothing was saved by the test.
+  EXPECT_EQ(LeConfString("CONFIGURACOES", "URL_PORTAL"), "");
 }
 
 // The system refuses the port (EACCES): the test says which port, the group and
