@@ -419,8 +419,15 @@ void TfrmInicial::VerificaVersaoPrograma() {
 
 void TfrmInicial::ArquivosEBanco() {
   QString erro;
+  // Each download deletes its file first: when the server stops answering half way
+  // the start goes on offline with the files it had.
+  QList<QPair<QString, QByteArray>> anteriores;
   try {
     if (FOnline) {
+      for (const QString& f : {Pastas::Files() + nomes::kConfJson, Pastas::Files() + nomes::kListaFileCrc}) {
+        QFile a(f);
+        if (a.open(QIODevice::ReadOnly)) anteriores.append({f, a.readAll()});
+      }
       TDialogos::StatusShow("Aguarde");
       erro = BaixaListasCatalogo(FOpcoes.Baixa, TServicos::ReleaseServidor());
       if (erro.isEmpty() && FAtualizacao) FAtualizacao->IniciaTela();
@@ -438,6 +445,12 @@ void TfrmInicial::ArquivosEBanco() {
     if (!FicaOfflineSeSemResposta()) {
       RelatorioFatal(erro);
       return;
+    }
+    for (const auto& [arquivo, conteudo] : anteriores) {
+      if (QFile::exists(arquivo)) continue;
+      QFile a(arquivo);
+      if (a.open(QIODevice::WriteOnly)) a.write(conteudo);
+      TDebug::Linha(U("Restaurado: ") + arquivo);
     }
     if (FAtualizacao) FAtualizacao->IniciaTelaOffline();
   }

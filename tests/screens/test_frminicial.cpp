@@ -288,6 +288,32 @@ TEST_F(Inicio, AFileServerThatNeverAnswersCostsTheStartOneTimeOut) {
   EXPECT_EQ(terminou, -1);
 }
 
+// The server stops answering half way through the catalogue files: the start goes
+// on offline with the catalogue description it had (the download deletes a file
+// before fetching it anew).
+TEST_F(Inicio, AServerThatStopsAnsweringHalfWayLeavesTheCatalogueOnDiskUsable) {
+  auto http = std::make_unique<TClassHttpLib>();
+  http->DefineTimeouts(500, 500);
+  DefineHttpLibGlobal(std::move(http));
+  TFalhaRota lento;
+  lento.FAtrasoMs = 1500;
+  FServidor->DefineFalha("/files/conf.json", lento);
+  CatalogoNoDisco(Pastas::Files());
+  const QByteArray conf = [] {
+    QFile f(Pastas::Files() + "conf.json");
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  EXPECT_FALSE(inicial->Online());
+  EXPECT_FALSE(TDialogos::MensagemVisivel()) << Mensagem().toStdString();
+  QFile f(Pastas::Files() + "conf.json");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), conf);
+  EXPECT_FALSE(inicial->AvisoServicos().isEmpty());
+}
+
 TEST_F(Inicio, ACatalogueWithoutManufacturersEndsTheProgram) {
   Online(false);
   DicionarioNoDisco();
