@@ -171,6 +171,9 @@ void TfrmConfiguracoes::Abre() {
   preenche(edtUrlBrevantaSync, conf::kUrlBrevantaSync, padrao.FBrevantaSync);
   lblResultadoLigacao->clear();
   lblResultadoServicos->clear();
+  // The environment wins over this page (the demo points everything at its stand-in).
+  if (!qEnvironmentVariableIsEmpty("TOVRA_URL_BASE"))
+    lblResultadoServicos->setText(U("Os endereços vêm de TOVRA_URL_BASE, que vale sobre os desta página."));
   Mostra();
   CarregaLigacoes();
 }
