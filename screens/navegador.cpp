@@ -308,7 +308,12 @@ TfrmRelatorio* TNavegador::Relatorio() const { return Aberta(FRelatorio); }
 
 void TNavegador::Logout() { BrevantaController().Logout(); }
 
-void TNavegador::CarregaLoginSalvo() { BrevantaController().LoginSalvo(); }
+void TNavegador::CarregaLoginSalvo() {
+  // An offline start (no internet, or the services did not answer) does not wait
+  // for them again for a login nobody asked for.
+  if (!Online()) return;
+  BrevantaController().LoginSalvo();
+}
 
 void TNavegador::LiberaConta() { BrevantaController().Limpa(); }
 

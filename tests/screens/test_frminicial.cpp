@@ -182,6 +182,23 @@ TEST_F(Inicio, AnOfflineStartWithTheCatalogueOnDiskAsksNothingAndFetchesNothing)
   EXPECT_TRUE(inicial->AvisoServicos().contains(FServidor->UrlBase())) << inicial->AvisoServicos().toStdString();
 }
 
+// A saved workshop login is not tried on an offline start: the services were
+// found silent once already.
+TEST_F(Inicio, AnOfflineStartDoesNotTryTheSavedLogin) {
+  Online(false);
+  DicionarioNoDisco();
+  CatalogoNoDisco(Pastas::Files());
+  TClass_JsonIni ini;
+  ini.AddString("BREVANTA", "OPERADOR", QString("oficina@exemplo.com").toUtf8().toBase64());
+  ini.AddString("BREVANTA", "PW", QString("c2VncmVkbw=="));
+  ini.AddString("BREVANTA", "MANTER_CONECTADO", "TRUE");
+  ini.SaveToFile(Pastas::Base() + "conf_locais.jsn");
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  Avanca(3000);  // the selection screen's first tick has run
+  EXPECT_EQ(FServidor->Pedidos().size(), 0u);
+}
+
 // The program ships its dictionaries: with none downloaded the start reads them.
 TEST_F(Inicio, WithoutADownloadedDictionaryTheShippedTextsAreUsed) {
   Online(false);
