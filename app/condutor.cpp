@@ -53,6 +53,9 @@ void TCondutor::Avanca(int ms) {
     t.start();
     while (t.elapsed() < ms) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      // The driver stands in for the event loop, which frees the screens closed with
+      // deleteLater; processEvents alone never does.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QThread::msleep(1);
     }
     return;
@@ -212,10 +215,29 @@ bool TCondutor::ClicaLinhaCom(const QString& texto) {
   return ClicaEm(lista->viewport(), lista->visualRect(linha).center());
 }
 
+bool TCondutor::ClicaCampo(const QString& prompt) {
+  const QString alvo = Limpo(prompt);
+  QWidget* raiz = &FJanela;
+  if (!DialogoVisivel(FJanela.CamadaDialogos()).isEmpty()) raiz = FJanela.CamadaDialogos();
+  QLineEdit* campo = nullptr;
+  Percorre(raiz, [&](QWidget* w) {
+    auto* e = qobject_cast<QLineEdit*>(w);
+    if (e && e->isEnabled() && (Limpo(e->placeholderText()) == alvo || e->accessibleName() == alvo)) campo = e;
+  });
+  return campo && ClicaEm(campo, campo->rect().center());
+}
+
 void TCondutor::Digita(const QString& texto) {
   QWidget* w = QApplication::focusWidget();
   if (!w) w = &FJanela;
-  QTest::keyClicks(w, texto);
+  // A letter beyond ASCII ("ç", "ã") has no key of its own here: it comes as the
+  // text of a key press, as an input method gives it.
+  for (const QChar c : texto) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(w, c.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
   QCoreApplication::processEvents();
 }
 

@@ -37,7 +37,10 @@ class TCondutor {
   bool Clica(const QString& texto);
   // Clicks the row of a visible list whose text contains texto.
   bool ClicaLinhaCom(const QString& texto);
-  // Types into the focused widget.
+  // Clicks the text field whose grey prompt is prompt (where a button bears the
+  // same words, as a search box beside its search icon).
+  bool ClicaCampo(const QString& prompt);
+  // Types into the focused widget (any letters, "ç" and "ã" too).
   void Digita(const QString& texto);
   void Tecla(int tecla);
 

@@ -10,9 +10,6 @@
 
 namespace tovra {
 
-class TfrmInicial;
-class TTempoVirtual;
-
 class TDemo {
  public:
   TDemo();
@@ -41,8 +38,5 @@ class TDemo {
   QString FErro, FPorta, FUrl, FRelease, FDocs, FDados, FPastaPrograma, FCenario;
   std::unique_ptr<QProcess> FServidor, FSimulador;
 };
-
-// The tour: walks through every registered screen state, photographing each.
-int ExecutaTour(TfrmInicial& inicial, TTempoVirtual& tempo, TDemo& demo, const QString& pasta);
 
 }  // namespace tovra

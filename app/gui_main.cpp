@@ -6,20 +6,22 @@
 //                              device (tovra-devicesim) on a pseudo-terminal; the
 //                              documents live under the build folder
 //   tovra --exit-when-ready    ends once the start page is shown, printing the time
-//   tovra --tour OUT           the demo offscreen: one picture per screen state
-//                              and OUT/tour.json
+//   tovra --tour OUT           the demo offscreen, walked from the start page by
+//                              clicks: one picture per state and OUT/tour.json
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
 #include "app/gui_demo.h"
 #include "app/gui_sinais.h"
+#include "app/gui_tour.h"
 #include "app/programa.h"
 #include "catalogue/dmtovra.h"
 #include "common/debug.h"
@@ -59,7 +61,8 @@ const char* const kAjuda =
     "  --demo             Runs against the stand-in server and the device simulator\n"
     "                     (package tovra-demo).\n"
     "  --exit-when-ready  Ends once the start page is shown and prints how long it took.\n"
-    "  --tour DIR         Runs the demo offscreen and photographs every screen state into DIR.\n"
+    "  --tour DIR         Walks the demo offscreen from the start page, photographing each state\n"
+    "                     into DIR.\n"
     "  -h, --help         Shows this help.\n"
     "  -v, --version      Shows the version.\n"
     "\n"
@@ -135,9 +138,11 @@ int main(int argc, char** argv) {
   p.setApplicationDescription("Tovra - diagnóstico automotivo");
   p.addOption({"demo", "Runs against the stand-in server and the device simulator."});
   p.addOption({"exit-when-ready", "Ends once the start page is shown and prints how long it took."});
-  p.addOption({"tour", "Runs the demo offscreen and photographs every screen state into DIR.", "DIR"});
+  p.addOption({"tour", "Walks the demo offscreen from the start page, photographing each state into DIR.", "DIR"});
   if (!p.parse(app.arguments())) {
-    std::fprintf(stderr, "tovra: %s\nTry 'tovra --help'.\n", qPrintable(p.errorText()));
+    std::fprintf(stderr, "tovra: %s
+Try 'tovra --help'.
+", qPrintable(p.errorText()));
     return 2;
   }
   // The Brevanta password goes to the desktop keyring (the tour, offscreen, keeps
@@ -148,10 +153,17 @@ int main(int argc, char** argv) {
   try {
     std::unique_ptr<TTempoVirtual> tempoTour;
     if (p.isSet("tour")) tempoTour = std::make_unique<TTempoVirtual>(QDateTime::currentDateTimeUtc());
+    // The tour walks a first start: documents of its own unless it is given some.
+    std::unique_ptr<QTemporaryDir> documentosTour;
+    if (p.isSet("tour") && qEnvironmentVariableIsEmpty("TOVRA_DOCUMENTS")) {
+      documentosTour = std::make_unique<QTemporaryDir>();
+      qputenv("TOVRA_DOCUMENTS", documentosTour->path().toUtf8());
+    }
     const bool sair = p.isSet("exit-when-ready");
     TOpcoesPrograma opcoes;
     opcoes.Demo = p.isSet("demo") || p.isSet("tour");
     opcoes.Tempo = tempoTour.get();
+    opcoes.DispositivoNoProcesso = p.isSet("tour");
     opcoes.AoFicarPronto = [&] {
       if (sair) {
         std::printf("tovra: start page shown after %lld ms\n", static_cast<long long>(relogioProcesso.elapsed()));
@@ -171,7 +183,7 @@ int main(int argc, char** argv) {
     }
     TerminaComSinais(programa.Inicial());
     if (p.isSet("tour")) {
-      codigo = ExecutaTour(programa.Inicial(), *tempoTour, programa.Demo(), p.value("tour"));
+      codigo = ExecutaTour(programa, *tempoTour, p.value("tour"));
     } else {
       programa.Inicial().showMaximized();
       programa.Inicia();

@@ -1,10 +1,13 @@
 #include "app/programa.h"
 
+#include <QPixmapCache>
+
 #include "app/gui_demo.h"
 #include "catalogue/dmtovra.h"
 #include "common/assinatura.h"
 #include "common/pastas.h"
 #include "common/tempo.h"
+#include "devserver/oficina_demo.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
 #include "online/servicos_config.h"
@@ -48,8 +51,18 @@ bool TPrograma::Monta() {
     TServicos::Recarrega();
   }
   if (FOpcoes.Tempo) DefineTempo(FOpcoes.Tempo);
+  // The style keeps the frames and gradients it drew in Qt's pixmap cache, 10 MB by
+  // default, which fills over the first diagnoses of a session; 2 MB holds what a
+  // screen shows, and the rest is redrawn cheaply.
+  QPixmapCache::setCacheLimit(2048);
   // The demo's stand-in server signs its release with the demo key.
-  if (FOpcoes.Demo) TChavesConfiaveis::ConfiaChaveDemo();
+  if (FOpcoes.Demo) {
+    TChavesConfiaveis::ConfiaChaveDemo();
+    // The stand-in server's workshop: the login page says how to get in.
+    FNavegador->DefineAvisoLogin(QString::fromUtf8("Demonstração: entre com %1 e a senha %2.")
+                                     .arg(QString::fromUtf8(devserver::kEmailOficinaDemo),
+                                          QString::fromUtf8(devserver::kSenhaOficinaDemo)));
+  }
 
   if (FOpcoes.Demo && FOpcoes.DispositivoNoProcesso) {
     // The demo vehicle's device, on the program's own clock: its link takes the

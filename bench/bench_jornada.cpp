@@ -7,13 +7,16 @@
 // Counters: jornada_s (wall time of one journey), cpu_pct (the program's own
 // processor time, this process only, as a share of the journey's wall time),
 // rss_primeira_mb (resident memory after the first journey), crescimento_mb
-// (resident memory after the tenth against after the first).
+// (resident memory after the tenth against after the first), heap_crescimento_mb (the
+// same for the bytes the allocator holds in use).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/condutor.h"
@@ -36,6 +39,9 @@ double RssMb() {
   const QList<QByteArray> campos = f.readAll().split(' ');
   return campos.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+// Bytes the allocator holds in use (the heap's own count, without what it keeps free).
+double HeapMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 // One J1 as a mechanic walks it; the step that failed, empty when it went through.
 QString Jornada(TCondutor& c) {
@@ -123,7 +129,7 @@ static void BM_JornadaJ1RelogioReal(benchmark::State& state) {
     c.Avanca(2000);
   }
 
-  double parede = 0, cpu = 0, rssPrimeira = 0, rssUltima = 0;
+  double parede = 0, cpu = 0, rssPrimeira = 0, rssUltima = 0, heapPrimeira = 0, heapUltima = 0;
   int n = 0;
   for (auto _ : state) {
     QElapsedTimer t;
@@ -138,13 +144,22 @@ static void BM_JornadaJ1RelogioReal(benchmark::State& state) {
     parede += double(t.nsecsElapsed()) / 1e9;
     ++n;
     (n == 1 ? rssPrimeira : rssUltima) = RssMb();
+    (n == 1 ? heapPrimeira : heapUltima) = HeapMb();
+    if (qEnvironmentVariableIsSet("TOVRA_BENCH_MEMORIA"))
+      std::fprintf(stderr, "journey %d: rss %.1f MB, heap in use %.1f MB\n", n, RssMb(), HeapMb());
   }
   state.counters["jornada_s"] = parede / n;
   state.counters["cpu_pct"] = 100.0 * cpu / parede;
   state.counters["rss_primeira_mb"] = rssPrimeira;
   state.counters["crescimento_mb"] = rssUltima - rssPrimeira;
+  state.counters["heap_crescimento_mb"] = heapUltima - heapPrimeira;
 }
-BENCHMARK(BM_JornadaJ1RelogioReal)->Iterations(10)->Unit(benchmark::kSecond)->UseRealTime();
+// TOVRA_BENCH_JORNADAS sets another count of journeys (looking for what grows).
+BENCHMARK(BM_JornadaJ1RelogioReal)
+    ->Iterations(qEnvironmentVariableIntValue("TOVRA_BENCH_JORNADAS") > 0 ? qEnvironmentVariableIntValue("TOVRA_BENCH_JORNADAS")
+                                                                          : 10)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -146,7 +146,7 @@ void TClass_USB::Conectar(const QString& _Value) {
     return;
   }
   TDebug::Linha("Abriu porta - Definir velocidade");
-  bool ok = FHandle->setBaudRate(serial::kBaud);
+  bool ok = FHandle->setBaudRate(FBaud);
   ok = FHandle->setDataBits(QSerialPort::Data8) && ok;
   ok = FHandle->setParity(QSerialPort::NoParity) && ok;
   ok = FHandle->setStopBits(QSerialPort::OneStop) && ok;

@@ -63,6 +63,10 @@ class TClass_USB : public ITransporteVexlin {
   QStringList GetPortList() override;
 
   QString PortaConectada() const { return FPortaConectada; }
+  // The line speed of the next open (the Vexlin's 57600 unless told otherwise; an
+  // ELM327 adapter runs at 38400 or 9600).
+  void DefineVelocidade(qint32 baud) { FBaud = baud; }
+  qint32 Velocidade() const { return FBaud; }
   TTipoFalhaAbertura UltimaFalhaAbertura() const { return FUltimaFalha; }
   QStringList PortasSemPermissao() const override { return FSemPermissao; }
   void EsquecePortasSemPermissao() override { FSemPermissao.clear(); }
@@ -84,6 +88,7 @@ class TClass_USB : public ITransporteVexlin {
   bool FConectado = false;
   QString FPortaConectada;
   TTipoFalhaAbertura FUltimaFalha = TTipoFalhaAbertura::Nenhuma;
+  qint32 FBaud = serial::kBaud;
 };
 
 }  // namespace tovra

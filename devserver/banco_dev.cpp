@@ -105,6 +105,9 @@ const char* const kTabelas[] = {
     "CREATE TABLE IF NOT EXISTS cadastro_norvik(nr_serie INTEGER PRIMARY KEY, json TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS ceps(cep TEXT PRIMARY KEY, logradouro TEXT, bairro TEXT, localidade TEXT, "
     "uf TEXT)",
+    // Every request the server received (method and target), in order: what a
+    // program asked of the maker's server, for whoever looks at the stand-in.
+    "CREATE TABLE IF NOT EXISTS pedidos(id INTEGER PRIMARY KEY AUTOINCREMENT, metodo TEXT, alvo TEXT, quando TEXT)",
 };
 
 }  // namespace

@@ -256,6 +256,11 @@ struct TDevServer::Impl {
       FPedidos.push_back({req.method, req.target, req.body, req.get_header_value("Content-Type"),
                           req.get_header_value("Cache-Control")});
     }
+    {
+      std::lock_guard<std::mutex> g(FMutexBanco);
+      FBanco->Executa("INSERT INTO pedidos(metodo, alvo, quando) VALUES (?, ?, datetime('now'))",
+                      {req.method, req.target});
+    }
     std::vector<std::string> segs = Segmentos(req.target);
     std::string caminho;
     for (const std::string& s : segs) caminho += "/" + s;

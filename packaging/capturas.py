@@ -6,7 +6,8 @@
 The tour lists every picture in DIR/tour.json with the screen in front, its page
 and the dialog over it. The screenshots are pictures without a dialog, one per
 screen named below, in that order (the screens a workshop sees first come
-first). The first is the default.
+first): the picture named for the screen when the tour took it, else the screen's
+first. The first is the default.
 """
 import argparse
 import json
@@ -15,17 +16,17 @@ import sys
 from pathlib import Path
 from xml.sax.saxutils import escape
 
-# Screen class -> caption.
+# Screen class, the tour's picture that shows it best (or None), caption.
 LEGENDAS = [
-    ("TfrmSelecao", "Choosing the vehicle and the system to diagnose"),
-    ("TfrmDiagnostico", "Diagnosing a control unit: fault codes, live values, tests"),
-    ("TfrmParamGrafico", "Live values as time graphs"),
-    ("TfrmParamVersao2", "Live values"),
-    ("TfrmAtuadorAjuste", "Actuator tests and adjustments"),
-    ("TfrmBuscaAutomatica", "Automatic search of a model's systems"),
-    ("TfrmBrevanta", "The workshop's Brevanta account"),
-    ("TfrmMeuVexlin", "The scan tool's information"),
-    ("TfrmUltAcessados", "Recently tested systems"),
+    ("TfrmSelecao", None, "Choosing the vehicle and the system to diagnose"),
+    ("TfrmDiagnostico", "diagnostico_falhas.png", "Diagnosing a control unit: fault codes, live values, tests"),
+    ("TfrmParamGrafico", "grafico.png", "Live values as time graphs"),
+    ("TfrmParamVersao2", "valores_visualgraph.png", "Live values"),
+    ("TfrmAtuadorAjuste", "atuador_em_teste.png", "Actuator tests and adjustments"),
+    ("TfrmBuscaAutomatica", "busca_automatica_fim.png", "Automatic search of a model's systems"),
+    ("TfrmBrevanta", None, "The workshop's Brevanta account"),
+    ("TfrmMeuVexlin", None, "The scan tool's information"),
+    ("TfrmUltAcessados", None, "Recently tested systems"),
 ]
 MAXIMO = 5
 
@@ -33,12 +34,20 @@ MAXIMO = 5
 def escolhe(itens):
     """Returns [(file, caption)]: one picture without a dialog per screen."""
     primeiro = {}
+    sem_dialogo = set()
     for it in itens:
         tela = it.get("screen", "")
-        if it.get("dialog") or not tela or tela in primeiro:
+        if it.get("dialog") or not tela:
             continue
-        primeiro[tela] = it["file"]
-    return [(primeiro[t], legenda) for t, legenda in LEGENDAS if t in primeiro][:MAXIMO]
+        sem_dialogo.add((tela, it["file"]))
+        primeiro.setdefault(tela, it["file"])
+    escolhidas = []
+    for tela, preferida, legenda in LEGENDAS:
+        if (tela, preferida) in sem_dialogo:
+            escolhidas.append((preferida, legenda))
+        elif tela in primeiro:
+            escolhidas.append((primeiro[tela], legenda))
+    return escolhidas[:MAXIMO]
 
 
 def main():

@@ -123,6 +123,12 @@ TfrmLoginBrevanta::TfrmLoginBrevanta(TNavegador& navegador) : TTela("TfrmLoginBr
 
   // Login
   tbiLogin = Cartao(tbcLogin, v, "Entrar");
+  lblAviso = new QLabel(tbiLogin);
+  lblAviso->setObjectName("lblAviso");
+  lblAviso->setWordWrap(true);
+  lblAviso->setStyleSheet("QLabel#lblAviso { background: #FFF4E5; border-radius: 6px; padding: 8px; }");
+  lblAviso->hide();
+  v->addWidget(lblAviso);
   edtEmail = tema::NovoCampo("edtEmail", "e-mail", tbiLogin);
   CampoMinusculo(edtEmail, 250);
   v->addWidget(edtEmail);
@@ -193,6 +199,11 @@ QString TfrmLoginBrevanta::PaginaAtual() const {
   if (w == tbiTermo) return "Termo";
   if (w == tbiCadastro) return "Cadastro";
   return "Login";
+}
+
+void TfrmLoginBrevanta::DefineAviso(const QString& texto) {
+  lblAviso->setText(texto);
+  lblAviso->setVisible(!texto.isEmpty());
 }
 
 void TfrmLoginBrevanta::AbreLogin(const QString& email) {

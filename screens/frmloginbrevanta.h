@@ -23,7 +23,9 @@ class TfrmLoginBrevanta : public TTela {
   explicit TfrmLoginBrevanta(TNavegador& navegador);
   ~TfrmLoginBrevanta() override;
 
-
+  // A line over the login fields (the demo says which account it uses); hidden
+  // when empty.
+  void DefineAviso(const QString& texto);
   void AbreLogin(const QString& email);
   void AbreTermoDeUso();
   QString PaginaAtual() const override;
@@ -40,6 +42,7 @@ class TfrmLoginBrevanta : public TTela {
   QWidget* tbiTermo;
   QWidget* tbiCadastro;
   QWidget* tbiLogin;
+  QLabel* lblAviso;
   QTextBrowser* txtTermo;
   QPushButton* btnAceitar;
   QPushButton* btnRecusar;

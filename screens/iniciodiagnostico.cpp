@@ -101,30 +101,45 @@ void TInicioDiagnostico::CarregaGrupos() {
 
 // ---- entry points --------------------------------------------------------------
 
+// A new-format diagnosis that has just closed frees its session 200 ms later: a
+// start within that time frees it first, or the timer would free the session under
+// the new diagnosis (which then works on a session that is gone).
+void TInicioDiagnostico::LiberaSessaoPendente() {
+  if (!FTmrFinalizaNovo.Enabled()) return;
+  FTmrFinalizaNovo.SetEnabled(false);
+  Log(QString::fromUtf8("tmrFinalizaDiagnosticoNovo - destruindo gDiag após sistema novo"));
+  LiberaSessaoUsb();
+}
+
 void TInicioDiagnostico::Conecta() {
+  LiberaSessaoPendente();
   TClassTovraConexao& c = TClassTovraConexao::GetInstance();
   if (c.EmTentativa()) return;  // the attempt under way answers
   c.Conecta();
 }
 
 void TInicioDiagnostico::ExecutarDiagnostico() {
+  LiberaSessaoPendente();
   FOrigemConexao = TOrigemConexao::ocSistema;
   FQuemChamouDiag = TQuemChamouDiag::qcdSelecao;
   Conecta();
 }
 
 void TInicioDiagnostico::BuscaAutomatica(TOrigemConexao origem) {
+  LiberaSessaoPendente();
   FOrigemConexao = origem;
   FQuemChamouDiag = TQuemChamouDiag::qcdSelecao;
   Conecta();
 }
 
 void TInicioDiagnostico::UltimosSistemas() {
+  LiberaSessaoPendente();
   FOrigemConexao = TOrigemConexao::ocChamaUltAcessados;
   Conecta();
 }
 
 void TInicioDiagnostico::DiagnosticoGenerico() {
+  LiberaSessaoPendente();
   TSelecaoAtual& s = SelecaoAtual();
   s.LimpaVeiculo();
   s.MontadoraID = 48;
@@ -155,6 +170,7 @@ void TInicioDiagnostico::DiagnosticoGenerico() {
 }
 
 void TInicioDiagnostico::MeuVexlin() {
+  LiberaSessaoPendente();
   FOrigemConexao = TOrigemConexao::ocMenu;
   if (Conectado()) {
     if (Sessao()->Vexlin().ConexaoAtiva()) {
@@ -169,6 +185,7 @@ void TInicioDiagnostico::MeuVexlin() {
 }
 
 void TInicioDiagnostico::Brevanta() {
+  LiberaSessaoPendente();
   // Without an account the login looks the device's serial number up on the
   // service: the device is connected first when it is not.
   if (FNavegador.ContaLogada() || Conectado()) {
@@ -209,6 +226,7 @@ void TInicioDiagnostico::UltimaBuscaAutomatica() {
 }
 
 void TInicioDiagnostico::IniciaSistemaBuscaAutomatica() {
+  LiberaSessaoPendente();
   FQuemChamouDiag = TQuemChamouDiag::qcdBuscaAutomatica;
   if (!Conectado()) {
     Conecta();
@@ -218,6 +236,7 @@ void TInicioDiagnostico::IniciaSistemaBuscaAutomatica() {
 }
 
 void TInicioDiagnostico::SistemaRecente(const TClassJsonUltAcessado& r) {
+  LiberaSessaoPendente();
   TDmTovra* dm = TDmTovra::Instancia();
   if (!dm) return;
   TCatalogo cat(*dm);
@@ -563,6 +582,12 @@ void TInicioDiagnostico::OnFatalError(const QString& texto) {
     FDiagnosticoAberto = false;
     FNavegador.FechaDiagnostico();
   }
+  // A diagnosis opened from the automatic search's list takes the search with it:
+  // the link is gone and the selection is in front; left open out of sight it would
+  // keep every later search from opening.
+  if (FOrigemConexao == TOrigemConexao::ocBuscaAutomCateg || FOrigemConexao == TOrigemConexao::ocBuscaAutomSistemas ||
+      FOrigemConexao == TOrigemConexao::ocBuscaAutomLista)
+    FNavegador.FechaBuscaAutomatica();
   if (!texto.isEmpty()) Log(texto);
   TDebug::SalvaDump("FatalError");
   if (Sessao()) FTmrDestroygDiag.SetEnabled(true);
@@ -623,14 +648,18 @@ void TInicioDiagnostico::tmrFinalizaDiagnosticoNovoTimer() {
   FTmrFinalizaNovo.SetEnabled(false);
   TDialogos::StatusShow("Desconectando");
   Log(QString::fromUtf8("tmrFinalizaDiagnosticoNovo - destruindo gDiag após sistema novo"));
+  LiberaSessaoUsb();
+  TDialogos::StatusHide();
+  TDialogos::HideMensagens();
+  TDialogos::MensagemShow("Atencao", "NaoEsquecaScanner");
+}
+
+void TInicioDiagnostico::LiberaSessaoUsb() {
   if (TClassDiagVexlin* d = Sessao(); d && d->Vexlin().TipoConexao() == TTypeConexao::tcUSB) {
     FEventosDevice.Devolve();
     FSessaoEventos = nullptr;
     TClassTovraConexao::GetInstance().DestroyDiag();
   }
-  TDialogos::StatusHide();
-  TDialogos::HideMensagens();
-  TDialogos::MensagemShow("Atencao", "NaoEsquecaScanner");
 }
 
 void TInicioDiagnostico::tmrIniciaComunicacaoTimer() {

@@ -123,6 +123,10 @@ class TInicioDiagnostico : public QObject {
   std::shared_ptr<TLista_ZipInfo> ListaZips();
   void tmrDestroygDiagTimer();
   void tmrFinalizaDiagnosticoNovoTimer();
+  // Frees the session of a new-format diagnosis on a USB link (the device restarts).
+  void LiberaSessaoUsb();
+  // A start frees at once the session a closed new-format diagnosis still owes.
+  void LiberaSessaoPendente();
   void tmrIniciaComunicacaoTimer();
 
   TNavegador& FNavegador;

@@ -266,6 +266,7 @@ TfrmLoginBrevanta* TNavegador::CriaLogin() {
   if (Login()) return nullptr;
   auto* t = new TfrmLoginBrevanta(*this);
   FLogin = t;
+  t->DefineAviso(FAvisoLogin);
   t->Mostra();
   return t;
 }

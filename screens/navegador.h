@@ -120,6 +120,8 @@ class TNavegador {
   TfrmLoginBrevanta* Login() const;
   // The login screen made and shown, on no page yet (null when one is open).
   TfrmLoginBrevanta* CriaLogin();
+  // A line the login page shows over its fields (the demo's account).
+  void DefineAvisoLogin(const QString& texto) { FAvisoLogin = texto; }
   // The company/reports screen on its reports (after the login).
   virtual void AbreBrevanta();
   // The company/reports screen shown as it stands, made when not open (logged in).
@@ -151,6 +153,7 @@ class TNavegador {
   QPointer<TfrmPopupInfoSistema> FPopup;
   QPointer<TfrmConfiguracoes> FConfiguracoes;
   TListaDiagnosticos* FListaBusca = nullptr;
+  QString FAvisoLogin;
 };
 
 // Shows "Indisponivel"/"SolicitacaoNaoDisponivel".

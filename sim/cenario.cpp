@@ -157,6 +157,7 @@ std::optional<TSimCenario> LeCenario(const QByteArray& json, QString& erro, cons
         }
         b.paraKeepAlive = o.value("paraKeepAlive", false);
         b.funcaoIndisp = o.value("funcaoIndisp", false);
+        b.falhas = o.value("falhas", -1);
         c.sistemas.insert(id, b);
       }
     }

@@ -67,6 +67,7 @@ struct TSimDispositivoCfg {
 //
 //   "sistemas": {"104": {"semProtocolo": true},
 //                "301": {"falhasCarga": 1, "qtd5A": 1},
+//                "401": {"falhas": 0},
 //                "601": {"mensagem": 1, "botoes": [74, 12]},
 //                "651": {"paraKeepAlive": true}}
 struct TSimComportamento {
@@ -77,6 +78,7 @@ struct TSimComportamento {
   int botao1 = 0, botao2 = 0;  // its buttons; the protocol turns active once one is answered
   bool paraKeepAlive = false;  // asks the program to stop the keep-alive right after activating
   bool funcaoIndisp = false;   // answers the fault request with "function unavailable"
+  int falhas = -1;             // how many of the script's codes the unit holds (-1: the script's own)
 };
 
 // How a live value moves while the engine runs ("movimento" member, keyed by the

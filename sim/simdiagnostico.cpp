@@ -249,8 +249,12 @@ void Sim::RegistraDiagnostico() {
     }
     if (x.comunicando) {
       QList<TSimFalhaScript> f;
-      for (const auto& k : x.script->falhas)
-        if (k.presente) f << k;
+      const int quantas = s.Cenario().Comportamento(x.script->sistemaID).falhas;
+      for (const auto& k : x.script->falhas) {
+        if (quantas >= 0 ? f.size() < quantas && !x.apagadas.contains(QString("%1:%2").arg(x.script->sistemaID).arg(k.codHexa))
+                         : k.presente)
+          f << k;
+      }
       const QString layout = s.Cenario().dispositivo.layoutFalhas;
       const QByteArray m = x.modelo;
       if (layout == "16" || layout == "17") {
@@ -450,13 +454,28 @@ void Sim::RegistraDiagnostico() {
         tem |= it.key().left(5).toInt() == sistema && sistema > 0;
       const QList<int>& so = s.Cenario().dispositivo.zintraSistemas;
       tem &= so.isEmpty() || so.contains(sistema);
-      s.Envia(0x66, B({0, s.Cenario().dispositivo.zintra && tem ? 1 : 0}));
+      const bool oferece = s.Cenario().dispositivo.zintra && tem;
+      x.zintraSistema = oferece ? sistema : 0;
+      s.Envia(0x66, B({0, oferece ? 1 : 0}));
       return;
     }
     if (tipo == 1) {
-      const int total = x.script ? int(std::min<qsizetype>(x.script->falhas.size(), 5)) : 0;
+      // The statistics are of the system asked about, whose script the program
+      // loads only afterwards: they come from its file when it is not loaded yet.
+      std::optional<TSimScript> doArquivo;
+      const TSimScript* script =
+          x.script && (x.zintraSistema == 0 || x.script->sistemaID == x.zintraSistema) ? &*x.script : nullptr;
+      if (!script && x.zintraSistema > 0) {
+        const QString raiz = QString("%1.").arg(x.zintraSistema, 5, 10, QChar('0'));
+        for (auto it = x.arquivos.cbegin(); it != x.arquivos.cend() && !doArquivo; ++it) {
+          QString erro;
+          if (it.key().startsWith(raiz, Qt::CaseInsensitive)) doArquivo = LeScript(it.value(), erro);
+        }
+        if (doArquivo) script = &*doArquivo;
+      }
+      const int total = script ? int(std::min<qsizetype>(script->falhas.size(), 5)) : 0;
       for (int i = 0; i < total; ++i) {
-        const auto& f = x.script->falhas[i];
+        const auto& f = script->falhas[i];
         const QByteArray t = (f.falhaPC + ": presente em " + QString::number(30 - 5 * i) + "% dos diagnosticos").toLatin1();
         s.Envia(0x66, B({1, 0, total, i + 1}) + SingleBE(float(30 - 5 * i)) + t + '\0');
         for (int k = 1; k <= 2; ++k) {

@@ -91,6 +91,8 @@ struct TSimDispositivo {
   qint64 inicioMotor = 0;    // when communication with the control unit started
   bool aguardaBotao = false; // an adjustment waits for the user's button (0x50)
 
+  int zintraSistema = 0;  // the system Zintra was last asked about (its statistics follow)
+
   QMap<int, int> cargasFalhadas;  // failed script loads per system (scenario "falhasCarga")
   bool aguardaRespostaMsg = false;  // a user message waits for its button before activating
 

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # The real program in a real X server: `tovra --demo` under Xvfb, driven through
 # its accessibility tree (AT-SPI) and real mouse clicks (xdotool), as a person
-# or a screen reader would. J1 up to the fault rows, then the exit icon; afterwards
-# no stand-in process may be left.
+# or a screen reader would. J1 up to the fault rows, J7 (the whole-vehicle search)
+# to its end, then the exit icon; afterwards no stand-in process may be left.
 #
 #   janela_real.py BUILD_DIR [SHOTS_DIR]
 #
@@ -231,6 +231,20 @@ try:
         fail("no reminder of the device after the diagnosis")
     click("OK", timeout=30)
     shot("j1_fim")
+    # J7: the whole-vehicle search of GOL G6 1.6 MSI, to its end.
+    click("Início", timeout=30)
+    for label in ("Veículos leves", "VOLKSWAGEN", "GOL", "GOL G6 1.6 MSI", "Busca automática"):
+        click(label)
+    if find(lambda t: t == "Fim da busca automática", timeout=300) is None:
+        shot("j7_sem_fim")
+        fail("the automatic search did not end; on screen: " +
+             " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
+    rows = sorted({text_of(x) for x in nodes() if text_of(x).startswith("Comunicação estabelecida")})
+    shot("j7_fim")
+    print("search rows: " + " / ".join(rows))
+    if not rows:
+        fail("the search ended without a unit that answered")
+    click("Voltar", timeout=30)
     click("Sair do programa", timeout=30)
     confirma = find(lambda t: t in ("Sim", "OK"), timeout=10)
     if confirma is not None:
@@ -247,6 +261,6 @@ try:
     if left:
         fail("stand-ins left running: " + " ".join(left))
     print("stand-ins started: " + ", ".join(stand_ins))
-    print("1 passed, 0 failed")
+    print("2 passed, 0 failed")
 finally:
     cleanup()

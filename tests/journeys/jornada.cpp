@@ -47,7 +47,8 @@ bool Jornada::AbrePrograma(int largura, int altura) {
     return false;
   }
   // A first start offers the catalogue update of the demo release: not now.
-  if (Espera(QString::fromUtf8("Existe uma atualização do catálogo. Deseja atualizar agora?"), 15000))
+  if (!FDeixaPerguntaAtualizacao &&
+      Espera(QString::fromUtf8("Existe uma atualização do catálogo. Deseja atualizar agora?"), 15000))
     Clica("Cancelar");
   return true;
 }

@@ -34,6 +34,10 @@ class Jornada : public DocumentsFixture {
   void SetUp() override;
   void TearDown() override;
 
+  // What the start does with the catalogue update a first start offers: declined
+  // (the journeys' usual start), or left on screen for the journey to answer.
+  bool FDeixaPerguntaAtualizacao = false;
+
   // Builds and starts the program (a journey that restarts it calls it again
   // after Encerra); false when the start page did not come.
   bool AbrePrograma(int largura = 1280, int altura = 800);

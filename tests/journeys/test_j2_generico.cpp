@@ -43,3 +43,31 @@ TEST_F(J2, GenericDiagnosisReadsGenericCodesAndLiveValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mechanic who closes the generic diagnosis and at once starts it again: the
+// closing diagnosis's release of its session must not pull it from the new one.
+TEST_F(J2, ClosedAndStartedAgainAtOnceTheNewDiagnosisKeepsItsSession) {
+  ASSERT_TRUE(Clica(QString::fromUtf8("Diagnóstico genérico"))) << Tela();
+  ASSERT_TRUE(Espera(QString::fromUtf8("Comunicação ativa"), 120000)) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return !Visivel(QString::fromUtf8("Comunicação ativa")); })) << Tela();
+  ASSERT_TRUE(Clica(QString::fromUtf8("Fechar o diagnóstico"))) << Tela();
+  ASSERT_TRUE(Espera(QString::fromUtf8("Deseja encerrar o diagnóstico?"))) << Tela();
+  ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(Espera(QString::fromUtf8("Não esqueça o equipamento conectado ao veículo"), 20000)) << Tela();
+  ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(Clica(QString::fromUtf8("Diagnóstico genérico"))) << Tela();
+  ASSERT_TRUE(EsperaQue(
+      [&] {
+        if (Visivel(QString::fromUtf8("Não esqueça o equipamento conectado ao veículo"))) Clica("OK");
+        return Visivel(QString::fromUtf8("Comunicação ativa")) ||
+               Visivel(QString::fromUtf8("Não foi possível acessar conexão.")) ||
+               Visivel(QString::fromUtf8("Perda de comunicação com o veículo"));
+      },
+      120000))
+      << Tela();
+  EXPECT_TRUE(Visivel(QString::fromUtf8("Comunicação ativa"))) << Tela();
+}
+
+}  // namespace

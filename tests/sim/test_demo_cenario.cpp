@@ -3,6 +3,7 @@
 // records, and the store that keeps the device's files between runs.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -226,6 +227,38 @@ TEST(CenarioDemo, ActuatorsEndAndAdjustmentsAskWithTheScenariosMessages) {
   agora += 20;
   s.Tick();
   EXPECT_EQ(Enviados(s), (QStringList{"55 56", "53 00 07 00 06 00 03", "45"}));
+}
+
+// Zintra's fault statistics come right after the program asks whether the system
+// has Zintra, before it loads the system's script: they are that system's faults,
+// read from its file, whatever script the device held before.
+TEST(CenarioDemo, ZintraStatisticsAreOfTheSystemAskedAboutBeforeItsScriptIsLoaded) {
+  QString erro;
+  auto c = LeCenario(R"({"dispositivo": {"zintra": true, "zintraSistemas": [102]}})", erro);
+  ASSERT_TRUE(c) << erro.toStdString();
+  TClassSimVexlin s(*c);
+  s.Dispositivo().GravaArquivo("00102.flx", R"({"formato": "tovra-flx-json", "sistemaID": 102, "falhas": [
+      {"grupoID": 102, "codHexa": "105", "falhaPC": "P0105", "presente": true},
+      {"grupoID": 102, "codHexa": "120", "falhaPC": "P0120"}]})");
+  TSimScript anterior;  // the system diagnosed before
+  anterior.sistemaID = 301;
+  anterior.falhas << TSimFalhaScript{301, 0, "4561", "C0561", true, 0};
+  s.Dispositivo().script = anterior;
+  s.AoConectar();
+  Enviados(s);
+  // Zintra for model 2, system 102, then its statistics.
+  s.Recebe(FrameSim(0x66, QByteArray::fromHex("00") + W(2) + W(102)));
+  EXPECT_EQ(Enviados(s), QStringList{"66 00 01"});
+  s.Recebe(FrameSim(0x66, QByteArray::fromHex("01")));
+  const QStringList r = Enviados(s);
+  ASSERT_FALSE(r.isEmpty());
+  EXPECT_EQ(r.last(), "66 01 FF");
+  const QStringList falhas = r.filter(QRegularExpression("^66 01 00 "));
+  ASSERT_EQ(falhas.size(), 2) << r.join(" / ").toStdString();
+  EXPECT_TRUE(falhas[0].startsWith("66 01 00 02 01")) << falhas[0].toStdString();
+  EXPECT_TRUE(falhas[0].contains(TextoToHexa("P0105"))) << falhas[0].toStdString();
+  EXPECT_TRUE(falhas[1].contains(TextoToHexa("P0120"))) << falhas[1].toStdString();
+  EXPECT_FALSE(r.join(' ').contains(TextoToHexa("C0561")));
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include "screens/frminicial.h"
 #include "screens/frmviewprogress.h"
 #include "screens/navegador.h"
-#include "screens/tour.h"
 
 namespace tovra::test {
 
@@ -124,7 +123,7 @@ void TelasFixture::Tecla(QWidget* w, int tecla) {
 }
 
 QStringList TelasFixture::TextosVisiveis(QWidget* w) {
-  // The tour's reading of a window serves the tests too.
+  // What a person reads on the window.
   QStringList r;
   std::function<void(QWidget*)> coleta = [&](QWidget* x) {
     if (!x->isVisible()) return;

@@ -1,0 +1,297 @@
+#include "device/elm327/obd.h"
+
+#include <QMap>
+#include <array>
+#include <algorithm>
+#include <cmath>
+
+namespace tovra::obd {
+
+namespace {
+// The usual letters of the formulas: A is the first data byte.
+inline double A(const quint8* d) { return d[0]; }
+inline double B(const quint8* d) { return d[1]; }
+inline double C(const quint8* d) { return d[2]; }
+inline double D(const quint8* d) { return d[3]; }
+inline double AB(const quint8* d) { return 256.0 * d[0] + d[1]; }
+inline double CD(const quint8* d) { return 256.0 * d[2] + d[3]; }
+
+double Percentual(const quint8* d) { return A(d) * 100.0 / 255.0; }
+double PercentualB(const quint8* d) { return B(d) * 100.0 / 255.0; }
+double Temperatura(const quint8* d) { return A(d) - 40; }
+double Ajuste(const quint8* d) { return A(d) * 100.0 / 128.0 - 100; }
+double AjusteB(const quint8* d) { return B(d) * 100.0 / 128.0 - 100; }
+double Bruto(const quint8* d) { return A(d); }
+double Palavra(const quint8* d) { return AB(d); }
+double TensaoSonda(const quint8* d) { return A(d) / 200.0; }
+double AjusteSonda(const quint8* d) { return B(d) == 0xFF ? 0 : AjusteB(d); }
+double Lambda(const quint8* d) { return AB(d) * 2.0 / 65536.0; }
+double TensaoLambda(const quint8* d) { return CD(d) * 8.0 / 65536.0; }
+double CorrenteLambda(const quint8* d) { return CD(d) / 256.0 - 128; }
+double TempCatalisador(const quint8* d) { return AB(d) / 10.0 - 40; }
+double Torque(const quint8* d) { return A(d) - 125; }
+
+#define F(expr) [](const quint8* d) -> double { return (expr); }
+
+QList<TPid> MontaTabela() {
+  QList<TPid> t;
+  auto mapa = [&](quint8 p) { t << TPid{p, 4, {}}; };
+  auto sonda = [&](quint8 p, const char* v, const char* a) {
+    t << TPid{p, 2, {{v, "V", &TensaoSonda}, {a, "%", &AjusteSonda}}};
+  };
+  mapa(0x00);
+  t << TPid{0x01, 4, {{"Códigos armazenados", "", F(d[0] & 0x7F)}, {"Lâmpada de falha (MIL)", "", F(d[0] >> 7)}}};
+  t << TPid{0x02, 2, {{"Código que gravou o congelamento", "", &Palavra}}};
+  t << TPid{0x03, 2, {{"Estado do sistema de combustível 1", "", &Bruto}, {"Estado do sistema de combustível 2", "", &B}}};
+  t << TPid{0x04, 1, {{"Carga calculada do motor", "%", &Percentual}}};
+  t << TPid{0x05, 1, {{"Temperatura do líquido de arrefecimento", "°C", &Temperatura}}};
+  t << TPid{0x06, 1, {{"Ajuste de combustível curto prazo banco 1", "%", &Ajuste}}};
+  t << TPid{0x07, 1, {{"Ajuste de combustível longo prazo banco 1", "%", &Ajuste}}};
+  t << TPid{0x08, 1, {{"Ajuste de combustível curto prazo banco 2", "%", &Ajuste}}};
+  t << TPid{0x09, 1, {{"Ajuste de combustível longo prazo banco 2", "%", &Ajuste}}};
+  t << TPid{0x0A, 1, {{"Pressão do combustível", "kPa", F(3 * A(d))}}};
+  t << TPid{0x0B, 1, {{"Pressão absoluta do coletor", "kPa", &Bruto}}};
+  t << TPid{0x0C, 2, {{"Rotação do motor", "rpm", F(AB(d) / 4.0)}}};
+  t << TPid{0x0D, 1, {{"Velocidade do veículo", "km/h", &Bruto}}};
+  t << TPid{0x0E, 1, {{"Avanço de ignição", "°", F(A(d) / 2.0 - 64)}}};
+  t << TPid{0x0F, 1, {{"Temperatura do ar admitido", "°C", &Temperatura}}};
+  t << TPid{0x10, 2, {{"Fluxo de ar (MAF)", "g/s", F(AB(d) / 100.0)}}};
+  t << TPid{0x11, 1, {{"Posição da borboleta", "%", &Percentual}}};
+  t << TPid{0x12, 1, {{"Estado do ar secundário", "", &Bruto}}};
+  t << TPid{0x13, 1, {{"Sondas lambda presentes", "", &Bruto}}};
+  sonda(0x14, "Sonda B1S1 tensão", "Sonda B1S1 ajuste");
+  sonda(0x15, "Sonda B1S2 tensão", "Sonda B1S2 ajuste");
+  sonda(0x16, "Sonda B1S3 tensão", "Sonda B1S3 ajuste");
+  sonda(0x17, "Sonda B1S4 tensão", "Sonda B1S4 ajuste");
+  sonda(0x18, "Sonda B2S1 tensão", "Sonda B2S1 ajuste");
+  sonda(0x19, "Sonda B2S2 tensão", "Sonda B2S2 ajuste");
+  sonda(0x1A, "Sonda B2S3 tensão", "Sonda B2S3 ajuste");
+  sonda(0x1B, "Sonda B2S4 tensão", "Sonda B2S4 ajuste");
+  t << TPid{0x1C, 1, {{"Norma OBD do veículo", "", &Bruto}}};
+  t << TPid{0x1D, 1, {{"Sondas lambda presentes (4 bancos)", "", &Bruto}}};
+  t << TPid{0x1E, 1, {{"Tomada de força ativa", "", F(d[0] & 1)}}};
+  t << TPid{0x1F, 2, {{"Tempo desde a partida", "s", &Palavra}}};
+  mapa(0x20);
+  t << TPid{0x21, 2, {{"Distância com a MIL acesa", "km", &Palavra}}};
+  t << TPid{0x22, 2, {{"Pressão do tubo de combustível (relativa)", "kPa", F(AB(d) * 0.079)}}};
+  t << TPid{0x23, 2, {{"Pressão do tubo de combustível", "kPa", F(AB(d) * 10)}}};
+  for (quint8 p = 0x24; p <= 0x2B; ++p) t << TPid{p, 4, {{"Sonda banda larga lambda", "", &Lambda}, {"Sonda banda larga tensão", "V", &TensaoLambda}}};
+  t << TPid{0x2C, 1, {{"EGR comandada", "%", &Percentual}}};
+  t << TPid{0x2D, 1, {{"Erro da EGR", "%", &Ajuste}}};
+  t << TPid{0x2E, 1, {{"Purga do canister comandada", "%", &Percentual}}};
+  t << TPid{0x2F, 1, {{"Nível de combustível", "%", &Percentual}}};
+  t << TPid{0x30, 1, {{"Aquecimentos desde o apagamento", "", &Bruto}}};
+  t << TPid{0x31, 2, {{"Distância desde o apagamento", "km", &Palavra}}};
+  t << TPid{0x32, 2, {{"Pressão de vapor do sistema evaporativo", "Pa", F(qint16(quint16(AB(d))) / 4.0)}}};
+  t << TPid{0x33, 1, {{"Pressão barométrica", "kPa", &Bruto}}};
+  for (quint8 p = 0x34; p <= 0x3B; ++p) t << TPid{p, 4, {{"Sonda banda larga lambda", "", &Lambda}, {"Sonda banda larga corrente", "mA", &CorrenteLambda}}};
+  t << TPid{0x3C, 2, {{"Temperatura do catalisador B1S1", "°C", &TempCatalisador}}};
+  t << TPid{0x3D, 2, {{"Temperatura do catalisador B2S1", "°C", &TempCatalisador}}};
+  t << TPid{0x3E, 2, {{"Temperatura do catalisador B1S2", "°C", &TempCatalisador}}};
+  t << TPid{0x3F, 2, {{"Temperatura do catalisador B2S2", "°C", &TempCatalisador}}};
+  mapa(0x40);
+  t << TPid{0x41, 4, {{"Monitores neste ciclo", "", &Palavra}}};
+  t << TPid{0x42, 2, {{"Tensão do módulo de controle", "V", F(AB(d) / 1000.0)}}};
+  t << TPid{0x43, 2, {{"Carga absoluta", "%", F(AB(d) * 100.0 / 255.0)}}};
+  t << TPid{0x44, 2, {{"Razão de equivalência comandada", "", &Lambda}}};
+  t << TPid{0x45, 1, {{"Posição relativa da borboleta", "%", &Percentual}}};
+  t << TPid{0x46, 1, {{"Temperatura ambiente", "°C", &Temperatura}}};
+  t << TPid{0x47, 1, {{"Posição absoluta da borboleta B", "%", &Percentual}}};
+  t << TPid{0x48, 1, {{"Posição absoluta da borboleta C", "%", &Percentual}}};
+  t << TPid{0x49, 1, {{"Posição do pedal D", "%", &Percentual}}};
+  t << TPid{0x4A, 1, {{"Posição do pedal E", "%", &Percentual}}};
+  t << TPid{0x4B, 1, {{"Posição do pedal F", "%", &Percentual}}};
+  t << TPid{0x4C, 1, {{"Atuador da borboleta comandado", "%", &Percentual}}};
+  t << TPid{0x4D, 2, {{"Tempo com a MIL acesa", "min", &Palavra}}};
+  t << TPid{0x4E, 2, {{"Tempo desde o apagamento", "min", &Palavra}}};
+  t << TPid{0x4F, 4, {{"Máximo da razão de equivalência", "", &Bruto}, {"Máximo da tensão da sonda", "V", &B},
+                      {"Máximo da corrente da sonda", "mA", &C}, {"Máximo da pressão do coletor", "kPa", F(D(d) * 10)}}};
+  t << TPid{0x50, 4, {{"Máximo do fluxo de ar", "g/s", F(A(d) * 10)}}};
+  t << TPid{0x51, 1, {{"Tipo de combustível", "", &Bruto}}};
+  t << TPid{0x52, 1, {{"Percentual de etanol", "%", &Percentual}}};
+  t << TPid{0x53, 2, {{"Pressão absoluta do sistema evaporativo", "kPa", F(AB(d) / 200.0)}}};
+  t << TPid{0x54, 2, {{"Pressão do sistema evaporativo", "Pa", F(qint16(quint16(AB(d))))}}};
+  t << TPid{0x55, 2, {{"Ajuste curto sonda secundária banco 1", "%", &Ajuste}, {"Ajuste curto sonda secundária banco 3", "%", &AjusteB}}};
+  t << TPid{0x56, 2, {{"Ajuste longo sonda secundária banco 1", "%", &Ajuste}, {"Ajuste longo sonda secundária banco 3", "%", &AjusteB}}};
+  t << TPid{0x57, 2, {{"Ajuste curto sonda secundária banco 2", "%", &Ajuste}, {"Ajuste curto sonda secundária banco 4", "%", &AjusteB}}};
+  t << TPid{0x58, 2, {{"Ajuste longo sonda secundária banco 2", "%", &Ajuste}, {"Ajuste longo sonda secundária banco 4", "%", &AjusteB}}};
+  t << TPid{0x59, 2, {{"Pressão absoluta do tubo de combustível", "kPa", F(AB(d) * 10)}}};
+  t << TPid{0x5A, 1, {{"Posição relativa do pedal", "%", &Percentual}}};
+  t << TPid{0x5B, 1, {{"Carga restante da bateria híbrida", "%", &Percentual}}};
+  t << TPid{0x5C, 1, {{"Temperatura do óleo do motor", "°C", &Temperatura}}};
+  t << TPid{0x5D, 2, {{"Ponto de injeção", "°", F(AB(d) / 128.0 - 210)}}};
+  t << TPid{0x5E, 2, {{"Consumo de combustível", "L/h", F(AB(d) / 20.0)}}};
+  t << TPid{0x5F, 1, {{"Norma de emissões", "", &Bruto}}};
+  mapa(0x60);
+  t << TPid{0x61, 1, {{"Torque pedido pelo motorista", "%", &Torque}}};
+  t << TPid{0x62, 1, {{"Torque real do motor", "%", &Torque}}};
+  t << TPid{0x63, 2, {{"Torque de referência do motor", "Nm", &Palavra}}};
+  t << TPid{0x64, 5, {{"Torque em marcha lenta", "%", &Torque}, {"Torque no ponto 1", "%", F(B(d) - 125)},
+                      {"Torque no ponto 2", "%", F(C(d) - 125)}, {"Torque no ponto 3", "%", F(D(d) - 125)},
+                      {"Torque no ponto 4", "%", F(d[4] - 125.0)}}};
+  mapa(0x80);
+  t << TPid{0xA6, 4, {{"Hodômetro", "km", F((double(quint32(d[0]) << 24 | quint32(d[1]) << 16 | quint32(d[2]) << 8 | d[3])) / 10.0)}}};
+  mapa(0xA0);
+  mapa(0xC0);
+  std::sort(t.begin(), t.end(), [](const TPid& a, const TPid& b) { return a.pid < b.pid; });
+  return t;
+}
+#undef F
+}  // namespace
+
+const QList<TPid>& TabelaPids() {
+  static const QList<TPid> t = MontaTabela();
+  return t;
+}
+
+const TPid* Pid(quint8 pid) {
+  static const auto indice = [] {
+    std::array<const TPid*, 256> r{};
+    for (const TPid& p : TabelaPids()) r[p.pid] = &p;
+    return r;
+  }();
+  return indice[pid];
+}
+
+QList<TValor> Decodifica(quint8 pid, const QByteArray& dados) {
+  QList<TValor> r;
+  const TPid* p = Pid(pid);
+  if (!p || dados.size() < p->bytes) return r;
+  const auto* d = reinterpret_cast<const quint8*>(dados.constData());
+  for (const TCampoPid& c : p->campos)
+    r << TValor{pid, QString::fromUtf8(c.nome), QString::fromUtf8(c.unidade), c.formula(d)};
+  return r;
+}
+
+QString FormataValor(double v) {
+  if (std::fabs(v - std::round(v)) < 1e-9) return QString::number(qint64(std::llround(v)));
+  QString s = QString::number(v, 'f', 3);
+  while (s.endsWith('0')) s.chop(1);
+  if (s.endsWith('.')) s.chop(1);
+  return s;
+}
+
+QList<quint8> PidsDoMapa(quint8 base, const QByteArray& quatroBytes) {
+  QList<quint8> r;
+  if (quatroBytes.size() < 4) return r;
+  for (int i = 0; i < 32; ++i)
+    if (quint8(quatroBytes[i / 8]) & (0x80 >> (i % 8))) r << quint8(base + i + 1);
+  return r;
+}
+
+QList<TDadoPid> SeparaPids(const QByteArray& mensagem, quint8 modo) {
+  QList<TDadoPid> r;
+  if (mensagem.isEmpty() || quint8(mensagem[0]) != quint8(0x40 + modo)) return r;
+  const int extra = modo == 0x02 ? 1 : 0;  // the freeze frame's number
+  qsizetype i = 1;
+  while (i < mensagem.size()) {
+    const quint8 pid = quint8(mensagem[i]);
+    int n = 0;
+    if (const TPid* p = Pid(pid)) n = p->bytes;
+    else if (modo == 0x02 && pid == 0x02) n = 2;
+    else break;
+    if (i + 1 + extra + n > mensagem.size()) break;
+    r << TDadoPid{pid, mensagem.mid(i + 1 + extra, n)};
+    i += 1 + extra + n;
+  }
+  return r;
+}
+
+QString TextoCodigo(quint8 a, quint8 b) {
+  static const char kLetra[] = {'P', 'C', 'B', 'U'};
+  return QString("%1%2%3%4")
+      .arg(QChar(kLetra[a >> 6]))
+      .arg((a >> 4) & 0x03)
+      .arg(a & 0x0F, 1, 16)
+      .arg(b, 2, 16, QChar('0'))
+      .toUpper();
+}
+
+QStringList Codigos(const QList<QByteArray>& mensagens, quint8 modo, bool can) {
+  QStringList r;
+  const quint8 resposta = quint8(0x40 + modo);
+  for (const QByteArray& m : mensagens) {
+    if (m.isEmpty() || quint8(m[0]) != resposta) continue;
+    qsizetype i = 1;
+    qsizetype fim = m.size();
+    if (can) {
+      if (m.size() < 2) continue;
+      fim = std::min<qsizetype>(m.size(), 2 + 2 * qsizetype(quint8(m[1])));
+      i = 2;
+    }
+    for (; i + 1 < fim; i += 2) {
+      const quint8 a = quint8(m[i]), b = quint8(m[i + 1]);
+      if (a == 0 && b == 0) continue;  // padding
+      r << TextoCodigo(a, b);
+    }
+  }
+  return r;
+}
+
+std::optional<TProntidao> Prontidao(const QByteArray& q) {
+  if (q.size() < 4) return std::nullopt;
+  const quint8 a = quint8(q[0]), b = quint8(q[1]), c = quint8(q[2]), d = quint8(q[3]);
+  TProntidao p;
+  p.mil = a & 0x80;
+  p.qtdCodigos = a & 0x7F;
+  p.ignicaoCompressao = b & 0x08;
+  // continuous monitors: bits 0 to 2 supported, bits 4 to 6 not complete
+  const char* continuos[] = {"Falha de combustão", "Sistema de combustível", "Componentes"};
+  for (int i = 0; i < 3; ++i)
+    p.monitores << TMonitor{QString::fromUtf8(continuos[i]), bool(b & (1 << i)), !(b & (1 << (i + 4)))};
+  static const char* const kFaisca[8] = {"Catalisador", "Catalisador aquecido", "Sistema evaporativo", "Ar secundário",
+                                         "Refrigerante do ar-condicionado", "Sonda lambda", "Aquecedor da sonda lambda",
+                                         "EGR"};
+  static const char* const kCompressao[8] = {"Catalisador NMHC", "NOx/SCR", nullptr, "Pressão do turbo", nullptr,
+                                             "Sensor de gases de escape", "Filtro de partículas", "EGR/VVT"};
+  const char* const* nomes = p.ignicaoCompressao ? kCompressao : kFaisca;
+  for (int i = 0; i < 8; ++i) {
+    if (!nomes[i]) continue;
+    p.monitores << TMonitor{QString::fromUtf8(nomes[i]), bool(c & (1 << i)), !(d & (1 << i))};
+  }
+  return p;
+}
+
+namespace {
+// The data of one info type: a CAN answer is one message (49 tt n data...); the
+// other protocols send one message per four bytes (49 tt seq b1 b2 b3 b4).
+QByteArray DadosModo09(QList<QByteArray> mensagens) {
+  mensagens.erase(std::remove_if(mensagens.begin(), mensagens.end(),
+                                 [](const QByteArray& m) { return m.size() < 3 || quint8(m[0]) != 0x49; }),
+                  mensagens.end());
+  if (mensagens.isEmpty()) return {};
+  if (mensagens.size() > 1)
+    std::stable_sort(mensagens.begin(), mensagens.end(),
+                     [](const QByteArray& a, const QByteArray& b) { return quint8(a[2]) < quint8(b[2]); });
+  QByteArray r;
+  for (const QByteArray& m : mensagens) r += m.mid(3);
+  return r;
+}
+
+QString Ascii(const QByteArray& b) {
+  QString s;
+  for (char c : b)
+    if (c >= 0x20 && c <= 0x7E) s += QChar(c);
+  return s.trimmed();
+}
+}  // namespace
+
+QString Vin(const QList<QByteArray>& mensagens) {
+  QByteArray d = DadosModo09(mensagens);
+  while (!d.isEmpty() && d[0] == 0) d.remove(0, 1);  // the legacy answer's padding in front
+  return Ascii(d);
+}
+
+QStringList Calibracoes(const QList<QByteArray>& mensagens) {
+  const QByteArray d = DadosModo09(mensagens);
+  QStringList r;
+  for (qsizetype i = 0; i + 16 <= d.size(); i += 16) {
+    const QString s = Ascii(d.mid(i, 16));
+    if (!s.isEmpty()) r << s;
+  }
+  return r;
+}
+
+QString NomeEcu(const QList<QByteArray>& mensagens) { return Ascii(DadosModo09(mensagens).left(20)); }
+
+}  // namespace tovra::obd
