@@ -140,9 +140,7 @@ int main(int argc, char** argv) {
   p.addOption({"exit-when-ready", "Ends once the start page is shown and prints how long it took."});
   p.addOption({"tour", "Walks the demo offscreen from the start page, photographing each state into DIR.", "DIR"});
   if (!p.parse(app.arguments())) {
-    std::fprintf(stderr, "tovra: %s
-Try 'tovra --help'.
-", qPrintable(p.errorText()));
+    std::fprintf(stderr, "tovra: %s\nTry 'tovra --help'.\n", qPrintable(p.errorText()));
     return 2;
   }
   // The Brevanta password goes to the desktop keyring (the tour, offscreen, keeps
