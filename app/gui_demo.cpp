@@ -123,6 +123,13 @@ bool TDemo::Inicia(bool processoDispositivo) {
   // The device on a pseudo-terminal.
   FPorta = FDocs + "/vexlin0";
   if (processoDispositivo && !IniciaSimulador(simulador)) return false;
+  // The simulator's pseudo-terminal is no port the system announces: the program
+  // offers it among the serial ports (the settings page, the automatic search).
+  if (processoDispositivo) {
+    QStringList extras = QString::fromUtf8(qgetenv("TOVRA_PORTAS")).split(':', Qt::SkipEmptyParts);
+    if (!extras.contains(FPorta)) extras << FPorta;
+    qputenv("TOVRA_PORTAS", extras.join(':').toUtf8());
+  }
 
   // A workshop that installed the program has its catalogue: the demo's is copied
   // in on the first run, and the start-up update brings it up to date.

@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 #include "app/gui_demo.h"
 #include "app/gui_sinais.h"
@@ -50,13 +52,78 @@ class TAplicacao : public QApplication {
 };
 }  // namespace
 
+namespace {
+const char* const kAjuda =
+    "Usage: tovra [options]\n"
+    "Tovra - diagnóstico automotivo: the workshop program for the Vexlin scan tool.\n"
+    "\n"
+    "Options:\n"
+    "  --demo             Runs against the stand-in server and the device simulator\n"
+    "                     (package tovra-demo).\n"
+    "  --exit-when-ready  Ends once the start page is shown and prints how long it took.\n"
+    "  --tour DIR         Walks the demo offscreen from the start page, photographing each state\n"
+    "                     into DIR.\n"
+    "  -h, --help         Shows this help.\n"
+    "  -v, --version      Shows the version.\n"
+    "\n"
+    "Environment: TOVRA_DOCUMENTS replaces the documents folder; TOVRA_URL_BASE points\n"
+    "every service at one server; TOVRA_PORTAS adds serial ports (paths separated by ':').\n"
+    "The device link and the service addresses are set in Configurações (side menu).\n";
+
+// Qt's own options the application object takes out of the command line.
+bool OpcaoDoQt(const QByteArray& a) {
+  static const char* const nomes[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "style",
+                                      "stylesheet", "session", "widgetcount", "reverse", "display", "geometry",
+                                      "qwindowgeometry", "qwindowtitle", "qwindowicon", "name", "title",
+                                      "qmljsdebugger", "nograb", "dograb", "sync"};
+  QByteArray n = a;
+  while (n.startsWith('-')) n.remove(0, 1);
+  if (const int igual = n.indexOf('='); igual >= 0) n.truncate(igual);
+  for (const char* q : nomes)
+    if (n == q) return true;
+  return false;
+}
+
+bool QtComValor(const QByteArray& a) {
+  return !a.contains('=') && OpcaoDoQt(a) && !a.endsWith("reverse") && !a.endsWith("widgetcount") &&
+         !a.endsWith("nograb") && !a.endsWith("dograb") && !a.endsWith("sync");
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   QElapsedTimer relogioProcesso;
   relogioProcesso.start();
   MarcaFaseInicio("processo");
+  // The options are read before any window system is touched: --help, --version and
+  // a mistyped option answer on a machine without a display too.
   bool tour = false;
-  for (int i = 1; i < argc; ++i)
-    if (QByteArray(argv[i]) == "--tour") tour = true;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray a(argv[i]);
+    if (a == "--help" || a == "-h" || a == "-?") {
+      std::fputs(kAjuda, stdout);
+      return 0;
+    }
+    if (a == "--version" || a == "-v") {
+      std::printf("tovra %s\n", TOVRA_VERSION_TEXT);
+      return 0;
+    }
+    if (a == "--demo" || a == "--exit-when-ready") continue;
+    if (a == "--tour" || a.startsWith("--tour=")) {
+      tour = true;
+      if (a == "--tour" && ++i >= argc) {
+        std::fprintf(stderr, "tovra: --tour needs a folder (tovra --tour DIR)\nTry 'tovra --help'.\n");
+        return 2;
+      }
+      continue;
+    }
+    if (OpcaoDoQt(a)) {
+      if (QtComValor(a)) ++i;
+      continue;
+    }
+    std::fprintf(stderr, "tovra: %s '%s'\nTry 'tovra --help'.\n", a.startsWith('-') ? "unknown option" : "unexpected argument",
+                 a.constData());
+    return 2;
+  }
   if (tour && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   TAplicacao app(argc, argv);
@@ -69,12 +136,13 @@ int main(int argc, char** argv) {
 
   QCommandLineParser p;
   p.setApplicationDescription("Tovra - diagnóstico automotivo");
-  p.addHelpOption();
-  p.addVersionOption();
   p.addOption({"demo", "Runs against the stand-in server and the device simulator."});
   p.addOption({"exit-when-ready", "Ends once the start page is shown and prints how long it took."});
   p.addOption({"tour", "Walks the demo offscreen from the start page, photographing each state into DIR.", "DIR"});
-  p.process(app);
+  if (!p.parse(app.arguments())) {
+    std::fprintf(stderr, "tovra: %s\nTry 'tovra --help'.\n", qPrintable(p.errorText()));
+    return 2;
+  }
   // The Brevanta password goes to the desktop keyring (the tour, offscreen, keeps
   // it in its own settings file).
   if (!p.isSet("tour")) DefineChaveiro(CriaChaveiroDesktop());
@@ -104,6 +172,11 @@ int main(int argc, char** argv) {
     TPrograma programa(opcoes);
     if (!programa.Monta()) {
       std::fprintf(stderr, "tovra: %s\n", qPrintable(programa.Erro()));
+      // Started from the desktop menu ("Demonstração") nobody reads the standard
+      // error: the same words in a box.
+      const QString plataforma = QGuiApplication::platformName();
+      if (!::isatty(STDERR_FILENO) && !sair && plataforma != "offscreen" && plataforma != "minimal")
+        QMessageBox::warning(nullptr, "Tovra", QString::fromUtf8("A demonstração não pôde começar: ") + programa.Erro());
       return 2;
     }
     TerminaComSinais(programa.Inicial());

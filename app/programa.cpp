@@ -5,10 +5,12 @@
 #include "app/gui_demo.h"
 #include "catalogue/dmtovra.h"
 #include "common/assinatura.h"
+#include "common/pastas.h"
 #include "common/tempo.h"
 #include "devserver/oficina_demo.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
+#include "online/servicos_config.h"
 #include "screens/frminicial.h"
 #include "screens/navegador.h"
 #include "sim/demo.h"
@@ -42,6 +44,11 @@ bool TPrograma::Monta() {
   if (FOpcoes.Demo && !FDemo->Inicia(!FOpcoes.DispositivoNoProcesso)) {
     FErro = FDemo->Erro();
     return false;
+  }
+  if (!FOpcoes.Demo) {
+    // The service addresses as this run finds them (settings file, environment).
+    Pastas::Inicializa();
+    TServicos::Recarrega();
   }
   if (FOpcoes.Tempo) DefineTempo(FOpcoes.Tempo);
   // The style keeps the frames and gradients it drew in Qt's pixmap cache, 10 MB by

@@ -1,6 +1,7 @@
 #include "common/dicionario.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 #include "common/debug.h"
@@ -227,8 +228,12 @@ void TDicionario::TraduzTela(IComponenteTraduzivel& tela) {
 
 void TDicionario::CarregaDicionarioTela(const QString& arquivo, IComponenteTraduzivel& tela, const QString& labelErro) {
   try {
-    if (!QFile::exists(Pastas::Base() + nomes::kDicFrmBrevanta)) return;
-    InicializaForm(arquivo);
+    // The downloaded package marks itself by its Brevanta dictionary; without it
+    // the dictionaries shipped with the program serve.
+    const bool baixados = QFile::exists(Pastas::Base() + nomes::kDicFrmBrevanta);
+    const QString instalados = Pastas::DicionariosDoPrograma();
+    if (!baixados && instalados.isEmpty()) return;
+    InicializaForm(baixados ? arquivo : instalados + QFileInfo(arquivo).fileName());
     TraduzTela(tela);
   } catch (const std::exception& e) {
     TDebug::Erro(QString::fromUtf8(e.what()), labelErro);

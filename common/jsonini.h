@@ -27,6 +27,16 @@ inline constexpr const char* kMostrarDicasFalha = "MOSTRAR_DICAS_FALHA";
 inline constexpr const char* kAtualizacao = "ATUALIZACAO";
 inline constexpr const char* kCrcFlx = "CRC_FLX";
 inline constexpr const char* kOkUpdate = "OK_UPDATE";
+// The settings page: the device link the user chose and the service addresses.
+inline constexpr const char* kConfiguracoes = "CONFIGURACOES";
+inline constexpr const char* kLigacao = "LIGACAO";            // "AUTOMATICA", "USB" or "BLUETOOTH"
+inline constexpr const char* kLigacaoPorta = "PORTA";         // the serial port chosen
+inline constexpr const char* kLigacaoBluetooth = "BLUETOOTH"; // the Bluetooth device chosen
+inline constexpr const char* kUrlArquivos = "URL_ARQUIVOS";
+inline constexpr const char* kUrlPortal = "URL_PORTAL";
+inline constexpr const char* kUrlBrevantaCore = "URL_BREVANTA_CORE";
+inline constexpr const char* kUrlBrevantaMetodo = "URL_BREVANTA_METODO";
+inline constexpr const char* kUrlBrevantaSync = "URL_BREVANTA_SYNC";
 }  // namespace conf
 
 struct TClass_Chave {

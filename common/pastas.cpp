@@ -1,6 +1,8 @@
 #include "common/pastas.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tovra {
@@ -59,6 +61,31 @@ QString Pastas::HomologFlx() { Garante(); return E().homologFlx; }
 bool Pastas::ModoTeste() { Garante(); return E().modoTeste; }
 QString Pastas::PastaServidor() { return ModoTeste() ? "homolog/" : "files/"; }
 QString Pastas::ConfLocais() { return Base() + nomes::kConfLocais; }
+
+QString Pastas::DicionariosDoPrograma() {
+  QStringList candidatos;
+  const QString env = QString::fromUtf8(qgetenv("TOVRA_DICIONARIOS")).trimmed();
+  if (!env.isEmpty()) {
+    // Given: only that folder (tests name an empty one for a program shipped without texts).
+    candidatos << env;
+  } else if (QCoreApplication::instance()) {
+    candidatos << QCoreApplication::applicationDirPath() + "/../share/tovra/dicionarios";
+  }
+#ifdef TOVRA_DICIONARIOS_CONSTRUCAO
+  if (env.isEmpty()) candidatos << QStringLiteral(TOVRA_DICIONARIOS_CONSTRUCAO);
+#endif
+  for (const QString& c : candidatos)
+    if (QFileInfo::exists(c + "/" + nomes::kDicMsgs)) return QDir::cleanPath(c) + "/";
+  return QString();
+}
+
+QString Pastas::ArquivoDicionario(const QString& nome) {
+  const QString baixado = Base() + nome;
+  if (QFileInfo::exists(baixado)) return baixado;
+  const QString pasta = DicionariosDoPrograma();
+  if (!pasta.isEmpty() && QFileInfo::exists(pasta + nome)) return pasta + nome;
+  return baixado;
+}
 
 namespace {
 bool TemControle(const QString& s) {

@@ -60,6 +60,14 @@ class Pastas {
   // base + "conf_locais.jsn"
   static QString ConfLocais();
 
+  // The dictionaries shipped with the program: TOVRA_DICIONARIOS when set, else
+  // share/tovra/dicionarios beside the installed program, else the build tree's
+  // copy. Empty when none of them holds the message dictionary.
+  static QString DicionariosDoPrograma();
+  // A dictionary file by name: the downloaded copy in the base folder when there
+  // is one, else the shipped one, else the base folder's name (which does not exist).
+  static QString ArquivoDicionario(const QString& nome);
+
  private:
   static void Garante();
 };

@@ -40,20 +40,82 @@ TTipoFalhaAbertura Classifica(QSerialPort::SerialPortError e) {
   }
 }
 
+}  // namespace
+
 // Opens and closes a port on a port object of its own, leaving the link alone.
-bool AbrePorTeste(const QString& caminho) {
+bool TClass_USB::AbrePorTeste(const QString& caminho) {
   QSerialPort p;
   p.setPortName(caminho);
-  if (!p.open(QIODevice::ReadWrite)) {
-    if (p.error() == QSerialPort::PermissionError)
+  const QSerialPort::SerialPortError e = AbreNoSistema(p);
+  if (e != QSerialPort::NoError) {
+    if (e == QSerialPort::PermissionError) {
       TDebug::Linha(QString::fromUtf8("GetPortList: sem permissão para abrir ") + caminho +
                     QString::fromUtf8(" (o usuário precisa pertencer ao grupo dialout)"));
+      NotaSemPermissao(caminho);
+    }
+    if (p.isOpen()) p.close();
     return false;
   }
   p.close();
   return true;
 }
-}  // namespace
+
+void TClass_USB::NotaSemPermissao(const QString& porta) {
+  if (!FSemPermissao.contains(porta)) FSemPermissao << porta;
+}
+
+QStringList PortasExtras() {
+  QStringList r;
+  for (const QString& p : QString::fromUtf8(qgetenv("TOVRA_PORTAS")).split(':', Qt::SkipEmptyParts))
+    if (!p.trimmed().isEmpty()) r << p.trimmed();
+  return r;
+}
+
+QList<TPortaSerialInfo> PortasSerieDisponiveis() {
+  QList<TPortaSerialInfo> r;
+  QStringList vistos;
+  for (const QSerialPortInfo& i : QSerialPortInfo::availablePorts()) {
+    const QString c = i.systemLocation();
+    const QString sys = "/sys/class/tty/" + QFileInfo(c).fileName() + "/device/";
+    if (!PortaCompativel(c, LinkBase(sys + "driver"), LinkBase(sys + "subsystem")) || vistos.contains(c)) continue;
+    vistos << c;
+    TPortaSerialInfo p;
+    p.Caminho = c;
+    p.Descricao = i.description().isEmpty() ? i.manufacturer() : i.description();
+    p.TemIds = i.hasVendorIdentifier() && i.hasProductIdentifier();
+    p.Fabricante = i.vendorIdentifier();
+    p.Produto = i.productIdentifier();
+    r << p;
+  }
+  for (const QString& rf : QDir("/dev").entryList({"rfcomm*"}, QDir::System)) {
+    const QString c = "/dev/" + rf;
+    if (vistos.contains(c)) continue;
+    vistos << c;
+    r << TPortaSerialInfo{c, QStringLiteral("Bluetooth RFCOMM"), false, 0, 0};
+  }
+  for (const QString& c : PortasExtras()) {
+    if (vistos.contains(c)) continue;
+    vistos << c;
+    const QString alvo = QFileInfo(c).symLinkTarget();
+    r << TPortaSerialInfo{c, alvo.startsWith("/dev/pts/") ? "pseudo-terminal " + alvo : QStringLiteral("porta indicada"),
+                          false, 0, 0};
+  }
+  return r;
+}
+
+QStringList TClass_USB::PortasDoSistema() {
+  QStringList candidatos;
+  for (const QSerialPortInfo& i : QSerialPortInfo::availablePorts()) candidatos << i.systemLocation();
+  for (const QString& r : QDir("/dev").entryList({"rfcomm*"}, QDir::System)) candidatos << "/dev/" + r;
+  return candidatos;
+}
+
+QSerialPort::SerialPortError TClass_USB::AbreNoSistema(QSerialPort& _Porta) {
+  if (_Porta.open(QIODevice::ReadWrite)) return QSerialPort::NoError;
+  // QSerialPort reports an error it could not name as UnknownError; EACCES is
+  // PermissionError, a missing node DeviceNotFoundError.
+  return _Porta.error() == QSerialPort::NoError ? QSerialPort::UnknownError : _Porta.error();
+}
 
 TClass_USB::TClass_USB() = default;
 
@@ -69,13 +131,17 @@ void TClass_USB::Conectar(const QString& _Value) {
   FUltimaFalha = TTipoFalhaAbertura::Nenhuma;
   FHandle = std::make_unique<QSerialPort>();
   FHandle->setPortName(CaminhoDaPorta(_Value));
-  if (!FHandle->open(QIODevice::ReadWrite)) {
-    FUltimaFalha = Classifica(FHandle->error());
-    if (FUltimaFalha == TTipoFalhaAbertura::SemPermissao)
+  if (const QSerialPort::SerialPortError e = AbreNoSistema(*FHandle); e != QSerialPort::NoError) {
+    FUltimaFalha = Classifica(e);
+    if (FUltimaFalha == TTipoFalhaAbertura::SemPermissao) {
       TDebug::Linha(QString::fromUtf8("AbreSerial: sem permissão para abrir ") + _Value +
                     QString::fromUtf8(" (o usuário precisa pertencer ao grupo dialout)"));
-    else
+      NotaSemPermissao(_Value);
+    } else {
       TDebug::Linha("AbreSerial: falha ao abrir " + _Value + ": " + FHandle->errorString());
+    }
+    // Nothing stays half-open.
+    if (FHandle->isOpen()) FHandle->close();
     FHandle.reset();
     return;
   }
@@ -148,9 +214,7 @@ bool TClass_USB::LerFrame(QString& _Erro) {
 
 QStringList TClass_USB::GetPortList() {
   FPortList.clear();
-  QStringList candidatos;
-  for (const QSerialPortInfo& i : QSerialPortInfo::availablePorts()) candidatos << i.systemLocation();
-  for (const QString& r : QDir("/dev").entryList({"rfcomm*"}, QDir::System)) candidatos << "/dev/" + r;
+  QStringList candidatos = PortasDoSistema();
   candidatos.removeDuplicates();
   std::sort(candidatos.begin(), candidatos.end(), [](const QString& a, const QString& b) {
     // ttyUSB2 before ttyUSB10
@@ -160,9 +224,12 @@ QStringList TClass_USB::GetPortList() {
       return ma.captured(2).toInt() < mb.captured(2).toInt();
     return a < b;
   });
+  const QStringList extras = PortasExtras();
+  for (const QString& e : extras)
+    if (!candidatos.contains(e)) candidatos << e;
   for (const QString& c : candidatos) {
     const QString sys = "/sys/class/tty/" + QFileInfo(c).fileName() + "/device/";
-    if (!PortaCompativel(c, LinkBase(sys + "driver"), LinkBase(sys + "subsystem"))) continue;
+    if (!extras.contains(c) && !PortaCompativel(c, LinkBase(sys + "driver"), LinkBase(sys + "subsystem"))) continue;
     if (FConectado && CaminhoDaPorta(FPortaConectada) == c) continue;  // in use by us
     if (AbrePorTeste(c)) FPortList << c;
   }

@@ -32,6 +32,23 @@ QString CaminhoDaPorta(const QString& _Value);
 // a Bluetooth RFCOMM binding. driver and subsystem come from sysfs (may be empty).
 bool PortaCompativel(const QString& caminho, const QString& driver, const QString& subsystem);
 
+// Serial ports beyond the system's own (a device simulator's pseudo-terminals, a
+// port the system does not announce): TOVRA_PORTAS, paths separated by ":".
+// They are offered as given, without the compatibility check.
+QStringList PortasExtras();
+
+// A serial port as the settings page shows it.
+struct TPortaSerialInfo {
+  QString Caminho;      // /dev/ttyUSB0
+  QString Descricao;    // the driver's description, or what the port is
+  bool TemIds = false;  // USB vendor and product ids known
+  quint16 Fabricante = 0;
+  quint16 Produto = 0;
+};
+// The compatible ports the system announces (USB serial, CDC-ACM, RFCOMM) and the
+// extra ones, without opening any.
+QList<TPortaSerialInfo> PortasSerieDisponiveis();
+
 class TClass_USB : public ITransporteVexlin {
  public:
   TClass_USB();
@@ -51,9 +68,21 @@ class TClass_USB : public ITransporteVexlin {
   void DefineVelocidade(qint32 baud) { FBaud = baud; }
   qint32 Velocidade() const { return FBaud; }
   TTipoFalhaAbertura UltimaFalhaAbertura() const { return FUltimaFalha; }
+  QStringList PortasSemPermissao() const override { return FSemPermissao; }
+  void EsquecePortasSemPermissao() override { FSemPermissao.clear(); }
+
+ protected:
+  // The operating system's side, replaced in tests: the device paths that may be
+  // serial ports (before the compatibility filter), and the open itself (answers
+  // NoError when the port is open).
+  virtual QStringList PortasDoSistema();
+  virtual QSerialPort::SerialPortError AbreNoSistema(QSerialPort& _Porta);
 
  private:
+  bool AbrePorTeste(const QString& caminho);
+  void NotaSemPermissao(const QString& porta);
   void FechaPorFalha();
+  QStringList FSemPermissao;
   std::unique_ptr<QSerialPort> FHandle;
   QStringList FPortList;
   bool FConectado = false;

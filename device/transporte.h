@@ -27,6 +27,10 @@ class ITransporteVexlin {
   virtual bool LerFrame(QString& _Erro) = 0;
   // Ports this transport can offer (serial transports only).
   virtual QStringList GetPortList() { return {}; }
+  // Ports that exist but that the system refused to open for lack of permission
+  // (EACCES), since the last EsquecePortasSemPermissao.
+  virtual QStringList PortasSemPermissao() const { return {}; }
+  virtual void EsquecePortasSemPermissao() {}
 
   TOnReturnHexaString Event_BytesEnviados;
   TOnReturnHexaString Event_BytesRecebidos;

@@ -67,6 +67,9 @@ class TClass_Vexlin : public TVidaEventos {
   const QList<TClass_BTVexlin>& BTVexlinList() const { return FConexao->BTVexlinList(); }
   bool DeviceIsOnline(const QString& _DeviceName) { return FConexao->DeviceIsOnline(_DeviceName); }
   QStringList GetUsbPortList() { return FConexao->GetUsbPortList(); }
+  // Serial ports refused for lack of permission since the last EsquecePortasSemPermissao.
+  QStringList PortasSemPermissao() const { return FConexao->Serial().PortasSemPermissao(); }
+  void EsquecePortasSemPermissao() { FConexao->Serial().EsquecePortasSemPermissao(); }
   // The connected handling: state cleared, then Event_Conectado.
   void TrataConectado();
 

@@ -40,6 +40,18 @@ constexpr int kEsperaReconexaoMs = 6000;
 
 const TInfoEquipamento& InfoEquipamento() { return Info(); }
 
+QString TextoSemPermissaoSerial(const QString& _Porta) {
+  return U("Sem permissão para abrir a porta ") + _Porta +
+         U(". O usuário precisa pertencer ao grupo dialout: execute sudo usermod -aG dialout $USER, "
+           "saia da sessão e entre de novo.");
+}
+
+QString TextoBluetoothDesligado() {
+  return U("O Bluetooth deste computador está desligado ou não foi encontrado. Ligue-o nas configurações do "
+           "sistema (ou execute rfkill unblock bluetooth); sem adaptador Bluetooth, ligue o equipamento pelo "
+           "cabo USB.");
+}
+
 bool EquipamentoSuportado(int _Tipo) {
   switch (TType_Equipamento(_Tipo)) {
     case TType_Equipamento::VexlinV3:
@@ -123,10 +135,33 @@ void TClassTovraConexao::Conecta() {
   TDialogos::StatusShow("LocalizandoEquipamento");
   if (!CriaDiag()) return;  // CriaDiag ended the attempt
 
-  const QString tipo = LeConfString(conf::kEquipamento, conf::kTipoConexao);
-  const QString porta = LeConfString(conf::kEquipamento, conf::kPortaUsb);
+  QString tipo = LeConfString(conf::kEquipamento, conf::kTipoConexao);
+  QString porta = LeConfString(conf::kEquipamento, conf::kPortaUsb);
+  // The link chosen on the settings page comes before the remembered one.
+  const QString escolha = LeConfString(conf::kConfiguracoes, conf::kLigacao);
+  const QString portaEscolhida = LeConfString(conf::kConfiguracoes, conf::kLigacaoPorta);
+  const QString btEscolhido = LeConfString(conf::kConfiguracoes, conf::kLigacaoBluetooth);
+  if (escolha == "USB" && !portaEscolhida.isEmpty()) {
+    tipo = "USB";
+    porta = portaEscolhida;
+  } else if (escolha == "BLUETOOTH" && !btEscolhido.isEmpty()) {
+    tipo = "BLUETOOTH";
+    EscreveConfString(conf::kEquipamento, conf::kDeviceName, btEscolhido);
+  }
   TClass_Vexlin& v = FDiag->Vexlin();
-  auto perguntaBluetooth = [this] {
+  v.EsquecePortasSemPermissao();
+  auto perguntaBluetooth = [this, &v] {
+    // A port that is there but may not be opened is the likely device: say what
+    // fixes it instead of searching elsewhere.
+    if (const QStringList recusadas = v.PortasSemPermissao(); !recusadas.isEmpty()) {
+      const QString texto = TextoSemPermissaoSerial(recusadas.first());
+      Linha(texto);
+      TDialogos::MensagemShow("Atencao", texto, [this, texto](int) {
+        FLastError = texto;
+        CallResult(false);
+      });
+      return;
+    }
     TDialogos::PerguntaShow("Confirmacao", "TentarBluetooth", [this](int r) { RespostaBluetooth(r); });
   };
   try {
@@ -173,7 +208,10 @@ void TClassTovraConexao::TentaConexaoBluetooth() {
   }
   if (!ligado) {
     Linha("Bluetooth desligado");
-    TDialogos::MensagemShow("BTDesligado", "AtiveBluetooth", [this](int) { CallResult(false); });
+    TDialogos::MensagemShow("BTDesligado", TextoBluetoothDesligado(), [this](int) {
+      FLastError = TextoBluetoothDesligado();
+      CallResult(false);
+    });
     return;
   }
   Linha("localizar BT");
@@ -505,6 +543,11 @@ bool TClassTovraConexao::CriaDiag() {
     CallResult(false);
     return false;
   }
+}
+
+std::unique_ptr<TClassDiagVexlin> TClassTovraConexao::NovaSessao() const {
+  if (FFabricaDiag) return FFabricaDiag(Pastas::Logs());
+  return std::make_unique<TClassDiagVexlin>(Pastas::Logs());
 }
 
 bool TClassTovraConexao::DestroyDiag() {

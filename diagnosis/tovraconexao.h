@@ -50,6 +50,12 @@ struct TInfoEquipamento {
 };
 const TInfoEquipamento& InfoEquipamento();
 
+// What the user reads when a serial port exists but may not be opened (EACCES): the
+// port, the group and the command that fixes it.
+QString TextoSemPermissaoSerial(const QString& _Porta);
+// ... and when the Bluetooth adapter is off or missing.
+QString TextoBluetoothDesligado();
+
 // Models the program works with: VexlinV3, Quadrel2, VexlinPad, VexlinV4,
 // VexlinPad2, VexlinV5 and VexlinPad3.
 bool EquipamentoSuportado(int _Tipo);
@@ -88,6 +94,9 @@ class TClassTovraConexao : public TVidaEventos {
 
   // Frees the session object; false when freeing it failed (FLastError set).
   bool DestroyDiag();
+  // A session of its own, built as the manager builds its own (the settings page
+  // tests a link with it and frees it).
+  std::unique_ptr<TClassDiagVexlin> NovaSessao() const;
 
  private:
   void TentaConexaoBluetooth();

@@ -260,6 +260,7 @@ long long TClassHttpLib::GetFileSize(const QString& _FTPFolder, const QString& _
   p.FTimeoutConexaoMs = FTimeoutConexao;
   p.FTimeoutLeituraMs = FTimeoutLeitura;
   TRespostaHttp r = ExecutaHttp(p);
+  FSemResposta = !r.FTransporteOk && r.FStatus == 0;
   if (!r.Sucesso()) {
     Log("HEAD " + p.FUrl + " falhou: " + r.FErro);
     return 0;
@@ -309,6 +310,11 @@ bool TClassHttpLib::GetFile(const QString& _FTPFolder, const QString& _DestFolde
     Log("Obtendo tamanho do arquivo");
     const long long tamanho = GetFileSize(_FTPFolder, _FileNameOrigem);
     Log("tamanho do arquivo: " + QString::number(tamanho));
+    if (FSemResposta) {
+      // Nobody answered the size request: the download would wait as long again.
+      Log("servidor sem resposta");
+      return false;
+    }
 
     Log("baixando arquivo");
     QFile arquivo(novo);
@@ -335,6 +341,7 @@ bool TClassHttpLib::GetFile(const QString& _FTPFolder, const QString& _DestFolde
       if (FEventWork) FEventWork();
     };
     TRespostaHttp r = ExecutaHttp(p);
+    FSemResposta = !r.FTransporteOk && r.FStatus == 0;
     arquivo.close();
     Log("arquivo baixado");
     if (!r.Sucesso()) {

@@ -118,6 +118,10 @@ class TClassHttpLib {
   void SetWorkStart(std::function<void()> evento) { FStartWork = std::move(evento); }
 
   void DefineTimeouts(int conexaoMs, int leituraMs);
+  // The last GetFile or GetFileSize got no HTTP reply at all (connection refused,
+  // no route, name not found, time-out): the server is out of reach, not merely
+  // missing the file. GetFile then stops after the size request.
+  bool SemResposta() const { return FSemResposta; }
 
   // The temporary name of a destination name: "conf.json" -> "conf_new.json".
   static QString NomeTemporario(const QString& nome);
@@ -127,6 +131,7 @@ class TClassHttpLib {
   int FTimeoutLeitura = 10000;
   long long FTotalBytes = 0;
   long long FBytesBaixados = 0;
+  bool FSemResposta = false;
   std::function<void()> FEventWork;
   std::function<void()> FStartWork;
 };

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/debug.h"
+#include "common/jsonini.h"
 #include "common/pastas.h"
 #include "online/http_transporte.h"
 
@@ -33,6 +34,30 @@ TClassServicosConfig DoArquivo() {
   } catch (const std::exception& e) {
     TDebug::Linha("Arquivo de serviços inválido: " + arquivo + " " + QString::fromUtf8(e.what()));
   }
+  return c;
+}
+
+// The addresses saved by the settings page (category CONFIGURACOES of the local
+// settings); read from the file when the settings are not loaded yet (the start's
+// internet check runs before they are).
+TClassServicosConfig DoConfLocal() {
+  TClassServicosConfig c;
+  std::unique_ptr<TClass_JsonIni> doArquivo;
+  const TClass_JsonIni* ini = ConfLocal();
+  if (!ini && QFile::exists(Pastas::ConfLocais())) {
+    try {
+      doArquivo = TClass_JsonIni::LoadFromFile(Pastas::ConfLocais());
+    } catch (const std::exception&) {
+    }
+    ini = doArquivo.get();
+  }
+  if (!ini) return c;
+  auto le = [ini](const char* chave) { return ini->ReadString(conf::kConfiguracoes, chave, QString()).trimmed(); };
+  c.FServidorArquivos = le(conf::kUrlArquivos);
+  c.FPortalCore = le(conf::kUrlPortal);
+  c.FBrevantaCore = le(conf::kUrlBrevantaCore);
+  c.FBrevantaMetodo = le(conf::kUrlBrevantaMetodo);
+  c.FBrevantaSync = le(conf::kUrlBrevantaSync);
   return c;
 }
 
@@ -114,6 +139,7 @@ const TClassServicosConfig& TServicos::Config() {
 void TServicos::Recarrega() {
   TClassServicosConfig c = TClassServicosConfig::Padrao();
   c.Sobrepoe(DoArquivo());
+  c.Sobrepoe(DoConfLocal());
   c.Sobrepoe(DoAmbiente());
   // A root that the transport will refuse (plain http to another machine) is said
   // once here; every call to it then fails with the same reason.

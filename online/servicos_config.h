@@ -2,8 +2,9 @@
 // Where the maker's services live. Every root ends in "/".
 //
 // The built-in defaults are overridden, in this order, by the settings file
-// (TOVRA_SERVICOS when set, otherwise base folder + "servicos.json") and by the
-// environment:
+// (TOVRA_SERVICOS when set, otherwise base folder + "servicos.json"), by the
+// addresses saved on the settings page (category CONFIGURACOES of the local
+// settings) and by the environment:
 //
 //   TOVRA_URL_BASE             one stand-in server for everything (its layout:
 //                              portal/, core/, metodo/, sync/, cep/, internet,

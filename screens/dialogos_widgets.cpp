@@ -108,6 +108,9 @@ void TCamadaDialogo::DefineTamanhoDesenho(int largura, int altura) {
 void TCamadaDialogo::Posiciona() {
   if (!parentWidget()) return;
   setGeometry(parentWidget()->rect());
+  // A dialog raised before the main window has its size (the start's messages)
+  // is laid out again when the window gets it (see eventFilter).
+  if (width() <= 0 || height() <= 0) return;
   const float e = Escala();
   const int margem = int(MargemPopup() * 0.2f);
   int w = std::min(int(FLarguraDesenho * e), width() - 2 * margem);
@@ -132,7 +135,9 @@ void TCamadaDialogo::paintEvent(QPaintEvent*) {
 }
 
 bool TCamadaDialogo::eventFilter(QObject* o, QEvent* e) {
-  if (o == parentWidget() && e->type() == QEvent::Resize && isVisible()) Posiciona();
+  // Not isVisible(): before the main window is shown an open dialog is not
+  // visible yet, and the window's first size must still lay it out.
+  if (o == parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::Show) && !isHidden()) Posiciona();
   return QWidget::eventFilter(o, e);
 }
 
@@ -409,7 +414,11 @@ void TClassPopupEntradaDados::resizeEvent(QResizeEvent*) {
 }
 
 bool TClassPopupEntradaDados::eventFilter(QObject* o, QEvent* e) {
-  if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (o == parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) {
+    setGeometry(parentWidget()->rect());
+    // Shown before the window had its size: the box goes to the middle now.
+    if (!FFechado && FAnimacao->state() != QAbstractAnimation::Running) DefinePosicaoCaixa(Centro());
+  }
   return QWidget::eventFilter(o, e);
 }
 

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <stdexcept>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -219,6 +222,10 @@ void TfrmInicial::FormCreate() {
   // 1. Internet check; the download object only when online.
   FOnline = VerificaInternet();
   MarcaFaseInicio("verificacao de internet");
+  // Nothing answered: the start goes on with what is on disk and says so once.
+  if (!FOnline) FServicosInacessiveis = true;
+  if (!FOpcoes.ServidorSemResposta)
+    FOpcoes.ServidorSemResposta = [] { return HttpLibGlobal() && HttpLibGlobal()->SemResposta(); };
   if (FOnline && !HttpLibGlobal()) DefineHttpLibGlobal(std::make_unique<TClassHttpLib>());
   if (!FOpcoes.Baixa) FOpcoes.Baixa = [](const QString& ps, const QString& pd, const QString& ns, const QString& nl) {
     return HttpLibGlobal() && HttpLibGlobal()->GetFile(ps, pd, ns, nl);
@@ -251,6 +258,8 @@ void TfrmInicial::FormCreate() {
         QFile::remove(base + nomes::kDicMsgs);
         QFile::remove(base + nomes::kDicFrmBrevanta);
         ExtraiDicionarios(base + nomes::kDicionariosZip, base);
+      } else if (!ok) {
+        FicaOfflineSeSemResposta();
       }
     } catch (...) {
       TDebug::Linha(TextoExcecaoAtual());
@@ -258,18 +267,30 @@ void TfrmInicial::FormCreate() {
     }
   }
 
-  // 4. No dictionary: nothing works without it.
-  if (!QFile::exists(base + nomes::kDicMsgs)) {
-    TDialogos::MensagemShow("Falha", U("Falha ao acessar Dicionário"), [this](int) { Encerra(1); });
-    return;
+  // 4-5. The dictionary: the downloaded copy when there is one, else the one that
+  // ships with the program. Only a dictionary that is there and cannot be read
+  // (and no shipped one to fall back on) ends the program.
+  QStringList dicionarios;
+  if (QFile::exists(base + nomes::kDicMsgs)) dicionarios << base + nomes::kDicMsgs;
+  if (const QString instalados = Pastas::DicionariosDoPrograma(); !instalados.isEmpty())
+    dicionarios << instalados + nomes::kDicMsgs;
+  bool carregado = false;
+  for (const QString& dic : dicionarios) {
+    try {
+      QFile f(dic);
+      if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(("Dicionário ilegível: " + dic).toStdString());
+      f.close();
+      TDicionario::Inicializa(dic, "PT");
+      TDebug::Linha(QString::fromUtf8("Dicionário: ") + dic);
+      carregado = true;
+      break;
+    } catch (...) {
+      TDebug::Linha(TextoExcecaoAtual());
+      TDebug::SalvaDump("TDicionarioErro");
+    }
   }
-
-  // 5. Dictionary, then the local settings.
-  try {
-    TDicionario::Inicializa(base + nomes::kDicMsgs, "PT");
-  } catch (...) {
-    TDebug::Linha(TextoExcecaoAtual());
-    TDebug::SalvaDump("TDicionarioErro");
+  if (!carregado) {
+    TDialogos::MensagemShow("Falha", U("Falha ao acessar Dicionário"), [this](int) { Encerra(1); });
     return;
   }
   MarcaFaseInicio("dicionario");
@@ -352,6 +373,10 @@ void TfrmInicial::VerificaVersaoPrograma() {
   const TVerificacaoVersao v = VerificaVersao(FOpcoes.Baixa, TServicos::ArquivosPrograma(), Pastas::Files(),
                                               FOpcoes.VersaoAtual);
   if (!v.FErro.isEmpty()) {
+    if (FicaOfflineSeSemResposta()) {
+      ArquivosEBanco();
+      return;
+    }
     RelatorioFatal(v.FErro);
     return;
   }
@@ -394,8 +419,15 @@ void TfrmInicial::VerificaVersaoPrograma() {
 
 void TfrmInicial::ArquivosEBanco() {
   QString erro;
+  // Each download deletes its file first: when the server stops answering half way
+  // the start goes on offline with the files it had.
+  QList<QPair<QString, QByteArray>> anteriores;
   try {
     if (FOnline) {
+      for (const QString& f : {Pastas::Files() + nomes::kConfJson, Pastas::Files() + nomes::kListaFileCrc}) {
+        QFile a(f);
+        if (a.open(QIODevice::ReadOnly)) anteriores.append({f, a.readAll()});
+      }
       TDialogos::StatusShow("Aguarde");
       erro = BaixaListasCatalogo(FOpcoes.Baixa, TServicos::ReleaseServidor());
       if (erro.isEmpty() && FAtualizacao) FAtualizacao->IniciaTela();
@@ -410,8 +442,17 @@ void TfrmInicial::ArquivosEBanco() {
   }
   if (!erro.isEmpty()) {
     TDebug::Linha(erro);
-    RelatorioFatal(erro);
-    return;
+    if (!FicaOfflineSeSemResposta()) {
+      RelatorioFatal(erro);
+      return;
+    }
+    for (const auto& [arquivo, conteudo] : anteriores) {
+      if (QFile::exists(arquivo)) continue;
+      QFile a(arquivo);
+      if (a.open(QIODevice::WriteOnly)) a.write(conteudo);
+      TDebug::Linha(U("Restaurado: ") + arquivo);
+    }
+    if (FAtualizacao) FAtualizacao->IniciaTelaOffline();
   }
 
   try {
@@ -431,7 +472,12 @@ void TfrmInicial::ArquivosEBanco() {
       }
     }
     MarcaFaseInicio("catalogo aberto");
-    if (aberto && temMontadoras) {
+    // Offline without a catalogue on disk: the start page comes all the same, and
+    // says what is missing and how to get it.
+    const bool semCatalogo = !FOnline && !aberto &&
+                             (!QFile::exists(Pastas::Files() + nomes::kConfJson) ||
+                              !QFile::exists(Pastas::Files() + "Tovra.s3db"));
+    if ((aberto && temMontadoras) || semCatalogo) {
       TDialogos::StatusHide();
       if (!FSelecao) {
         FSelecao = FNavegador.CriaSelecao();
@@ -440,6 +486,7 @@ void TfrmInicial::ArquivosEBanco() {
       FSelecao->ShowModalidades();
       MarcaFaseInicio("pagina inicial");
       FPronto = true;
+      AvisoInicio(semCatalogo);
       if (FOpcoes.AoFicarPronto) FOpcoes.AoFicarPronto();
       return;
     }
@@ -449,6 +496,84 @@ void TfrmInicial::ArquivosEBanco() {
     TDebug::SalvaDump("InicializacaoTabelasErro");
     TDialogos::MensagemShow("AplicativoSeraEncerrado", "FalhaBancoDados", [this](int) { Encerra(1); });
   }
+}
+
+// ---------------------------------------------------------------- offline start
+
+bool TfrmInicial::FicaOfflineSeSemResposta() {
+  if (!FOnline) return true;
+  if (!FOpcoes.ServidorSemResposta || !FOpcoes.ServidorSemResposta()) return false;
+  FicaOffline();
+  return true;
+}
+
+void TfrmInicial::FicaOffline() {
+  TDebug::Linha(U("Serviços sem resposta: ") + TServicos::ServidorArquivos() + U(" - o início segue sem internet"));
+  FOnline = false;
+  FServicosInacessiveis = true;
+  // No download object: the catalogue update and the screens treat the run as offline.
+  DefineHttpLibGlobal(nullptr);
+}
+
+void TfrmInicial::AvisoInicio(bool semCatalogo) {
+  const QString endereco = TServicos::ServidorArquivos();
+  if (semCatalogo) {
+    TDialogos::MensagemShow(
+        "Atencao",
+        U("O catálogo de veículos não está neste computador e o servidor ") + endereco +
+            U(" não respondeu. Para baixá-lo, informe o endereço dos serviços em Configurações, no menu lateral, e "
+              "reinicie o programa. Para conhecer o programa sem equipamento, instale o pacote tovra-demo e "
+              "abra Tovra (demonstração)."));
+    return;
+  }
+  if (!FServicosInacessiveis) return;
+  // A notice, not a question: a card at the foot of the window that leaves the
+  // start page usable, until OK puts it away.
+  if (!FAvisoServicos) {
+    auto* aviso = new QFrame(FCamada);
+    aviso->setObjectName("avisoServicos");
+    aviso->setAttribute(Qt::WA_StyledBackground, true);
+    aviso->setStyleSheet("QFrame#avisoServicos { background: #FFF4E8; border: 2px solid #F9963B; border-radius: 10px; }"
+                         "QLabel { background: transparent; border: none; font-size: 14px; }");
+    auto* h = new QHBoxLayout(aviso);
+    h->setContentsMargins(16, 10, 12, 10);
+    auto* texto = new QLabel(aviso);
+    texto->setObjectName("lblAvisoServicos");
+    texto->setWordWrap(true);
+    auto* ok = new QPushButton("OK", aviso);
+    ok->setObjectName("btnAvisoServicosOk");
+    ok->setCursor(Qt::PointingHandCursor);
+    tema::BotaoPrimario(ok);
+    h->addWidget(texto, 1);
+    h->addWidget(ok);
+    connect(ok, &QPushButton::clicked, aviso, [aviso] { aviso->hide(); });
+    FAvisoServicos = aviso;
+    FCamada->installEventFilter(this);
+  }
+  FAvisoServicos->findChild<QLabel*>("lblAvisoServicos")
+      ->setText(U("Os serviços online não responderam (") + endereco +
+                U("). O programa segue sem eles, com o catálogo deste computador. O endereço dos serviços pode ser "
+                  "mudado em Configurações, no menu lateral."));
+  PosicionaAviso();
+  FAvisoServicos->show();
+  FAvisoServicos->raise();
+}
+
+void TfrmInicial::PosicionaAviso() {
+  if (!FAvisoServicos) return;
+  const int largura = std::min(760, FCamada->width() - 40);
+  const int altura = std::max(64, FAvisoServicos->layout()->heightForWidth(largura));
+  FAvisoServicos->setGeometry((FCamada->width() - largura) / 2, FCamada->height() - altura - 20, largura, altura);
+}
+
+bool TfrmInicial::eventFilter(QObject* o, QEvent* e) {
+  if (o == FCamada && e->type() == QEvent::Resize) PosicionaAviso();
+  return QMainWindow::eventFilter(o, e);
+}
+
+QString TfrmInicial::AvisoServicos() const {
+  if (!FAvisoServicos || FAvisoServicos->isHidden()) return {};
+  return FAvisoServicos->findChild<QLabel*>("lblAvisoServicos")->text();
 }
 
 // ---------------------------------------------------------------- H. fatal report

@@ -38,6 +38,9 @@ struct TOpcoesInicio {
   QString VersaoAtual;
   // Called once the selection screen's start page is shown.
   std::function<void()> AoFicarPronto;
+  // Whether the last failed download got no answer at all from the server (default:
+  // the process-wide download object says so).
+  std::function<bool()> ServidorSemResposta;
 };
 
 class TfrmInicial : public QMainWindow {
@@ -69,6 +72,11 @@ class TfrmInicial : public QMainWindow {
 
   // State of the start sequence (tests, the demo).
   bool Online() const { return FOnline; }
+  // The maker's services did not answer at the start: it went on offline (and
+  // said so once).
+  bool ServicosInacessiveis() const { return FServicosInacessiveis; }
+  // The notice's text while it is shown, empty otherwise.
+  QString AvisoServicos() const;
   bool Pronto() const { return FPronto; }
   bool Encerrado() const { return FEncerrado; }
   float Escala() const;
@@ -78,6 +86,7 @@ class TfrmInicial : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void FormCreate();
@@ -89,6 +98,12 @@ class TfrmInicial : public QMainWindow {
                   const QString& nomeServidor);
   void Encerra(int codigo);
   void CalculaEscala();
+  // A download found nobody answering: the rest of the start runs offline.
+  bool FicaOfflineSeSemResposta();
+  void FicaOffline();
+  // The start page came: the one notice of an offline start.
+  void AvisoInicio(bool semCatalogo);
+  void PosicionaAviso();
 
   TNavegador& FNavegador;
   TOpcoesInicio FOpcoes;
@@ -98,6 +113,7 @@ class TfrmInicial : public QMainWindow {
   QList<QPointer<QWidget>> FHistorico;
   QWidget* FFundo = nullptr;
   QWidget* FCamada = nullptr;
+  QPointer<QWidget> FAvisoServicos;
   std::unique_ptr<TApresentadorWidgets> FApresentador;
   std::unique_ptr<TClassHttpLib> FHttp;
   TTimer FTmrInicializa{100};
@@ -105,6 +121,7 @@ class TfrmInicial : public QMainWindow {
   std::unique_ptr<TfrmAtualizacao> FAtualizacao;
   std::unique_ptr<TClassAtualizacao> FObjAtualizacao;
   bool FOnline = false;
+  bool FServicosInacessiveis = false;
   bool FCriado = false;  // the creation step reached the dictionary and settings
   bool FPronto = false;
   bool FEncerrado = false;

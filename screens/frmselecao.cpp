@@ -161,6 +161,7 @@ TfrmSelecao::TfrmSelecao(TNavegador& navegador) : TTela("TfrmSelecao", navegador
   btnBrevanta = BotaoMenu("btnBrevanta", "Brevanta", mvwMenu);
   btnLogoutBrevanta = BotaoMenu("btnLogoutBrevanta", "Sair do Brevanta", mvwMenu);
   btnConferirArquivos = BotaoMenu("btnConferirArquivos", "Conferir arquivos", mvwMenu);
+  btnConfiguracoes = BotaoMenu("btnConfiguracoes", U("Configurações"), mvwMenu);
   vmenu->addWidget(marca);
   vmenu->addWidget(lblVersao);
   vmenu->addWidget(layHomolog);
@@ -170,6 +171,7 @@ TfrmSelecao::TfrmSelecao(TNavegador& navegador) : TTela("TfrmSelecao", navegador
   vmenu->addWidget(btnLogoutBrevanta);
   vmenu->addWidget(swtBrevanta);
   vmenu->addWidget(btnConferirArquivos);
+  vmenu->addWidget(btnConfiguracoes);
   vmenu->addStretch(1);
   mvwMenu->hide();
 
@@ -210,6 +212,10 @@ TfrmSelecao::TfrmSelecao(TNavegador& navegador) : TTela("TfrmSelecao", navegador
     // Saved at once.
     EscreveConfBoolean("TUTORIAL_BREVANTA", "MOSTRAR_DICAS_FALHA", ligado);
     SalvaConfLocal();
+  });
+  connect(btnConfiguracoes, &QPushButton::clicked, this, [this] {
+    MostraMenu(false);
+    Protege("acnConfiguracoesErro", [this] { Navegador().AbreConfiguracoes(); });
   });
   connect(btnConferirArquivos, &QPushButton::clicked, this, [this] {
     MostraMenu(false);

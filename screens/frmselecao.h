@@ -74,6 +74,7 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   QPushButton* btnBrevanta;
   QPushButton* btnLogoutBrevanta;
   QPushButton* btnConferirArquivos;
+  QPushButton* btnConfiguracoes;
 
   QCheckBox* swtHomolog;
 

@@ -10,6 +10,7 @@
 #include "screens/frmatuadorajuste.h"
 #include "screens/frmbrevanta.h"
 #include "screens/frmbuscaautomatica.h"
+#include "screens/frmconfiguracoes.h"
 #include "screens/frmdiagnostico.h"
 #include "screens/frminicial.h"
 #include "screens/frmloginbrevanta.h"
@@ -230,6 +231,23 @@ void TNavegador::FechaBuscaAutomatica() {
 
 TfrmBuscaAutomatica* TNavegador::BuscaAutomatica() const { return Aberta(FBusca); }
 
+// ---------------------------------------------------------------- settings
+
+TfrmConfiguracoes* TNavegador::AbreConfiguracoes() {
+  TfrmConfiguracoes* t = Configuracoes();
+  if (!t) {
+    FConfiguracoes = t = new TfrmConfiguracoes(*this);
+    QPointer<TfrmConfiguracoes> p(t);
+    t->FEventClose = [p] {
+      if (p && !p->Fechando()) p->Fecha();
+    };
+  }
+  t->Abre();
+  return t;
+}
+
+TfrmConfiguracoes* TNavegador::Configuracoes() const { return Aberta(FConfiguracoes); }
+
 // ---------------------------------------------------------------- workshop account
 
 bool TNavegador::ContaLogada() const { return BrevantaController().Logado(); }
@@ -291,7 +309,12 @@ TfrmRelatorio* TNavegador::Relatorio() const { return Aberta(FRelatorio); }
 
 void TNavegador::Logout() { BrevantaController().Logout(); }
 
-void TNavegador::CarregaLoginSalvo() { BrevantaController().LoginSalvo(); }
+void TNavegador::CarregaLoginSalvo() {
+  // An offline start (no internet, or the services did not answer) does not wait
+  // for them again for a login nobody asked for.
+  if (!Online()) return;
+  BrevantaController().LoginSalvo();
+}
 
 void TNavegador::LiberaConta() { BrevantaController().Limpa(); }
 

@@ -28,6 +28,7 @@ class TfrmLoginBrevanta;
 class TfrmRelatorio;
 class TfrmTutorial;
 class TfrmPopupInfoSistema;
+class TfrmConfiguracoes;
 class TClassBrevantaRelatorio;
 class TListaDiagnosticos;
 class TClassDiagnostico;
@@ -105,6 +106,11 @@ class TNavegador {
   // Starts the diagnosis of a row of the search (it became the current selection).
   std::function<void(const TClassDiagnostico&)> IniciaSistemaDaBusca;
 
+  // ---- the settings ----
+  // The device and service settings; the back icon closes them.
+  TfrmConfiguracoes* AbreConfiguracoes();
+  TfrmConfiguracoes* Configuracoes() const;
+
   // ---- the workshop account ----
   virtual bool ContaLogada() const;
   QString NomeEmpresa() const;
@@ -145,6 +151,7 @@ class TNavegador {
   QPointer<TfrmRelatorio> FRelatorio;
   QPointer<TfrmTutorial> FTutorial;
   QPointer<TfrmPopupInfoSistema> FPopup;
+  QPointer<TfrmConfiguracoes> FConfiguracoes;
   TListaDiagnosticos* FListaBusca = nullptr;
   QString FAvisoLogin;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "common/debug.h"
 #include "common/dicionario.h"
 #include "common/pastas.h"
@@ -173,13 +175,45 @@ TEST_F(DicionarioTest, TranslatingAScreenWalksItsComponents) {
   EXPECT_EQ(outro.texto, "Fechar");
 }
 
+// A program shipped without dictionaries (TOVRA_DICIONARIOS names an empty folder).
+class SemDicionariosInstalados {
+ public:
+  explicit SemDicionariosInstalados(const QString& pasta) : FAntes(qgetenv("TOVRA_DICIONARIOS")) {
+    QDir().mkpath(pasta);
+    qputenv("TOVRA_DICIONARIOS", pasta.toUtf8());
+  }
+  ~SemDicionariosInstalados() { FAntes.isNull() ? qunsetenv("TOVRA_DICIONARIOS") : qputenv("TOVRA_DICIONARIOS", FAntes); }
+
+ private:
+  QByteArray FAntes;
+};
+
 TEST_F(DicionarioTest, ScreensKeepBuiltInTextsUntilThePackageIsExtracted) {
+  SemDicionariosInstalados sem(Documents() + "sem_dicionarios");
   TDicionario::Inicializa(Escreve("dic_tovra_msgs.ini", kMsgs), "PT");
   const QString dic = Escreve("dic_tovra_frmConexao.ini", "[lblTitulo]\nPT=Dispositivos\n");
   Comp tela("frmListaBT", "");
   Comp& titulo = tela.Filho("lblTitulo", "Devices");
   TDicionario::CarregaDicionarioTela(dic, tela, "frmListaBTErro");
   EXPECT_EQ(titulo.texto, "Devices");
+}
+
+// With the dictionaries shipped beside the program and no package extracted, a
+// screen takes the shipped translation (a stray file in the base folder does not count).
+TEST_F(DicionarioTest, WithoutThePackageScreensTakeTheShippedDictionary) {
+  const QString instalados = Documents() + "instalados/";
+  QDir().mkpath(instalados);
+  WriteAll(instalados + "dic_tovra_msgs.ini", kMsgs);
+  WriteAll(instalados + "dic_tovra_frmConexao.ini", "[lblTitulo]\nPT=Dispositivos do pacote\n");
+  const QByteArray antes = qgetenv("TOVRA_DICIONARIOS");
+  qputenv("TOVRA_DICIONARIOS", instalados.toUtf8());
+  TDicionario::Inicializa(instalados + "dic_tovra_msgs.ini", "PT");
+  const QString perdido = Escreve("dic_tovra_frmConexao.ini", "[lblTitulo]\nPT=Perdido\n");
+  Comp tela("frmListaBT", "");
+  Comp& titulo = tela.Filho("lblTitulo", "Devices");
+  TDicionario::CarregaDicionarioTela(perdido, tela, "frmListaBTErro");
+  EXPECT_EQ(titulo.texto, "Dispositivos do pacote");
+  antes.isNull() ? qunsetenv("TOVRA_DICIONARIOS") : qputenv("TOVRA_DICIONARIOS", antes);
 }
 
 }  // namespace

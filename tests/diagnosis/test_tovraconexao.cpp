@@ -13,6 +13,7 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "device/bluetooth.h"
+#include "device/serial.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
 #include "sim/bluetooth_sim.h"
@@ -418,7 +419,10 @@ TEST_F(Conexao, FalhasDoBluetoothAntesDaConexao) {
     const char* titulo;
     const char* texto;
   };
-  const QList<Caso> casos{{"desligado", false, {}, "BTDesligado", "AtiveBluetooth"},
+  const QList<Caso> casos{{"desligado", false, {}, "BTDesligado",
+                           "O Bluetooth deste computador está desligado ou não foi encontrado. Ligue-o nas "
+                           "configurações do sistema (ou execute rfkill unblock bluetooth); sem adaptador "
+                           "Bluetooth, ligue o equipamento pelo cabo USB."},
                           {"nenhum", true, {}, "Atencao", "NenhumDispositivo"}};
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
@@ -428,10 +432,56 @@ TEST_F(Conexao, FalhasDoBluetoothAntesDaConexao) {
     Lembra("BLUETOOTH", "", "BT-00001");
     c->Conecta();
     if (k.ligado) ConcluiDescoberta();
-    ASSERT_TRUE(Ate([&] { return MensagemCom(k.texto); }));
+    ASSERT_TRUE(Ate([&] { return MensagemCom(U(k.texto)); }));
     EXPECT_EQ(TDialogos::MensagemAtual().FTitulo, TDialogos::TituloMensagem(k.titulo));
     TDialogos::PressionaOk();
     EXPECT_FALSE(Resultado());
+    EsperaFalhaLimpa();
+  }
+}
+
+// A serial port the system refuses to open (EACCES): what fixes it is said, the
+// attempt ends once, nothing stays open, no Bluetooth question follows.
+class PortaRecusada : public TClass_USB {
+ public:
+  int aberturas = 0;
+  QStringList PortasDoSistema() override { return {"/dev/ttyUSB7"}; }
+  QSerialPort::SerialPortError AbreNoSistema(QSerialPort&) override {
+    ++aberturas;
+    return QSerialPort::PermissionError;
+  }
+};
+
+TEST_F(Conexao, UmaPortaSemPermissaoDizOGrupoEOComandoETerminaUmaVez) {
+  struct Caso {
+    const char* nome;
+    const char* tipo;
+    const char* porta;
+  };
+  for (const Caso& k : {Caso{"lembrada", "USB", "/dev/ttyUSB7"}, Caso{"nada lembrado", "", ""}}) {
+    SCOPED_TRACE(k.nome);
+    resultados.clear();
+    PortaRecusada* link = nullptr;
+    c->DefineFabricaDiag([&link](const QString& path) {
+      auto l = std::make_unique<PortaRecusada>();
+      link = l.get();
+      return std::make_unique<TClassDiagVexlin>(path, std::move(l));
+    });
+    Lembra(k.tipo, k.porta);
+    c->Conecta();
+    ASSERT_TRUE(Ate([] { return TDialogos::MensagemVisivel(); })) << dialogos.eventos.join("\n").toStdString();
+    const TMensagemDialogo m = TDialogos::MensagemAtual();
+    EXPECT_EQ(m.FModo, TModoMensagem::mmOk);
+    for (const char* parte : {"/dev/ttyUSB7", "dialout", "sudo usermod -aG dialout $USER", "saia da sessão"})
+      EXPECT_TRUE(m.FTexto.contains(U(parte))) << parte << " in " << m.FTexto.toStdString();
+    ASSERT_NE(link, nullptr);
+    EXPECT_GE(link->aberturas, 1);
+    EXPECT_FALSE(link->Conectado());
+    EXPECT_TRUE(resultados.isEmpty());  // the attempt waits for the user
+    TDialogos::PressionaOk();
+    EXPECT_FALSE(Resultado());
+    EXPECT_EQ(c->LastError(), m.FTexto);
+    EXPECT_FALSE(MensagemCom("TentarBluetooth"));
     EsperaFalhaLimpa();
   }
 }

@@ -100,4 +100,54 @@ std::string Jornada::Tela() const {
   return ("\n  on screen: " + Textos().join(" | ")).toStdString();
 }
 
+bool Jornada::AbreProgramaSemDemo(const QString& urlServicos, int ms) {
+  Encerra();
+  qputenv("TOVRA_URL_BASE", urlServicos.toUtf8());
+  FTempo = std::make_unique<TTempoVirtual>();
+  TOpcoesPrograma o;
+  o.Tempo = FTempo.get();
+  o.PastaPrograma = BinaryDir() + "/app";
+  FPrograma = std::make_unique<TPrograma>(o);
+  const bool montou = FPrograma->Monta();
+  qunsetenv("TOVRA_URL_BASE");
+  if (!montou) {
+    ADD_FAILURE() << FPrograma->Erro().toStdString();
+    return false;
+  }
+  FCondutor = std::make_unique<TCondutor>(FPrograma->Inicial(), FTempo.get());
+  FPrograma->Inicial().resize(1280, 800);
+  FPrograma->Inicial().show();
+  FPrograma->Inicia();
+  if (!Espera(QString::fromUtf8("Veículos leves"), ms)) {
+    ADD_FAILURE() << "the start page did not come: " << Tela();
+    return false;
+  }
+  return true;
+}
+
+bool Jornada::AbreProgramaComSimulador() {
+  Encerra();
+  FTempo = std::make_unique<TTempoVirtual>();
+  TOpcoesPrograma o;
+  o.Demo = true;
+  o.Tempo = FTempo.get();
+  o.PastaPrograma = BinaryDir() + "/app";
+  FPrograma = std::make_unique<TPrograma>(o);
+  if (!FPrograma->Monta()) {
+    ADD_FAILURE() << FPrograma->Erro().toStdString();
+    return false;
+  }
+  FCondutor = std::make_unique<TCondutor>(FPrograma->Inicial(), FTempo.get());
+  FPrograma->Inicial().resize(1280, 800);
+  FPrograma->Inicial().show();
+  FPrograma->Inicia();
+  if (!Espera(QString::fromUtf8("Veículos leves"), 120000)) {
+    ADD_FAILURE() << "the start page did not come: " << Tela();
+    return false;
+  }
+  if (Espera(QString::fromUtf8("Existe uma atualização do catálogo. Deseja atualizar agora?"), 15000))
+    Clica("Cancelar");
+  return true;
+}
+
 }  // namespace tovra::test

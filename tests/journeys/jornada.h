@@ -74,6 +74,15 @@ class Jornada : public DocumentsFixture {
   // A description of the window for failure messages.
   std::string Tela() const;
 
+  // The installed program without the demo (`tovra`): its services at urlServicos
+  // (as TOVRA_URL_BASE says to the program), no device. Waits until the start page
+  // shows; false when it did not come within ms (virtual time).
+  bool AbreProgramaSemDemo(const QString& urlServicos, int ms = 120000);
+  // The demo exactly as `tovra --demo` runs it: the device is the tovra-devicesim
+  // process on a pseudo-terminal, reached through the real serial code (Dispositivo()
+  // is not available). Declines the first catalogue update like AbrePrograma.
+  bool AbreProgramaComSimulador();
+
  private:
   std::unique_ptr<TTempoVirtual> FTempo;
   std::unique_ptr<TPrograma> FPrograma;

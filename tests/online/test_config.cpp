@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/debug.h"
+#include "common/jsonini.h"
 #include "common/pastas.h"
 #include "online/http_transporte.h"
 #include "online/restlib.h"
@@ -49,6 +50,27 @@ TEST_F(ConfigTest, PadroesTerminamEmBarra) {
   }
   EXPECT_EQ(c.FArquivosPrograma, c.FServidorArquivos + "files/exe/");
   EXPECT_EQ(TServicos::ReleaseServidor(), c.FServidorArquivos + "files/");
+}
+
+// The addresses saved on the settings page sit between the settings file and the
+// environment; they are read from "conf_locais.jsn" even before the settings are
+// loaded (the start's internet check comes first).
+TEST_F(ConfigTest, TheSettingsPageAddressesComeAfterTheFileAndBeforeTheEnvironment) {
+  Pastas::Inicializa();
+  QDir().mkpath(Pastas::Base());
+  WriteAll(Pastas::Base() + "servicos.json", R"({"servidorArquivos":"https://arquivo.local/tovra/","cep":"https://arquivo.local/cep/"})");
+  TClass_JsonIni ini;
+  ini.AddString("CONFIGURACOES", "URL_ARQUIVOS", "https://oficina.local/tovra");
+  ini.AddString("CONFIGURACOES", "URL_PORTAL", "http://127.0.0.1:8080/portal/");
+  ini.SaveToFile(Pastas::Base() + "conf_locais.jsn");
+  qputenv("TOVRA_URL_PORTAL", "https://ambiente.local/portal");
+  ASSERT_EQ(ConfLocal(), nullptr);
+  TServicos::Recarrega();
+  const TClassServicosConfig& c = TServicos::Config();
+  EXPECT_EQ(c.FServidorArquivos, "https://oficina.local/tovra/");
+  EXPECT_EQ(c.FArquivosPrograma, "https://oficina.local/tovra/files/exe/");  // follows the moved server
+  EXPECT_EQ(c.FCep, "https://arquivo.local/cep/");
+  EXPECT_EQ(c.FPortalCore, "https://ambiente.local/portal/");
 }
 
 TEST_F(ConfigTest, ArquivoDepoisAmbiente) {

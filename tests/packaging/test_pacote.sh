@@ -60,7 +60,8 @@ dpkg-deb -x "$PROG" "$RA"
 dpkg-deb -x "$DEMO" "$RA"
 for f in usr/bin/tovra usr/bin/tovra-cli usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$ID.svg usr/share/man/man1/tovra-cli.1.gz usr/share/man/man1/tovra.1.gz \
-         usr/share/doc/tovra/copyright usr/share/doc/tovra/changelog.gz usr/share/doc/tovra/README.Debian; do
+         usr/share/doc/tovra/copyright usr/share/doc/tovra/changelog.gz usr/share/doc/tovra/README.Debian \
+         usr/share/tovra/dicionarios/dic_tovra_msgs.ini usr/share/tovra/dicionarios/dic_tovra_frmBrevanta.ini; do
   [ -f "$RP/$f" ] || falha "tovra lacks /$f"
 done
 for f in usr/bin/tovra-devserver usr/bin/tovra-devicesim usr/share/tovra/demo/Tovra.s3db usr/share/tovra/demo/veiculo_demo.json \
@@ -101,6 +102,20 @@ grep -q "$VERSAO" <<<"$out" || falha "tovra --version says '$out', the package i
 out=$(limpo "$RP" tovra-cli folders 2>&1); echo "$out"
 grep -qx "base: $TMP/docs/{6f2fe5b1-aaff-4898-80b8-eb49fb0d9fd7}/" <<<"$out" || falha "tovra-cli folders: $out"
 
+out=$(limpo "$RP" tovra --help 2>&1); rc=$?; echo "$out"
+[ $rc = 0 ] && grep -q -- "--demo" <<<"$out" && grep -q "Configurações" <<<"$out" || falha "tovra --help: exit $rc, '$out'"
+out=$(limpo "$RP" tovra --no-such-option 2>&1); rc=$?; echo "$out"
+[ $rc = 2 ] && grep -q "no-such-option" <<<"$out" || falha "tovra with an unknown option: exit $rc, '$out'"
+
+# The shipped dictionaries: a first start with no server reaches the start page.
+rm -rf "$TMP/docs"
+out=$( (cd "$TMP" && env -i HOME="$TMP/home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$TMP/run" TOVRA_DOCUMENTS="$TMP/docs" \
+        QT_QPA_PLATFORM=offscreen TOVRA_URL_BASE=http://127.0.0.1:9/ \
+        timeout 90 "$RP/usr/bin/tovra" --exit-when-ready) 2>&1); rc=$?; echo "$out"
+[ $rc = 0 ] && grep -q "start page shown" <<<"$out" || falha "tovra without a server and catalogue: exit $rc, '$out'"
+[ ! -f "$TMP/docs/{6f2fe5b1-aaff-4898-80b8-eb49fb0d9fd7}/dic_tovra_msgs.ini" ] || falha "the start copied the dictionary"
+rm -rf "$TMP/docs"
+
 # Without tovra-demo the demo says what is missing and does not start.
 out=$(limpo "$RP" tovra --demo --exit-when-ready 2>&1); rc=$?; echo "$out"
 [ $rc = 2 ] && grep -q "tovra-demo" <<<"$out" || falha "tovra --demo without tovra-demo: exit $rc, '$out'"
@@ -112,6 +127,17 @@ out=$(limpo "$RA" tovra --demo --exit-when-ready 2>&1); rc=$?; echo "$out"
 echo "== desktop-file-validate"
 desktop-file-validate "$RP/usr/share/applications/$ID.desktop" || falha "desktop-file-validate"
 grep -qx "Icon=$ID" "$RP/usr/share/applications/$ID.desktop" || falha "the desktop entry names another icon"
+grep -qx "StartupWMClass=Tovra" "$RP/usr/share/applications/$ID.desktop" || falha "the desktop entry names no window class"
+python3 - "$RP/usr/share/applications/$ID.desktop" <<'PY' || falha "the desktop action Demonstração"
+import configparser, sys
+d = configparser.ConfigParser(interpolation=None)
+d.optionxform = str
+d.read(sys.argv[1], encoding="utf-8")
+assert "demo" in d["Desktop Entry"]["Actions"].split(";"), d["Desktop Entry"].get("Actions")
+a = d["Desktop Action demo"]
+assert a["Name"] == "Demonstração" and a["Exec"] == "tovra --demo", dict(a)
+print("desktop action:", a["Name"], "->", a["Exec"])
+PY
 
 echo "== appstreamcli validate"
 appstreamcli validate --no-net --pedantic "$RP/usr/share/metainfo/$ID.metainfo.xml" || falha "appstreamcli validate"

@@ -1,5 +1,13 @@
 // The program's start, from the main window's creation to the selection screen's
 // start page, and its finish, against the stand-in server serving the demo release.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -25,6 +33,45 @@ using tovra::devserver::TDevServer;
 using tovra::devserver::TFalhaRota;
 
 namespace {
+
+// A local TCP port that accepts connections into its backlog and never answers
+// (or, closed, one nobody listens on). Conexoes() takes what queued up.
+class TServidorMudo {
+ public:
+  TServidorMudo() {
+    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t n = sizeof a;
+    if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(FSocket, 16) != 0 || ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      return;
+    FPorta = ntohs(a.sin_port);
+    ::fcntl(FSocket, F_SETFL, O_NONBLOCK);
+  }
+  ~TServidorMudo() { Fecha(); }
+  void Fecha() {
+    for (int c : FAceitas) ::close(c);
+    FAceitas.clear();
+    if (FSocket >= 0) ::close(FSocket);
+    FSocket = -1;
+  }
+  int Porta() const { return FPorta; }
+  QString Url() const { return QString("http://127.0.0.1:%1/").arg(FPorta); }
+  // The connections made so far (each taken and kept open, still unanswered).
+  int Conexoes() {
+    for (int c; (c = ::accept(FSocket, nullptr, nullptr)) >= 0;) FAceitas.push_back(c);
+    return int(FAceitas.size());
+  }
+
+ private:
+  int FSocket = -1;
+  int FPorta = 0;
+  std::vector<int> FAceitas;
+};
+
 
 void CopiaPasta(const QString& de, const QString& para) {
   QDir().mkpath(para);
@@ -131,9 +178,52 @@ TEST_F(Inicio, AnOfflineStartWithTheCatalogueOnDiskAsksNothingAndFetchesNothing)
   Avanca(3000);  // the selection screen's update check has run
   EXPECT_FALSE(TDialogos::MensagemVisivel());
   EXPECT_EQ(FServidor->Pedidos().size(), 0u);
+  // Said once, in the notice at the foot of the window: nothing asked.
+  EXPECT_TRUE(inicial->AvisoServicos().contains(FServidor->UrlBase())) << inicial->AvisoServicos().toStdString();
 }
 
+// A saved workshop login is not tried on an offline start: the services were
+// found silent once already.
+TEST_F(Inicio, AnOfflineStartDoesNotTryTheSavedLogin) {
+  Online(false);
+  DicionarioNoDisco();
+  CatalogoNoDisco(Pastas::Files());
+  TClass_JsonIni ini;
+  ini.AddString("BREVANTA", "OPERADOR", QString("oficina@exemplo.com").toUtf8().toBase64());
+  ini.AddString("BREVANTA", "PW", QString("c2VncmVkbw=="));
+  ini.AddString("BREVANTA", "MANTER_CONECTADO", "TRUE");
+  ini.SaveToFile(Pastas::Base() + "conf_locais.jsn");
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  Avanca(3000);  // the selection screen's first tick has run
+  EXPECT_EQ(FServidor->Pedidos().size(), 0u);
+}
+
+// The program ships its dictionaries: with none downloaded the start reads them.
+TEST_F(Inicio, WithoutADownloadedDictionaryTheShippedTextsAreUsed) {
+  Online(false);
+  CatalogoNoDisco(Pastas::Files());
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  EXPECT_FALSE(QFile::exists(Pastas::Base() + "dic_tovra_msgs.ini"));
+  // The start page's entries in their words, not their keys.
+  QStringList entradas;
+  for (int i = 0; i < inicial->Selecao()->ltvModalidades->count(); ++i)
+    entradas << inicial->Selecao()->ltvModalidades->item(i)->text();
+  EXPECT_TRUE(entradas.contains(QString::fromUtf8("Veículos leves"))) << entradas.join(", ").toStdString();
+  EXPECT_FALSE(inicial->AvisoServicos().isEmpty());
+}
+
+// A program without shipped texts (TOVRA_DICIONARIOS names an empty folder) and
+// nothing downloaded cannot talk to its user: it says so and ends.
 TEST_F(Inicio, WithoutADictionaryTheProgramEndsAfterTheMessage) {
+  const QByteArray antes = qgetenv("TOVRA_DICIONARIOS");
+  QDir().mkpath(Documents() + "sem_dicionarios");
+  qputenv("TOVRA_DICIONARIOS", (Documents() + "sem_dicionarios").toUtf8());
+  struct Restaura {
+    QByteArray v;
+    ~Restaura() { v.isEmpty() ? qunsetenv("TOVRA_DICIONARIOS") : qputenv("TOVRA_DICIONARIOS", v); }
+  } restaura{antes};
   Online(false);
   Inicia();
   ASSERT_TRUE(TDialogos::MensagemVisivel());
@@ -154,6 +244,91 @@ TEST_F(Inicio, AFailedVersionDescriptorIsFatal) {
                                           "Este arquivo é essencial para o funcionamento do aplicativo!"));
   TDialogos::PressionaOk();
   EXPECT_EQ(terminou, 1);
+}
+
+// The maker's server on a port nobody listens on, a fresh documents folder: the
+// start page comes with the shipped texts, no fatal message, and the one notice
+// says what is missing, where the address is and how to get the demo.
+TEST_F(Inicio, NoServerAndNoCatalogueStillReachTheStartPageAndSayWhatIsMissing) {
+  auto c = TClassServicosConfig::DoServidorLocal("http://127.0.0.1:9/");
+  TServicos::Define(c);
+  EsqueceVerificacaoInternet();
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  EXPECT_EQ(terminou, -1);
+  EXPECT_TRUE(inicial->ServicosInacessiveis());
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(TDialogos::MensagemAtual().FModo, TModoMensagem::mmOk);
+  EXPECT_TRUE(Mensagem().contains("http://127.0.0.1:9/")) << Mensagem().toStdString();
+  EXPECT_TRUE(Mensagem().contains(QString::fromUtf8("Configurações"))) << Mensagem().toStdString();
+  EXPECT_TRUE(Mensagem().contains("tovra-demo")) << Mensagem().toStdString();
+  TDialogos::PressionaOk();
+  Avanca(3000);
+  EXPECT_EQ(terminou, -1);
+  EXPECT_EQ(inicial->TelaNaFrente(), inicial->Selecao());
+}
+
+// The internet answers, the maker's file server accepts and never says a word: the
+// start waits for it once (one connection), then goes on offline with the
+// catalogue on disk and says so once.
+TEST_F(Inicio, AFileServerThatNeverAnswersCostsTheStartOneTimeOut) {
+  TServidorMudo mudo;  // listens; connections wait in its backlog, never answered
+  ASSERT_GT(mudo.Porta(), 0);
+  const QString endereco = mudo.Url();
+  auto c = TClassServicosConfig::DoServidorLocal(FServidor->UrlBase());
+  c.FServidorArquivos = endereco;
+  c.FArquivosPrograma = endereco + "files/exe/";
+  TServicos::Define(c);
+  auto http = std::make_unique<TClassHttpLib>();
+  http->DefineTimeouts(500, 500);
+  DefineHttpLibGlobal(std::move(http));
+  DicionarioNoDisco();
+  CatalogoNoDisco(Pastas::Files());
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  EXPECT_FALSE(inicial->Online());
+  EXPECT_TRUE(inicial->ServicosInacessiveis());
+  EXPECT_EQ(HttpLibGlobal(), nullptr);
+  EXPECT_FALSE(TDialogos::MensagemVisivel());
+  EXPECT_TRUE(inicial->AvisoServicos().contains(endereco)) << inicial->AvisoServicos().toStdString();
+  EXPECT_TRUE(inicial->AvisoServicos().contains(QString::fromUtf8("Configurações")));
+  EXPECT_EQ(mudo.Conexoes(), 1);
+  // Only the internet check went to the stand-in server.
+  EXPECT_EQ(PedidosA("/files"), 0);
+  inicial->resize(1280, 800);
+  inicial->show();
+  Processa();
+  Clica(inicial->findChild<QWidget*>("btnAvisoServicosOk"));
+  Avanca(3000);
+  EXPECT_EQ(inicial->AvisoServicos(), "");  // said once
+  EXPECT_FALSE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(terminou, -1);
+}
+
+// The server stops answering half way through the catalogue files: the start goes
+// on offline with the catalogue description it had (the download deletes a file
+// before fetching it anew).
+TEST_F(Inicio, AServerThatStopsAnsweringHalfWayLeavesTheCatalogueOnDiskUsable) {
+  auto http = std::make_unique<TClassHttpLib>();
+  http->DefineTimeouts(500, 500);
+  DefineHttpLibGlobal(std::move(http));
+  TFalhaRota lento;
+  lento.FAtrasoMs = 1500;
+  FServidor->DefineFalha("/files/conf.json", lento);
+  CatalogoNoDisco(Pastas::Files());
+  const QByteArray conf = [] {
+    QFile f(Pastas::Files() + "conf.json");
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  EXPECT_FALSE(inicial->Online());
+  EXPECT_FALSE(TDialogos::MensagemVisivel()) << Mensagem().toStdString();
+  QFile f(Pastas::Files() + "conf.json");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), conf);
+  EXPECT_FALSE(inicial->AvisoServicos().isEmpty());
 }
 
 TEST_F(Inicio, ACatalogueWithoutManufacturersEndsTheProgram) {

@@ -1,6 +1,7 @@
 // The screens' foundation: the virtual clock, the event guard, the re-entry rule,
 // the exception guard, the dialogs as widgets and the Bluetooth device list.
 #include <QLabel>
+#include <QMainWindow>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -369,6 +370,33 @@ TEST_F(DialogosWidgets, ASecondEntryRequestReplacesTheFirst) {
   EXPECT_EQ(frame->edtValue->text(), "");
   Digita(frame->edtValue, "Oficina@Exemplo.com");
   EXPECT_EQ(frame->edtValue->text(), "oficina@exemplo.com");
+}
+
+// A message raised while the main window is still being built (the start's first
+// messages come from its constructor) is laid out at its full size once the
+// window gets its size: never a small box in the corner.
+TEST_F(DialogosWidgets, ADialogRaisedBeforeTheWindowIsShownIsLaidOutAtItsFullSize) {
+  QMainWindow janela;
+  auto* centro = new QWidget(&janela);
+  janela.setCentralWidget(centro);
+  TApresentadorWidgets apresentador(centro);
+  TDialogos::DefineApresentador(&apresentador);
+  TDialogos::MensagemShow("Falha", QString::fromUtf8("O servidor não respondeu e o programa segue sem ele"));
+  janela.resize(1280, 800);
+  janela.show();
+  Processa();
+  TfrmMensagem* m = apresentador.Mensagem();
+  ASSERT_TRUE(m->isVisible());
+  EXPECT_EQ(m->geometry(), centro->rect());
+  const QRect caixa = m->Caixa()->geometry();
+  // 300 design units wide, centred, tall enough for its title, text and buttons.
+  EXPECT_EQ(caixa.width(), int(300 * m->Escala()));
+  EXPECT_NEAR(caixa.center().x(), centro->width() / 2, 2);
+  EXPECT_NEAR(caixa.center().y(), centro->height() / 2, 2);
+  EXPECT_GE(caixa.height(), m->imgOk->height() + m->lblTitulo->height() + m->lblMensagem->sizeHint().height());
+  EXPECT_TRUE(m->imgOk->isVisible());
+  EXPECT_TRUE(caixa.contains(m->imgOk->mapTo(m, m->imgOk->rect().center())));
+  TDialogos::DefineApresentador(Dialogos());
 }
 
 // ---------------------------------------------------------------- device list
