@@ -585,12 +585,15 @@ void TInicioDiagnostico::OnFatalError(const QString& texto) {
   // A diagnosis opened from the automatic search's list takes the search with it:
   // the link is gone and the selection is in front; left open out of sight it would
   // keep every later search from opening.
-  if (FOrigemConexao == TOrigemConexao::ocBuscaAutomCateg || FOrigemConexao == TOrigemConexao::ocBuscaAutomSistemas ||
-      FOrigemConexao == TOrigemConexao::ocBuscaAutomLista)
-    FNavegador.FechaBuscaAutomatica();
+  if (DaBuscaAutomatica()) FNavegador.FechaBuscaAutomatica();
   if (!texto.isEmpty()) Log(texto);
   TDebug::SalvaDump("FatalError");
   if (Sessao()) FTmrDestroygDiag.SetEnabled(true);
+}
+
+bool TInicioDiagnostico::DaBuscaAutomatica() const {
+  return FOrigemConexao == TOrigemConexao::ocBuscaAutomCateg || FOrigemConexao == TOrigemConexao::ocBuscaAutomSistemas ||
+         FOrigemConexao == TOrigemConexao::ocBuscaAutomLista;
 }
 
 void TInicioDiagnostico::DiagnosticoFechado() {
@@ -600,10 +603,7 @@ void TInicioDiagnostico::DiagnosticoFechado() {
     FDiagnosticoAberto = false;
     FNavegador.FechaDiagnostico();
   }
-  const bool busca = FOrigemConexao == TOrigemConexao::ocBuscaAutomCateg ||
-                     FOrigemConexao == TOrigemConexao::ocBuscaAutomSistemas ||
-                     FOrigemConexao == TOrigemConexao::ocBuscaAutomLista;
-  if (busca) {
+  if (DaBuscaAutomatica()) {
     FinalizaLadoEquipamento();
     FNavegador.TrazBuscaAutomatica();
     return;

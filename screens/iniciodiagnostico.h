@@ -127,6 +127,8 @@ class TInicioDiagnostico : public QObject {
   void LiberaSessaoUsb();
   // A start frees at once the session a closed new-format diagnosis still owes.
   void LiberaSessaoPendente();
+  // The diagnosis was started from the automatic search (its list or a search).
+  bool DaBuscaAutomatica() const;
   void tmrIniciaComunicacaoTimer();
 
   TNavegador& FNavegador;
