@@ -253,15 +253,25 @@ TfrmStatus::TfrmStatus(QWidget* pai) : TCamadaDialogo("TfrmStatus", pai, QColor(
 }
 
 void TfrmStatus::Mostra(const QString& texto) {
+  const bool aberto = isVisible();
+  if (aberto && texto == lblStatus->text()) {
+    raise();
+    return;
+  }
+  const QRect antes = Caixa()->geometry();
   lblStatus->setText(texto);
   const int linhas = std::max<int>(1, (texto.size() + 29) / 30);
   DefineTamanhoDesenho(kLarguraDesenho - 40, linhas * 24 + 40);
   Posiciona();
   show();
   raise();
-  // The caller blocks the thread next: paint now.
-  repaint();
-  if (window()) window()->repaint();
+  // The caller blocks the thread next: paint now. A notice already up only
+  // changes its card, so only the card's old and new places are painted again
+  // (the whole window was painted many times a second while the device connects).
+  if (aberto)
+    repaint(QRegion(antes) + QRegion(Caixa()->geometry()));
+  else
+    repaint();
 }
 
 // ---------------------------------------------------------------- titled notice
