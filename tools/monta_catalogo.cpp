@@ -7,7 +7,7 @@
 // DIR/Tovra.s3db, DIR/conf.json     the ready catalogue
 // DIR/release/files/...             the server's files folder
 // DIR/release/homolog/...           the same for test mode
-// DIR/dispositivo/00700.app         the generic OBD application the demo device holds
+// DIR/dispositivo/                  what the demo device holds: every script, the generic OBD application
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -92,6 +92,12 @@ Json Linhas(TDmTovra& dm, const QString& sql, const QVariantList& p = {}) {
     a.push_back(std::move(o));
   }
   return a;
+}
+
+// The name of a system's script in the release: the newest scripts are ".v4", the
+// others keep the older ".flx" name.
+QString NomeScript(qint64 sid) {
+  return QString("%1.%2").arg(sid, 5, 10, QChar('0')).arg(sid == 101 || sid == 107 || sid == 201 ? "v4" : "flx");
 }
 
 // The FLX script of one system: what the device knows about it (models, fault
@@ -243,8 +249,7 @@ void MontaRelease(TDmTovra& dm, const QString& dados, const QString& raiz, const
   auto sis = dm.Search("SELECT ID_SISTEMA FROM SISTEMAS WHERE ID_SISTEMA <> 700 ORDER BY ID_SISTEMA");
   for (sis->First(); !sis->Eof(); sis->Next()) {
     const qint64 sid = sis->Field(0).AsInteger();
-    // The newest scripts are ".v4"; the others keep the older ".flx" name.
-    const QString nome = QString("%1.%2").arg(sid, 5, 10, QChar('0')).arg(sid == 101 || sid == 107 || sid == 201 ? "v4" : "flx");
+    const QString nome = NomeScript(sid);
     const QByteArray script = ScriptSistema(dm, sid);
     const QString crc = CrcTexto(script);
     const qsizetype ponto = nome.lastIndexOf('.');
@@ -358,8 +363,9 @@ int main(int argc, char** argv) {
     MontaRelease(dm, dados, saida + "release/", "files/");
     MontaRelease(dm, dados, saida + "release/", "homolog/");
     // What the demo device holds from the factory: the script of every system of the
-    // catalogue under the name its load asks for ("00102.flx"), and its generic OBD
-    // application in both forms (older devices load "00700.app", newer "00700.V4").
+    // catalogue under the name its load asks for ("00102.flx"; the ".v4" ones under that
+    // name too), and its generic OBD application in both forms (older devices load
+    // "00700.app", newer "00700.V4").
     QDir(saida + "dispositivo").removeRecursively();
     QDir().mkpath(saida + "dispositivo");
     GravaArquivo(saida + "dispositivo/00700.app", ScriptSistema(dm, 700));
@@ -367,7 +373,11 @@ int main(int argc, char** argv) {
     auto sis = dm.Search("SELECT ID_SISTEMA FROM SISTEMAS WHERE ID_SISTEMA <> 700 ORDER BY ID_SISTEMA");
     for (sis->First(); !sis->Eof(); sis->Next()) {
       const qint64 sid = sis->Field(0).AsInteger();
-      GravaArquivo(saida + QString("dispositivo/%1.flx").arg(sid, 5, 10, QChar('0')), ScriptSistema(dm, sid));
+      const QByteArray script = ScriptSistema(dm, sid);
+      GravaArquivo(saida + QString("dispositivo/%1.flx").arg(sid, 5, 10, QChar('0')), script);
+      // A system whose newest script is ".v4" is asked for under that name once the
+      // release's packages are installed: the device holds it under both.
+      if (NomeScript(sid).endsWith(".v4")) GravaArquivo(saida + "dispositivo/" + NomeScript(sid), script);
     }
   } catch (const std::exception& e) {
     std::fputs((QString("falha: ") + QString::fromUtf8(e.what()) + "\n").toUtf8().constData(), stderr);

@@ -98,6 +98,8 @@ with tempfile.TemporaryDirectory() as tmp:
         ("perda_comunicacao.png", None, None, "TfrmMensagem", "Perda de comunicação com o veículo"),
         ("sem_cabo_pergunta_bluetooth.png", None, None, "TfrmMensagem", "Deseja tentar a conexão por Bluetooth?"),
         ("busca_automatica_fim.png", "TfrmBuscaAutomatica", "resultado", "", "Fim da busca automática"),
+        # After the catalogue update the injection's script is asked for as ".v4".
+        ("busca_automatica_fim.png", "TfrmBuscaAutomatica", "resultado", "", "INJEÇÃO ELETRÔNICA – BOSCH ME7.5.10 (13 > 16)"),
         ("busca_automatica_diagnostico.png", "TfrmDiagnostico", None, "", "C0040 - Sensor de velocidade da roda"),
         ("busca_automatica_ultima.png", "TfrmBuscaAutomatica", "resultado", "", "GOL G6 1.6 MSI"),
         ("generico_falhas.png", "TfrmDiagnostico", None, "", "P0100 - Sensor de fluxo de massa de ar (MAF)"),
