@@ -24,6 +24,7 @@
 #include "common/protege.h"
 #include "online/restlib.h"
 #include "online/servicos.h"
+#include "online/servicos_config.h"
 #include "screens/frmatualizacao.h"
 #include "screens/frminicial.h"
 #include "screens/frmmeuvexlin.h"
@@ -789,9 +790,25 @@ void TfrmSelecao::CarregaSistemas() {
 
 // ---- clicks ---------------------------------------------------------------------
 
+void AvisoSemCatalogo() {
+  TDialogos::MensagemShow(
+      "Atencao",
+      QString::fromUtf8("O catálogo de veículos não está neste computador e o servidor ") + TServicos::ServidorArquivos() +
+          QString::fromUtf8(" não respondeu. Para baixá-lo, informe o endereço dos serviços em Configurações, no menu "
+                            "lateral, e reinicie o programa. Para conhecer o programa sem equipamento, instale o pacote "
+                            "tovra-demo e abra Tovra (demonstração)."));
+}
+
 void TfrmSelecao::ClicaModalidade(const QString& tag) {
   TSelecaoAtual& s = SelecaoAtual();
   if (tag == "icon_auto" || tag == "icon_diesel") {
+    // Without a catalogue on disk there is nothing to choose from: say what is missing.
+    const TDmTovra* dm = TDmTovra::Instancia();
+    if (!dm || !dm->Conectado()) {
+      ltvModalidades->clearSelection();
+      AvisoSemCatalogo();
+      return;
+    }
     s.Classe = tag;
     s.LimpaVeiculo();
     edtBusca->clear();

@@ -37,6 +37,10 @@ class TfrmMeuVexlin;
 class TfrmUltAcessados;
 class TIconeBrevanta;
 
+// The message of a start without a catalogue on disk and without a server to fetch
+// it from: what is missing and how to get it.
+void AvisoSemCatalogo();
+
 class TfrmSelecao : public TTela, public IPaginasSelecao {
   Q_OBJECT
  public:
