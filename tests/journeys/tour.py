@@ -107,6 +107,13 @@ with tempfile.TemporaryDirectory() as tmp:
         ("brevanta_relatorio.png", "TfrmRelatorio", None, "", "AUTO MECANICA BOA VIAGEM LTDA"),
         ("brevanta_empresa.png", "TfrmBrevanta", "EMPRESA", "", "Dados da empresa"),
         ("sair_pergunta.png", "TfrmSelecao", None, "TfrmMensagem", "Deseja fechar o programa?"),
+        # First runs on a workshop PC: the installed program, its services out of reach.
+        ("primeira_sem_catalogo.png", "TfrmSelecao", "tbiModalidades", "TfrmMensagem",
+         "O catálogo de veículos não está neste computador"),
+        ("primeira_sem_catalogo_veiculos.png", "TfrmSelecao", "tbiModalidades", "TfrmMensagem",
+         "informe o endereço dos serviços em Configurações"),
+        ("primeira_configuracoes.png", "TfrmConfiguracoes", None, "", "Testar conexão"),
+        ("primeira_servicos_inacessiveis.png", "TfrmSelecao", "tbiModalidades", "", "Os serviços online não responderam"),
     ]
     for arquivo, tela, pagina, dialogo, texto in ESTADOS:
         it = fotos.get(arquivo)
