@@ -101,6 +101,9 @@ void TFigura::resizeEvent(QResizeEvent* e) {
 }
 
 TBotaoFigura::TBotaoFigura(QWidget* pai) : QPushButton(pai) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // A full-height card would dwarf the picture's name on a large screen.
+  setMaximumHeight(480);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(12, 12, 12, 12);
   l->setSpacing(8);
@@ -115,6 +118,9 @@ TBotaoFigura::TBotaoFigura(QWidget* pai) : QPushButton(pai) {
   l->addWidget(FFigura, 1);
   l->addWidget(FNome);
 }
+
+QSize TBotaoFigura::sizeHint() const { return {420, 320}; }
+QSize TBotaoFigura::minimumSizeHint() const { return {240, 200}; }
 
 void TBotaoFigura::Mostra(const QString& arquivo, const QString& nome) {
   FFigura->CarregaArquivo(arquivo);

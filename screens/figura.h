@@ -58,6 +58,11 @@ class TBotaoFigura : public QPushButton {
   TFigura* Figura() const { return FFigura; }
   QLabel* Nome() const { return FNome; }
 
+  // Sized by its picture, not by a text it does not have: it takes the room the
+  // page gives it.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  private:
   TFigura* FFigura;
   QLabel* FNome;

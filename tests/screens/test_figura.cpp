@@ -220,6 +220,7 @@ TEST_F(FiguraSelecao, TheSystemPageShowsBothPicturesWholeAtTheSmallestWindow) {
   EXPECT_TRUE(Inteiro(tela->imgLocalizacao));
   EXPECT_FALSE(tela->imgLocalizacao->AreaDesenhada().isEmpty());
   EXPECT_TRUE(tela->imgLocalizacao->rect().contains(tela->imgLocalizacao->AreaDesenhada()));
+  EXPECT_GE(tela->imgLocalizacao->AreaDesenhada().height(), 150);
   EXPECT_TRUE(Inteiro(tela->recDiagnostico));
   EXPECT_TRUE(Inteiro(tela->btnParametros));
   tela->tbcSistema->setCurrentWidget(tela->tbiAdaptador1);
@@ -277,6 +278,8 @@ TEST_F(FiguraSelecao, TheTwoCablesOfAHeavyVehicleAreShownWhole) {
     EXPECT_TRUE(Inteiro(b));
     EXPECT_TRUE(b->Figura()->TemImagem());
     EXPECT_TRUE(b->Figura()->rect().contains(b->Figura()->AreaDesenhada()));
+    // A cable one can recognise, not a stamp: at least a third of the window's height.
+    EXPECT_GE(b->Figura()->AreaDesenhada().height(), 640 / 3) << b->objectName().toStdString();
     EXPECT_TRUE(Inteiro(b->Nome()));
   }
   EXPECT_EQ(tela->imgEscolheAdaptador1->accessibleName(), "SCANIA 16 PINOS");
