@@ -13,7 +13,7 @@ namespace tovra {
 
 namespace {
 constexpr int kLadoIconeVazio = 56;
-// The largest picture kept in memory: the release draws its pictures at 1280 x 800,
+// The largest picture kept in memory: the release draws its pictures 1280 wide,
 // a bigger file is reduced once on loading.
 constexpr int kLadoMaximo = 2048;
 }  // namespace

@@ -21,14 +21,16 @@
 
 namespace tovra::ferramentas {
 
-// The size the pictures are drawn at: the program scales them down to the room it has.
+// The width the pictures are drawn at (the height follows the drawing's own
+// proportions): the program scales them to the room it has.
 inline constexpr int kLarguraFigura = 1280;
-inline constexpr int kAlturaFigura = 800;
 
-// The drawing of an SVG file as a PNG of the given size, transparent behind.
-inline QByteArray PngDeSvg(const QString& svg, QSize tamanho) {
+// The drawing of an SVG file as a PNG of the given width, transparent behind.
+inline QByteArray PngDeSvg(const QString& svg, int largura) {
   QSvgRenderer r(svg);
-  if (!r.isValid()) throw std::runtime_error(("desenho inválido: " + svg).toStdString());
+  if (!r.isValid() || r.viewBoxF().isEmpty()) throw std::runtime_error(("desenho inválido: " + svg).toStdString());
+  const QSizeF caixa = r.viewBoxF().size();
+  const QSize tamanho(largura, qRound(largura * caixa.height() / caixa.width()));
   QImage img(tamanho, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   {
@@ -66,12 +68,11 @@ inline QStringList AdaptadoresDoCatalogo(TDmTovra& dm) {
 
 // Writes every picture the catalogue names into the release's files folder.
 inline void GravaFigurasRelease(TDmTovra& dm, const QString& dados, const QString& files) {
-  const QSize tamanho(kLarguraFigura, kAlturaFigura);
   auto desenho = [&](const QString& pasta, const QString& nome) {
     const QString svg = dados + "figuras/" + pasta + "/" + nome + ".svg";
     if (!QFile::exists(svg))
       throw std::runtime_error(("sem desenho para " + pasta + "/" + nome + " (falta " + svg + ")").toStdString());
-    return PngDeSvg(svg, tamanho);
+    return PngDeSvg(svg, kLarguraFigura);
   };
   for (const QString& codigo : LocalizacoesDoCatalogo(dm))
     GravaArquivo(files + "localizacao/LOC_GEN_" + codigo + ".png", desenho("localizacao", "LOC_GEN_" + codigo));

@@ -113,7 +113,8 @@ QSize TamanhoPng(const QString& caminho) {
 }
 
 // Every connector location and every adapter picture the demo catalogue names, and
-// the default cable, is in both release trees as a drawing of 1280 x 800.
+// the default cable, is in both release trees as a drawing 1280 pixels wide: the
+// places 1280 x 800, the cables 1280 x 640.
 TEST_F(ReleaseTest, APictureForEveryConnectorLocationAndAdapterTheCatalogueNames) {
   TDmTovra dm;
   ASSERT_TRUE(dm.AbreSomenteLeitura(sDir->path() + "/Tovra.s3db"));
@@ -132,7 +133,8 @@ TEST_F(ReleaseTest, APictureForEveryConnectorLocationAndAdapterTheCatalogueNames
   // The demo names five places and eight cables; a smaller list means the query missed them.
   EXPECT_GE(esperadas.size(), 13);
   for (const QString& raiz : {FFiles, sDir->path() + "/release/homolog/"})
-    for (const QString& n : esperadas) EXPECT_EQ(TamanhoPng(raiz + n), QSize(1280, 800)) << (raiz + n).toStdString();
+    for (const QString& n : esperadas)
+      EXPECT_EQ(TamanhoPng(raiz + n), QSize(1280, n.startsWith("localizacao/") ? 800 : 640)) << (raiz + n).toStdString();
   // Each drawing is its own: no two pictures are the same file.
   QSet<QByteArray> conteudos;
   for (const QString& n : esperadas) {

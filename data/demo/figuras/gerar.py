@@ -6,8 +6,8 @@ the adapter cables (adaptadores/<file>.svg, named as the catalogue's picture fil
 One style with the program's icons: rounded strokes in near-black #1E1E1E, the
 car's surroundings in grey, the socket or the plug face in amber #F7B932 with the
 theme's orange #F9963B marking the place. No text: the screens name what is shown.
-All drawings share a 640 x 400 view box; tovra-monta_catalogo renders them to PNG
-into the release. Run this after changing a drawing; the SVGs are committed.
+The places are drawn on a 640 x 400 view box, the cables on 640 x 320;
+tovra-monta_catalogo renders them to PNG 1280 pixels wide into the release. Run this after changing a drawing; the SVGs are committed.
 """
 import math
 import os
@@ -17,8 +17,8 @@ P, CINZA, CLARO = "#1E1E1E", "#5F6368", "#E0E0DC"
 L, A = "#F9963B", "#F7B932"
 
 
-def svg(corpo):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 640 400" width="640" height="400">'
+def svg(corpo, topo=0, altura=400):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 {topo} 640 {altura}" width="640" height="{altura}">'
             f'{corpo}</svg>\n')
 
 
@@ -170,7 +170,8 @@ def garra(x, y, cor):
 
 
 def adaptador(fim_cabo, faces):
-    return svg(plugue_aparelho() + cabo(fim_cabo) + faces)
+    # a cable lies long and low: its drawings are 2:1, the band y 50 to 370
+    return svg(plugue_aparelho() + cabo(fim_cabo) + faces, 50, 320)
 
 
 ADAPTADORES = {
@@ -212,12 +213,12 @@ ADAPTADORES = {
                                                                   anel(494, 200, 80, 17, -90, 6) + anel(494, 200, 55, 13, -90, 6)
                                                                   + anel(494, 200, 30, 7, -90, 6) + contato(494, 200, 6))),
     # the auxiliary Y cable: the vehicle socket on one branch, battery clamps on the other
-    "cabo_y": adaptador("M142 202C190 202 210 200 246 200 M246 200C300 200 310 110 360 110 M246 200C300 200 300 290 350 300"
-                        " M350 300C380 304 400 340 430 340 M350 300C390 296 410 262 440 262",
+    "cabo_y": adaptador("M142 202C190 202 210 200 246 200 M246 200C300 200 310 110 360 110 M246 200C300 200 300 270 350 280"
+                        " M350 280C380 284 400 306 430 306 M350 280C390 276 410 240 440 240",
                         circulo(246, 200, 16, "#FFFFFF", P, 5)
                         + bota(360, 110, 70) + obd(448, 110, 0.62)
                         # the positive clamp in orange, the negative one in black
-                        + garra(440, 262, L) + garra(430, 340, P)),
+                        + garra(440, 240, L) + garra(430, 306, P)),
 }
 
 
