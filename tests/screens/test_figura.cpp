@@ -211,25 +211,37 @@ class FiguraSelecao : public test::TelasFixture {
   TfrmSelecao* tela = nullptr;
 };
 
-// The PALIO's injection: its socket's place and its three-pin cable, whole in a
-// 1024 x 640 window with the diagnosis button still on screen.
-TEST_F(FiguraSelecao, TheSystemPageShowsBothPicturesWholeAtTheSmallestWindow) {
+// The PALIO's injection: its socket's place and its three-pin cable, whole in the
+// window from 1024 x 640 to 1920 x 1080, with the diagnosis button still on screen
+// and the picture growing with the window.
+TEST_F(FiguraSelecao, TheSystemPageShowsBothPicturesWholeAtEveryWindowSize) {
   AteSistema("icon_auto", 2, 201, 2001, "IJ", 102);
-  ASSERT_EQ(tela->tbcSistema->currentWidget(), tela->tbiLocalizacao);
-  EXPECT_TRUE(tela->imgLocalizacao->TemImagem());
-  EXPECT_TRUE(Inteiro(tela->imgLocalizacao));
-  EXPECT_FALSE(tela->imgLocalizacao->AreaDesenhada().isEmpty());
-  EXPECT_TRUE(tela->imgLocalizacao->rect().contains(tela->imgLocalizacao->AreaDesenhada()));
-  EXPECT_GE(tela->imgLocalizacao->AreaDesenhada().height(), 150);
-  EXPECT_TRUE(Inteiro(tela->recDiagnostico));
-  EXPECT_TRUE(Inteiro(tela->btnParametros));
-  tela->tbcSistema->setCurrentWidget(tela->tbiAdaptador1);
-  Processa();
-  EXPECT_TRUE(tela->imgAdaptador1->TemImagem());
-  EXPECT_TRUE(Inteiro(tela->imgAdaptador1));
-  EXPECT_TRUE(tela->imgAdaptador1->rect().contains(tela->imgAdaptador1->AreaDesenhada()));
-  EXPECT_EQ(tela->lblAdaptador1->text(), "FIAT 3 PINOS");
-  EXPECT_TRUE(Inteiro(tela->recDiagnostico));
+  int alturaAnterior = 0;
+  for (const QSize janela : {QSize(1024, 640), QSize(1366, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(std::to_string(janela.width()) + "x" + std::to_string(janela.height()));
+    tela->setGeometry(QRect(QPoint(0, 0), janela));
+    tela->tbcSistema->setCurrentWidget(tela->tbiLocalizacao);
+    Processa();
+    TFigura* f = tela->imgLocalizacao;
+    EXPECT_TRUE(f->TemImagem());
+    EXPECT_TRUE(Inteiro(f));
+    EXPECT_TRUE(f->rect().contains(f->AreaDesenhada()));
+    EXPECT_GE(f->AreaDesenhada().height(), 150);
+    EXPECT_GT(f->AreaDesenhada().height(), alturaAnterior);
+    // The drawing's own proportions, 16:10, within a pixel of rounding.
+    EXPECT_NEAR(f->AreaDesenhada().width() * 10.0 / 16.0, f->AreaDesenhada().height(), 1.0);
+    alturaAnterior = f->AreaDesenhada().height();
+    EXPECT_TRUE(Inteiro(tela->recDiagnostico));
+    EXPECT_TRUE(Inteiro(tela->btnParametros));
+    tela->tbcSistema->setCurrentWidget(tela->tbiAdaptador1);
+    Processa();
+    EXPECT_TRUE(tela->imgAdaptador1->TemImagem());
+    EXPECT_TRUE(Inteiro(tela->imgAdaptador1));
+    EXPECT_TRUE(tela->imgAdaptador1->rect().contains(tela->imgAdaptador1->AreaDesenhada()));
+    EXPECT_TRUE(Inteiro(tela->lblAdaptador1));
+    EXPECT_EQ(tela->lblAdaptador1->text(), "FIAT 3 PINOS");
+    EXPECT_TRUE(Inteiro(tela->recDiagnostico));
+  }
 }
 
 // A picture the release lacks: the tab shows the "no picture" state, not a blank;
