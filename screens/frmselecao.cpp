@@ -25,6 +25,7 @@
 #include "online/restlib.h"
 #include "online/servicos.h"
 #include "online/servicos_config.h"
+#include "screens/figura.h"
 #include "screens/frmatualizacao.h"
 #include "screens/frminicial.h"
 #include "screens/frmmeuvexlin.h"
@@ -378,12 +379,6 @@ QString TraduzOu(const char* chave, const char* desenho) {
   return t == chave ? QString::fromUtf8(desenho) : t;
 }
 
-QPixmap FiguraArquivo(const QString& arquivo, QSize tamanho) {
-  QPixmap p;
-  if (!QFile::exists(arquivo) || !p.load(arquivo)) return {};
-  return p.scaled(tamanho, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
 }  // namespace
 
 QListView* TfrmSelecao::CriaLista(const char* nome, TPagina p, QWidget* pagina) {
@@ -477,14 +472,12 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   tbcSistema->setObjectName("tbcSistema");
   tbcSistema->setStyleSheet("QTabBar::tab { min-height: 40px; min-width: 160px; font-size: 15px; font-weight: bold; }"
                             "QTabBar::tab:selected { background: #F7B932; }");
-  auto aba = [this](const char* nome, QLabel** figura, QLabel** texto) {
+  auto aba = [this](const char* nome, TFigura** figura, QLabel** texto) {
     auto* w = new QWidget(tbcSistema);
     w->setObjectName(nome);
     w->setStyleSheet("background: #FFFFFF;");
     auto* l = new QVBoxLayout(w);
-    *figura = new QLabel(w);
-    (*figura)->setAlignment(Qt::AlignCenter);
-    (*figura)->setMinimumHeight(200);
+    *figura = new TFigura(w);
     *texto = new QLabel(w);
     (*texto)->setAlignment(Qt::AlignCenter);
     (*texto)->setWordWrap(true);
@@ -559,10 +552,9 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   hd->setSpacing(24);
   for (auto [b, nome] : {std::pair{&imgEscolheAdaptador1, "imgEscolheAdaptador1"},
                          std::pair{&imgEscolheAdaptador2, "imgEscolheAdaptador2"}}) {
-    *b = new QPushButton(tbiEscolherAdaptador);
+    *b = new TBotaoFigura(tbiEscolherAdaptador);
     (*b)->setObjectName(nome);
-    (*b)->setIconSize(QSize(260, 200));
-    (*b)->setMinimumSize(320, 300);
+    (*b)->setMinimumSize(320, 240);
     (*b)->setCursor(Qt::PointingHandCursor);
     (*b)->setStyleSheet("QPushButton { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 14px;"
                         " font-size: 17px; font-weight: bold; padding: 12px; }"
@@ -930,7 +922,8 @@ void TfrmSelecao::MostraLocalizacao() {
   tbcSistema->setTabVisible(0, !FInfoSistema.localNulo);
   if (FInfoSistema.localNulo) return;
   const QString v = FInfoSistema.local;
-  imgLocalizacao->clear();
+  imgLocalizacao->Limpa();
+  imgLocalizacao->setVisible(v != "--");
   if (v == "--") {
     lblLocalizacao->setText(U("A localização do conector depende da carroceria."));
     lblLocalizacao->show();
@@ -938,18 +931,15 @@ void TfrmSelecao::MostraLocalizacao() {
     lblLocalizacao->hide();
   } else {
     lblLocalizacao->hide();
-    const QPixmap p = FiguraArquivo(Pastas::Localizacao() + "LOC_GEN_" + v + ".png", QSize(720, 340));
-    if (!p.isNull()) imgLocalizacao->setPixmap(p);
+    imgLocalizacao->CarregaArquivo(Pastas::Localizacao() + "LOC_GEN_" + v + ".png");
   }
 }
 
 void TfrmSelecao::MostraAdaptadores() {
   const auto& a = FInfoSistema.adaptadores;
-  auto mostra = [](const TAdaptadorSelecao& ad, QLabel* figura, QLabel* texto) {
-    figura->clear();
-    const QString arquivo = Pastas::Adaptadores() + (ad.arquivo.isEmpty() ? QString(nomes::kAdaptadorPadrao) : ad.arquivo);
-    const QPixmap p = FiguraArquivo(arquivo, QSize(520, 300));
-    if (!p.isNull()) figura->setPixmap(p);
+  auto mostra = [](const TAdaptadorSelecao& ad, TFigura* figura, QLabel* texto) {
+    figura->CarregaArquivo(Pastas::Adaptadores() +
+                           (ad.arquivo.isEmpty() ? QString(nomes::kAdaptadorPadrao) : ad.arquivo));
     figura->setProperty("adaptador", ad.id);
     texto->setText(ad.nome);
   };
@@ -1170,16 +1160,14 @@ void TfrmSelecao::MostraSistema() { MostraPagina(tbiSistemaSelecionado); }
 
 void TfrmSelecao::MostraEscolhaAdaptador() {
   const auto& a = FInfoSistema.adaptadores;
-  QPushButton* botoes[] = {imgEscolheAdaptador1, imgEscolheAdaptador2};
+  TBotaoFigura* botoes[] = {imgEscolheAdaptador1, imgEscolheAdaptador2};
   for (size_t i = 0; i < 2; ++i) {
     if (i >= a.size()) {
       botoes[i]->hide();
       continue;
     }
-    const QString arquivo = Pastas::Adaptadores() + (a[i].arquivo.isEmpty() ? QString(nomes::kAdaptadorPadrao) : a[i].arquivo);
-    const QPixmap p = FiguraArquivo(arquivo, QSize(260, 200));
-    botoes[i]->setIcon(p.isNull() ? TdmImages::Icone("conector_obd") : QIcon(p));
-    botoes[i]->setText(a[i].nome);
+    botoes[i]->Mostra(Pastas::Adaptadores() + (a[i].arquivo.isEmpty() ? QString(nomes::kAdaptadorPadrao) : a[i].arquivo),
+                      a[i].nome);
     botoes[i]->setProperty("adaptador", a[i].id);
     botoes[i]->show();
   }

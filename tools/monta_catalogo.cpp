@@ -23,6 +23,7 @@
 #include "common/jsonobj.h"
 #include "common/texto.h"
 #include "tools/ferramentas.h"
+#include "tools/figuras_release.h"
 
 using namespace tovra;
 using namespace tovra::ferramentas;
@@ -293,24 +294,8 @@ void MontaRelease(TDmTovra& dm, const QString& dados, const QString& raiz, const
     GravaZip(files + "dicionarios.zip", dic);
   }
 
-  // Pictures: connector locations and adapters.
-  auto loc = dm.Search("SELECT DISTINCT A.LOCAL_CONECT FROM ASSOCIACAO_MODELO_SISTEMA A WHERE (1=1) "
-                       "AND A.LOCAL_CONECT IS NOT NULL AND A.LOCAL_CONECT <> '0' AND A.LOCAL_CONECT <> '+' "
-                       "AND A.LOCAL_CONECT <> '--' AND A.LOCAL_CONECT <> '' ORDER BY 1");
-  int k = 0;
-  for (loc->First(); !loc->Eof(); loc->Next(), ++k)
-    GravaArquivo(files + "localizacao/LOC_GEN_" + loc->Field(0).AsString() + ".png",
-                 Png(160, 120, 0x3A7BD5 + 0x101010u * static_cast<uint32_t>(k), 4 + 3 * k));
-  auto ad = dm.Search("SELECT DISTINCT A.arquivo_adaptador_v3 FROM ADAPTADORES A WHERE A.arquivo_adaptador_v3 IS NOT NULL "
-                      "ORDER BY 1");
-  QStringList figuras;
-  for (ad->First(); !ad->Eof(); ad->Next()) figuras << ad->Field(0).AsString();
-  if (!figuras.contains("OBD.png")) figuras << "OBD.png";
-  k = 0;
-  for (const QString& f : figuras) {
-    GravaArquivo(files + "adaptadores/" + f, Png(128, 96, 0xE0A030 - 0x0A0A00u * static_cast<uint32_t>(k), 3 + 2 * k));
-    ++k;
-  }
+  // Pictures: where the socket sits and the adapter cables, our own drawings.
+  GravaFigurasRelease(dm, dados, files);
 
   // The program package descriptors live only on the release folder of "files/".
   if (servidor == "files/") {
