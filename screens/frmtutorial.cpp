@@ -52,12 +52,12 @@ QWidget* Pagina(const char* nome, QStackedWidget* pai, QWidget** coluna = nullpt
   p->setObjectName(nome);
   auto* c = new QFrame(p);
   c->setObjectName("cartaoTutorial");
+  c->setProperty("cartaoTutorial", true);
   c->setProperty("papel", "cartaoDialogo");
   c->setAttribute(Qt::WA_StyledBackground, true);
   auto* vc = new QVBoxLayout(c);
   vc->setContentsMargins(32, 28, 32, 28);
   vc->setSpacing(14);
-  vc->setAlignment(Qt::AlignCenter);
   if (coluna) *coluna = c;
   pai->addWidget(p);
   return p;
@@ -250,7 +250,10 @@ void TfrmTutorial::Posiciona() {
 
 QWidget* TfrmTutorial::Cartao() const {
   QWidget* pagina = GrupoAtual()->currentWidget();
-  return pagina ? pagina->findChild<QWidget*>("cartaoTutorial", Qt::FindDirectChildrenOnly) : nullptr;
+  if (!pagina) return nullptr;
+  for (QWidget* w : pagina->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->property("cartaoTutorial").toBool()) return w;
+  return nullptr;
 }
 
 QRect TfrmTutorial::AreaAlvo() const {
@@ -275,9 +278,10 @@ void TfrmTutorial::PosicionaCartao() {
   QWidget* c = Cartao();
   if (!c) return;
   const int largura = std::min(640, std::max(280, width() - 160));
-  const int altura = std::min(c->layout()->hasHeightForWidth() ? c->layout()->heightForWidth(largura)
-                                                                 : c->sizeHint().height(),
-                              std::max(120, height() - 40));
+  QLayout* l = c->layout();
+  l->activate();
+  const int natural = l->hasHeightForWidth() ? l->totalHeightForWidth(largura) : l->totalSizeHint().height();
+  const int altura = std::min(std::max(natural, l->totalMinimumSize().height()) + 8, std::max(120, height() - 40));
   QRect r(0, 0, largura, altura);
   r.moveCenter(rect().center());
   FAlvo = AreaAlvo();
