@@ -100,8 +100,10 @@ void GaranteRotulosSoTexto() {
 
 void AplicaGradiente(QWidget* w, int raio) {
   w->setAttribute(Qt::WA_StyledBackground, true);
-  w->setStyleSheet(QString("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932);"
-                           " border-radius: %1px;")
+  // The labels on the bar (its title, a page counter) show the bar through them.
+  w->setStyleSheet(QString("* { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932);"
+                           " border-radius: %1px; }"
+                           " QLabel { background: transparent; border-radius: 0; }")
                        .arg(raio));
 }
 
