@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "common/dialogos.h"
@@ -19,6 +21,8 @@
 #include "common/selecaoatual.h"
 #include "screens/dialogos_widgets.h"
 #include "screens/frmselecao.h"
+#include "screens/floatbutton.h"
+#include "screens/frmtutorial.h"
 #include "screens/frmviewprogress.h"
 #include "screens/tema.h"
 #include "tests/support/telas_teste.h"
@@ -204,6 +208,69 @@ TEST_F(Componentes, AnInvalidEntryNoticeHidesTheEntryAndGivesItBackWithTheText) 
   EXPECT_TRUE(popup->isVisible());
   EXPECT_EQ(popup->FFrame->edtValue->text(), "1989");
   EXPECT_EQ(DialogoVisivel(), "TframeEntradaDados");
+}
+
+// ---------------------------------------------------------------- the tutorial's card
+
+// The fault-list tutorial over a page with a fault list: each page's card is
+// opaque, and the pages about the list's rows open the veil over the first row,
+// keep their card off it and point at it.
+TEST_F(Componentes, TheTutorialCardIsOpaqueAndPointsAtTheRowItExplains) {
+  // A page in a loud colour under everything, and a fault list on it.
+  auto* pagina = new QWidget(Janela());
+  pagina->setStyleSheet("background: #FF0000;");
+  pagina->setGeometry(Janela()->rect());
+  auto* lista = new QListWidget(pagina);
+  lista->setObjectName("ltvFalhas");
+  lista->setStyleSheet("QListWidget { background: #FFFFFF; } QListWidget::item { min-height: 56px; }");
+  lista->setGeometry(16, 140, Janela()->width() - 32, 200);
+  lista->addItems({"P0105 - Sensor MAP - circuito - Falha presente", "P0120 - Sensor de posição da borboleta"});
+  pagina->show();
+  auto* t = new TfrmTutorial(Navegador());
+  t->setParent(Janela());
+  t->setGeometry(Janela()->rect());
+  t->MostraInfoFalha(56);
+  Processa();
+
+  auto cartao = [&] {
+    for (QWidget* w : t->findChildren<QWidget*>())
+      if (w->property("cartaoTutorial").toBool() && w->isVisible()) return NaJanela(w);
+    return QRect();
+  };
+  const QRect linha(lista->viewport()->mapTo(Janela(), lista->visualRect(lista->model()->index(0, 0)).topLeft()),
+                    lista->visualRect(lista->model()->index(0, 0)).size());
+  QStringList paginas;
+  for (int i = 0; i < 4; ++i) {
+    const QString nome = t->PaginaAtual();
+    paginas << nome;
+    const QRect c = cartao();
+    ASSERT_TRUE(c.isValid()) << nome.toStdString();
+    const QImage f = Foto();
+    // Opaque: the red page never shows in the card, not even between its texts.
+    const QColor canto = f.pixelColor(c.left() + 8, c.top() + 8);
+    EXPECT_EQ(canto, QColor(Qt::white)) << nome.toStdString();
+    const bool sobreALinha = nome == "tbiInfoFalha" || nome == "tbiCliqueFalha";
+    if (sobreALinha) {
+      EXPECT_FALSE(c.intersects(linha)) << nome.toStdString();
+      // The row shows as it is through the opening; the rest of the page is veiled.
+      EXPECT_GT(Luz(f.pixelColor(linha.right() - 40, linha.center().y())), 230) << nome.toStdString();
+      // The arrow: the theme's orange between the card and the row.
+      const int x = std::clamp(linha.center().x(), c.left() + 24, c.right() - 24);
+      const int y = (c.top() + linha.bottom()) / 2;
+      const QColor seta = f.pixelColor(x, y);
+      EXPECT_GT(seta.red(), 220) << nome.toStdString();
+      EXPECT_LT(seta.blue(), 120) << nome.toStdString();
+    } else {
+      EXPECT_NEAR(c.center().x(), Janela()->width() / 2, 2) << nome.toStdString();
+    }
+    EXPECT_LT(Luz(f.pixelColor(4, Janela()->height() - 4)), 80) << nome.toStdString();
+    if (t->FCircNext->isVisible()) Clica(t->FCircNext);
+    Processa();
+  }
+  EXPECT_EQ(paginas, (QStringList{"tbiAberturaInfoFalha", "tbiOqueEDica", "tbiInfoFalha", "tbiCliqueFalha"}));
+  t->acnFecharExecute();
+  Processa();
+  delete pagina;
 }
 
 // ---------------------------------------------------------------- no stuck pressed state
