@@ -112,6 +112,7 @@ TfrmSelecao::TfrmSelecao(TNavegador& navegador) : TTela("TfrmSelecao", navegador
       " padding: 22px 8px 12px 8px; margin: 6px; font-size: 16px; font-weight: bold; min-height: 0; }"
       "QListWidget#ltvModalidades::item:hover { border: 2px solid #F9963B; }"
       "QListWidget#ltvModalidades::item:selected { background: #FFF4E8; border: 2px solid #F9963B; }");
+  tema::LinhasComoBotoes(ltvModalidades);  // an entry pressed is not kept lit when the page comes back
   // The entries centred on the page, five in a row on a 1280-pixel screen.
   ltvModalidades->setMaximumWidth(5 * 228 + 24);
   boasVindas->setMaximumWidth(5 * 228 + 24);
