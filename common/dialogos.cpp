@@ -269,9 +269,10 @@ void TDialogos::MensagemStatusShow(const QString& texto) {
 
 void TDialogos::HideMensagens() {
   try {
+    // Every dialog, the questions a notice put aside too: the caller ends them all
+    // (the device closed its message, the diagnosis was cancelled).
     FechaTodos();
-    // A question a notice put aside was not the caller's to close.
-    DevolvePergunta();
+    S().guardadas.clear();
   } catch (const std::exception& e) {
     TDebug::Erro(QString::fromUtf8(e.what()), "ControllerHideMensagensErro");
   }

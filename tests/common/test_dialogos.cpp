@@ -248,7 +248,7 @@ TEST_F(DialogosTest, DataEntryFlow) {
 // same question is back and its answer reaches the one who asked.
 TEST_F(DialogosTest, ANoticeNeverDiscardsAQuestionWaitingForItsAnswer) {
   enum class Pergunta { OkCancel, Person, OkComResposta };
-  enum class Fim { StatusHide, HideMensagens, HideMensagemStatus, MensagemRespondida };
+  enum class Fim { StatusHide, HideMensagemStatus, MensagemRespondida };
   struct Caso {
     const char* nome;
     Pergunta pergunta;
@@ -257,11 +257,11 @@ TEST_F(DialogosTest, ANoticeNeverDiscardsAQuestionWaitingForItsAnswer) {
   };
   const Caso casos[] = {
       {"question, status, StatusHide", Pergunta::OkCancel, false, Fim::StatusHide},
-      {"question, status, HideMensagens", Pergunta::OkCancel, false, Fim::HideMensagens},
+      {"question, status, HideMensagemStatus", Pergunta::OkCancel, false, Fim::HideMensagemStatus},
       {"question, titled notice, HideMensagemStatus", Pergunta::OkCancel, true, Fim::HideMensagemStatus},
       {"question, status, result message answered", Pergunta::OkCancel, false, Fim::MensagemRespondida},
       {"custom buttons, status, StatusHide", Pergunta::Person, false, Fim::StatusHide},
-      {"custom buttons, titled notice, HideMensagens", Pergunta::Person, true, Fim::HideMensagens},
+      {"custom buttons, titled notice, HideMensagemStatus", Pergunta::Person, true, Fim::HideMensagemStatus},
       {"OK with a handler, status, StatusHide", Pergunta::OkComResposta, false, Fim::StatusHide},
   };
   for (const Caso& c : casos) {
@@ -298,7 +298,6 @@ TEST_F(DialogosTest, ANoticeNeverDiscardsAQuestionWaitingForItsAnswer) {
     EXPECT_EQ(resposta, 0);
     switch (c.fim) {
       case Fim::StatusHide: TDialogos::StatusHide(); break;
-      case Fim::HideMensagens: TDialogos::HideMensagens(); break;
       case Fim::HideMensagemStatus: TDialogos::HideMensagemStatus(); break;
       case Fim::MensagemRespondida:
         // The work behind the notice ends with a message of its own.
@@ -327,7 +326,8 @@ TEST_F(DialogosTest, ANoticeNeverDiscardsAQuestionWaitingForItsAnswer) {
 }
 
 // A plain message that waits for nothing is closed by a notice, as before, and
-// does not come back; two questions put aside come back the latest first.
+// does not come back; two questions put aside come back the latest first; closing
+// every dialog on purpose ends them.
 TEST_F(DialogosTest, PlainMessagesGoQuestionsComeBackInTurn) {
   TDialogos::MensagemShow("Informacao", "Arquivo salvo.");
   TDialogos::StatusShow("Aguarde");
@@ -347,6 +347,15 @@ TEST_F(DialogosTest, PlainMessagesGoQuestionsComeBackInTurn) {
   TDialogos::PressionaCancel();
   EXPECT_EQ(respostas, QStringList({"2:1", "1:2"}));
   EXPECT_FALSE(TDialogos::MensagemVisivel());
+
+  // Closing every dialog on purpose (the device closed its message) ends the ones
+  // put aside too.
+  TDialogos::PerguntaShow("Informacao", "Terceira pergunta?", [&](int r) { respostas << "3:" + QString::number(r); });
+  TDialogos::StatusShow("Aguarde");
+  TDialogos::HideMensagens();
+  TDialogos::StatusHide();
+  EXPECT_FALSE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(respostas.size(), 2);
 }
 
 }  // namespace
