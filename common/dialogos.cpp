@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QThread>
 #include <exception>
+#include <vector>
 
 #include "common/debug.h"
 #include "common/dicionario.h"
@@ -30,6 +31,14 @@ struct EstadoDialogos {
   bool entradaCriada = false;
   TPedidoEntrada entrada;
   TEventoEntrada aoResponderEntrada;
+  // Questions a notice put aside, the latest last: each comes back, with its
+  // handler, once nothing else is on screen.
+  struct TGuardada {
+    TMensagemDialogo mensagem;
+    TEventoResultado aoResponder;
+    TEventoResultadoPerson aoResponderPerson;
+  };
+  std::vector<TGuardada> guardadas;
 };
 EstadoDialogos& S() {
   static EstadoDialogos s;
@@ -44,6 +53,36 @@ void NaThreadDaTela(std::function<void()> f) {
     return;
   }
   QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+}
+
+// A question waits for its answer when it has a second choice or a handler; a
+// plain message without a handler waits for nothing.
+bool AguardaResposta(const EstadoDialogos& s) {
+  return s.mensagemVisivel && (s.mensagem.FModo != TModoMensagem::mmOk || s.aoResponder || s.aoResponderPerson);
+}
+
+// A notice is coming: the question on screen steps aside instead of being lost.
+void GuardaPergunta() {
+  EstadoDialogos& s = S();
+  if (!AguardaResposta(s)) return;
+  s.guardadas.push_back({s.mensagem, std::move(s.aoResponder), std::move(s.aoResponderPerson)});
+  s.aoResponder = nullptr;
+  s.aoResponderPerson = nullptr;
+  s.mensagemVisivel = false;
+  if (s.apresentador) s.apresentador->FechaMensagem();
+}
+
+// Nothing is on screen any more: the last question put aside comes back.
+void DevolvePergunta() {
+  EstadoDialogos& s = S();
+  if (s.guardadas.empty() || s.statusVisivel || s.mensagemVisivel || s.mensagemStatusVisivel) return;
+  EstadoDialogos::TGuardada g = std::move(s.guardadas.back());
+  s.guardadas.pop_back();
+  s.mensagem = std::move(g.mensagem);
+  s.aoResponder = std::move(g.aoResponder);
+  s.aoResponderPerson = std::move(g.aoResponderPerson);
+  s.mensagemVisivel = true;
+  if (s.apresentador) s.apresentador->MostraMensagem(s.mensagem);
 }
 
 void FechaStatusSeVisivel() {
@@ -66,8 +105,16 @@ void FechaMensagemStatusSeVisivel() {
   if (s.apresentador) s.apresentador->FechaMensagemStatus();
 }
 
+// Closes the three dialogs; a question put aside stays aside.
+void FechaTodos() {
+  FechaStatusSeVisivel();
+  FechaMensagemSeVisivel();
+  FechaMensagemStatusSeVisivel();
+}
+
 void Mostra(TMensagemDialogo m, TEventoResultado r, TEventoResultadoPerson rp) {
-  TDialogos::HideMensagens();
+  // A question put aside by a notice comes back once this message is answered.
+  FechaTodos();
   EstadoDialogos& s = S();
   s.mensagem = std::move(m);
   s.aoResponder = std::move(r);
@@ -99,6 +146,7 @@ void Responde(int resultado, const QString& codigo, bool person) {
   } else if (r) {
     r(resultado);
   }
+  DevolvePergunta();
 }
 
 bool HexaOk(QChar c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
@@ -145,7 +193,8 @@ QString TDialogos::TituloMensagem(const QString& titulo) { return TDicionario::T
 
 void TDialogos::StatusShowFmt(const QString& texto, const QStringList& args) {
   try {
-    HideMensagens();
+    GuardaPergunta();
+    FechaTodos();
     QString t = texto;
     try {
       t = TDicionario::Traduz(texto);
@@ -164,7 +213,10 @@ void TDialogos::StatusShowFmt(const QString& texto, const QStringList& args) {
 
 void TDialogos::StatusShow(const QString& texto) { StatusShowFmt(texto, {}); }
 
-void TDialogos::StatusHide() { FechaStatusSeVisivel(); }
+void TDialogos::StatusHide() {
+  FechaStatusSeVisivel();
+  DevolvePergunta();
+}
 
 void TDialogos::MensagemShow(const QString& titulo, const QString& texto, TEventoResultado aoResponder) {
   Mostra(Monta(titulo, TextoMensagem(texto), TModoMensagem::mmOk), std::move(aoResponder), nullptr);
@@ -208,7 +260,8 @@ void TDialogos::MensagemPersonShow(const QString& titulo, const QString& texto, 
 }
 
 void TDialogos::MensagemStatusShow(const QString& texto) {
-  HideMensagens();
+  GuardaPergunta();
+  FechaTodos();
   EstadoDialogos& s = S();
   s.mensagemStatusVisivel = true;
   if (s.apresentador) s.apresentador->MostraMensagemStatus(TituloMensagem("Informacao"), TextoMensagem(texto));
@@ -216,9 +269,10 @@ void TDialogos::MensagemStatusShow(const QString& texto) {
 
 void TDialogos::HideMensagens() {
   try {
-    FechaStatusSeVisivel();
-    FechaMensagemSeVisivel();
-    FechaMensagemStatusSeVisivel();
+    // Every dialog, the questions a notice put aside too: the caller ends them all
+    // (the device closed its message, the diagnosis was cancelled).
+    FechaTodos();
+    S().guardadas.clear();
   } catch (const std::exception& e) {
     TDebug::Erro(QString::fromUtf8(e.what()), "ControllerHideMensagensErro");
   }
@@ -228,6 +282,7 @@ void TDialogos::HideMensagemStatus() {
   try {
     FechaStatusSeVisivel();
     FechaMensagemStatusSeVisivel();
+    DevolvePergunta();
   } catch (const std::exception& e) {
     TDebug::Erro(QString::fromUtf8(e.what()), "ControllerHideMensagemStatusErro");
   }

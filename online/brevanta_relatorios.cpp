@@ -1,5 +1,7 @@
 #include "online/brevanta_relatorios.h"
 
+#include <QRegularExpression>
+
 #include "common/dialogos.h"
 #include "online/servicos.h"
 
@@ -129,6 +131,116 @@ void TEnvioRelatorioEmail::Envia(const TClassBrevantaRelatorio& relatorio, std::
                           FEmailDigitado = email;
                           ConfirmaDigitado(id, fim);
                         });
+}
+
+// ---------------------------------------------------------------------------
+// A new report
+
+void TSistemasLidos::Registra(const TSistemaLido& s) {
+  if (!FLista.empty() && FLista.front().ModeloID != s.ModeloID) FLista.clear();
+  for (TSistemaLido& x : FLista)
+    if (x.SistemaID == s.SistemaID) {
+      x = s;
+      return;
+    }
+  FLista.push_back(s);
+}
+
+void TSistemasLidos::NovoDiagnostico(qint64 modeloId) {
+  if (!FLista.empty() && FLista.front().ModeloID != modeloId) FLista.clear();
+}
+
+QString NormalizaPlaca(const QString& texto) {
+  QString r;
+  for (QChar c : texto.toUpper())
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) r += c;
+  return r;
+}
+
+std::optional<TErroRelatorio> ValidaDadosRelatorio(const TDadosNovoRelatorio& d, int anoAtual) {
+  if (d.Cliente.trimmed().isEmpty())
+    return TErroRelatorio{TCampoRelatorio::Cliente, QString::fromUtf8("Informe o nome do cliente.")};
+  const QString email = d.Email.trimmed();
+  if (!email.isEmpty() && (!email.contains('@') || !email.contains('.') || email.contains(' ')))
+    return TErroRelatorio{TCampoRelatorio::Email, QString::fromUtf8("O e-mail do cliente não é válido.")};
+  // Brazilian plates: three letters and four digits, the Mercosul ones with a letter
+  // in the fifth place (ABC1234, ABC1D23).
+  static const QRegularExpression placa("^[A-Z]{3}[0-9][A-Z0-9][0-9]{2}$");
+  if (!placa.match(NormalizaPlaca(d.Placa)).hasMatch())
+    return TErroRelatorio{TCampoRelatorio::Placa,
+                          QString::fromUtf8("Informe a placa do veículo (como ABC1D23 ou ABC-1234).")};
+  if (d.Ano < 1950 || d.Ano > anoAtual + 1)
+    return TErroRelatorio{TCampoRelatorio::Ano, QString::fromUtf8("Informe o ano do veículo com quatro dígitos.")};
+  return std::nullopt;
+}
+
+QString IdNovoRelatorio(quint32 nrSerie, const QDateTime& quando) {
+  return QString::number(nrSerie) + "-" + quando.toString("yyyyMMddHHmmss");
+}
+
+TClassBrevantaRelatorio MontaRelatorio(const std::vector<TSistemaLido>& sistemas, const TDadosNovoRelatorio& d,
+                                       const TClassBrevantaEmpresa& empresa, const TClassBrevantaUsuario& usuario) {
+  TClassBrevantaRelatorio r;
+  r.FID = IdNovoRelatorio(d.NrSerie, d.Quando);
+  r.FData = d.Quando.toString("dd/MM/yyyy");
+  r.FHora = d.Quando.toString("HH:mm");
+  r.FDataSQL = d.Quando.toString("yyyy-MM-dd");
+  r.FHoraSQL = d.Quando.toString("HH:mm:ss");
+  r.FNr_Serie = static_cast<int>(d.NrSerie);
+  r.FService_Pack = d.ServicePack;
+  r.FFirmware = d.Firmware;
+  int log = 0;
+  for (const TSistemaLido& s : sistemas) {
+    TClassRelatorioLogPorCF& l = r.FListaLogs.AddNew();
+    l.FID = QString::number(++log);
+    l.FMODELO = static_cast<int>(s.ModeloID);
+    l.FSISTEMA = static_cast<int>(s.SistemaID);
+    l.FMONTADORA_STR = s.Montadora;
+    l.FGRUPO_MODELO_STR = s.Grupo;
+    l.FMODELO_STR = s.Modelo;
+    l.FSISTEMA_STR = s.Sistema;
+    int indice = 0;
+    for (const TFalhaLida& f : s.Falhas) {
+      TClassRelatorioFalha& x = l.FListaFalhas.AddNew();
+      x.FID_LOG = l.FID;
+      x.FINDICE = ++indice;
+      x.FID_FALHA = QString::number(f.FalhaID);
+      x.FID_GRUPO = QString::number(f.GrupoID);
+      x.FID_SCANNER = QString::number(f.ScannerID);
+      x.FID_TITULO = QString::number(f.TituloID);
+      x.FFALHA_PC = f.Codigo;
+      x.FFALHA_VX = f.Codigo;
+      x.FFALHA_HEXA = f.Hexa;
+      x.FDESCRICAO = f.Descricao;
+      x.FSolucao.FDescricao = f.Solucao.trimmed();
+      x.FSolucao.FID = f.SolucaoID > 0 ? QString::number(f.SolucaoID) : QString();
+    }
+  }
+  DeJson(ParaJson(empresa), r.FEmpresa);
+  DeJson(ParaJson(usuario), r.FUsuario);
+  // The password never travels inside a report.
+  r.FUsuario.FPW.clear();
+  r.FCliente.FNOME = d.Cliente.trimmed().toUpper();
+  r.FCliente.FEMAIL = d.Email.trimmed().toLower();
+  TClassBrevantaVeiculo& v = r.FCliente.FListaVeiculos.AddNew();
+  v.FPLACA = NormalizaPlaca(d.Placa);
+  if (!sistemas.empty()) {
+    v.FMONTADORA_STR = sistemas.front().Montadora;
+    v.FGRUPO_MODELO_STR = sistemas.front().Grupo;
+    v.FMODELO_STR = sistemas.front().Modelo;
+  }
+  v.FANO = d.Ano;
+  v.FSelecionado = true;
+  return r;
+}
+
+QString GravaRelatorio(const TClassBrevantaRelatorio& r) {
+  TStatus s(QString::fromUtf8("Gravando relatório..."));
+  try {
+    return TServicosBrevanta::PutRelatorio(r);
+  } catch (const std::exception&) {
+    return QString();
+  }
 }
 
 }  // namespace tovra

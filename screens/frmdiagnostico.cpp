@@ -76,7 +76,18 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegador& navegador, QWidget* pai) : TTela("T
     b->setCursor(Qt::PointingHandCursor);
   }
   imgBrevanta = new TIconeBrevanta(navegador, barra, 32);
+  // The report of this vehicle's faults for the customer, next to the account.
+  btnRelatorio = tema::NovoBotao("btnRelatorio", QString::fromUtf8("Relatório"), barra, false);
+  btnRelatorio->setToolTip(QString::fromUtf8("Relatório da oficina com as falhas lidas neste veículo"));
+  btnRelatorio->setCursor(Qt::PointingHandCursor);
+  // Drawn over the bar's gradient, like the icons beside it, with a frame of its own.
+  btnRelatorio->setStyleSheet("QPushButton{background:rgba(255,255,255,0.35);border:1px solid rgba(0,0,0,0.45);"
+                              "border-radius:8px;padding:0 16px;font-weight:bold;color:#1E1E1E;min-height:0px;}"
+                              "QPushButton:hover{background:rgba(255,255,255,0.6);}");
+  btnRelatorio->setFixedHeight(tema::kAlturaBotao - 8);
   hb->addWidget(lblTitulo, 1);
+  hb->addWidget(btnRelatorio);
+  hb->addSpacing(8);
   hb->addWidget(imgBrevanta);
   hb->addWidget(btnInfoSistema);
   hb->addWidget(btnFechar);
@@ -148,6 +159,7 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegador& navegador, QWidget* pai) : TTela("T
     if (FFluxo) FFluxo->Fechar();
   });
   liga(btnInfoSistema, "acnInfoSistemaExecute", [this] { acnInfoSistemaExecute(); });
+  liga(btnRelatorio, "acnRelatorioExecute", [this] { acnRelatorioExecute(); });
   liga(btnIniciaAtuador, "acnIniciaAtuadorExecute", [this] {
     auto* i = lstAtuadores->currentItem();
     if (FFluxo) FFluxo->IniciaAtuadorAjuste(i ? i->data(Qt::UserRole).toInt() : -1, false);
@@ -218,6 +230,7 @@ void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QS
   };
   h.CarregaFalhas = [eu] {
     if (eu && eu->FframeFalhas) eu->FframeFalhas->CarregaFalhas();
+    if (eu) eu->RegistraFalhasLidas();
   };
   h.FalhasApagadas = [eu] {
     if (eu && eu->FframeFalhas) eu->FframeFalhas->FalhasApagadas();
@@ -253,6 +266,7 @@ void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QS
     eu->tbcDiagnosticoChange(TVisaoDiagnostico::Falhas);
     eu->DefineBotoes();
   };
+  Navegador().NovoDiagnosticoLido(sis.ModeloID);
   FFluxo = std::make_unique<TDiagnosticoFluxo>(*sessao, cat, sis, h);
   FFluxo->DownloadDoSistema(programacaoV2, programacaoV3);
 
@@ -359,6 +373,51 @@ void TfrmDiagnostico::SolicitaLogin(int linha) {
     if (!eu || !eu->FframeFalhas) return;
     if (logado)
       eu->FframeFalhas->CarregaDetalheFalha(linha);
+    else
+      TDialogos::MensagemShow("Informacao", "LoginCancelado");
+  });
+}
+
+void TfrmDiagnostico::RegistraFalhasLidas() {
+  if (!FFluxo) return;
+  const TSistemaDiagnostico& sis = FFluxo->Sistema();
+  TSistemaLido s;
+  s.Montadora = sis.Montadora;
+  s.Grupo = sis.Grupo;
+  s.Modelo = sis.Modelo;
+  s.Sistema = sis.Sistema;
+  s.ModeloID = sis.ModeloID;
+  s.SistemaID = sis.SistemaID;
+  // Every fault found in this diagnosis, also the ones erased since.
+  for (const TClassFalhaDTB& f : EstadoDiagnostico().FFalhasDiagnostico) {
+    TFalhaLida l;
+    l.Codigo = f.FFalhaPC;
+    l.Hexa = f.FCodHexa;
+    l.Descricao = f.DescMsgAdic();
+    l.FalhaID = f.FFalhaID;
+    l.GrupoID = f.FGrupoID;
+    l.TituloID = f.FTituloID;
+    l.ScannerID = f.FScannerID;
+    s.Falhas.push_back(std::move(l));
+  }
+  Navegador().RegistraSistemaLido(s);
+}
+
+void TfrmDiagnostico::acnRelatorioExecute() {
+  TClassDiagVexlin* sessao = DiagVexlin();
+  if (sessao && sessao->Vexlin().EmContinuo()) {
+    TDialogos::MensagemShow("Atencao", "EmContinuo");
+    return;
+  }
+  if (Navegador().SistemasLidos().empty()) {
+    TDialogos::MensagemShow("Atencao", QString::fromUtf8("Solicite as falhas do sistema antes de gerar o relatório."));
+    return;
+  }
+  QPointer<TfrmDiagnostico> eu(this);
+  Navegador().AbreLoginBrevanta([eu](bool logado) {
+    if (!eu || eu->Fechando()) return;
+    if (logado)
+      eu->Navegador().AbreNovoRelatorio();
     else
       TDialogos::MensagemShow("Informacao", "LoginCancelado");
   });

@@ -49,6 +49,7 @@ class TfrmDiagnostico : public TTela {
   // Widgets (named as the screen's components).
   QLabel* lblTitulo = nullptr;
   TIconeBrevanta* imgBrevanta = nullptr;
+  QPushButton* btnRelatorio = nullptr;  // the workshop's report of the faults read
   QPushButton* btnInfoSistema = nullptr;
   QPushButton* btnFechar = nullptr;
   QWidget* recBotoes = nullptr;
@@ -77,6 +78,9 @@ class TfrmDiagnostico : public TTela {
   void PosicionaBotoes();
   void acnInfoSistemaExecute();
   void SolicitaLogin(int linha);
+  void acnRelatorioExecute();
+  // The faults of this diagnosis arrived: this system goes into the vehicle's report.
+  void RegistraFalhasLidas();
   void Encerra(bool fatal);
 
   std::unique_ptr<TCatalogo> FCatalogo;  // before the workflow, which uses it

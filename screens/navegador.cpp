@@ -9,6 +9,7 @@
 #include "screens/framezintra.h"
 #include "screens/frmatuadorajuste.h"
 #include "screens/frmbrevanta.h"
+#include "screens/frmbrevantanovorelatorio.h"
 #include "screens/frmbuscaautomatica.h"
 #include "screens/frmconfiguracoes.h"
 #include "screens/frmdiagnostico.h"
@@ -306,6 +307,16 @@ TfrmRelatorio* TNavegador::AbreRelatorio(std::unique_ptr<TClassBrevantaRelatorio
 }
 
 TfrmRelatorio* TNavegador::Relatorio() const { return Aberta(FRelatorio); }
+
+TfrmBrevantaNovoRelatorio* TNavegador::AbreNovoRelatorio() {
+  TfrmBrevantaNovoRelatorio* t = NovoRelatorio();
+  if (!t) FNovoRelatorio = t = new TfrmBrevantaNovoRelatorio(*this);
+  t->Abre(SistemasLidos());
+  t->Mostra();
+  return t;
+}
+
+TfrmBrevantaNovoRelatorio* TNavegador::NovoRelatorio() const { return Aberta(FNovoRelatorio); }
 
 void TNavegador::Logout() { BrevantaController().Logout(); }
 

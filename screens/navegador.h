@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "online/brevanta_relatorios.h"
+
 class QWidget;
 
 namespace tovra {
@@ -26,6 +28,7 @@ class TfrmBuscaAutomatica;
 class TfrmBrevanta;
 class TfrmLoginBrevanta;
 class TfrmRelatorio;
+class TfrmBrevantaNovoRelatorio;
 class TfrmTutorial;
 class TfrmPopupInfoSistema;
 class TfrmConfiguracoes;
@@ -130,6 +133,15 @@ class TNavegador {
   // A stored report in the report screen.
   TfrmRelatorio* AbreRelatorio(std::unique_ptr<TClassBrevantaRelatorio> relatorio);
   TfrmRelatorio* Relatorio() const;
+  // The systems of this vehicle whose faults were read in this run (a diagnosis
+  // records its system each time its faults arrive).
+  void RegistraSistemaLido(const TSistemaLido& sistema) { FSistemasLidos.Registra(sistema); }
+  void NovoDiagnosticoLido(qint64 modeloId) { FSistemasLidos.NovoDiagnostico(modeloId); }
+  const std::vector<TSistemaLido>& SistemasLidos() const { return FSistemasLidos.Lista(); }
+  // A new report of those systems: the customer, the vehicle and the solutions are
+  // asked first; stored, it opens in the report screen.
+  TfrmBrevantaNovoRelatorio* AbreNovoRelatorio();
+  TfrmBrevantaNovoRelatorio* NovoRelatorio() const;
   void Logout();
   // The selection screen's start check: the saved login.
   void CarregaLoginSalvo();
@@ -149,6 +161,8 @@ class TNavegador {
   QPointer<TfrmBrevanta> FBrevanta;
   QPointer<TfrmLoginBrevanta> FLogin;
   QPointer<TfrmRelatorio> FRelatorio;
+  QPointer<TfrmBrevantaNovoRelatorio> FNovoRelatorio;
+  TSistemasLidos FSistemasLidos;
   QPointer<TfrmTutorial> FTutorial;
   QPointer<TfrmPopupInfoSistema> FPopup;
   QPointer<TfrmConfiguracoes> FConfiguracoes;

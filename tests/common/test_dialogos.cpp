@@ -242,5 +242,121 @@ TEST_F(DialogosTest, DataEntryFlow) {
   EXPECT_EQ(g.entrada.FTamanhoMaximo, 150);
 }
 
+// A notice that comes while a question waits for its answer (another flow's status,
+// the update check's notice over the connection question) puts the question aside;
+// once the notice has gone, and any message shown meanwhile has been answered, the
+// same question is back and its answer reaches the one who asked.
+TEST_F(DialogosTest, ANoticeNeverDiscardsAQuestionWaitingForItsAnswer) {
+  enum class Pergunta { OkCancel, Person, OkComResposta };
+  enum class Fim { StatusHide, HideMensagemStatus, MensagemRespondida };
+  struct Caso {
+    const char* nome;
+    Pergunta pergunta;
+    bool tituloDoAviso;  // the titled notice instead of the status notice
+    Fim fim;
+  };
+  const Caso casos[] = {
+      {"question, status, StatusHide", Pergunta::OkCancel, false, Fim::StatusHide},
+      {"question, status, HideMensagemStatus", Pergunta::OkCancel, false, Fim::HideMensagemStatus},
+      {"question, titled notice, HideMensagemStatus", Pergunta::OkCancel, true, Fim::HideMensagemStatus},
+      {"question, status, result message answered", Pergunta::OkCancel, false, Fim::MensagemRespondida},
+      {"custom buttons, status, StatusHide", Pergunta::Person, false, Fim::StatusHide},
+      {"custom buttons, titled notice, HideMensagemStatus", Pergunta::Person, true, Fim::HideMensagemStatus},
+      {"OK with a handler, status, StatusHide", Pergunta::OkComResposta, false, Fim::StatusHide},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TDialogos::Reinicia();
+    g.eventos.clear();
+    int resposta = 0;
+    QString codigo;
+    switch (c.pergunta) {
+      case Pergunta::OkCancel:
+        TDialogos::PerguntaShow("Informacao", "Deseja conectar agora?", [&](int r) { resposta = r; });
+        break;
+      case Pergunta::Person:
+        TDialogos::MensagemPersonShow("Informacao", "Qual cabo está ligado?", "Sim", "A", "Nao", "B",
+                                      [&](int r, const QString& k) {
+                                        resposta = r;
+                                        codigo = k;
+                                      });
+        break;
+      case Pergunta::OkComResposta:
+        TDialogos::MensagemShow("Informacao", "Ligue a ignição e confirme.", [&](int r) { resposta = r; });
+        break;
+    }
+    const QString texto = TDialogos::MensagemAtual().FTexto;
+    if (c.tituloDoAviso)
+      TDialogos::MensagemStatusShow("Aguarde");
+    else
+      TDialogos::StatusShow("Aguarde");
+    // Only the notice is on screen; the question cannot be answered under it.
+    EXPECT_FALSE(TDialogos::MensagemVisivel());
+    EXPECT_TRUE(TDialogos::StatusVisivel() || TDialogos::MensagemStatusVisivel());
+    TDialogos::PressionaOk();
+    TDialogos::PressionaBotaoPerson(1);
+    EXPECT_EQ(resposta, 0);
+    switch (c.fim) {
+      case Fim::StatusHide: TDialogos::StatusHide(); break;
+      case Fim::HideMensagemStatus: TDialogos::HideMensagemStatus(); break;
+      case Fim::MensagemRespondida:
+        // The work behind the notice ends with a message of its own.
+        TDialogos::MensagemShow("Falha", "Servidor não respondeu.");
+        EXPECT_EQ(TDialogos::MensagemAtual().FTexto, "Servidor não respondeu.");
+        TDialogos::PressionaOk();
+        EXPECT_EQ(resposta, 0);
+        break;
+    }
+    ASSERT_TRUE(TDialogos::MensagemVisivel());
+    EXPECT_EQ(TDialogos::MensagemAtual().FTexto, texto);
+    EXPECT_EQ(g.eventos.last(), "msg:INFORMAÇÃO|" + texto);
+    if (c.pergunta == Pergunta::Person) {
+      TDialogos::PressionaBotaoPerson(2);
+      EXPECT_EQ(codigo, "B");
+      EXPECT_EQ(resposta, kResultadoOk);
+    } else if (c.pergunta == Pergunta::OkCancel) {
+      TDialogos::TeclaEscape();
+      EXPECT_EQ(resposta, kResultadoCancel);
+    } else {
+      TDialogos::TeclaEnter();
+      EXPECT_EQ(resposta, kResultadoOk);
+    }
+    EXPECT_FALSE(TDialogos::MensagemVisivel());
+  }
+}
+
+// A plain message that waits for nothing is closed by a notice, as before, and
+// does not come back; two questions put aside come back the latest first; closing
+// every dialog on purpose ends them.
+TEST_F(DialogosTest, PlainMessagesGoQuestionsComeBackInTurn) {
+  TDialogos::MensagemShow("Informacao", "Arquivo salvo.");
+  TDialogos::StatusShow("Aguarde");
+  TDialogos::StatusHide();
+  EXPECT_FALSE(TDialogos::MensagemVisivel());
+
+  QStringList respostas;
+  TDialogos::PerguntaShow("Informacao", "Primeira pergunta?", [&](int r) { respostas << "1:" + QString::number(r); });
+  TDialogos::StatusShow("Aguarde");
+  TDialogos::PerguntaShow("Informacao", "Segunda pergunta?", [&](int r) { respostas << "2:" + QString::number(r); });
+  TDialogos::StatusShow("Aguarde");
+  TDialogos::StatusHide();
+  ASSERT_EQ(TDialogos::MensagemAtual().FTexto, "Segunda pergunta?");
+  TDialogos::PressionaOk();
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(TDialogos::MensagemAtual().FTexto, "Primeira pergunta?");
+  TDialogos::PressionaCancel();
+  EXPECT_EQ(respostas, QStringList({"2:1", "1:2"}));
+  EXPECT_FALSE(TDialogos::MensagemVisivel());
+
+  // Closing every dialog on purpose (the device closed its message) ends the ones
+  // put aside too.
+  TDialogos::PerguntaShow("Informacao", "Terceira pergunta?", [&](int r) { respostas << "3:" + QString::number(r); });
+  TDialogos::StatusShow("Aguarde");
+  TDialogos::HideMensagens();
+  TDialogos::StatusHide();
+  EXPECT_FALSE(TDialogos::MensagemVisivel());
+  EXPECT_EQ(respostas.size(), 2);
+}
+
 }  // namespace
 }  // namespace tovra

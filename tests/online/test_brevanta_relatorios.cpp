@@ -6,6 +6,8 @@
 #include "devserver/banco_dev.h"
 #include "devserver/oficina_demo.h"
 #include "online/brevanta_relatorios.h"
+#include "online/relatorio_texto.h"
+#include "online/servicos.h"
 #include "tests/online/servidor_fixture.h"
 #include "tests/support/gravador_dialogos.h"
 
@@ -139,6 +141,192 @@ TEST_F(RelatoriosTest, FalhaDoServicoMostraAResposta) {
 }
 
 TEST_F(RelatoriosTest, RelatorioInexistente) { EXPECT_EQ(TPesquisaRelatorios::Abre("X9"), nullptr); }
+
+// ---------------------------------------------------------------------------
+// A new report from the faults read
+
+TSistemaLido Injecao() {
+  TSistemaLido s;
+  s.Montadora = "FIAT";
+  s.Grupo = "PALIO";
+  s.Modelo = "PALIO FIRE 1.0 FLEX";
+  s.Sistema = "INJ. MAGNETI MARELLI IAW 4SF";
+  s.ModeloID = 7;
+  s.SistemaID = 102;
+  TFalhaLida a;
+  a.Codigo = "P0105";
+  a.Descricao = "Sensor MAP - circuito (versão anterior)";
+  a.Hexa = "01 05";
+  a.FalhaID = 11;
+  a.Solucao = "  Trocar o sensor MAP ";
+  TFalhaLida b;
+  b.Codigo = "P0120";
+  b.Descricao = "Sensor de posição da borboleta - circuito";
+  b.Solucao = "Limpar o corpo de borboleta";
+  b.SolucaoID = 42;
+  s.Falhas = {a, b};
+  return s;
+}
+
+TSistemaLido Abs() {
+  TSistemaLido s;
+  s.Montadora = "FIAT";
+  s.Grupo = "PALIO";
+  s.Modelo = "PALIO FIRE 1.0 FLEX";
+  s.Sistema = "ABS BOSCH 8.0";
+  s.ModeloID = 7;
+  s.SistemaID = 230;
+  return s;
+}
+
+TDadosNovoRelatorio Dados() {
+  TDadosNovoRelatorio d;
+  d.Cliente = " josé da silva ";
+  d.Email = "Jose.Silva@Cliente.demo";
+  d.Placa = "abc-1d23";
+  d.Ano = 2015;
+  d.NrSerie = 58123;
+  d.ServicePack = 3;
+  d.Firmware = "4.2.0";
+  d.Quando = QDateTime(QDate(2026, 12, 13), QTime(10, 30, 12));
+  return d;
+}
+
+TEST(NovoRelatorio, TheReportHoldsEverySystemReadItsFaultsAndTheChosenSolutions) {
+  TClassBrevantaEmpresa empresa;
+  empresa.FID = 9;
+  empresa.FRazao_Social = "AUTO MECANICA BOA VIAGEM LTDA";
+  TClassBrevantaUsuario usuario;
+  usuario.FNome = "CARLOS ALMEIDA";
+  usuario.FPW = "dG92cmExMjM=";
+  const TClassBrevantaRelatorio r = MontaRelatorio({Injecao(), Abs()}, Dados(), empresa, usuario);
+
+  EXPECT_EQ(r.FID, "58123-20261213103012");
+  EXPECT_EQ(r.FData, "13/12/2026");
+  EXPECT_EQ(r.FHora, "10:30");
+  EXPECT_EQ(r.FDataSQL, "2026-12-13");
+  EXPECT_EQ(r.FHoraSQL, "10:30:12");
+  EXPECT_EQ(r.FNr_Serie, 58123);
+  EXPECT_EQ(r.FFirmware, "4.2.0");
+  EXPECT_EQ(r.FEmpresa.FRazao_Social, "AUTO MECANICA BOA VIAGEM LTDA");
+  EXPECT_EQ(r.FUsuario.FNome, "CARLOS ALMEIDA");
+  EXPECT_TRUE(r.FUsuario.FPW.isEmpty()) << "the operator's password went into the report";
+  EXPECT_EQ(r.FCliente.FNOME, "JOSÉ DA SILVA");
+  EXPECT_EQ(r.FCliente.FEMAIL, "jose.silva@cliente.demo");
+  const TClassBrevantaVeiculo* v = r.FCliente.VeiculoSelecionado();
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->FPLACA, "ABC1D23");
+  EXPECT_EQ(v->FANO, 2015);
+  EXPECT_EQ(v->FMONTADORA_STR + " " + v->FGRUPO_MODELO_STR + " " + v->FMODELO_STR, "FIAT PALIO PALIO FIRE 1.0 FLEX");
+
+  ASSERT_EQ(r.FListaLogs.Count(), 2);
+  EXPECT_EQ(r.FListaLogs[0].FSISTEMA, 102);
+  EXPECT_EQ(r.FListaLogs[0].FSISTEMA_STR, "INJ. MAGNETI MARELLI IAW 4SF");
+  ASSERT_EQ(r.FListaLogs[0].FListaFalhas.Count(), 2);
+  EXPECT_EQ(r.FListaLogs[0].FListaFalhas[1].FSolucao.FID, "42");
+  EXPECT_TRUE(r.FListaLogs[0].FListaFalhas[0].FSolucao.FID.isEmpty());  // typed by hand
+  // As the report screen and the printed page lay it out.
+  QStringList linhas;
+  for (const TLinhaFalhaRelatorio& l : LinhasFalhas(r, false)) linhas << l.FTexto + "|" + l.FSolucao;
+  EXPECT_EQ(linhas, (QStringList{"P0105 - SENSOR MAP - CIRCUITO (VERSÃO ANTERIOR)|Trocar o sensor MAP",
+                                 "P0120 - SENSOR DE POSIÇÃO DA BORBOLETA - CIRCUITO|Limpar o corpo de borboleta",
+                                 "NENHUMA FALHA NO SISTEMA|"}));
+  EXPECT_EQ(BlocoCliente(r), (QStringList{"JOSÉ DA SILVA e-mail: jose.silva@cliente.demo",
+                                          "Placa: ABC1D23 - Veí.: FIAT PALIO PALIO FIRE 1.0 FLEX - Ano: 2015"}));
+}
+
+TEST(NovoRelatorio, TypedDataIsCheckedFieldByField) {
+  struct Caso {
+    const char* cliente;
+    const char* email;
+    const char* placa;
+    int ano;
+    std::optional<TCampoRelatorio> erro;
+  };
+  const Caso casos[] = {
+      {"JOSE", "", "ABC1234", 2015, std::nullopt},          // no e-mail: allowed
+      {"JOSE", "jose@x.demo", "ABC-1234", 2015, std::nullopt},
+      {"JOSE", "", "abc1d23", 2027, std::nullopt},          // next year's model
+      {"  ", "", "ABC1234", 2015, TCampoRelatorio::Cliente},
+      {"JOSE", "jose.x.demo", "ABC1234", 2015, TCampoRelatorio::Email},
+      {"JOSE", "jose@xdemo", "ABC1234", 2015, TCampoRelatorio::Email},
+      {"JOSE", "", "", 2015, TCampoRelatorio::Placa},
+      {"JOSE", "", "AB1234", 2015, TCampoRelatorio::Placa},
+      {"JOSE", "", "1BC1234", 2015, TCampoRelatorio::Placa},
+      {"JOSE", "", "ABCD123", 2015, TCampoRelatorio::Placa},
+      {"JOSE", "", "ABC1234", 0, TCampoRelatorio::Ano},
+      {"JOSE", "", "ABC1234", 15, TCampoRelatorio::Ano},
+      {"JOSE", "", "ABC1234", 2028, TCampoRelatorio::Ano},
+  };
+  for (const Caso& c : casos) {
+    TDadosNovoRelatorio d;
+    d.Cliente = QString::fromUtf8(c.cliente);
+    d.Email = c.email;
+    d.Placa = c.placa;
+    d.Ano = c.ano;
+    const auto erro = ValidaDadosRelatorio(d, 2026);
+    SCOPED_TRACE(std::string(c.cliente) + "/" + c.email + "/" + c.placa + "/" + std::to_string(c.ano));
+    ASSERT_EQ(erro.has_value(), c.erro.has_value()) << (erro ? erro->Mensagem.toStdString() : "");
+    if (erro) {
+      EXPECT_EQ(erro->Campo, *c.erro);
+      EXPECT_FALSE(erro->Mensagem.isEmpty());
+    }
+  }
+}
+
+TEST(NovoRelatorio, TheSystemsReadBelongToOneVehicle) {
+  TSistemasLidos l;
+  l.Registra(Injecao());
+  l.Registra(Abs());
+  TSistemaLido relida = Injecao();
+  relida.Falhas.pop_back();
+  l.Registra(relida);  // read again: replaced where it was
+  ASSERT_EQ(l.Lista().size(), 2u);
+  EXPECT_EQ(l.Lista()[0].SistemaID, 102);
+  EXPECT_EQ(l.Lista()[0].Falhas.size(), 1u);
+  EXPECT_EQ(l.Lista()[1].SistemaID, 230);
+  l.NovoDiagnostico(7);  // the same vehicle again
+  EXPECT_EQ(l.Lista().size(), 2u);
+  l.NovoDiagnostico(8);  // another vehicle
+  EXPECT_TRUE(l.Lista().empty());
+  l.Registra(Injecao());
+  TSistemaLido outro = Abs();
+  outro.ModeloID = 9;
+  l.Registra(outro);
+  ASSERT_EQ(l.Lista().size(), 1u);
+  EXPECT_EQ(l.Lista()[0].ModeloID, 9);
+}
+
+// Stored on the stand-in server under its own id: it heads the workshop's list, reads
+// back whole, and storing it again (the e-mail to the customer sends it whole) keeps one.
+TEST_F(RelatoriosTest, ANewReportIsStoredOnceUnderItsIdAndHeadsTheList) {
+  auto empresa = TServicosBrevanta::GetEmpresa("oficina@boaviagem.demo");
+  ASSERT_TRUE(empresa);
+  TDadosNovoRelatorio d = Dados();
+  d.Quando = QDateTime(QDate(2026, 12, 13), QTime(10, 30, 12));
+  const TClassBrevantaRelatorio r = MontaRelatorio({Injecao(), Abs()}, d, *empresa, TClassBrevantaUsuario());
+  EXPECT_EQ(GravaRelatorio(r), "OK");
+  EXPECT_EQ(FDialogos.eventos.first(), QString::fromUtf8("status:Gravando relatório..."));
+  EXPECT_EQ(Ids(TPesquisaRelatorios::Ultimos(FId).get()), (QStringList{r.FID, "D4", "D3", "D2", "D1"}));
+  auto lido = TPesquisaRelatorios::Abre(r.FID);
+  ASSERT_TRUE(lido);
+  EXPECT_EQ(QString::fromStdString(ParaJson(*lido).dump()), QString::fromStdString(ParaJson(r).dump()));
+  EXPECT_EQ(Ids(TPesquisaRelatorios::PorTexto(FId, "ABC1D23", TCampoPesquisa::Placa).get()),
+            (QStringList{r.FID, "D1"}));
+
+  FDialogos.respostas = {kResultadoOk};
+  TEnvioRelatorioEmail envio;
+  envio.Envia(*lido);
+  EXPECT_EQ(Emails(), QStringList{"jose.silva@cliente.demo|Relatório " + r.FID});
+  EXPECT_EQ(TPesquisaRelatorios::Ultimos(FId)->FLista.Count(), 5);
+}
+
+TEST_F(RelatoriosTest, AReportTheServiceRefusesSaysSo) {
+  Servidor().DefineFalha("/metodo", devserver::TFalhaRota{500});
+  const TClassBrevantaRelatorio r = MontaRelatorio({Injecao()}, Dados(), TClassBrevantaEmpresa(), TClassBrevantaUsuario());
+  EXPECT_NE(GravaRelatorio(r), "OK");
+  EXPECT_FALSE(TDialogos::StatusVisivel());
+}
 
 }  // namespace
 }  // namespace tovra::test

@@ -40,6 +40,7 @@
 #include "screens/dialogos_widgets.h"
 #include "screens/framezintra.h"
 #include "screens/frmbrevanta.h"
+#include "screens/frmbrevantanovorelatorio.h"
 #include "screens/frmloginbrevanta.h"
 #include "screens/frmrelatorio.h"
 #include "screens/navegador.h"
@@ -76,7 +77,8 @@ class BrevantaTelas : public TelasFixture {
     FIdDemo = FServidor->CriaOficinaDemo();
   }
   void TearDown() override {
-    for (QWidget* t : std::initializer_list<QWidget*>{Navegador().Login(), Navegador().Brevanta(), Navegador().Relatorio()})
+    for (QWidget* t : std::initializer_list<QWidget*>{Navegador().Login(), Navegador().Brevanta(), Navegador().Relatorio(),
+                                                      Navegador().NovoRelatorio()})
       delete t;
     FZintra.reset();
     DefineDiagVexlin(nullptr);
@@ -389,6 +391,103 @@ TEST_F(BrevantaTelas, ListaDeRelatoriosPesquisasERelatorioComPdf) {
   EXPECT_TRUE(texto.contains("NENHUMA FALHA NO SISTEMA"));
   // (the "fi" of "Verificar" may come out as its ligature)
   EXPECT_TRUE(texto.contains("conector e chicote do sensor MAF")) << texto.toStdString();
+}
+
+// ---------------------------------------------------------------- a new report
+
+TEST_F(BrevantaTelas, NovoRelatorioRecusadoGuardaTudoEGravadoAbreNaTelaDoRelatorio) {
+  LogaDemo();
+  TSistemaLido sis;
+  sis.Montadora = "FIAT";
+  sis.Grupo = "PALIO";
+  sis.Modelo = "PALIO FIRE 1.0 FLEX";
+  sis.Sistema = "INJ. MAGNETI MARELLI IAW 4SF";
+  sis.ModeloID = 7;
+  sis.SistemaID = devserver::kDicaSistemaDemo;
+  TFalhaLida f;
+  f.Codigo = devserver::kDicaFalhaDemo;
+  f.Descricao = QString::fromUtf8(devserver::kDicaDescricaoDemo);
+  sis.Falhas.push_back(f);
+  Navegador().RegistraSistemaLido(sis);
+  TfrmBrevantaNovoRelatorio* t = Navegador().AbreNovoRelatorio();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->ltvFalhas->count(), 2);  // the system's heading and its fault
+  EXPECT_EQ(t->ltvFalhas->item(1)->text(), QString::fromUtf8("P0105 - Sensor MAP - circuito (versão anterior)"));
+
+  Digita(t->edtCliente, QString::fromUtf8("Maria Clara"));
+  Digita(t->edtPlaca, "xyz-9k8");  // one digit short
+  Digita(t->edtAno, "2019");
+  EXPECT_EQ(t->edtPlaca->text(), "XYZ-9K8");
+  t->ltvFalhas->setCurrentRow(1);
+  Digita(t->edtSolucao, "Trocar o sensor MAP");
+  EXPECT_EQ(t->ltvFalhas->item(1)->text(),
+            QString::fromUtf8("P0105 - Sensor MAP - circuito (versão anterior)\n   Solução: Trocar o sensor MAP"));
+  FServidor->LimpaPedidos();
+  Clica(t->btnGerar);
+  EXPECT_EQ(Mensagem(), QString::fromUtf8("Informe a placa do veículo (como ABC1D23 ou ABC-1234)."));
+  TDialogos::PressionaOk();
+  EXPECT_TRUE(FServidor->Pedidos().empty());
+
+  // The service refuses: the message says so and nothing typed is lost.
+  Digita(t->edtPlaca, "7");
+  FServidor->DefineFalha("/metodo", devserver::TFalhaRota{500});
+  Clica(t->btnGerar);
+  EXPECT_TRUE(Mensagem().startsWith(QString::fromUtf8("Não foi possível gravar o relatório no Brevanta."))) << Mensagem().toStdString();
+  TDialogos::PressionaOk();
+  ASSERT_EQ(Navegador().NovoRelatorio(), t);
+  EXPECT_EQ(t->edtCliente->text(), QString::fromUtf8("Maria Clara"));
+  EXPECT_EQ(t->edtPlaca->text(), "XYZ-9K87");
+  EXPECT_EQ(t->edtAno->text(), "2019");
+  EXPECT_EQ(Navegador().Relatorio(), nullptr);
+
+  // Stored: the report screen shows it, the new report is gone, the list holds it.
+  FServidor->LimpaFalhas();
+  Clica(t->btnGerar);
+  TfrmRelatorio* r = Navegador().Relatorio();
+  ASSERT_NE(r, nullptr) << Mensagem().toStdString();
+  EXPECT_EQ(Navegador().NovoRelatorio(), nullptr);
+  QStringList linhas;
+  for (int i = 0; i < r->ltvFalhas->count(); ++i) linhas << r->ltvFalhas->item(i)->text();
+  EXPECT_TRUE(linhas.contains(QString::fromUtf8("P0105 - SENSOR MAP - CIRCUITO (VERSÃO ANTERIOR)\n   Solução: Trocar o sensor MAP")))
+      << linhas.join(" | ").toStdString();
+  EXPECT_EQ(r->lblEmpresaNome->text(), devserver::kRazaoOficinaDemo);
+  auto lista = TPesquisaRelatorios::Ultimos(FIdDemo);
+  ASSERT_TRUE(lista);
+  ASSERT_EQ(lista->FLista.Count(), 5);
+  EXPECT_EQ(lista->FLista[0].FCliente.FNOME, "MARIA CLARA");
+  EXPECT_EQ(lista->FLista[0].FCliente.FListaVeiculos[0].FPLACA, "XYZ9K87");
+  EXPECT_EQ(lista->FLista[0].FID, r->Relatorio()->FID);
+}
+
+TEST_F(BrevantaTelas, NovoRelatorioReabertoGuardaODigitadoSoParaOMesmoVeiculo) {
+  LogaDemo();
+  TSistemaLido sis;
+  sis.Montadora = "FIAT";
+  sis.Modelo = "PALIO FIRE 1.0 FLEX";
+  sis.Sistema = "INJ. MAGNETI MARELLI IAW 4SF";
+  sis.ModeloID = 7;
+  sis.SistemaID = 102;
+  Navegador().RegistraSistemaLido(sis);
+  TfrmBrevantaNovoRelatorio* t = Navegador().AbreNovoRelatorio();
+  ASSERT_NE(t, nullptr);
+  Digita(t->edtCliente, "ANA");
+  Digita(t->edtPlaca, "ABC1234");
+  TSistemaLido abs = sis;
+  abs.SistemaID = 230;
+  abs.Sistema = "ABS BOSCH 8.0";
+  Navegador().RegistraSistemaLido(abs);
+  ASSERT_EQ(Navegador().AbreNovoRelatorio(), t);
+  EXPECT_EQ(t->edtCliente->text(), "ANA");
+  EXPECT_EQ(t->ltvFalhas->count(), 4);  // two systems, each with its "no fault" row
+  TSistemaLido outro = sis;
+  outro.ModeloID = 9;
+  outro.Modelo = "STRADA 1.4";
+  Navegador().NovoDiagnosticoLido(9);
+  Navegador().RegistraSistemaLido(outro);
+  ASSERT_EQ(Navegador().AbreNovoRelatorio(), t);
+  EXPECT_TRUE(t->edtCliente->text().isEmpty());
+  EXPECT_TRUE(t->edtPlaca->text().isEmpty());
+  EXPECT_EQ(t->ltvFalhas->count(), 2);
 }
 
 TEST_F(BrevantaTelas, CompartilharCopiaESalvaOTexto) {

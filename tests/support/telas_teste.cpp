@@ -17,6 +17,7 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "diagnosis/tovraconexao.h"
+#include "online/brevanta_controller.h"
 #include "online/restlib.h"
 #include "screens/dialogos_widgets.h"
 #include "screens/frminicial.h"
@@ -41,6 +42,8 @@ void ReiniciaTudo() {
     delete dm;
   }
   DefineConfLocal(nullptr);
+  // The workshop account of one test is not the next one's.
+  BrevantaController().Limpa();
   TDicionario::Limpa();
   TDebug::DefineAtivo(false);
   DefineHttpLibGlobal(nullptr);
