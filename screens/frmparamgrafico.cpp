@@ -28,8 +28,20 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fl
   auto* raiz = new QHBoxLayout(this);
   raiz->setContentsMargins(8, 8, 8, 8);
   raiz->setSpacing(8);
+  auto* esquerda = new QVBoxLayout;
+  esquerda->setSpacing(4);
   FPainel = new TPainelGraficos(this);
-  raiz->addWidget(FPainel, 1);
+  esquerda->addWidget(FPainel, 1);
+  // Paused, the charts can be looked at closely: the way is said under them.
+  lblZoom = new QLabel(QString::fromUtf8("Arraste sobre o gráfico para ampliar uma área. Com o botão direito, "
+                                         "arraste para mover ou clique para voltar. Roda do mouse: aproximar e afastar."),
+                       this);
+  lblZoom->setObjectName("lblZoom");
+  lblZoom->setWordWrap(true);
+  lblZoom->setStyleSheet(QString("color: %1;").arg(tema::kTextoSecundario.name()));
+  lblZoom->setVisible(false);
+  esquerda->addWidget(lblZoom);
+  raiz->addLayout(esquerda, 1);
   auto* coluna = new QVBoxLayout;
   coluna->setSpacing(8);
   auto botao = [&](const QString& nome, const QString& texto, bool primario) {
@@ -45,6 +57,8 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fl
   btnParar = botao("btnParar", "Parar", true);
   btnIniciar = botao("btnIniciar", "Iniciar", true);
   btnSeparar = botao("btnSeparar", "Separar", false);
+  btnZoomReset = botao("btnZoomReset", "Desfazer zoom", false);
+  btnZoomReset->setVisible(false);
   coluna->addStretch(1);
   btnPng = botao("btnPng", "Salvar imagem", false);
   btnGravar = botao("btnGravar", "Gravar CSV", false);
@@ -62,13 +76,19 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fl
   connect(btnSeparar, &QPushButton::clicked, this, [this] {
     Protege("acnSepararExecute", [this] { if (FFluxo) FFluxo->acnSepararExecute(); });
   });
+  connect(btnZoomReset, &QPushButton::clicked, this, [this] {
+    Protege("acnZoomResetExecute", [this] {
+      FPainel->DesfazZoom();
+      Redesenha();
+    });
+  });
   connect(btnPng, &QPushButton::clicked, this, [this] { Protege("acnSalvarPngExecute", [this] { acnSalvarPngExecute(); }); });
   connect(btnGravar, &QPushButton::clicked, this, [this] { Protege("acnGravarGraficoExecute", [this] { acnGravarExecute(); }); });
   FPainel->AoClicarLegenda = [this](int g) {
     Protege("chtParamClickLegend", [&] { if (FFluxo) FFluxo->chtParamClickLegend(g); });
   };
 
-  FPainel->Prepara(fluxo.Legendas());
+  FPainel->Prepara(fluxo.Descricoes());
   fluxo.AoMudarEstado = [this] { AtualizaEstado(); };
   fluxo.AoAdicionarPontos = [this] {
     const qint64 agora = Tempo().Agora();
@@ -98,7 +118,7 @@ QString TfrmParamGrafico::PaginaAtual() const {
 void TfrmParamGrafico::AtualizaEstado() {
   if (!FFluxo) return;
   // The legends arrive when the graph starts.
-  if (FPainel->Legendas(0).size() != FFluxo->Legendas().size()) FPainel->Prepara(FFluxo->Legendas());
+  if (FPainel->Legendas(0) != FFluxo->Legendas()) FPainel->Prepara(FFluxo->Descricoes());
   btnVoltar->setEnabled(FFluxo->VoltarHabilitado());
   btnParar->setEnabled(FFluxo->PararHabilitado());
   btnIniciar->setEnabled(FFluxo->IniciarHabilitado());
@@ -107,6 +127,8 @@ void TfrmParamGrafico::AtualizaEstado() {
   btnGravar->setText(FFluxo->Gravando() ? "Parar gravação" : "Gravar CSV");
   if (FPainel->Separado() != FFluxo->Separado()) FPainel->DefineSeparado(FFluxo->Separado());
   FPainel->DefineZoom(FFluxo->ZoomPermitido());
+  btnZoomReset->setVisible(FFluxo->ZoomPermitido());
+  lblZoom->setVisible(FFluxo->ZoomPermitido());
   Redesenha();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The graph screen: up to four parameters against time on QtCharts, together or
-// split, with pause (zoom allowed), restart, the PNG picture and the CSV recording.
+// split, with pause (zoom and move allowed), restart, the PNG picture and the CSV
+// recording.
 #include <QPointer>
 
 #include "screens/tela.h"
@@ -31,7 +32,8 @@ class TfrmParamGrafico : public TTela {
   // Saves the charts in view as a PNG picture; false when it cannot be written.
   bool SalvaPng(const QString& arquivo);
 
-  QPushButton *btnVoltar, *btnParar, *btnIniciar, *btnSeparar, *btnPng, *btnGravar;
+  QPushButton *btnVoltar, *btnParar, *btnIniciar, *btnSeparar, *btnZoomReset, *btnPng, *btnGravar;
+  QLabel* lblZoom;
 
  protected:
   void FormClose() override;
