@@ -125,7 +125,7 @@ void TFluxoParamGrafico::IniciarGraf() {
     FListaParamGraf.push_back(int(p.FID));
     FTitulos << p.FTitulo;
     FLegendas << Legenda(p.FTitulo);
-    FDescricoes.push_back({Legenda(p.FTitulo), TituloCelula(p)});
+    FDescricoes.push_back({Legenda(p.FTitulo), TituloCelula(p), p.FUnidade ? p.FUnidade->Titulo() : QString()});
   };
   for (const TClassParametroVG& p : FSessao.ParametrosCVG()) adiciona(p);
   for (const TClassParametro& p : FSessao.ParametrosSVG()) adiciona(p);

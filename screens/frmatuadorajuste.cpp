@@ -80,6 +80,7 @@ TfrmAtuadorAjuste::TfrmAtuadorAjuste(TNavegador& navegador, TClassDiagVexlin& se
   linhaEncerrar->setContentsMargins(8, 0, 8, 0);
   btnEncerrar = tema::NovoBotao("btnEncerrar", FFluxo->TextoEncerrar(), FCartao, false);
   btnEncerrar->setIcon(TdmImages::Icone("exit_black"));
+  btnEncerrar->setIconSize(QSize(22, 22));
   btnEncerrar->setMinimumWidth(220);
   linhaEncerrar->addStretch(1);
   linhaEncerrar->addWidget(btnEncerrar);

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -82,17 +83,37 @@ constexpr double kEncolhe = 0.4;
 
 // Round ticks for whatever range the axis holds (zoomed or not): a step of 1, 2,
 // 2.5 or 5 times a power of ten, labels with just the decimals the step needs.
-void TicksRedondos(QValueAxis* a, int intervalos) {
-  const double passo = PassoRedondo(a->max() - a->min(), intervalos);
+void TicksRedondos(QValueAxis* a, int intervalos, double faixa) {
+  const double passo = PassoRedondo(faixa, intervalos);
+  if (a->tickType() == QValueAxis::TicksDynamic && a->tickInterval() == passo) return;
   a->setTickType(QValueAxis::TicksDynamic);
   a->setTickAnchor(0);
   a->setTickInterval(passo);
   a->setLabelFormat(QString("%.%1f").arg(DecimaisDoPasso(passo)));
 }
 
+// The axis' name as it fits along the axis: whole, or the parameter's name cut
+// short and its unit kept ("Temperatura do líquido… (°C)").
+QString TituloQueCabe(const TDescricaoSerie& d, const QFontMetrics& fm, int largura) {
+  if (largura <= 0 || fm.horizontalAdvance(d.titulo) <= largura) return d.titulo;
+  const QString sufixo = d.unidade.isEmpty() ? QString() : " (" + d.unidade + ")";
+  const QString nome = !sufixo.isEmpty() && d.titulo.endsWith(sufixo) ? d.titulo.chopped(sufixo.size()) : d.titulo;
+  return fm.elidedText(nome, Qt::ElideRight, std::max(0, largura - fm.horizontalAdvance(sufixo))) + sufixo;
+}
+
 void SegueRange(QValueAxis* a, int intervalos) {
-  TicksRedondos(a, intervalos);
-  QObject::connect(a, &QValueAxis::rangeChanged, a, [a, intervalos] { TicksRedondos(a, intervalos); });
+  TicksRedondos(a, intervalos, a->max() - a->min());
+  QObject::connect(a, &QValueAxis::rangeChanged, a,
+                   [a, intervalos](double min, double max) { TicksRedondos(a, intervalos, max - min); });
+}
+
+// A new range with its ticks chosen first: the chart lays the axis out as soon as
+// the range changes, and the old step over a range a thousand times wider would
+// make it build thousands of labels to throw away.
+void DefineFaixa(QValueAxis* a, double min, double max, int intervalos) {
+  if (a->min() == min && a->max() == max) return;
+  TicksRedondos(a, intervalos, max - min);
+  a->setRange(min, max);
 }
 
 // A chart view that, once zoom is allowed, also zooms the time axis with the wheel
@@ -211,6 +232,8 @@ TPainelGraficos::TPainelGraficos(QWidget* pai) : QWidget(pai), F(new TImpl) {
     SegueRange(eixoX, kIntervalosTempo);
     chart->addAxis(eixoX, Qt::AlignBottom);
     F->tempo[i] = eixoX;
+    // The axes' names follow the room the chart gives them.
+    QObject::connect(chart, &QChart::plotAreaChanged, this, [this, i] { AjustaTitulos(i); });
     F->views[i] = new TVistaGrafico(chart);
     F->views[i]->setRenderHint(QPainter::Antialiasing, false);
     F->views[i]->setObjectName(QString("chtParam%1").arg(i));
@@ -231,7 +254,10 @@ TPainelGraficos::TPainelGraficos(QWidget* pai) : QWidget(pai), F(new TImpl) {
   F->pilha->addWidget(F->grade);
 }
 
-TPainelGraficos::~TPainelGraficos() { delete F; }
+TPainelGraficos::~TPainelGraficos() {
+  delete F;
+  F = nullptr;  // the charts die after this: what they signal then finds nothing
+}
 
 QWidget* TPainelGraficos::Grafico(int i) const { return i >= 0 && i < kGraficos ? F->views[i] : nullptr; }
 
@@ -307,11 +333,23 @@ void TPainelGraficos::Prepara(const std::vector<TDescricaoSerie>& descricoes) {
         });
       }
     }
-    F->tempo[i]->setRange(0, 20);
+    DefineFaixa(F->tempo[i], 0, 20, kIntervalosTempo);
   }
   F->views[6]->setVisible(FQtd != 3);
   FSeparado = false;
   Reorganiza();
+  for (int i = 0; i < kGraficos; ++i) AjustaTitulos(i);
+}
+
+void TPainelGraficos::AjustaTitulos(int i) {
+  if (!F || i < 0 || i >= kGraficos || !F->views[i]) return;
+  const int largura = int(F->views[i]->chart()->plotArea().height()) - 4;
+  const auto& eixos = F->eixos[size_t(i)];
+  for (size_t k = 0; k < eixos.size() && k < F->indices[size_t(i)].size(); ++k) {
+    const TDescricaoSerie& d = F->descricoes[size_t(F->indices[size_t(i)][k])];
+    const QString t = TituloQueCabe(d, QFontMetrics(eixos[k]->titleFont()), largura);
+    if (eixos[k]->titleText() != t) eixos[k]->setTitleText(t);
+  }
 }
 
 void TPainelGraficos::DefineSeparado(bool separado) {
@@ -395,10 +433,10 @@ void TPainelGraficos::Enquadra(int i, const std::vector<TSerieGrafico>& series, 
     if (!atual || yMin < atual->min || yMax > atual->max ||
         nova.max - nova.min < (atual->max - atual->min) * kEncolhe)
       atual = nova;
-    F->eixos[size_t(i)][k]->setRange(atual->min, atual->max);
+    DefineFaixa(F->eixos[size_t(i)][k], atual->min, atual->max, kIntervalosValor);
   }
   if (manter) return;
-  F->tempo[i]->setRange(eixoMin, eixoMax);
+  DefineFaixa(F->tempo[i], eixoMin, eixoMax, kIntervalosTempo);
   F->enquadrado[i] = true;
 }
 

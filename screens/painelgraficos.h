@@ -67,6 +67,7 @@ class TPainelGraficos : public QWidget {
  private:
   struct TImpl;
   void Reorganiza();
+  void AjustaTitulos(int grafico);
   void Enquadra(int grafico, const std::vector<TSerieGrafico>& series, double eixoMin, double eixoMax, bool tudo,
                 bool manter);
   TImpl* F;

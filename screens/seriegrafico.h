@@ -23,6 +23,7 @@ namespace tovra {
 struct TDescricaoSerie {
   QString legenda;  // the legend: the title, cut to 25 characters
   QString titulo;   // the title and its unit, "Rotação do motor (rpm)": the value axis' name
+  QString unidade;  // the unit alone, kept when a short axis cuts the name
 };
 
 // A value axis: its range, the step between its ticks (1, 2, 2.5 or 5 times a power

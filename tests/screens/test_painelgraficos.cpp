@@ -28,10 +28,10 @@ std::vector<TSerieGrafico> QuatroSeries(double ate = 30) {
 }
 
 std::vector<TDescricaoSerie> Descricoes() {
-  return {{"Rotação do motor", "Rotação do motor (rpm)"},
-          {"Temperatura do líquido d...", "Temperatura do líquido de arrefecimento (°C)"},
-          {"Pressão do coletor", "Pressão do coletor (kPa)"},
-          {"Tensão da bateria", "Tensão da bateria (V)"}};
+  return {{"Rotação do motor", "Rotação do motor (rpm)", "rpm"},
+          {"Temperatura do líquido d...", "Temperatura do líquido de arrefecimento (°C)", "°C"},
+          {"Pressão do coletor", "Pressão do coletor (kPa)", "kPa"},
+          {"Tensão da bateria", "Tensão da bateria (V)", "V"}};
 }
 
 bool Redondo(double passo) {
@@ -85,8 +85,15 @@ TEST_F(PainelGraficos, FourSeriesOfDifferentMagnitudesEachGetTheirOwnAxisWithAUn
   // Split, each chart has its one series on its one axis, with the same name.
   p.DefineSeparado(true);
   p.Atualiza(series, 10, 30, false);
+  QApplication::processEvents();
+  const QString unidades[] = {"(rpm)", QString::fromUtf8("(°C)"), "(kPa)", "(V)"};
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(p.TitulosEixos(3 + k), QStringList{p.TitulosEixos(0)[k]});
+    // The same name; where the shorter axis cuts it, the unit stays.
+    ASSERT_EQ(p.TitulosEixos(3 + k).size(), 1) << k;
+    const QString t = p.TitulosEixos(3 + k)[0];
+    EXPECT_TRUE(t.endsWith(" " + unidades[k])) << t.toStdString();
+    EXPECT_TRUE(t == p.TitulosEixos(0)[k] || t.contains(QChar(0x2026))) << t.toStdString();
+    EXPECT_EQ(t.left(8), p.TitulosEixos(0)[k].left(8)) << t.toStdString();
     const TEscalaEixo e = p.EscalaValor(3 + k, 0);
     EXPECT_LE(e.min, dados[k].lo) << k;
     EXPECT_GE(e.max, dados[k].hi) << k;
