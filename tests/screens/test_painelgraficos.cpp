@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QChartView>
 #include <QKeyEvent>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -102,6 +105,12 @@ TEST_F(PainelGraficos, FourSeriesOfDifferentMagnitudesEachGetTheirOwnAxisWithAUn
   // A legend cut short gives its whole name under the pointer.
   EXPECT_EQ(p.Legendas(4), QStringList{QString::fromUtf8("Temperatura do líquido d...")});
   EXPECT_EQ(p.NomeCompletoLegenda(4, 0), QString::fromUtf8("Temperatura do líquido de arrefecimento (°C)"));
+  auto* vista = static_cast<QChartView*>(p.Grafico(0));
+  const QList<QLegendMarker*> marcas = vista->chart()->legend()->markers();
+  ASSERT_EQ(marcas.size(), 4);
+  emit marcas[1]->hovered(true);
+  EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Temperatura do líquido de arrefecimento (°C)"));
+  emit marcas[1]->hovered(false);
 }
 
 TEST_F(PainelGraficos, TheAxesStayStillWhileTheWindowMovesOverSteadyValues) {
