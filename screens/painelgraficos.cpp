@@ -412,17 +412,14 @@ void TPainelGraficos::Enquadra(int i, const std::vector<TSerieGrafico>& series, 
     const int qual = F->indices[size_t(i)][k];
     if (qual >= int(series.size())) continue;
     const TSerieGrafico& s = series[size_t(qual)];
-    QList<QPointF> p;
-    if (tudo) {
-      p = DecimaPontos(s.Pontos(), s.PrimeiroX(), s.UltimoX(), colunas * 4);
-    } else {
-      p = DecimaPontos(s.PontosEntre(eixoMin, eixoMax), eixoMin, eixoMax, colunas);
-    }
-    F->series[size_t(i)][k]->replace(p);
+    QList<QPointF> janela;
+    if (!tudo || !manter) janela = s.PontosEntre(eixoMin, eixoMax);
+    F->series[size_t(i)][k]->replace(tudo ? DecimaPontos(s.Pontos(), s.PrimeiroX(), s.UltimoX(), colunas * 4)
+                                          : DecimaPontos(janela, eixoMin, eixoMax, colunas));
     if (manter) continue;
     // The value axis holds what the window shows.
     double yMin = std::numeric_limits<double>::max(), yMax = std::numeric_limits<double>::lowest();
-    for (const QPointF& q : s.PontosEntre(eixoMin, eixoMax)) {
+    for (const QPointF& q : janela) {
       if (q.x() < eixoMin || q.x() > eixoMax) continue;
       yMin = std::min(yMin, q.y());
       yMax = std::max(yMax, q.y());
