@@ -59,6 +59,20 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fl
   btnSeparar = botao("btnSeparar", "Separar", false);
   btnZoomReset = botao("btnZoomReset", "Desfazer zoom", false);
   btnZoomReset->setVisible(false);
+  // Paused, the charts move through time by a tap as well as by a drag.
+  FLinhaMover = new QWidget(this);
+  auto* mover = new QHBoxLayout(FLinhaMover);
+  mover->setContentsMargins(0, 0, 0, 0);
+  mover->setSpacing(8);
+  btnRecuar = tema::BotaoIcone("btnRecuar", "back_black", "Recuar no tempo", FLinhaMover, 28);
+  btnAvancar = tema::BotaoIcone("btnAvancar", "next_black", QString::fromUtf8("Avançar no tempo"), FLinhaMover, 28);
+  for (QPushButton* b : {btnRecuar, btnAvancar}) {
+    b->setMinimumHeight(tema::kAlturaBotao);
+    tema::BotaoSecundario(b);
+    mover->addWidget(b);
+  }
+  FLinhaMover->setVisible(false);
+  coluna->addWidget(FLinhaMover);
   coluna->addStretch(1);
   btnPng = botao("btnPng", "Salvar imagem", false);
   btnGravar = botao("btnGravar", "Gravar CSV", false);
@@ -82,6 +96,8 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fl
       Redesenha();
     });
   });
+  connect(btnRecuar, &QPushButton::clicked, this, [this] { Protege("acnRecuarExecute", [this] { FPainel->Move(-0.25); }); });
+  connect(btnAvancar, &QPushButton::clicked, this, [this] { Protege("acnAvancarExecute", [this] { FPainel->Move(0.25); }); });
   connect(btnPng, &QPushButton::clicked, this, [this] { Protege("acnSalvarPngExecute", [this] { acnSalvarPngExecute(); }); });
   connect(btnGravar, &QPushButton::clicked, this, [this] { Protege("acnGravarGraficoExecute", [this] { acnGravarExecute(); }); });
   FPainel->AoClicarLegenda = [this](int g) {
@@ -128,6 +144,7 @@ void TfrmParamGrafico::AtualizaEstado() {
   if (FPainel->Separado() != FFluxo->Separado()) FPainel->DefineSeparado(FFluxo->Separado());
   FPainel->DefineZoom(FFluxo->ZoomPermitido());
   btnZoomReset->setVisible(FFluxo->ZoomPermitido());
+  FLinhaMover->setVisible(FFluxo->ZoomPermitido());
   lblZoom->setVisible(FFluxo->ZoomPermitido());
   Redesenha();
 }

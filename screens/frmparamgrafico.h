@@ -33,6 +33,7 @@ class TfrmParamGrafico : public TTela {
   bool SalvaPng(const QString& arquivo);
 
   QPushButton *btnVoltar, *btnParar, *btnIniciar, *btnSeparar, *btnZoomReset, *btnPng, *btnGravar;
+  QPushButton *btnRecuar, *btnAvancar;  // paused: move through time
   QLabel* lblZoom;
 
  protected:
@@ -44,6 +45,7 @@ class TfrmParamGrafico : public TTela {
   void acnGravarExecute();
   TFluxoParamGrafico* FFluxo;
   TPainelGraficos* FPainel;
+  QWidget* FLinhaMover;
   qint64 FUltimoDesenho = -1000000;
 };
 

@@ -383,6 +383,14 @@ void TPainelGraficos::DesfazZoom() {
   for (bool& e : F->enquadrado) e = false;
 }
 
+void TPainelGraficos::Move(double fracao) {
+  if (!F->zoom) return;
+  for (QWidget* w : GraficosVisiveis()) {
+    QChart* c = static_cast<QChartView*>(w)->chart();
+    c->scroll(c->plotArea().width() * fracao, 0);
+  }
+}
+
 QList<QWidget*> TPainelGraficos::GraficosVisiveis() const {
   QList<QWidget*> r;
   if (!FSeparado) {

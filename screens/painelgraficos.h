@@ -44,6 +44,9 @@ class TPainelGraficos : public QWidget {
   void DefineZoom(bool permitido);
   // The charts in view go back to the window they showed when paused.
   void DesfazZoom();
+  // The charts in view move along the time axis by this part of its width
+  // (negative: back in time); only while zoom is allowed.
+  void Move(double fracao);
   bool Separado() const { return FSeparado; }
   // The charts in view, in order (tests, the tour).
   QList<QWidget*> GraficosVisiveis() const;

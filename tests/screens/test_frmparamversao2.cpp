@@ -116,9 +116,20 @@ TEST_F(TelaDadosAoVivo, GraphOfFourOnChartsSplitPausedSavedAndRecorded) {
   Clica(g->btnSeparar);
   EXPECT_EQ(p->GraficosVisiveis().size(), 4);
   EXPECT_EQ(g->btnSeparar->text(), "Unir");
+  EXPECT_FALSE(g->btnRecuar->isVisible());
   Clica(g->btnParar);
   EXPECT_TRUE(g->btnIniciar->isEnabled());
   EXPECT_FALSE(g->btnParar->isEnabled());
+  // Paused, the way to look closely is said and a tap moves back in time.
+  EXPECT_TRUE(g->lblZoom->isVisible());
+  EXPECT_TRUE(g->btnZoomReset->isVisible());
+  ASSERT_TRUE(g->btnRecuar->isVisible());
+  const double janela = p->EixoMax(3) - p->EixoMin(3);
+  const double antes = p->EixoMin(3);
+  Clica(g->btnRecuar);
+  EXPECT_NEAR(p->EixoMin(3), antes - janela / 4, janela / 50);
+  Clica(g->btnZoomReset);
+  EXPECT_NEAR(p->EixoMin(3), antes, 1e-6);
 
   const QString png = Documents() + "grafico.png";
   ASSERT_TRUE(g->SalvaPng(png));
