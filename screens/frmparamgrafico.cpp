@@ -33,8 +33,9 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fl
   FPainel = new TPainelGraficos(this);
   esquerda->addWidget(FPainel, 1);
   // Paused, the charts can be looked at closely: the way is said under them.
-  lblZoom = new QLabel(QString::fromUtf8("Arraste sobre o gráfico para ampliar uma área. Com o botão direito, "
-                                         "arraste para mover ou clique para voltar. Roda do mouse: aproximar e afastar."),
+  lblZoom = new QLabel(QString::fromUtf8("Arraste sobre o gráfico para ampliar uma área; as setas movem no tempo. "
+                                         "Com o botão direito: arraste para mover, clique para reduzir. "
+                                         "Roda do mouse: aproximar e afastar."),
                        this);
   lblZoom->setObjectName("lblZoom");
   lblZoom->setWordWrap(true);
