@@ -151,11 +151,16 @@ void TfrmAtuadorAjuste::PosicionaBotoes() {
     linhas = std::max(linhas, pos[size_t(i)].linha + 1);
   }
   FAreaBotoes->setFixedHeight(linhas * (tema::kAlturaBotao + 8));
-  // title + status + state + margins + 46 per watched row + the buttons + the way
-  // to stop, at most the screen less 10
-  const int altura = tema::kAlturaTitulo + 40 + lblEstado->heightForWidth(largura - 24) + 30 +
-                     kAlturaLinhaParam * int(FFluxo->Linhas().size()) + FAreaBotoes->height() +
-                     tema::kAlturaBotao + 6;
+  // title + status + state + 46 per watched row + the buttons + the way to stop,
+  // with the spacing between them and the bottom margin, at most the screen less 10
+  const bool comLista = !lstParametros->isHidden();
+  const bool comBotoes = !FAreaBotoes->isHidden();
+  const int itens = 4 + (comLista ? 1 : 0) + (comBotoes ? 1 : 0);
+  const int espaco = FCartao->layout()->spacing();
+  const int altura = tema::kAlturaTitulo + lblStatus->minimumHeight() + lblEstado->heightForWidth(largura) +
+                     (comLista ? kAlturaLinhaParam * int(FFluxo->Linhas().size()) + 2 * lstParametros->frameWidth() : 0) +
+                     (comBotoes ? FAreaBotoes->height() : 0) + btnEncerrar->minimumHeight() + espaco * (itens - 1) +
+                     FCartao->layout()->contentsMargins().bottom();
   FCartao->setFixedSize(largura, std::min(altura, std::max(200, height() - 10)));
 }
 
