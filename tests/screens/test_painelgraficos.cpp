@@ -178,5 +178,25 @@ TEST_F(PainelGraficos, APausedChartIsZoomedMovedAndShownWholeAgain) {
   EXPECT_NEAR(p.EixoMax(0) - p.EixoMin(0), 20, 1e-9);
 }
 
+// Split after pausing: the charts that come into view show the paused window, not
+// the empty 0 to 20 s they were prepared with.
+TEST_F(PainelGraficos, ChartsSplitWhilePausedShowThePausedWindow) {
+  const auto series = QuatroSeries(60);
+  p.Atualiza(series, 40, 60, false);
+  p.DefineZoom(true);
+  p.Atualiza(series, 40, 60, true);
+  p.DefineSeparado(true);
+  p.Atualiza(series, 40, 60, true);
+  for (int i = 3; i < 7; ++i) {
+    EXPECT_NEAR(p.EixoMin(i), 40, 1e-9) << i;
+    EXPECT_NEAR(p.EixoMax(i), 60, 1e-9) << i;
+    const TEscalaEixo e = p.EscalaValor(i, 0);
+    EXPECT_LT(e.min, e.max) << i;
+    EXPECT_GT(p.PontosNaSerie(i, 0), 0) << i;
+  }
+  EXPECT_LE(p.EscalaValor(3, 0).min, 775);
+  EXPECT_GE(p.EscalaValor(3, 0).max, 825);
+}
+
 }  // namespace
 }  // namespace tovra
