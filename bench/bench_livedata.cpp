@@ -211,7 +211,7 @@ static void BM_GraficoUmaHora(benchmark::State& state) {
 
       TPainelGraficos painel;
       painel.resize(1200, 640);
-      painel.Prepara(g.Legendas());
+      painel.Prepara(g.Descricoes());
       painel.DefineSeparado(true);
       QImage img(painel.size(), QImage::Format_ARGB32_Premultiplied);
       QElapsedTimer t;

@@ -214,6 +214,7 @@ void TFluxoAtuadorAjuste::tmrIniciaTimer() {
   try {
     const bool ok = Ajuste() ? FSessao.ComandosIniciaAjuste() : FSessao.ComandosIniciaAtuador();
     if (ok) {
+      FPreparado = true;
       TClassAtuadorAjuste* t = Teste();
       tmrLerFrames.SetInterval(t && t->TemParam() ? 25 : 100);
       tmrLerFrames.SetEnabled(true);
@@ -243,6 +244,7 @@ void TFluxoAtuadorAjuste::Comando(int botao) {
         FSessao.IniciaAjuste();
       else
         FSessao.IniciaAtuador();
+      Estado();
       return;
     }
     Habilita(false);
@@ -264,7 +266,38 @@ void TFluxoAtuadorAjuste::acnComandoOnExecute() { Comando(1); }
 void TFluxoAtuadorAjuste::acnComandoOffExecute() { Comando(2); }
 void TFluxoAtuadorAjuste::acnComandoAddExecute() { Comando(3); }
 
+TEstadoTeste TFluxoAtuadorAjuste::EstadoTeste() const {
+  if (FEncerrando || FPedidoFim || FFechado) return TEstadoTeste::Encerrando;
+  if (!FPreparado) return TEstadoTeste::Preparando;
+  const TClassAtuadorAjuste* t = Teste();
+  if (!t || !t->FIniciado) return TEstadoTeste::Pronto;
+  return FHabilitados ? TEstadoTeste::EmAndamento : TEstadoTeste::AguardaDispositivo;
+}
+
+QString TFluxoAtuadorAjuste::TextoEstado() const {
+  const bool ajuste = Ajuste();
+  switch (EstadoTeste()) {
+    case TEstadoTeste::Preparando:
+      return QString::fromUtf8(ajuste ? "Preparando o ajuste no dispositivo…" : "Preparando o teste no dispositivo…");
+    case TEstadoTeste::Pronto:
+      if (FBotoes.isEmpty()) return QString::fromUtf8(ajuste ? "Ajuste pronto." : "Teste pronto.");
+      return QString::fromUtf8(ajuste ? "Ajuste pronto. Toque em “%1” para começar."
+                                      : "Teste pronto. Toque em “%1” para começar.")
+          .arg(FBotoes.first());
+    case TEstadoTeste::EmAndamento:
+      return QString::fromUtf8(ajuste ? "Ajuste em andamento." : "Teste em andamento.");
+    case TEstadoTeste::AguardaDispositivo:
+      return QString::fromUtf8(ajuste ? "Ajuste em andamento. Aguarde o dispositivo."
+                                      : "Teste em andamento. Aguarde o dispositivo.");
+    case TEstadoTeste::Encerrando:
+      return QString::fromUtf8(ajuste ? "Encerrando o ajuste…" : "Encerrando o teste…");
+  }
+  return {};
+}
+
 void TFluxoAtuadorAjuste::acnFecharExecute() {
+  // A second tap while the device ends the test sends nothing more.
+  if (FPedidoFim || FEncerrando || FFechado) return;
   TClass_Vexlin& v = FSessao.Vexlin();
   if (!v.EmAtuador() && !v.EmAjuste()) {
     // The device holds no test (it refused it or ended it): nothing to end on it.
@@ -273,6 +306,8 @@ void TFluxoAtuadorAjuste::acnFecharExecute() {
   }
   ParaTimers();
   LeFramesACada100();
+  FPedidoFim = true;
+  Estado();
   const bool ok = Protege("FecharAjusteErro", [&] {
     if (Ajuste())
       FSessao.FinalizaAjuste();
@@ -292,6 +327,7 @@ void TFluxoAtuadorAjuste::acnFecharExecute() {
 void TFluxoAtuadorAjuste::FechaAposFalha() {
   if (FEncerrando) return;
   FEncerrando = true;
+  Estado();
   ParaTimers();
   LeFramesACada100();
   TDialogos::HideMensagens();
@@ -301,6 +337,7 @@ void TFluxoAtuadorAjuste::FechaAposFalha() {
 void TFluxoAtuadorAjuste::FechaForm() {
   if (FEncerrando) return;
   FEncerrando = true;
+  Estado();
   ParaTimers();
   TDialogos::HideMensagens();
   tmrLimpaPids.SetEnabled(true);

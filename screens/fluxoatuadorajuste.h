@@ -20,6 +20,15 @@ class TClassAtuadorAjuste;
 
 enum class TTipoTeste { ttNone, ttAtuador, ttAjuste };
 
+// Where the test stands, for the words under its status line.
+enum class TEstadoTeste {
+  Preparando,      // the device is being set up for the test
+  Pronto,          // set up; the first button starts it
+  EmAndamento,     // running; the buttons send their commands
+  AguardaDispositivo,  // running; the buttons wait for the device (a command, a signal message)
+  Encerrando,      // ending on the device, or closing
+};
+
 // Where the command buttons go: each as x, y, width in a row of the button area.
 struct TPosicaoBotao {
   int x = 0, linha = 0, largura = 0;
@@ -57,6 +66,13 @@ class TFluxoAtuadorAjuste : public QObject {
   void acnComandoOffExecute();
   void acnComandoAddExecute();
   void acnFecharExecute();
+
+  // The state in words, and the way out that is always offered while the screen is
+  // open: it ends what runs on the device (the exit icon's action) and closes.
+  TEstadoTeste EstadoTeste() const;
+  QString TextoEstado() const;
+  QString TextoEncerrar() const { return Ajuste() ? "Encerrar ajuste" : "Encerrar teste"; }
+  bool EncerrarHabilitado() const { return EstadoTeste() != TEstadoTeste::Encerrando; }
 
   TTipoTeste TipoTeste() const { return FTipoTeste; }
   QString Titulo() const { return FTitulo; }
@@ -123,6 +139,8 @@ class TFluxoAtuadorAjuste : public QObject {
   qint64 FInicioTimer = 0;
   int FBlinks = 0;
   bool FEncerrando = false;
+  bool FPreparado = false;  // the device accepted the test's preparation
+  bool FPedidoFim = false;  // the exit was asked: the device is ending the test
   bool FFechado = false;
 };
 

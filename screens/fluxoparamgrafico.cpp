@@ -118,12 +118,14 @@ void TFluxoParamGrafico::IniciarGraf() {
   FListaParamGraf.clear();
   FTitulos.clear();
   FLegendas.clear();
+  FDescricoes.clear();
   TDialogos::StatusShow("Aguarde");
   auto adiciona = [this](const TClassParametro& p) {
     if (!p.GraficoSelecionado() || int(FListaParamGraf.size()) >= kMaxSeries) return;
     FListaParamGraf.push_back(int(p.FID));
     FTitulos << p.FTitulo;
     FLegendas << Legenda(p.FTitulo);
+    FDescricoes.push_back({Legenda(p.FTitulo), TituloCelula(p), p.FUnidade ? p.FUnidade->Titulo() : QString()});
   };
   for (const TClassParametroVG& p : FSessao.ParametrosCVG()) adiciona(p);
   for (const TClassParametro& p : FSessao.ParametrosSVG()) adiciona(p);

@@ -54,6 +54,8 @@ class TFluxoParamGrafico : public QObject {
   int QtdParam() const { return int(FListaParamGraf.size()); }
   const QStringList& Titulos() const { return FTitulos; }
   const QStringList& Legendas() const { return FLegendas; }
+  // Each plotted parameter's legend and its name with the unit (the value axis').
+  const std::vector<TDescricaoSerie>& Descricoes() const { return FDescricoes; }
   const std::vector<TSerieGrafico>& Series() const { return FSeries; }
   double EixoMin() const { return FEixoMin; }
   double EixoMax() const { return FEixoMax; }
@@ -98,6 +100,7 @@ class TFluxoParamGrafico : public QObject {
   TPosseEventos FEventos;
   std::vector<int> FListaParamGraf;
   QStringList FTitulos, FLegendas;
+  std::vector<TDescricaoSerie> FDescricoes;
   std::vector<TSerieGrafico> FSeries;
   qint64 FCounterGraf = 0;
   bool FPausaGrafico = false;

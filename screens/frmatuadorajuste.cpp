@@ -58,6 +58,14 @@ TfrmAtuadorAjuste::TfrmAtuadorAjuste(TNavegador& navegador, TClassDiagVexlin& se
   lblStatus->setMinimumHeight(40);
   lblStatus->setStyleSheet("font-size: 14pt; font-weight: bold;");
   v->addWidget(lblStatus);
+  // Where the test stands, in words: the status line above is the device's.
+  lblEstado = new QLabel(FCartao);
+  lblEstado->setObjectName("lblEstado");
+  lblEstado->setAlignment(Qt::AlignCenter);
+  lblEstado->setWordWrap(true);
+  lblEstado->setContentsMargins(12, 0, 12, 0);
+  lblEstado->setStyleSheet(QString("color: %1; font-size: 11pt;").arg(tema::kTextoSecundario.name()));
+  v->addWidget(lblEstado);
   lstParametros = new QListWidget(FCartao);
   lstParametros->setObjectName("lstParametros");
   lstParametros->setSelectionMode(QAbstractItemView::NoSelection);
@@ -66,8 +74,22 @@ TfrmAtuadorAjuste::TfrmAtuadorAjuste(TNavegador& navegador, TClassDiagVexlin& se
   FAreaBotoes = new QWidget(FCartao);
   FAreaBotoes->setObjectName("areaBotoes");
   v->addWidget(FAreaBotoes);
+  // The way to stop is always in sight, whatever the device's dialogue enables:
+  // it ends the test on the device and closes the screen.
+  auto* linhaEncerrar = new QHBoxLayout;
+  linhaEncerrar->setContentsMargins(8, 0, 8, 0);
+  btnEncerrar = tema::NovoBotao("btnEncerrar", FFluxo->TextoEncerrar(), FCartao, false);
+  btnEncerrar->setIcon(TdmImages::Icone("exit_black"));
+  btnEncerrar->setIconSize(QSize(22, 22));
+  btnEncerrar->setMinimumWidth(220);
+  linhaEncerrar->addStretch(1);
+  linhaEncerrar->addWidget(btnEncerrar);
+  linhaEncerrar->addStretch(1);
+  v->addLayout(linhaEncerrar);
 
   connect(btnFechar, &QToolButton::clicked, this,
+          [this] { Protege("acnFecharExecute", [this] { FFluxo->acnFecharExecute(); }); });
+  connect(btnEncerrar, &QPushButton::clicked, this,
           [this] { Protege("acnFecharExecute", [this] { FFluxo->acnFecharExecute(); }); });
   FFluxo->AoMudarEstado = [this] { AtualizaEstado(); };
   FFluxo->AoMudarLinha = [this](int i) { AtualizaLinha(i); };
@@ -129,9 +151,16 @@ void TfrmAtuadorAjuste::PosicionaBotoes() {
     linhas = std::max(linhas, pos[size_t(i)].linha + 1);
   }
   FAreaBotoes->setFixedHeight(linhas * (tema::kAlturaBotao + 8));
-  // title + status + margins + 46 per watched row + the buttons, at most the screen less 10
-  const int altura = tema::kAlturaTitulo + 40 + 30 + kAlturaLinhaParam * int(FFluxo->Linhas().size()) +
-                     FAreaBotoes->height();
+  // title + status + state + 46 per watched row + the buttons + the way to stop,
+  // with the spacing between them and the bottom margin, at most the screen less 10
+  const bool comLista = !lstParametros->isHidden();
+  const bool comBotoes = !FAreaBotoes->isHidden();
+  const int itens = 4 + (comLista ? 1 : 0) + (comBotoes ? 1 : 0);
+  const int espaco = FCartao->layout()->spacing();
+  const int altura = tema::kAlturaTitulo + lblStatus->minimumHeight() + lblEstado->heightForWidth(largura) +
+                     (comLista ? kAlturaLinhaParam * int(FFluxo->Linhas().size()) + 2 * lstParametros->frameWidth() : 0) +
+                     (comBotoes ? FAreaBotoes->height() : 0) + btnEncerrar->minimumHeight() + espaco * (itens - 1) +
+                     FCartao->layout()->contentsMargins().bottom();
   FCartao->setFixedSize(largura, std::min(altura, std::max(200, height() - 10)));
 }
 
@@ -157,6 +186,13 @@ QString TfrmAtuadorAjuste::PaginaAtual() const {
 void TfrmAtuadorAjuste::AtualizaEstado() {
   lblStatus->setText(FFluxo->StatusVisivel() ? FFluxo->Status() : QString());
   for (QPushButton* b : Botoes) b->setEnabled(FFluxo->BotoesHabilitados());
+  const QString estado = FFluxo->TextoEstado();
+  if (lblEstado->text() != estado) {
+    lblEstado->setText(estado);
+    PosicionaBotoes();
+  }
+  btnEncerrar->setText(FFluxo->TextoEncerrar());
+  btnEncerrar->setEnabled(FFluxo->EncerrarHabilitado());
 }
 
 void TfrmAtuadorAjuste::AtualizaLinha(int i) {

@@ -1,7 +1,8 @@
 #pragma once
 // The actuator and adjustment screen: the test's title, a status line, the values
 // of the parameters the test watches and up to three command buttons with the
-// catalogue's captions; the exit icon ends the test on the device.
+// catalogue's captions, the state in words and, always in sight, the button that
+// ends the test on the device (as the exit icon does).
 #include <QList>
 #include <memory>
 
@@ -32,10 +33,11 @@ class TfrmAtuadorAjuste : public TTela {
   std::function<void()> FEventClose;
   std::function<void()> FEventPerdaComunicacao;
 
-  QLabel *lblTitulo, *lblStatus;
+  QLabel *lblTitulo, *lblStatus, *lblEstado;
   QListWidget* lstParametros;
   QList<QPushButton*> Botoes;
   QToolButton* btnFechar;
+  QPushButton* btnEncerrar;  // always in sight: ends the test and closes
 
  protected:
   void FormClose() override;

@@ -71,23 +71,27 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegador& navegador, QWidget* pai) : TTela("T
     b->setFlat(true);
     return b;
   };
-  btnBack = botao(QString::fromUtf8("‹"), "btnBack");
-  btnNext = botao(QString::fromUtf8("›"), "btnNext");
-  btnHome = botao(QString::fromUtf8("⌂"), "btnHome");
+  // Icons large enough to find and to tap; each says what it does.
+  auto icone = [&](const char* nome, const char* figura, const QString& descricao) {
+    QPushButton* b = tema::BotaoIcone(nome, figura, descricao, barra, 28);
+    b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
+    b->setFlat(true);
+    return b;
+  };
+  btnBack = icone("btnBack", "back_black", QString::fromUtf8("Página anterior"));
+  btnNext = icone("btnNext", "next_black", QString::fromUtf8("Próxima página"));
+  btnHome = icone("btnHome", "home_black", QString::fromUtf8("Página inicial da pesquisa"));
   edtBusca = new QLineEdit;
   edtBusca->setObjectName("edtBusca");
   edtBusca->setMinimumHeight(tema::kAlturaBotao - 8);
   btnBuscar = new QPushButton(TdmImages::Icone("icon_web"), QString());
   btnBuscar->setObjectName("btnBuscar");
   btnBuscar->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
+  btnBuscar->setIconSize(QSize(28, 28));
   btnBuscar->setFlat(true);
   tema::DescreveIcone(btnBuscar, "Pesquisar na web");
   btnAbrirBrowser = botao("Abrir no navegador", "btnAbrirBrowser", 160);
-  btnFechar = botao(QString::fromUtf8("✕"), "btnFechar");
-  tema::DescreveIcone(btnBack, QString::fromUtf8("Página anterior"));
-  tema::DescreveIcone(btnNext, QString::fromUtf8("Próxima página"));
-  tema::DescreveIcone(btnHome, QString::fromUtf8("Página inicial da pesquisa"));
-  tema::DescreveIcone(btnFechar, "Fechar");
+  btnFechar = icone("btnFechar", "close_black", "Fechar");
   for (QWidget* w : std::initializer_list<QWidget*>{btnBack, btnNext, btnHome}) hb->addWidget(w);
   hb->addWidget(edtBusca, 1);
   hb->addWidget(btnBuscar);
@@ -124,12 +128,36 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegador& navegador, QWidget* pai) : TTela("T
   raiz->addWidget(lblStatus);
 
   FPaginas = new QStackedWidget;
-  lblSemWeb = new QLabel;
+  // Without the embedded browser the search opens in the computer's own browser:
+  // the page says so and the one button opens it.
+  FPaginaSemWeb = new QWidget;
+  FPaginaSemWeb->setObjectName("paginaSemWeb");
+  auto* vs = new QVBoxLayout(FPaginaSemWeb);
+  vs->setContentsMargins(48, 32, 48, 32);
+  vs->setSpacing(16);
+  vs->addStretch(1);
+  auto* figura = new QLabel;
+  figura->setPixmap(TdmImages::Imagem("icon_web", QSize(72, 72)));
+  figura->setAlignment(Qt::AlignCenter);
+  vs->addWidget(figura);
+  lblSemWeb = new QLabel(QString::fromUtf8("A pesquisa sobre esta falha abre no navegador de internet do computador."));
   lblSemWeb->setObjectName("lblSemWeb");
   lblSemWeb->setAlignment(Qt::AlignCenter);
   lblSemWeb->setWordWrap(true);
-  lblSemWeb->setContentsMargins(48, 48, 48, 48);
-  FPaginas->addWidget(lblSemWeb);
+  tema::Titulo(lblSemWeb, 14);
+  vs->addWidget(lblSemWeb);
+  lblSemWebDica = new QLabel(QString::fromUtf8(
+      "Escolha acima o que pesquisar (código, modelo, descrição) ou escreva a sua pesquisa, e toque no botão."));
+  lblSemWebDica->setObjectName("lblSemWebDica");
+  lblSemWebDica->setAlignment(Qt::AlignCenter);
+  lblSemWebDica->setWordWrap(true);
+  lblSemWebDica->setStyleSheet(QString("color: %1;").arg(tema::kTextoSecundario.name()));
+  vs->addWidget(lblSemWebDica);
+  btnAbrirPesquisa = tema::NovoBotao("btnAbrirPesquisa", "Abrir pesquisa no navegador", FPaginaSemWeb, true);
+  btnAbrirPesquisa->setMinimumWidth(320);
+  vs->addWidget(btnAbrirPesquisa, 0, Qt::AlignHCenter);
+  vs->addStretch(2);
+  FPaginas->addWidget(FPaginaSemWeb);
   raiz->addWidget(FPaginas, 1);
 
   const QString motivo = MotivoSemWeb();
@@ -156,17 +184,21 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegador& navegador, QWidget* pai) : TTela("T
   connect(btnHome, &QPushButton::clicked, this, [this] { Protege("acnHomeExecute", [this] { acnHomeExecute(); }); });
   connect(btnAbrirBrowser, &QPushButton::clicked, this,
           [this] { Protege("acnAbrirBrowserExecute", [this] { acnAbrirBrowserExecute(); }); });
+  connect(btnAbrirPesquisa, &QPushButton::clicked, this,
+          [this] { Protege("acnAbrirBrowserExecute", [this] { acnAbrirBrowserExecute(); }); });
   connect(btnFechar, &QPushButton::clicked, this, [this] { Protege("acnFecharExecute", [this] { acnFecharExecute(); }); });
 }
 
 TfrmBuscaFalhas::~TfrmBuscaFalhas() = default;
 
 void TfrmBuscaFalhas::SemWeb(const QString& motivo) {
+  // Why is the developer's business (the debug log); the mechanic is told where
+  // the search opens instead.
   TDebug::Linha("TfrmBuscaFalhas: " + motivo);
-  lblSemWeb->setText(motivo + "\n\n" +
-                     QString::fromUtf8("Use \"Abrir no navegador\" para ver a pesquisa no navegador do sistema."));
-  FPaginas->setCurrentWidget(lblSemWeb);
-  for (QPushButton* b : {btnBack, btnNext, btnHome}) b->setEnabled(false);
+  FPaginas->setCurrentWidget(FPaginaSemWeb);
+  // Page history and the bar's browser button belong to the embedded browser.
+  for (QPushButton* b : {btnBack, btnNext, btnHome, btnAbrirBrowser}) b->setVisible(false);
+  lblStatus->clear();
 #ifdef TOVRA_WEBENGINE
   if (FWeb) {
     FWeb->deleteLater();
@@ -204,7 +236,6 @@ void TfrmBuscaFalhas::CarregaConsulta(const QString& consulta) {
     return;
   }
 #endif
-  lblStatus->setText(UrlAtual().toString());
 }
 
 void TfrmBuscaFalhas::acnOpenURLExecute() {

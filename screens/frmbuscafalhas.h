@@ -2,8 +2,9 @@
 // The fault web search: an embedded browser on the search engine with four ready
 // queries about the fault (code; manufacturer and model; description), the query
 // in a search box of its own, back, forward, home, and the system browser. Where
-// the embedded browser cannot start (no web engine in the build, no GPU, a
-// sandbox refusal) the screen says so and offers the system browser.
+// the embedded browser cannot start (no web engine in the build, no screen, a
+// sandbox refusal) the screen says that the search opens in the computer's browser
+// and opens it at one tap; the reason goes to the debug log.
 #include <QUrl>
 #include <functional>
 
@@ -51,7 +52,9 @@ class TfrmBuscaFalhas : public TTela {
   QPushButton* btnHome = nullptr;
   QPushButton* btnAbrirBrowser = nullptr;
   QPushButton* btnFechar = nullptr;
-  QLabel* lblSemWeb = nullptr;
+  QLabel* lblSemWeb = nullptr;       // without the embedded browser: where the search opens
+  QLabel* lblSemWebDica = nullptr;
+  QPushButton* btnAbrirPesquisa = nullptr;  // and the one tap that opens it
 
  protected:
   bool TeclaEscape() override;
@@ -72,6 +75,7 @@ class TfrmBuscaFalhas : public TTela {
   QString FMontadora, FModelo, FDescricao, FCodigo, FConsulta;
   float FEscala = 1.0f;
   QStackedWidget* FPaginas = nullptr;
+  QWidget* FPaginaSemWeb = nullptr;
   QWidget* FWeb = nullptr;  // the QWebEngineView when the build has one
 };
 

@@ -28,8 +28,21 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fl
   auto* raiz = new QHBoxLayout(this);
   raiz->setContentsMargins(8, 8, 8, 8);
   raiz->setSpacing(8);
+  auto* esquerda = new QVBoxLayout;
+  esquerda->setSpacing(4);
   FPainel = new TPainelGraficos(this);
-  raiz->addWidget(FPainel, 1);
+  esquerda->addWidget(FPainel, 1);
+  // Paused, the charts can be looked at closely: the way is said under them.
+  lblZoom = new QLabel(QString::fromUtf8("Arraste sobre o gráfico para ampliar uma área; as setas movem no tempo. "
+                                         "Com o botão direito: arraste para mover, clique para reduzir. "
+                                         "Roda do mouse: aproximar e afastar."),
+                       this);
+  lblZoom->setObjectName("lblZoom");
+  lblZoom->setWordWrap(true);
+  lblZoom->setStyleSheet(QString("color: %1;").arg(tema::kTextoSecundario.name()));
+  lblZoom->setVisible(false);
+  esquerda->addWidget(lblZoom);
+  raiz->addLayout(esquerda, 1);
   auto* coluna = new QVBoxLayout;
   coluna->setSpacing(8);
   auto botao = [&](const QString& nome, const QString& texto, bool primario) {
@@ -45,6 +58,22 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fl
   btnParar = botao("btnParar", "Parar", true);
   btnIniciar = botao("btnIniciar", "Iniciar", true);
   btnSeparar = botao("btnSeparar", "Separar", false);
+  btnZoomReset = botao("btnZoomReset", "Desfazer zoom", false);
+  btnZoomReset->setVisible(false);
+  // Paused, the charts move through time by a tap as well as by a drag.
+  FLinhaMover = new QWidget(this);
+  auto* mover = new QHBoxLayout(FLinhaMover);
+  mover->setContentsMargins(0, 0, 0, 0);
+  mover->setSpacing(8);
+  btnRecuar = tema::BotaoIcone("btnRecuar", "back_black", "Recuar no tempo", FLinhaMover, 28);
+  btnAvancar = tema::BotaoIcone("btnAvancar", "next_black", QString::fromUtf8("Avançar no tempo"), FLinhaMover, 28);
+  for (QPushButton* b : {btnRecuar, btnAvancar}) {
+    b->setMinimumHeight(tema::kAlturaBotao);
+    tema::BotaoSecundario(b);
+    mover->addWidget(b);
+  }
+  FLinhaMover->setVisible(false);
+  coluna->addWidget(FLinhaMover);
   coluna->addStretch(1);
   btnPng = botao("btnPng", "Salvar imagem", false);
   btnGravar = botao("btnGravar", "Gravar CSV", false);
@@ -63,13 +92,21 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fl
   connect(btnSeparar, &QPushButton::clicked, this, [this] {
     Protege("acnSepararExecute", [this] { if (FFluxo) FFluxo->acnSepararExecute(); });
   });
+  connect(btnZoomReset, &QPushButton::clicked, this, [this] {
+    Protege("acnZoomResetExecute", [this] {
+      FPainel->DesfazZoom();
+      Redesenha();
+    });
+  });
+  connect(btnRecuar, &QPushButton::clicked, this, [this] { Protege("acnRecuarExecute", [this] { FPainel->Move(-0.25); }); });
+  connect(btnAvancar, &QPushButton::clicked, this, [this] { Protege("acnAvancarExecute", [this] { FPainel->Move(0.25); }); });
   connect(btnPng, &QPushButton::clicked, this, [this] { Protege("acnSalvarPngExecute", [this] { acnSalvarPngExecute(); }); });
   connect(btnGravar, &QPushButton::clicked, this, [this] { Protege("acnGravarGraficoExecute", [this] { acnGravarExecute(); }); });
   FPainel->AoClicarLegenda = [this](int g) {
     Protege("chtParamClickLegend", [&] { if (FFluxo) FFluxo->chtParamClickLegend(g); });
   };
 
-  FPainel->Prepara(fluxo.Legendas());
+  FPainel->Prepara(fluxo.Descricoes());
   fluxo.AoMudarEstado = [this] { AtualizaEstado(); };
   fluxo.AoAdicionarPontos = [this] {
     const qint64 agora = Tempo().Agora();
@@ -99,7 +136,7 @@ QString TfrmParamGrafico::PaginaAtual() const {
 void TfrmParamGrafico::AtualizaEstado() {
   if (!FFluxo) return;
   // The legends arrive when the graph starts.
-  if (FPainel->Legendas(0).size() != FFluxo->Legendas().size()) FPainel->Prepara(FFluxo->Legendas());
+  if (FPainel->Legendas(0) != FFluxo->Legendas()) FPainel->Prepara(FFluxo->Descricoes());
   btnVoltar->setEnabled(FFluxo->VoltarHabilitado());
   btnParar->setEnabled(FFluxo->PararHabilitado());
   btnIniciar->setEnabled(FFluxo->IniciarHabilitado());
@@ -108,6 +145,9 @@ void TfrmParamGrafico::AtualizaEstado() {
   btnGravar->setText(FFluxo->Gravando() ? "Parar gravação" : "Gravar CSV");
   if (FPainel->Separado() != FFluxo->Separado()) FPainel->DefineSeparado(FFluxo->Separado());
   FPainel->DefineZoom(FFluxo->ZoomPermitido());
+  btnZoomReset->setVisible(FFluxo->ZoomPermitido());
+  FLinhaMover->setVisible(FFluxo->ZoomPermitido());
+  lblZoom->setVisible(FFluxo->ZoomPermitido());
   Redesenha();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The graph screen: up to four parameters against time on QtCharts, together or
-// split, with pause (zoom allowed), restart, the PNG picture and the CSV recording.
+// split, with pause (zoom and move allowed), restart, the PNG picture and the CSV
+// recording.
 #include <QPointer>
 
 #include "screens/tela.h"
@@ -31,7 +32,9 @@ class TfrmParamGrafico : public TTela {
   // Saves the charts in view as a PNG picture; false when it cannot be written.
   bool SalvaPng(const QString& arquivo);
 
-  QPushButton *btnVoltar, *btnParar, *btnIniciar, *btnSeparar, *btnPng, *btnGravar;
+  QPushButton *btnVoltar, *btnParar, *btnIniciar, *btnSeparar, *btnZoomReset, *btnPng, *btnGravar;
+  QPushButton *btnRecuar, *btnAvancar;  // paused: move through time
+  QLabel* lblZoom;
 
  protected:
   void FormClose() override;
@@ -42,6 +45,7 @@ class TfrmParamGrafico : public TTela {
   void acnGravarExecute();
   TFluxoParamGrafico* FFluxo;
   TPainelGraficos* FPainel;
+  QWidget* FLinhaMover;
   qint64 FUltimoDesenho = -1000000;
 };
 

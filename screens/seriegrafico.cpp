@@ -6,6 +6,57 @@
 
 namespace tovra {
 
+double PassoRedondo(double faixa, int intervalos) {
+  if (!(faixa > 0) || intervalos <= 0 || !std::isfinite(faixa)) return 1;
+  const double bruto = faixa / intervalos;
+  double base = std::pow(10.0, std::floor(std::log10(bruto)));
+  for (;;) {
+    for (double m : {1.0, 2.0, 2.5, 5.0}) {
+      // A hair of tolerance: 10 / 5 is a step of 2, not of 2.5.
+      if (m * base >= bruto * (1 - 1e-9)) return m * base;
+    }
+    base *= 10;
+  }
+}
+
+int DecimaisDoPasso(double passo) {
+  if (!(passo > 0) || !std::isfinite(passo)) return 0;
+  for (int d = 0; d < 9; ++d) {
+    const double x = passo * std::pow(10.0, d);
+    if (std::fabs(x - std::round(x)) < 1e-6 * std::max(1.0, x)) return d;
+  }
+  return 9;
+}
+
+TEscalaEixo EscalaEixo(double yMin, double yMax, int intervalos) {
+  if (intervalos <= 0) intervalos = 5;
+  if (!std::isfinite(yMin) || !std::isfinite(yMax)) yMin = yMax = 0;
+  if (yMin > yMax) std::swap(yMin, yMax);
+  const double centro = (yMin + yMax) / 2;
+  double faixa = std::max(yMax - yMin, std::fabs(centro) / 2);
+  if (faixa <= 0) faixa = 1;  // a line at zero
+  double passo = PassoRedondo(faixa, intervalos);
+  double min = 0;
+  for (int tentativa = 0; tentativa < 40; ++tentativa) {
+    min = std::floor(yMin / passo + 1e-9) * passo;
+    if (min + intervalos * passo >= yMax - 1e-9 * std::max(1.0, std::fabs(yMax))) break;
+    passo = PassoRedondo(passo * intervalos * 1.0001, intervalos);
+  }
+  // The values in the middle of the axis, without crossing zero where they do not.
+  const double folga = (min + intervalos * passo - yMax) - (yMin - min);
+  int desce = int(std::floor(folga / 2 / passo + 1e-9));
+  if (desce > 0 && yMin >= 0) desce = std::min(desce, int(std::floor(min / passo + 1e-9)));
+  if (desce > 0) min -= desce * passo;
+  if (yMax <= 0 && yMin < 0 && min + intervalos * passo > 0) min = -intervalos * passo;
+  if (min == 0) min = 0;  // no "-0"
+  TEscalaEixo e;
+  e.min = min;
+  e.max = min + intervalos * passo;
+  e.passo = passo;
+  e.decimais = DecimaisDoPasso(passo);
+  return e;
+}
+
 void TSerieGrafico::TBalde::Poe(const QPointF& p) {
   if (n == 0) {
     min = max = p;

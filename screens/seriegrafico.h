@@ -13,10 +13,37 @@
 // kBaldeS points, whatever the length of the session.
 #include <QList>
 #include <QPointF>
+#include <QString>
 #include <deque>
 #include <optional>
 
 namespace tovra {
+
+// One plotted parameter as the charts name it.
+struct TDescricaoSerie {
+  QString legenda;  // the legend: the title, cut to 25 characters
+  QString titulo;   // the title and its unit, "Rotação do motor (rpm)": the value axis' name
+  QString unidade;  // the unit alone, kept when a short axis cuts the name
+};
+
+// A value axis: its range, the step between its ticks (1, 2, 2.5 or 5 times a power
+// of ten) and the decimals its labels need.
+struct TEscalaEixo {
+  double min = 0, max = 1, passo = 0.2;
+  int decimais = 1;
+  bool operator==(const TEscalaEixo&) const = default;
+};
+
+// The smallest round step (1, 2, 2.5 or 5 times a power of ten) that cuts faixa into
+// at most `intervalos` parts.
+double PassoRedondo(double faixa, int intervalos);
+// The decimals a label needs to show multiples of passo exactly (0 for 5, 1 for 2.5).
+int DecimaisDoPasso(double passo);
+// The axis for values from yMin to yMax: `intervalos` round steps that hold them,
+// the values in the middle. An axis spans at least half the size of the values it
+// shows (a 0.6 V ripple on 13.8 V is a ripple, not a swing across the chart), and
+// does not cross zero when the values do not.
+TEscalaEixo EscalaEixo(double yMin, double yMax, int intervalos = 5);
 
 class TSerieGrafico {
  public:

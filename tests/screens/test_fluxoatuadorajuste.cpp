@@ -192,4 +192,62 @@ TEST_F(FluxoAtuador, TheButtonsWaitForTheTestToBePrepared) {
   EXPECT_TRUE(f->BotoesHabilitados());
 }
 
+// Where the test stands is said in words at every step, and the way out is offered
+// all along: while the signal message holds the test's buttons, the exit still ends
+// the test on the device, once however often it is tapped.
+TEST_F(FluxoAtuador, TheStateInWordsAndTheWayOutAtEveryStep) {
+  f = std::make_unique<TFluxoAtuadorAjuste>(*s);
+  f->FEventClose = [this] { ++fechou; };
+  ASSERT_TRUE(f->Open(kAtuador, TTipoTeste::ttAtuador));
+  f->AoMostrar();
+  struct Passo {
+    TEstadoTeste estado;
+    const char* texto;
+    bool botoes;
+  };
+  auto confere = [&](const Passo& p, const char* onde) {
+    EXPECT_EQ(f->EstadoTeste(), p.estado) << onde;
+    EXPECT_EQ(f->TextoEstado(), QString::fromUtf8(p.texto)) << onde;
+    EXPECT_EQ(f->BotoesHabilitados(), p.botoes) << onde;
+    EXPECT_EQ(f->TextoEncerrar(), "Encerrar teste") << onde;
+  };
+  confere({TEstadoTeste::Preparando, "Preparando o teste no dispositivo…", false}, "opened");
+  EXPECT_TRUE(f->EncerrarHabilitado());
+  Avanca(200);
+  confere({TEstadoTeste::Pronto, "Teste pronto. Toque em “Acionar” para começar.", true}, "prepared");
+  f->acnComandoOnExecute();
+  Avanca(60);  // the device's signal message holds the buttons
+  confere({TEstadoTeste::AguardaDispositivo, "Teste em andamento. Aguarde o dispositivo.", false}, "signal");
+  EXPECT_TRUE(f->EncerrarHabilitado());
+  Avanca(400);
+  ASSERT_FALSE(f->BotoesHabilitados());  // still held: the exit is what remains
+  Comandos();
+  f->acnFecharExecute();
+  EXPECT_EQ(Comandos(), (QStringList{"32", "24", "36"}));
+  EXPECT_EQ(f->EstadoTeste(), TEstadoTeste::Encerrando);
+  EXPECT_EQ(f->TextoEstado(), QString::fromUtf8("Encerrando o teste…"));
+  EXPECT_FALSE(f->EncerrarHabilitado());
+  f->acnFecharExecute();  // a second tap while the device ends the test
+  EXPECT_TRUE(Comandos().isEmpty());
+  EXPECT_EQ(fechou, 0);
+  Avanca(2000);
+  EXPECT_EQ(fechou, 1);
+}
+
+TEST_F(FluxoAtuador, OnceTheDeviceLetsGoTheTestIsSaidToRun) {
+  Abre(kAtuador, TTipoTeste::ttAtuador);
+  f->acnComandoOnExecute();
+  Avanca(2500);
+  EXPECT_TRUE(f->BotoesHabilitados());
+  EXPECT_EQ(f->EstadoTeste(), TEstadoTeste::EmAndamento);
+  EXPECT_EQ(f->TextoEstado(), QString::fromUtf8("Teste em andamento."));
+  EXPECT_TRUE(f->EncerrarHabilitado());
+}
+
+TEST_F(FluxoAtuador, AnAdjustmentSaysSoInItsWords) {
+  Abre(kAjuste, TTipoTeste::ttAjuste);
+  EXPECT_EQ(f->TextoEncerrar(), "Encerrar ajuste");
+  EXPECT_EQ(f->TextoEstado(), QString::fromUtf8("Ajuste pronto. Toque em “%1” para começar.").arg(f->Botoes().value(0)));
+}
+
 }  // namespace tovra

@@ -512,9 +512,22 @@ TEST_F(TelaDiagnostico, BuscaNaWebSemNavegadorEmbutidoOfereceONavegadorDoSistema
   EXPECT_TRUE(b->lblSemWeb->isVisible());
   EXPECT_EQ(b->edtBusca->text(), "dtc volkswagen 'P0123'");
   EXPECT_EQ(b->lblFalha->text(), QString::fromUtf8("P0123 - Sensor de rotação - Presente"));
+  // The mechanic reads where the search opens, not why nor at which address; the
+  // embedded browser's own buttons are not offered.
+  const QStringList textos = TextosVisiveis(b);
+  EXPECT_TRUE(textos.contains(QString::fromUtf8("A pesquisa sobre esta falha abre no navegador de internet do computador.")));
+  for (const QString& t : textos) {
+    EXPECT_FALSE(t.contains("http", Qt::CaseInsensitive)) << t.toStdString();
+    EXPECT_FALSE(t.contains("embutido")) << t.toStdString();
+  }
+  for (QWidget* w : {static_cast<QWidget*>(b->btnBack), static_cast<QWidget*>(b->btnNext),
+                     static_cast<QWidget*>(b->btnHome)})
+    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+  EXPECT_TRUE(b->btnAbrirPesquisa->isVisible());
   Clica(b->btn02);
   EXPECT_EQ(b->edtBusca->text(), "dtc volkswagen gol 'P0123'");
-  Clica(b->btnAbrirBrowser);
+  // One tap opens the search in the system's browser.
+  Clica(b->btnAbrirPesquisa);
   ASSERT_EQ(abertas.size(), 1);
   EXPECT_EQ(abertas[0].query(QUrl::FullyEncoded), "q=dtc%20volkswagen%20gol%20'P0123'%20-app&lr=lang_pt");
   b->edtBusca->clear();

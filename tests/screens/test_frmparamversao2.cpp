@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "common/jsonini.h"
@@ -116,9 +117,20 @@ TEST_F(TelaDadosAoVivo, GraphOfFourOnChartsSplitPausedSavedAndRecorded) {
   Clica(g->btnSeparar);
   EXPECT_EQ(p->GraficosVisiveis().size(), 4);
   EXPECT_EQ(g->btnSeparar->text(), "Unir");
+  EXPECT_FALSE(g->btnRecuar->isVisible());
   Clica(g->btnParar);
   EXPECT_TRUE(g->btnIniciar->isEnabled());
   EXPECT_FALSE(g->btnParar->isEnabled());
+  // Paused, the way to look closely is said and a tap moves back in time.
+  EXPECT_TRUE(g->lblZoom->isVisible());
+  EXPECT_TRUE(g->btnZoomReset->isVisible());
+  ASSERT_TRUE(g->btnRecuar->isVisible());
+  const double janela = p->EixoMax(3) - p->EixoMin(3);
+  const double antes = p->EixoMin(3);
+  Clica(g->btnRecuar);
+  EXPECT_NEAR(p->EixoMin(3), antes - janela / 4, janela / 50);
+  Clica(g->btnZoomReset);
+  EXPECT_NEAR(p->EixoMin(3), antes, 1e-6);
 
   const QString png = Documents() + "grafico.png";
   ASSERT_TRUE(g->SalvaPng(png));
@@ -192,6 +204,50 @@ TEST_F(TelaDadosAoVivo, ActuatorScreenCentresOneButtonAndShowsTheWatchedValue) {
   EXPECT_TRUE(a->lstParametros->item(0)->text().startsWith("Pressao (bar)\n"));
   Clica(a->btnFechar);
   // This device sends no end report of its own: the screen waits for one a moment.
+  Avanca(2500);
+  EXPECT_EQ(fechouTeste, 1);
+  a->Fecha();
+}
+
+// Three watched values and three commands: every row is shown whole (no scroll bar
+// in a card that has the room), and while the device holds the test's buttons the
+// state is said and the way to stop stays offered; it ends the test.
+TEST_F(TelaDadosAoVivo, ActuatorCardShowsEveryRowWholeAndTheWayToStopWhileTheButtonsWait) {
+  for (TClassAtuadorAjuste& t : st->s->ListaAtuadores()) {
+    if (t.FID != test::TSessaoSimulada::kAtuador) continue;
+    t.FComandoOff = "Desligar";
+    t.FComandoAdd = "Passo";
+    for (int id : {9, 10}) {
+      TClassParametro& p = t.FListaParam.AddNew();
+      p.FID = uint32_t(id);
+      p.FTitulo = QString("Valor %1").arg(id);
+      p.AddUnidade(1, "bar");
+    }
+  }
+  auto* a = new TfrmAtuadorAjuste(Navegador(), *st->s, Janela());
+  a->resize(Janela()->size());
+  int fechouTeste = 0;
+  a->FEventClose = [&] { ++fechouTeste; };
+  ASSERT_TRUE(a->Open(test::TSessaoSimulada::kAtuador, TTipoTeste::ttAtuador));
+  a->Mostra();
+  Avanca(300);
+  ASSERT_EQ(a->lstParametros->count(), 3);
+  EXPECT_FALSE(a->lstParametros->verticalScrollBar()->isVisible());
+  EXPECT_GE(a->lstParametros->viewport()->height(), 3 * 46);
+  EXPECT_TRUE(a->btnEncerrar->isVisible());
+  EXPECT_EQ(a->btnEncerrar->text(), "Encerrar teste");
+  EXPECT_EQ(a->lblEstado->text(), QString::fromUtf8("Teste pronto. Toque em “Acionar” para começar."));
+  Clica(a->Botoes[0]);
+  Avanca(60);
+  for (QPushButton* b : a->Botoes) EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  EXPECT_EQ(a->lblEstado->text(), "Teste em andamento. Aguarde o dispositivo.");
+  ASSERT_TRUE(a->btnEncerrar->isEnabled());
+  // The whole card lies inside the screen, the stop button inside the card.
+  EXPECT_TRUE(a->rect().contains(a->btnEncerrar->mapTo(a, a->btnEncerrar->rect().bottomRight())));
+  st->Comandos();
+  Clica(a->btnEncerrar);
+  EXPECT_TRUE(st->Comandos().contains("24"));
+  EXPECT_FALSE(a->btnEncerrar->isEnabled());
   Avanca(2500);
   EXPECT_EQ(fechouTeste, 1);
   a->Fecha();

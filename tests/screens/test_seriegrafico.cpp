@@ -2,6 +2,8 @@
 // older than thirty minutes before the newest.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "screens/seriegrafico.h"
 
 namespace tovra {
@@ -65,4 +67,67 @@ TEST(SerieGrafico, WindowTakesTheNeighboursOnEachSide) {
 }
 
 }  // namespace
+
+// The value axis a mechanic reads: round steps, the values in the middle, a small
+// ripple kept small. Each case is what one would draw by hand.
+TEST(EscalaEixo, RoundStepsTheValuesInTheMiddleAndASmallRippleStaysSmall) {
+  struct Caso {
+    double lo, hi, min, max, passo;
+    int decimais;
+  };
+  const Caso casos[] = {
+      {780, 820, 600, 1100, 100, 0},     // engine speed at idle
+      {88, 92, 70, 120, 10, 0},          // coolant temperature
+      {13.5, 14.1, 10, 20, 2, 0},        // 0.6 V of ripple on the battery
+      {0.1, 0.9, 0, 1, 0.2, 1},          // a lambda sensor swinging
+      {0, 11, 0, 12.5, 2.5, 1},          // a step of 2.5
+      {-3, 5, -4, 6, 2, 0},              // across zero
+      {-40, -10, -50, 0, 10, 0},         // below zero: the axis stops at zero
+      {0, 0, 0, 1, 0.2, 1},              // a line at zero
+      {30, 100, 20, 120, 20, 0},         // manifold pressure
+  };
+  for (const Caso& c : casos) {
+    const TEscalaEixo e = EscalaEixo(c.lo, c.hi);
+    EXPECT_NEAR(e.min, c.min, 1e-9) << c.lo << ".." << c.hi;
+    EXPECT_NEAR(e.max, c.max, 1e-9) << c.lo << ".." << c.hi;
+    EXPECT_NEAR(e.passo, c.passo, 1e-12) << c.lo << ".." << c.hi;
+    EXPECT_EQ(e.decimais, c.decimais) << c.lo << ".." << c.hi;
+  }
+}
+
+TEST(EscalaEixo, AnyRangeGetsFiveRoundStepsThatHoldItWithoutCrossingZero) {
+  uint32_t semente = 12345;
+  auto aleatorio = [&] {
+    semente = semente * 1103515245u + 12345u;
+    return double((semente >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    const double escala = std::pow(10.0, std::floor(aleatorio() * 10) - 4);  // 1e-4 .. 1e5
+    const double a = (aleatorio() * 2 - 0.5) * escala, b = a + aleatorio() * escala;
+    const TEscalaEixo e = EscalaEixo(a, b);
+    ASSERT_LE(e.min, a + 1e-12 * escala) << a << ".." << b;
+    ASSERT_GE(e.max, b - 1e-12 * escala) << a << ".." << b;
+    ASSERT_NEAR((e.max - e.min) / e.passo, 5, 1e-6) << a << ".." << b;
+    ASSERT_NEAR(e.min / e.passo, std::round(e.min / e.passo), 1e-6) << a << ".." << b;
+    const double mantissa = e.passo / std::pow(10.0, std::floor(std::log10(e.passo) + 1e-12));
+    ASSERT_TRUE(std::fabs(mantissa - 1) < 1e-6 || std::fabs(mantissa - 2) < 1e-6 ||
+                std::fabs(mantissa - 2.5) < 1e-6 || std::fabs(mantissa - 5) < 1e-6)
+        << e.passo;
+    if (a >= 0) ASSERT_GE(e.min, 0) << a << ".." << b;
+    if (b <= 0 && a < 0) ASSERT_LE(e.max, 0) << a << ".." << b;
+    // A ripple never fills more than the axis' height.
+    ASSERT_GE(e.max - e.min, std::fabs(a + b) / 4 * (1 - 1e-9)) << a << ".." << b;
+  }
+}
+
+TEST(EscalaEixo, StepsAndDecimalsForTheTimeAxis) {
+  EXPECT_DOUBLE_EQ(PassoRedondo(20, 10), 2);    // the 20 s window: a tick every 2 s
+  EXPECT_DOUBLE_EQ(PassoRedondo(3, 10), 0.5);   // zoomed into 3 s
+  EXPECT_DOUBLE_EQ(PassoRedondo(100, 10), 10);
+  EXPECT_EQ(DecimaisDoPasso(2), 0);
+  EXPECT_EQ(DecimaisDoPasso(0.5), 1);
+  EXPECT_EQ(DecimaisDoPasso(0.25), 2);
+  EXPECT_EQ(DecimaisDoPasso(25), 0);
+}
+
 }  // namespace tovra
