@@ -54,7 +54,7 @@ TEST_F(SelecaoTest, ManufacturersFollowTheVehicleClassAndPublication) {
             QStringList({"CHEVROLET", "FIAT", "FORD", "HONDA", "RENAULT", "SAE GENÉRICO", "TOYOTA", "VOLKSWAGEN"}));
   TFiltroSelecao pesados{"icon_diesel"};
   EXPECT_EQ(Nomes(FSel->Montadoras(pesados, "")),
-            QStringList({"IVECO PESADOS", "MERCEDES BENZ (PESADOS)", "SCANIA (PESADOS)", "VOLVO (PESADOS)"}));
+            QStringList({"IVECO (PESADOS)", "MERCEDES BENZ (PESADOS)", "SCANIA (PESADOS)", "VOLVO (PESADOS)"}));
   // The unpublished LAND ROVER appears only against the test server.
   EXPECT_FALSE(Nomes(FSel->Montadoras({}, "")).contains("LAND ROVER"));
   EXPECT_TRUE(Nomes(FSel->Montadoras({"", true, false}, "")).contains("LAND ROVER"));
@@ -268,7 +268,11 @@ TEST_F(SelecaoTest, SystemPageListsReadTheTwinTablesFirstOutsideTheTestServer) {
   EXPECT_EQ(velhas[0].extra, "P0105");
   EXPECT_EQ(velhas[0].titulo, QString::fromUtf8("Sensor MAP - circuito (versão anterior)"));
   const auto atuais = FSel->ListaInfo(TListaInfo::Falhas, true, 102, 9001, 0, 0, 0, 0);
-  EXPECT_EQ(atuais.size(), 16u);
+  EXPECT_EQ(atuais.size(), 15u);
+  // Each code once, though the system's group and the generic one are listed together.
+  QStringList codigos;
+  for (const auto& f : atuais) codigos << f.extra;
+  EXPECT_EQ(codigos.removeDuplicates(), 0) << codigos.join(' ').toStdString();
   // A group without twin rows is read from the table itself.
   EXPECT_FALSE(FSel->ListaInfo(TListaInfo::Falhas, false, 101, 9001, 0, 0, 0, 0).empty());
   // Parameters: graph and list rows together; group 104 has list rows in the twin.
