@@ -449,6 +449,26 @@ TEST(TagsSelecao, SystemRowsOfBothFormsFillTheSelection) {
   EXPECT_EQ(n.SistemaID, 5);
 }
 
+// A row's group-and-model line names the group once: catalogues write most model
+// names with their group in front.
+TEST(TagsSelecao, GroupAndModelLineNamesTheGroupOnce) {
+  const struct {
+    const char *grupo, *modelo, *linha;
+  } casos[] = {
+      {"PALIO", "PALIO FIRE 1.0 FLEX", "PALIO FIRE 1.0 FLEX"},
+      {"GOL", "G5 1.0 TOTAL FLEX", "GOL G5 1.0 TOTAL FLEX"},
+      {"SÉRIE R", "R 450 A6X4", "SÉRIE R R 450 A6X4"},
+      // Only a whole word: KA is not the start of KADETT.
+      {"KA", "KADETT 2.0", "KA KADETT 2.0"},
+      {"ACTROS", "ACTROS", "ACTROS"},
+      {"", "DAILY 35S14", "DAILY 35S14"},
+      {"gol", "GOL G6 1.6 MSI", "GOL G6 1.6 MSI"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(GrupoEModelo(QString::fromUtf8(c.grupo), QString::fromUtf8(c.modelo)), QString::fromUtf8(c.linha))
+        << c.grupo << " / " << c.modelo;
+}
+
 TEST(TagsSelecao, SearchResultRowAndPathLine) {
   TItemBusca b;
   b.montadoraID = 8;
