@@ -37,7 +37,9 @@ TCelulaParametro::TCelulaParametro(QWidget* pai, bool grafico) : QFrame(pai) {
   FTitulo->setStyleSheet("font-size: 10pt; color: " + Cor(tema::kTextoSecundario) + ";");
   FValor = new QLabel(this);
   FValor->setAlignment(Qt::AlignCenter);
-  FValor->setStyleSheet("font-size: 22pt; font-weight: bold; color: " + Cor(tema::kTexto) + ";");
+  // Its size follows the card (AjustaFonteValor): no size in the style sheet.
+  FValor->setStyleSheet("font-weight: bold; color: " + Cor(tema::kTexto) + ";");
+  FValor->setMinimumWidth(1);
   v->addWidget(FTitulo);
   v->addWidget(FValor, 1);
   if (grafico) {
@@ -82,8 +84,20 @@ void TCelulaParametro::DefineSelecionada(bool s) {
 
 void TCelulaParametro::DefineValor(const QString& texto, int pontos) {
   FValor->setText(texto);
+  FPontos = pontos > 0 ? pontos : 22;
+  AjustaFonteValor();
+}
+
+void TCelulaParametro::AjustaFonteValor() {
+  // The value as large as its card allows, read from across the workshop: about a
+  // quarter of the card's height (the model's smaller size for long texts keeps its
+  // share), and never wider than the card, so "DESLIGADO" shows whole.
+  const int largura = std::max(10, width() - 24);
+  int px = std::max(16, int(height() * 0.26 * FPontos / 22.0));
   QFont f = FValor->font();
-  f.setPointSize(pontos > 0 ? pontos : 22);
+  f.setBold(true);
+  f.setPixelSize(px);
+  while (px > 10 && QFontMetrics(f).horizontalAdvance(FValor->text()) > largura) f.setPixelSize(--px);
   FValor->setFont(f);
 }
 
@@ -122,6 +136,7 @@ void TCelulaParametro::PosicionaBarra() {
 
 void TCelulaParametro::resizeEvent(QResizeEvent* e) {
   QFrame::resizeEvent(e);
+  AjustaFonteValor();
   PosicionaBarra();
 }
 
