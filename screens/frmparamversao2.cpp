@@ -37,8 +37,7 @@ TCelulaParametro::TCelulaParametro(QWidget* pai, bool grafico) : QFrame(pai) {
   FTitulo->setStyleSheet("font-size: 10pt; color: " + Cor(tema::kTextoSecundario) + ";");
   FValor = new QLabel(this);
   FValor->setAlignment(Qt::AlignCenter);
-  // Its size follows the card (AjustaFonteValor): no size in the style sheet.
-  FValor->setStyleSheet("font-weight: bold; color: " + Cor(tema::kTexto) + ";");
+  // Its size follows the card (AjustaFonteValor).
   FValor->setMinimumWidth(1);
   v->addWidget(FTitulo);
   v->addWidget(FValor, 1);
@@ -98,11 +97,22 @@ void TCelulaParametro::AjustaFonteValor() {
   f.setBold(true);
   f.setPixelSize(px);
   while (px > 10 && QFontMetrics(f).horizontalAdvance(FValor->text()) > largura) f.setPixelSize(--px);
-  FValor->setFont(f);
+  if (px == FPxValor) return;
+  FPxValor = px;
+  EstiloValor();
 }
 
 void TCelulaParametro::DefineAlertaValor(bool alerta) {
-  FValor->setStyleSheet(QString("font-weight: bold; color: %1;").arg(alerta ? Cor(tema::kVermelho) : Cor(tema::kTexto)));
+  FAlertaValor = alerta;
+  EstiloValor();
+}
+
+void TCelulaParametro::EstiloValor() {
+  // Size and colour in the label's own style sheet: the application's sheet gives
+  // every label its text size, which a font set in code would not override.
+  FValor->setStyleSheet(QString("font-size: %1px; font-weight: bold; color: %2;")
+                            .arg(FPxValor)
+                            .arg(FAlertaValor ? Cor(tema::kVermelho) : Cor(tema::kTexto)));
 }
 
 void TCelulaParametro::MostraMinMax(bool visivel) { FBlocoMinMax->setVisible(visivel); }
