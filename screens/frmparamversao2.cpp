@@ -5,7 +5,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <map>
+#include <memory>
 
+#include "catalogue/controller.h"
+#include "catalogue/dmtovra.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
@@ -237,6 +241,16 @@ TfrmParamVersao2::TfrmParamVersao2(TNavegador& navegador, TClassDiagVexlin& sess
   f.AreaPagina = [this] {
     return TFluxoParamVersao2::TAreaPagina{FArea, float(std::max(170, FArea->width())),
                                            float(std::max(120, FArea->height()))};
+  };
+  // A value that is a state code shows the catalogue's text for it ("Desligado");
+  // each code is looked up once.
+  f.StatusParametro = [textos = std::make_shared<std::map<double, QString>>()](double v) {
+    auto i = textos->find(v);
+    if (i != textos->end()) return i->second;
+    TDmTovra* dm = TDmTovra::Instancia();
+    const QString t = dm ? TCatalogo(*dm).StatusParametro(v).titulo : QString();
+    textos->emplace(v, t);
+    return t;
   };
   f.AoMudarBotoes = [this] { AtualizaBotoes(); };
   f.AoMudarPagina = [this] { AtualizaBotoes(); };
