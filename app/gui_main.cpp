@@ -131,8 +131,6 @@ int main(int argc, char** argv) {
   app.setApplicationName("Tovra");
   app.setApplicationVersion(TOVRA_VERSION_TEXT);
   app.setDesktopFileName("br.com.norvik.tovra");  // matches the installed desktop entry
-  app.setStyle("Fusion");
-  app.setStyleSheet(tema::FolhaDeEstilo());
 
   QCommandLineParser p;
   p.setApplicationDescription("Tovra - diagnóstico automotivo");
@@ -183,7 +181,7 @@ int main(int argc, char** argv) {
     if (p.isSet("tour")) {
       codigo = ExecutaTour(programa, *tempoTour, p.value("tour"));
     } else {
-      programa.Inicial().showMaximized();
+      MostraMaximizada(programa.Inicial());
       programa.Inicia();
       codigo = app.exec();
     }
