@@ -435,9 +435,12 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   lblTituloPagina->setStyleSheet("font-size: 20px; font-weight: bold; color: #1E1E1E;");
   lblCaminho = new QLabel(layCabecalho);
   lblCaminho->setObjectName("lblCaminho");
-  lblCaminho->setStyleSheet("font-size: 14px; color: #5F6368;");
+  lblCaminho->setStyleSheet("font-size: 15px; color: #3C4043;");
   // A long path takes a second line rather than being cut.
   lblCaminho->setWordWrap(true);
+  // The page's title is what the top bar shows (AtualizaBarra): the header below it
+  // carries the path, not the same words a second time.
+  lblTituloPagina->hide();
   vt->addWidget(lblTituloPagina);
   vt->addWidget(lblCaminho);
   edtBusca = new QLineEdit(layCabecalho);
@@ -652,7 +655,7 @@ void TfrmSelecao::AtualizaCabecalho() {
   else if (w == tbiSistema) titulo = TDicionario::Traduz("SISTEMAS"), niveis = FSistemasDaBusca ? 0 : 4;
   else if (w == tbiGrupoComModelo) titulo = TDicionario::Traduz("GRUPOCOMMODELOS");
   else if (w == tbiSistemaSelecionado || w == tbiEscolherAdaptador)
-    titulo = TraduzOu("CaracteristicasDoSistema", "Características do sistema").toUpper(), niveis = 5;
+    titulo = TraduzOu("CaracteristicasDoSistema", "Características do sistema"), niveis = 5;
   else if (w == tbiInfoSistema) niveis = 5;
   if (w != tbiInfoSistema) lblTituloPagina->setText(titulo);
   AtualizaBarra();
@@ -1166,12 +1169,12 @@ void TfrmSelecao::MostraInicio() {
 }
 
 void TfrmSelecao::AtualizaBarra() {
-  // The top bar names the page in front: the start page, or the catalogue page whose
-  // title its header shows ("CARACTERÍSTICAS DO SISTEMA" on the chosen system's page).
+  // The top bar names the page in front: the start page, or the catalogue page by its
+  // title ("Características do sistema" on the chosen system's page).
   if (tbcPrincipal->currentWidget() == tbiModalidades)
-    lblTitulo->setText(U("INÍCIO"));
+    lblTitulo->setText(U("Início"));
   else
-    lblTitulo->setText(lblTituloPagina->text().toUpper());
+    lblTitulo->setText(lblTituloPagina->text());
 }
 
 void TfrmSelecao::MostraSistema() { MostraPagina(tbiSistemaSelecionado); }
