@@ -416,6 +416,11 @@ TEST_P(Layout, TheLightVehiclesScreensFitTheWindow) {
   ASSERT_TRUE(Espera("Deseja encerrar o diagnóstico?")) << Tela();
   Mede("encerrar_pergunta");
   ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(Espera(U("Não esqueça o equipamento conectado ao veículo"))) << Tela();
+  ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(Clica(U("Início"))) << Tela();
+  ASSERT_TRUE(Espera(U("Veículos leves"))) << Tela();
+  Mede("inicio_de_volta");
   Relata();
 }
 
