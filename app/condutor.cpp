@@ -4,7 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -49,14 +49,19 @@ QStringList LinhasDe(const QString& t) {
 
 void TCondutor::Avanca(int ms) {
   if (!FTempo) {
+    // On the real clock the driver sleeps in the event loop until something
+    // happens or the time is up, as the program's own loop would: polling here
+    // would charge the driver's spinning to the program.
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTimer despertador;
+    despertador.setSingleShot(true);
+    for (qint64 resta = ms; resta > 0; resta = ms - t.elapsed()) {
+      despertador.start(int(resta));
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
       // The driver stands in for the event loop, which frees the screens closed with
       // deleteLater; processEvents alone never does.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QThread::msleep(1);
     }
     return;
   }

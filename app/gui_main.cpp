@@ -116,6 +116,14 @@ int main(int argc, char** argv) {
       }
       continue;
     }
+    // The tour's own first-run programs (tovra --tour DIR --tour-caso CASE).
+    if (a == "--tour-caso") {
+      if (++i >= argc) {
+        std::fprintf(stderr, "tovra: --tour-caso needs a case\nTry 'tovra --help'.\n");
+        return 2;
+      }
+      continue;
+    }
     if (OpcaoDoQt(a)) {
       if (QtComValor(a)) ++i;
       continue;
@@ -137,6 +145,7 @@ int main(int argc, char** argv) {
   p.addOption({"demo", "Runs against the stand-in server and the device simulator."});
   p.addOption({"exit-when-ready", "Ends once the start page is shown and prints how long it took."});
   p.addOption({"tour", "Walks the demo offscreen from the start page, photographing each state into DIR.", "DIR"});
+  p.addOption({"tour-caso", "A first run the tour photographs as a program of its own.", "CASE"});
   if (!p.parse(app.arguments())) {
     std::fprintf(stderr, "tovra: %s\nTry 'tovra --help'.\n", qPrintable(p.errorText()));
     return 2;
@@ -157,9 +166,11 @@ int main(int argc, char** argv) {
     }
     const bool sair = p.isSet("exit-when-ready");
     TOpcoesPrograma opcoes;
-    opcoes.Demo = p.isSet("demo") || p.isSet("tour");
+    // A first-run case of the tour is the installed program, not the demo.
+    const bool casoTour = p.isSet("tour-caso");
+    opcoes.Demo = p.isSet("demo") || (p.isSet("tour") && !casoTour);
     opcoes.Tempo = tempoTour.get();
-    opcoes.DispositivoNoProcesso = p.isSet("tour");
+    opcoes.DispositivoNoProcesso = p.isSet("tour") && !casoTour;
     opcoes.AoFicarPronto = [&] {
       if (sair) {
         std::printf("tovra: start page shown after %lld ms\n", static_cast<long long>(relogioProcesso.elapsed()));
@@ -179,7 +190,8 @@ int main(int argc, char** argv) {
     }
     TerminaComSinais(programa.Inicial());
     if (p.isSet("tour")) {
-      codigo = ExecutaTour(programa, *tempoTour, p.value("tour"));
+      codigo = casoTour ? ExecutaTourCaso(programa, *tempoTour, p.value("tour"), p.value("tour-caso"))
+                        : ExecutaTour(programa, *tempoTour, p.value("tour"));
     } else {
       MostraMaximizada(programa.Inicial());
       programa.Inicia();

@@ -16,15 +16,22 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTextEdit>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "app/condutor.h"
 #include "app/programa.h"
+#include "common/pastas.h"
 #include "common/tempo.h"
 #include "screens/dialogos_widgets.h"
 #include "screens/frminicial.h"
@@ -76,8 +83,9 @@ void Coleta(const QWidget* w, QStringList& textos) {
 // The walk: a driver over the program, the pictures taken and the legs that stopped.
 class TPasseio {
  public:
-  TPasseio(TPrograma& programa, TTempoVirtual& tempo, const QString& pasta)
-      : FPrograma(programa), FJanela(programa.Inicial()), FTempo(tempo), FPasta(pasta), FC(FJanela, &tempo) {}
+  TPasseio(TPrograma& programa, TTempoVirtual& tempo, const QString& pasta, const QString& indice = "tour.json")
+      : FPrograma(programa), FJanela(programa.Inicial()), FTempo(tempo), FPasta(pasta), FArquivoIndice(indice),
+        FC(FJanela, &tempo) {}
 
   // ---- what a person does
   bool Clica(const QString& t) { return FC.Clica(t); }
@@ -174,19 +182,24 @@ class TPasseio {
   const char* TrechoAtual() const { return FTrecho; }
 
   bool Escreve() const {
-    QFile f(FPasta + "tour.json");
+    QFile f(FPasta + FArquivoIndice);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(QJsonDocument(FIndice).toJson());
     std::printf("tour: %d pictures in %s\n", int(FIndice.size()), qPrintable(FPasta));
     return true;
   }
   QStringList Parados() const { return FParados; }
+  // The pictures another program of the tour took (the first runs), in this index.
+  void Acrescenta(const QJsonArray& fotos) {
+    for (const QJsonValue& v : fotos) FIndice.append(v);
+  }
 
  private:
   TPrograma& FPrograma;
   TfrmInicial& FJanela;
   TTempoVirtual& FTempo;
   QString FPasta;
+  QString FArquivoIndice;
   TCondutor FC;
   QJsonArray FIndice;
   QStringList FParados;
@@ -631,9 +644,106 @@ bool Sair(TPasseio& p) {
   return true;
 }
 
+// ------------------------------------------------------------------ first runs
+//
+// The installed program (no demo) on a workshop PC whose services are out of reach,
+// each case a program of its own on a fresh documents folder: the tour starts it as
+// `tovra --tour DIR --tour-caso CASE` with the service address on a closed port.
+
+// No catalogue on disk and no server: the start says what is missing, the vehicle
+// entries say it again, and the settings page is where the address is changed.
+bool PrimeiraSemCatalogo(TPasseio& p) {
+  PASSO(p.EsperaContendo("O catálogo de veículos não está neste computador", 30000));
+  p.Foto("primeira_sem_catalogo");
+  PASSO(p.Clica("OK"));
+  PASSO(p.Clica("Veículos leves"));
+  PASSO(p.EsperaContendo("O catálogo de veículos não está neste computador", 10000));
+  p.Foto("primeira_sem_catalogo_veiculos");
+  PASSO(p.Clica("OK"));
+  PASSO(p.Clica("Menu"));
+  PASSO(p.Clica("Configurações"));
+  PASSO(p.Espera("Testar conexão", 10000));
+  p.Avanca(500);
+  p.Foto("primeira_configuracoes");
+  return true;
+}
+
+// A catalogue on disk and no server: the program goes on offline and says so once.
+bool PrimeiraOffline(TPasseio& p) {
+  PASSO(p.EsperaContendo("não responderam", 30000));
+  p.Foto("primeira_servicos_inacessiveis");
+  PASSO(p.Clica("OK"));
+  return true;
+}
+
 #undef PASSO
 
+// A port nobody listens on: bound, read and closed again.
+int PortaFechada() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return 9;  // discard: nobody serves it either
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  int porta = 9;
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+    porta = ntohs(a.sin_port);
+  ::close(s);
+  return porta;
+}
+
+// Runs one first-run case as a program of its own and takes its pictures into this
+// tour's index; false when it did not reach them.
+bool CasoPrimeiraExecucao(TPasseio& p, const QString& pasta, const QString& caso) {
+  const QString docs = pasta + "primeira_execucao/" + caso;
+  QDir(docs).removeRecursively();
+  const QString files = docs + "/" + nomes::kPastaBase + "/files/";
+  QDir().mkpath(files);
+  // The offline case finds the catalogue a previous run left on disk.
+  if (caso == "offline")
+    for (const char* f : {"Tovra.s3db", "conf.json"}) QFile::copy(Pastas::Files() + f, files + f);
+  QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+  amb.insert("TOVRA_DOCUMENTS", docs);
+  amb.insert("TOVRA_URL_BASE", QString("http://127.0.0.1:%1/").arg(PortaFechada()));
+  amb.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess filho;
+  filho.setProcessEnvironment(amb);
+  filho.setProcessChannelMode(QProcess::ForwardedChannels);
+  filho.start(QCoreApplication::applicationFilePath(), {"--tour", pasta, "--tour-caso", caso});
+  if (!filho.waitForFinished(180000)) {
+    filho.kill();
+    filho.waitForFinished();
+    return false;
+  }
+  QFile indice(pasta + "tour_" + caso + ".json");
+  if (!indice.open(QIODevice::ReadOnly)) return false;
+  p.Acrescenta(QJsonDocument::fromJson(indice.readAll()).array());
+  indice.close();
+  indice.remove();
+  QDir(pasta + "primeira_execucao").removeRecursively();
+  return filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0;
+}
+
 }  // namespace
+
+int ExecutaTourCaso(TPrograma& programa, TTempoVirtual& tempo, const QString& pastaTour, const QString& caso) {
+  const QString pasta = QDir(pastaTour).absolutePath() + "/";
+  TfrmInicial& janela = programa.Inicial();
+  janela.resize(1280, 800);
+  janela.show();
+  programa.Inicia();
+  TPasseio p(programa, tempo, pasta, "tour_" + caso + ".json");
+  bool (*passos)(TPasseio&) = caso == "sem-catalogo" ? PrimeiraSemCatalogo : caso == "offline" ? PrimeiraOffline : nullptr;
+  if (!passos) {
+    std::fprintf(stderr, "tour: no first-run case %s\n", qPrintable(caso));
+    return 2;
+  }
+  const bool ok = p.Espera("Veículos leves", 120000) && passos(p);
+  if (!ok) p.Parou(qPrintable(caso), "the first run");
+  p.Escreve();
+  return ok ? 0 : 1;
+}
 
 TFotoTela DescreveJanela(const TfrmInicial& janela) {
   TFotoTela f;
@@ -668,6 +778,9 @@ int ExecutaTour(TPrograma& programa, TTempoVirtual& tempo, const QString& pastaT
       {"heavy vehicle", Pesado},       {"account", Conta},
       {"exit", Sair}};
   for (const auto& [nome, passos] : trechos) p.Trecho(nome, [&] { return passos(p); });
+  // The first runs on a workshop PC, each a program of its own.
+  for (const char* caso : {"sem-catalogo", "offline"})
+    if (!CasoPrimeiraExecucao(p, pasta, caso)) p.Parou(caso, "the first-run program");
   if (!p.Escreve()) {
     std::fprintf(stderr, "tour: %stour.json could not be written\n", qPrintable(pasta));
     return 1;

@@ -30,4 +30,10 @@ TFotoTela DescreveJanela(const TfrmInicial& janela);
 // still lists what was reached; each leg that stopped says where on stderr).
 int ExecutaTour(TPrograma& programa, TTempoVirtual& tempo, const QString& pasta);
 
+// One first run on a workshop PC (the tour starts each as a program of its own, no
+// demo, a fresh documents folder, the services out of reach): "sem-catalogo" (no
+// catalogue on disk) or "offline" (a catalogue on disk). Its pictures go to pasta and
+// their index to pasta/tour_<caso>.json. 0 when it reached them.
+int ExecutaTourCaso(TPrograma& programa, TTempoVirtual& tempo, const QString& pasta, const QString& caso);
+
 }  // namespace tovra

@@ -29,48 +29,66 @@ constexpr int kMargemTextoDesenho = 12;
 constexpr int kBotoesDesenho = 52;
 constexpr int kMargemBotoesDesenho = 12;
 
-QFont Fonte(float escala, int px, bool negrito = false) {
-  QFont f;
-  f.setPixelSize(std::max(11, int(px * escala)));
-  f.setBold(negrito);
-  return f;
-}
-
+// A dialog button: the primary one filled with the theme's gradient, the others
+// outlined. Every dialog puts its secondary buttons first and its primary one last,
+// on the right of a centred row.
 QPushButton* BotaoDialogo(const QString& nome, const QString& texto, QWidget* pai, bool primario) {
   auto* b = new QPushButton(texto, pai);
   b->setObjectName(nome);
   b->setCursor(Qt::PointingHandCursor);
   b->setFocusPolicy(Qt::NoFocus);
-  if (primario) tema::BotaoPrimario(b);
+  if (primario)
+    tema::BotaoPrimario(b);
+  else
+    tema::BotaoSecundario(b);
+  b->setProperty("dialogo", true);
   return b;
 }
 
-// The orange title bar of a dialog box, added to its layout; answers its label.
+// The orange title bar of a dialog card, added to its layout; answers its label.
 QLabel* BarraDeTitulo(QWidget* caixa, QVBoxLayout* v, float e) {
   auto* barra = new QFrame(caixa);
   barra->setObjectName("recTitulo");
+  barra->setProperty("papel", "tituloDialogo");
   barra->setFixedHeight(int(kTituloDesenho * e));
-  barra->setStyleSheet("QFrame#recTitulo { border-top-left-radius: 12px; border-top-right-radius: 12px;"
-                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932); }");
   auto* hb = new QHBoxLayout(barra);
   hb->setContentsMargins(int(16 * e), 0, int(16 * e), 0);
   auto* titulo = new QLabel(barra);
   titulo->setObjectName("lblTitulo");
-  titulo->setFont(Fonte(e, 14, true));
-  titulo->setStyleSheet("background: transparent;");
   hb->addWidget(titulo);
   v->addWidget(barra);
   return titulo;
 }
 
-// The centred, wrapped text of a dialog box.
-QLabel* TextoDoDialogo(QWidget* caixa, float e) {
+// The centred, wrapped text of a dialog card.
+QLabel* TextoDoDialogo(QWidget* caixa, float) {
   auto* l = new QLabel(caixa);
   l->setObjectName("lblMensagem");
   l->setWordWrap(true);
   l->setAlignment(Qt::AlignCenter);
-  l->setFont(Fonte(e, 13));
+  l->setStyleSheet("background: transparent;");
   return l;
+}
+
+// A row of dialog buttons, centred: the buttons in the order given (secondary ones
+// first, the primary one last).
+QHBoxLayout* LinhaDeBotoes(QWidget* linha, float e, std::initializer_list<QPushButton*> botoes) {
+  auto* h = new QHBoxLayout(linha);
+  h->setContentsMargins(int(16 * e), 0, int(16 * e), 0);
+  h->setSpacing(int(12 * e));
+  h->addStretch(1);
+  for (QPushButton* b : botoes) {
+    b->setMinimumWidth(int(112 * e));
+    h->addWidget(b);
+  }
+  h->addStretch(1);
+  return h;
+}
+
+// The white card of a dialog.
+void CartaoBranco(QFrame* caixa) {
+  caixa->setProperty("papel", "cartaoDialogo");
+  caixa->setAttribute(Qt::WA_StyledBackground, true);
 }
 
 void Sombra(QWidget* w) {
@@ -83,10 +101,99 @@ void Sombra(QWidget* w) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- one at a time
+
+namespace {
+struct TEntradaPilha {
+  QPointer<QWidget> w;
+  TNivelDialogo nivel;
+  quint64 ordem;
+};
+QList<TEntradaPilha>& Pilha() {
+  static QList<TEntradaPilha> p;
+  return p;
+}
+quint64 g_ordem = 0;
+bool g_arrumando = false;
+
+// A dialog hidden by anyone but the arrangement (its own close, its owner) leaves
+// the open ones.
+class TVigiaPilha : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override;
+};
+TVigiaPilha& Vigia() {
+  static TVigiaPilha v;
+  return v;
+}
+
+// Shows the open dialog of the highest level (the last opened among equals) and
+// hides the other open ones until it closes.
+void ArrumaPilha() {
+  auto& p = Pilha();
+  p.removeIf([](const TEntradaPilha& x) { return x.w.isNull(); });
+  const TEntradaPilha* topo = nullptr;
+  for (const auto& x : p)
+    if (!topo || int(x.nivel) > int(topo->nivel) || (x.nivel == topo->nivel && x.ordem > topo->ordem)) topo = &x;
+  g_arrumando = true;
+  for (const auto& x : p)
+    if (&x != topo && !x.w->isHidden()) x.w->hide();
+  QWidget* w = topo ? topo->w.data() : nullptr;
+  const bool estavaOculto = w && w->isHidden();
+  if (w) {
+    if (auto* c = qobject_cast<TCamadaDialogo*>(w)) c->Posiciona();
+    w->show();
+    w->raise();
+  }
+  g_arrumando = false;
+  if (!w) return;
+  if (auto* e = qobject_cast<TClassPopupEntradaDados*>(w)) {
+    if (estavaOculto && !e->Fechado()) e->FFrame->edtValue->setFocus(Qt::OtherFocusReason);
+  } else if (w->focusPolicy() != Qt::NoFocus) {
+    w->setFocus(Qt::OtherFocusReason);
+  }
+}
+}  // namespace
+
+bool TVigiaPilha::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::Hide && !g_arrumando) {
+    auto* w = static_cast<QWidget*>(o);
+    // Hidden itself (not with its window): closed.
+    if (w->isHidden() && AbertoNaPilha(w)) {
+      auto* c = qobject_cast<TClassPopupEntradaDados*>(w);
+      if (!c || c->Fechado()) FechaNaPilha(w);
+    }
+  }
+  return false;
+}
+
+void AbreNaPilha(QWidget* w, TNivelDialogo nivel) {
+  if (!w) return;
+  w->removeEventFilter(&Vigia());
+  w->installEventFilter(&Vigia());
+  auto& p = Pilha();
+  p.removeIf([w](const TEntradaPilha& x) { return x.w == w; });
+  p.append({QPointer<QWidget>(w), nivel, ++g_ordem});
+  ArrumaPilha();
+}
+
+void FechaNaPilha(QWidget* w) {
+  auto& p = Pilha();
+  const auto antes = p.size();
+  p.removeIf([w](const TEntradaPilha& x) { return x.w == w || x.w.isNull(); });
+  if (p.size() != antes) ArrumaPilha();
+}
+
+bool AbertoNaPilha(const QWidget* w) {
+  for (const auto& x : Pilha())
+    if (x.w == w) return true;
+  return false;
+}
+
 // ---------------------------------------------------------------- layer
 
-TCamadaDialogo::TCamadaDialogo(const QString& nomeClasse, QWidget* pai, QColor fundo)
-    : QWidget(pai), FFundo(fundo) {
+TCamadaDialogo::TCamadaDialogo(const QString& nomeClasse, QWidget* pai, TNivelDialogo nivel)
+    : QWidget(pai), FNivel(nivel) {
   setObjectName(nomeClasse);
   setFocusPolicy(Qt::StrongFocus);
   FCaixa = new QFrame(this);
@@ -96,6 +203,8 @@ TCamadaDialogo::TCamadaDialogo(const QString& nomeClasse, QWidget* pai, QColor f
   hide();
   if (pai) pai->installEventFilter(this);
 }
+
+TCamadaDialogo::~TCamadaDialogo() { FechaNaPilha(this); }
 
 float TCamadaDialogo::Escala() const { return std::clamp(EscalaTela(), 0.7f, 2.0f); }
 
@@ -122,16 +231,20 @@ void TCamadaDialogo::Posiciona() {
 
 void TCamadaDialogo::Abre() {
   Posiciona();
-  show();
-  raise();
-  setFocus(Qt::OtherFocusReason);
+  AbreNaPilha(this, FNivel);
 }
 
-void TCamadaDialogo::Fecha() { hide(); }
+void TCamadaDialogo::Fecha() {
+  hide();
+  FechaNaPilha(this);
+}
+
+bool TCamadaDialogo::Aberto() const { return AbertoNaPilha(this); }
 
 void TCamadaDialogo::paintEvent(QPaintEvent*) {
+  // The same veil under every dialog: the page stays in sight, dimmed.
   QPainter p(this);
-  p.fillRect(rect(), FFundo);
+  p.fillRect(rect(), tema::kVeu);
 }
 
 bool TCamadaDialogo::eventFilter(QObject* o, QEvent* e) {
@@ -143,9 +256,9 @@ bool TCamadaDialogo::eventFilter(QObject* o, QEvent* e) {
 
 // ---------------------------------------------------------------- message dialog
 
-TfrmMensagem::TfrmMensagem(QWidget* pai) : TCamadaDialogo("TfrmMensagem", pai, QColor(0, 0, 0, 110)) {
+TfrmMensagem::TfrmMensagem(QWidget* pai) : TCamadaDialogo("TfrmMensagem", pai, TNivelDialogo::Mensagem) {
   const float e = Escala();
-  Caixa()->setStyleSheet("QFrame#rdrPopup { background: #FFFFFF; border-radius: 12px; }");
+  CartaoBranco(Caixa());
   auto* v = new QVBoxLayout(Caixa());
   v->setContentsMargins(0, 0, 0, int(kMargemBotoesDesenho * e));
   v->setSpacing(0);
@@ -158,36 +271,18 @@ TfrmMensagem::TfrmMensagem(QWidget* pai) : TCamadaDialogo("TfrmMensagem", pai, Q
 
   layBtn = new QWidget(Caixa());
   layBtn->setObjectName("layBtn");
-  auto* hbt = new QHBoxLayout(layBtn);
-  hbt->setContentsMargins(int(16 * e), 0, int(16 * e), 0);
-  hbt->setSpacing(int(12 * e));
   imgCancel = BotaoDialogo("imgCancel", "Cancelar", layBtn, false);
   imgOk = BotaoDialogo("imgOk", "OK", layBtn, true);
-  hbt->addStretch(1);
-  hbt->addWidget(imgCancel);
-  hbt->addWidget(imgOk);
-  hbt->addStretch(1);
-  for (auto* b : {imgOk, imgCancel}) {
-    b->setMinimumWidth(int(110 * e));
-    b->setFont(Fonte(e, 13, b == imgOk));
-  }
+  LinhaDeBotoes(layBtn, e, {imgCancel, imgOk});
   v->addWidget(layBtn);
 
+  // The caller's own buttons: the first is the answer the dialog offers (filled, on
+  // the right), the second the other way out (outlined, on its left).
   layBtnPerson = new QWidget(Caixa());
   layBtnPerson->setObjectName("layBtnPerson");
-  auto* hp = new QHBoxLayout(layBtnPerson);
-  hp->setContentsMargins(int(16 * e), 0, int(16 * e), 0);
-  hp->setSpacing(int(20 * e));
   retBtn01 = BotaoDialogo("retBtn01", "", layBtnPerson, true);
-  retBtn02 = BotaoDialogo("retBtn02", "", layBtnPerson, true);
-  hp->addStretch(1);
-  hp->addWidget(retBtn01);
-  hp->addWidget(retBtn02);
-  hp->addStretch(1);
-  for (auto* b : {retBtn01, retBtn02}) {
-    b->setMinimumWidth(int(110 * e));
-    b->setFont(Fonte(e, 13, true));
-  }
+  retBtn02 = BotaoDialogo("retBtn02", "", layBtnPerson, false);
+  LinhaDeBotoes(layBtnPerson, e, {retBtn02, retBtn01})->setSpacing(int(20 * e));
   v->addWidget(layBtnPerson);
 
   connect(imgOk, &QPushButton::clicked, this, [] { Protege("ControllerMensagemOkErro", [] { TDialogos::PressionaOk(); }); });
@@ -236,41 +331,51 @@ void TfrmMensagem::keyPressEvent(QKeyEvent* e) {
 
 // ---------------------------------------------------------------- status notice
 
-TfrmStatus::TfrmStatus(QWidget* pai) : TCamadaDialogo("TfrmStatus", pai, QColor(0, 0, 0, 30)) {
+TfrmStatus::TfrmStatus(QWidget* pai) : TCamadaDialogo("TfrmStatus", pai, TNivelDialogo::Status) {
   const float e = Escala();
+  // The notice's dark gradient (black 55 to 88 over the veiled page), painted opaque:
+  // nothing behind the card shows through its text.
   Caixa()->setStyleSheet("QFrame#rdrPopup { border-radius: 14px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                         " stop:0 rgba(0,0,0,85), stop:1 rgba(0,0,0,136)); }");
+                         " stop:0 #474747, stop:1 #323232); }");
   auto* v = new QVBoxLayout(Caixa());
   v->setContentsMargins(int(20 * e), int(16 * e), int(20 * e), int(16 * e));
   lblStatus = new QLabel(Caixa());
   lblStatus->setObjectName("lblStatus");
   lblStatus->setWordWrap(true);
   lblStatus->setAlignment(Qt::AlignCenter);
-  lblStatus->setFont(Fonte(e, 14, true));
-  lblStatus->setStyleSheet("color: #FFFFFF; background: transparent;");
+  lblStatus->setStyleSheet("color: #FFFFFF; background: transparent; font-size: 16px; font-weight: bold;");
   v->addWidget(lblStatus);
   setFocusPolicy(Qt::NoFocus);
 }
 
 void TfrmStatus::Mostra(const QString& texto) {
+  const bool aberto = isVisible();
+  if (aberto && texto == lblStatus->text()) return;
+  const QRect antes = Caixa()->geometry();
   lblStatus->setText(texto);
   const int linhas = std::max<int>(1, (texto.size() + 29) / 30);
   DefineTamanhoDesenho(kLarguraDesenho - 40, linhas * 24 + 40);
-  Posiciona();
-  show();
-  raise();
-  // The caller blocks the thread next: paint now.
-  repaint();
-  if (window()) window()->repaint();
+  Abre();
+  // Under a dialog of a higher rank it waits, hidden, for that one to close.
+  if (!isVisible()) return;
+  // The caller blocks the thread next: paint now. A notice already up only
+  // changes its card, so only the card's old and new places are painted again
+  // (the whole window was painted many times a second while the device connects).
+  if (aberto)
+    repaint(QRegion(antes) + QRegion(Caixa()->geometry()));
+  else
+    repaint();
 }
 
 // ---------------------------------------------------------------- titled notice
 
-TfrmMensagemStatus::TfrmMensagemStatus(QWidget* pai) : TCamadaDialogo("TfrmMensagemStatus", pai, QColor(0, 0, 0, 80)) {
+TfrmMensagemStatus::TfrmMensagemStatus(QWidget* pai)
+    : TCamadaDialogo("TfrmMensagemStatus", pai, TNivelDialogo::Mensagem) {
   const float e = Escala();
-  Caixa()->setStyleSheet("QFrame#rdrPopup { background: #FFFFFF; border-radius: 12px; }");
+  CartaoBranco(Caixa());
   auto* v = new QVBoxLayout(Caixa());
   v->setContentsMargins(0, 0, 0, int(12 * e));
+  v->setSpacing(0);
   lblTitulo = BarraDeTitulo(Caixa(), v, e);
   lblMensagem = TextoDoDialogo(Caixa(), e);
   lblMensagem->setContentsMargins(int(20 * e), int(12 * e), int(20 * e), int(12 * e));
@@ -283,9 +388,7 @@ void TfrmMensagemStatus::Mostra(const QString& titulo, const QString& texto) {
   lblMensagem->setText(texto);
   const int linhas = std::max<int>(1, (texto.size() + 29) / 30);
   DefineTamanhoDesenho(kLarguraDesenho, linhas * 24 + 24 + kTituloDesenho + 2 * kMargemTextoDesenho);
-  Posiciona();
-  show();
-  raise();
+  Abre();
   repaint();
 }
 
@@ -294,42 +397,27 @@ void TfrmMensagemStatus::Mostra(const QString& titulo, const QString& texto) {
 TframeEntradaDados::TframeEntradaDados(QWidget* pai) : QWidget(pai) {
   setObjectName("TframeEntradaDados");
   const float e = std::clamp(EscalaTela(), 0.7f, 2.0f);
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(int(18 * e), int(12 * e), int(18 * e), int(14 * e));
-  v->setSpacing(int(8 * e));
-  lblTitulo = new QLabel(this);
-  lblTitulo->setObjectName("lblTitulo");
-  lblTitulo->setFont(Fonte(e, 14, true));
-  lblTitulo->setAlignment(Qt::AlignCenter);
-  lblTitulo->setStyleSheet("background: transparent;");
-  lblMensagem = new QLabel(this);
-  lblMensagem->setObjectName("lblMensagem");
-  lblMensagem->setWordWrap(true);
-  lblMensagem->setAlignment(Qt::AlignCenter);
-  lblMensagem->setFont(Fonte(e, 12));
-  lblMensagem->setStyleSheet("background: transparent;");
+  auto* fora = new QVBoxLayout(this);
+  fora->setContentsMargins(0, 0, 0, int(14 * e));
+  fora->setSpacing(0);
+  lblTitulo = BarraDeTitulo(this, fora, e);
+  auto* v = new QVBoxLayout();
+  v->setContentsMargins(int(18 * e), int(12 * e), int(18 * e), 0);
+  v->setSpacing(int(10 * e));
+  lblMensagem = TextoDoDialogo(this, e);
   edtValue = new QLineEdit(this);
   edtValue->setObjectName("edtValue");
   edtValue->setAlignment(Qt::AlignCenter);
-  edtValue->setFont(Fonte(e, 15, true));
-  edtValue->setMinimumHeight(int(36 * e));
-  auto* hb = new QHBoxLayout();
-  hb->setSpacing(int(12 * e));
-  imgCancel = BotaoDialogo("imgCancel", "Cancelar", this, false);
-  imgOk = BotaoDialogo("imgOk", "OK", this, false);
-  imgOk->setStyleSheet("QPushButton { background: #1E1E1E; color: #FFFFFF; border: none; font-weight: bold; }");
-  for (auto* b : {imgCancel, imgOk}) {
-    b->setMinimumWidth(int(100 * e));
-    b->setFont(Fonte(e, 13, b == imgOk));
-  }
-  hb->addStretch(1);
-  hb->addWidget(imgCancel);
-  hb->addWidget(imgOk);
-  hb->addStretch(1);
-  v->addWidget(lblTitulo);
+  edtValue->setStyleSheet("QLineEdit { font-size: 18px; font-weight: bold; }");
+  edtValue->setMinimumHeight(int(44 * e));
+  auto* linha = new QWidget(this);
+  imgCancel = BotaoDialogo("imgCancel", "Cancelar", linha, false);
+  imgOk = BotaoDialogo("imgOk", "OK", linha, true);
+  LinhaDeBotoes(linha, e, {imgCancel, imgOk})->setContentsMargins(0, 0, 0, 0);
   v->addWidget(lblMensagem);
   v->addWidget(edtValue);
-  v->addLayout(hb);
+  v->addWidget(linha);
+  fora->addLayout(v);
 
   connect(edtValue, &QLineEdit::textEdited, this, [this](const QString& t) { edtValueTyping(t); });
   connect(edtValue, &QLineEdit::returnPressed, this,
@@ -373,9 +461,8 @@ TClassPopupEntradaDados::TClassPopupEntradaDados(QWidget* pai) : QWidget(pai) {
   setObjectName("TClassPopupEntradaDados");
   FRetCentro = new QFrame(this);
   FRetCentro->setObjectName("FRetCentro");
-  FRetCentro->setAttribute(Qt::WA_StyledBackground, true);
-  FRetCentro->setStyleSheet("QFrame#FRetCentro { border-radius: 6px;"
-                            " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #F9963B, stop:1 #F7B932); }");
+  // The same card as every dialog: the theme's gradient across its title, white below.
+  CartaoBranco(FRetCentro);
   Sombra(FRetCentro);
   auto* v = new QVBoxLayout(FRetCentro);
   v->setContentsMargins(0, 0, 0, 0);
@@ -408,7 +495,7 @@ int TClassPopupEntradaDados::Centro() const {
 void TClassPopupEntradaDados::resizeEvent(QResizeEvent*) {
   const float e = std::clamp(EscalaTela(), 0.7f, 2.0f);
   const int w = std::min(int(340 * e), std::max(200, width() - 2 * FMargem));
-  const int h = std::max(int(200 * e * 0.9f), FFrame->sizeHint().height());
+  const int h = std::max(int(200 * e), FFrame->sizeHint().height());
   FRetCentro->setGeometry((width() - w) / 2, FFechado ? -h : Centro(), w, h);
   if (!FFechado && FAnimacao->state() != QAbstractAnimation::Running) FRetCentro->move((width() - w) / 2, Centro());
 }
@@ -428,8 +515,7 @@ void TClassPopupEntradaDados::Show(const TPedidoEntrada& p, bool manterTexto) {
   FFrame->Prepara(p, manterTexto);
   FFechado = false;
   resizeEvent(nullptr);
-  QWidget::show();
-  raise();
+  AbreNaPilha(this, TNivelDialogo::Entrada);
   const int alvo = Centro();
   FAnimacao->stop();
   if (Tempo().Virtual()) {
@@ -446,6 +532,7 @@ void TClassPopupEntradaDados::Hide() {
   if (FFechado) return;
   FFechado = true;
   FAnimacao->stop();
+  FechaNaPilha(this);
   if (Tempo().Virtual() || !isVisible()) {
     QWidget::hide();
     return;
@@ -455,9 +542,11 @@ void TClassPopupEntradaDados::Hide() {
   FAnimacao->start();
 }
 
+TClassPopupEntradaDados::~TClassPopupEntradaDados() { FechaNaPilha(this); }
+
 void TClassPopupEntradaDados::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 0, 110));
+  p.fillRect(rect(), tema::kVeu);
 }
 
 // ---------------------------------------------------------------- plain message box
@@ -465,25 +554,27 @@ void TClassPopupEntradaDados::paintEvent(QPaintEvent*) {
 namespace {
 class TAvisoSimples : public TCamadaDialogo {
  public:
-  explicit TAvisoSimples(QWidget* pai) : TCamadaDialogo("TfrmAviso", pai, QColor(0, 0, 0, 60)) {
+  explicit TAvisoSimples(QWidget* pai) : TCamadaDialogo("TfrmAviso", pai, TNivelDialogo::Aviso) {
     const float e = Escala();
-    Caixa()->setStyleSheet("QFrame#rdrPopup { background: #FFFFFF; border-radius: 10px; }");
+    CartaoBranco(Caixa());
     auto* v = new QVBoxLayout(Caixa());
-    v->setContentsMargins(int(18 * e), int(16 * e), int(18 * e), int(12 * e));
-    FTexto = new QLabel(Caixa());
+    v->setContentsMargins(0, 0, 0, int(kMargemBotoesDesenho * e));
+    v->setSpacing(0);
+    BarraDeTitulo(Caixa(), v, e)->setText(QString::fromUtf8("AVISO"));
+    FTexto = TextoDoDialogo(Caixa(), e);
     FTexto->setObjectName("lblAviso");
-    FTexto->setWordWrap(true);
-    FTexto->setAlignment(Qt::AlignCenter);
-    FTexto->setFont(Fonte(e, 13));
-    auto* ok = BotaoDialogo("btnAvisoOk", "OK", Caixa(), true);
-    ok->setFont(Fonte(e, 13, true));
+    FTexto->setContentsMargins(int(20 * e), int(kMargemTextoDesenho * e), int(20 * e), int(kMargemTextoDesenho * e));
+    auto* linha = new QWidget(Caixa());
+    auto* ok = BotaoDialogo("btnAvisoOk", "OK", linha, true);
+    LinhaDeBotoes(linha, e, {ok});
     v->addWidget(FTexto, 1);
-    v->addWidget(ok, 0, Qt::AlignHCenter);
+    v->addWidget(linha);
     connect(ok, &QPushButton::clicked, this, [this] { Fecha(); });
   }
   void Mostra(const QString& t) {
     FTexto->setText(t);
-    DefineTamanhoDesenho(240, 120);
+    DefineTamanhoDesenho(kLarguraDesenho - 40, kTituloDesenho + 2 * kMargemTextoDesenho + 24 + kBotoesDesenho +
+                                                   kMargemBotoesDesenho);
     Abre();
   }
 

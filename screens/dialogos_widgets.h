@@ -16,18 +16,27 @@ class QPropertyAnimation;
 
 namespace tovra {
 
-// The layer: fills its parent, paints a translucent background, centres its box.
+// One dialog at a time: of the dialogs open over the window, only the one of the
+// highest level shows (among equals the last opened); the others wait hidden, still
+// open, and come back when it closes. A question is never hidden under a progress box.
+enum class TNivelDialogo { Progresso, Status, Mensagem, Entrada, Aviso };
+void AbreNaPilha(QWidget* w, TNivelDialogo nivel);
+void FechaNaPilha(QWidget* w);
+bool AbertoNaPilha(const QWidget* w);
+
+// The layer: fills its parent, dims the page with the theme's veil, centres its card.
 class TCamadaDialogo : public QWidget {
   Q_OBJECT
  public:
-  TCamadaDialogo(const QString& nomeClasse, QWidget* pai, QColor fundo);
+  TCamadaDialogo(const QString& nomeClasse, QWidget* pai, TNivelDialogo nivel);
+  ~TCamadaDialogo() override;
   QFrame* Caixa() const { return FCaixa; }
   QString NomeClasse() const { return objectName(); }
   // Box size in design units (scaled here by the display scale).
   void DefineTamanhoDesenho(int largura, int altura);
-  void Abre();   // shown and raised over the screens, covering the parent
+  void Abre();   // opened over the screens, covering the parent (shown when on top)
   void Fecha();
-  bool Aberto() const { return isVisible(); }
+  bool Aberto() const;  // open, also while a dialog of a higher level hides it
   float Escala() const;
   void Posiciona();
 
@@ -36,7 +45,7 @@ class TCamadaDialogo : public QWidget {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  QColor FFundo;
+  TNivelDialogo FNivel;
   QFrame* FCaixa;
   int FLarguraDesenho = 300, FAlturaDesenho = 160;
 };
@@ -105,6 +114,7 @@ class TClassPopupEntradaDados : public QWidget {
   Q_PROPERTY(int posicaoCaixa READ PosicaoCaixa WRITE DefinePosicaoCaixa)
  public:
   explicit TClassPopupEntradaDados(QWidget* pai);
+  ~TClassPopupEntradaDados() override;
   TframeEntradaDados* FFrame;
   QFrame* FRetCentro;
   void Show(const TPedidoEntrada& p, bool manterTexto);

@@ -10,6 +10,8 @@
 #include "common/dialogos.h"
 #include "common/dicionario.h"
 #include "common/protege.h"
+#include "screens/dialogos_widgets.h"
+#include "screens/tema.h"
 #include "online/restlib.h"
 #include "online/servicos_config.h"
 #include "update/atualizacao.h"
@@ -67,7 +69,7 @@ void TframeAtualizacao::LimpaDados() {
 
 void TframeAtualizacao::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 0, 110));
+  p.fillRect(rect(), tema::kVeu);
 }
 
 // ---------------------------------------------------------------- screen
@@ -145,14 +147,14 @@ void TfrmAtualizacao::MostraPainel(QWidget* pai) {
   if (FPainel->parentWidget() != pai) FPainel->setParent(pai);
   FPainel->LimpaDados();
   FPainel->setGeometry(pai->rect());
-  FPainel->show();
-  FPainel->raise();
+  // A progress box among the dialogs: a question raised while it runs comes on top.
+  AbreNaPilha(FPainel, TNivelDialogo::Progresso);
   FPainel->repaint();
 }
 
 bool TfrmAtualizacao::GarantePainel() {
   // The panel comes up with the first progress of a running check or update.
-  if (FPainel && FPainel->isVisible()) return true;
+  if (FPainel && AbertoNaPilha(FPainel)) return true;
   if (!FPai) return false;
   TDialogos::StatusHide();  // the panel tells what is going on now
   MostraPainel(FPai);
@@ -160,7 +162,9 @@ bool TfrmAtualizacao::GarantePainel() {
 }
 
 void TfrmAtualizacao::EscondePainel() {
-  if (FPainel) FPainel->hide();
+  if (!FPainel) return;
+  FechaNaPilha(FPainel);
+  FPainel->hide();
 }
 
 void TfrmAtualizacao::VerificaAtualizacao(QWidget* pai, std::function<void(bool aplicou)> aoTerminar) {

@@ -65,7 +65,7 @@ TfrmBrevanta::TfrmBrevanta(TNavegador& navegador) : TTela("TfrmBrevanta", navega
   btnTabRelatorios = tema::NovoBotao("btnTabRelatorios", "RELATÓRIOS", barra, false);
   auto* grupoTabs = new QButtonGroup(this);
   for (auto* b : {btnTabEmpresa, btnTabOperador, btnTabRelatorios}) {
-    b->setCheckable(true);
+    tema::Aba(b);  // the page in front shows as the raised tab
     b->setMinimumWidth(150);
     grupoTabs->addButton(b);
     hb->addWidget(b);
@@ -194,7 +194,7 @@ TfrmBrevanta::TfrmBrevanta(TNavegador& navegador) : TTela("TfrmBrevanta", navega
   btnOpCliente = tema::NovoBotao("btnOpCliente", "Cliente", pr, false);
   btnOpData = tema::NovoBotao("btnOpData", "Data", pr, false);
   for (auto* b : {btnOpVeiculo, btnOpPlaca, btnOpCliente, btnOpData}) {
-    b->setCheckable(true);
+    tema::Filtro(b);  // the field searched shows filled
     grupoOp->addButton(b);
     hop->addWidget(b);
   }

@@ -25,11 +25,10 @@ TfrmBrevantaSolucoes::TfrmBrevantaSolucoes(TNavegador& navegador, QWidget* pai) 
   lblTitulo = new QLabel;
   lblTitulo->setObjectName("lblTitulo");
   tema::Titulo(lblTitulo, 16);
-  btnFechar = new QPushButton(QString::fromUtf8("✕"));
-  btnFechar->setObjectName("btnFechar");
-  btnFechar->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
-  btnFechar->setFlat(true);
-  tema::DescreveIcone(btnFechar, "Fechar");
+  // The header's close icon, as on the other screens.
+  btnFechar = tema::BotaoIcone("btnFechar", "close_black", "Fechar", barra);
+  btnFechar->setStyleSheet("QPushButton { background: transparent; border: none; border-radius: 8px; }"
+                           "QPushButton:hover { background: rgba(0,0,0,0.08); }");
   hb->addWidget(lblTitulo, 1);
   hb->addWidget(btnFechar);
   raiz->addWidget(barra);

@@ -518,12 +518,7 @@ void TfrmInicial::FicaOffline() {
 void TfrmInicial::AvisoInicio(bool semCatalogo) {
   const QString endereco = TServicos::ServidorArquivos();
   if (semCatalogo) {
-    TDialogos::MensagemShow(
-        "Atencao",
-        U("O catálogo de veículos não está neste computador e o servidor ") + endereco +
-            U(" não respondeu. Para baixá-lo, informe o endereço dos serviços em Configurações, no menu lateral, e "
-              "reinicie o programa. Para conhecer o programa sem equipamento, instale o pacote tovra-demo e "
-              "abra Tovra (demonstração)."));
+    AvisoSemCatalogo();
     return;
   }
   if (!FServicosInacessiveis) return;

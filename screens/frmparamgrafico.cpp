@@ -49,6 +49,7 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegador& navegador, TFluxoParamGrafico& fl
   btnPng = botao("btnPng", "Salvar imagem", false);
   btnGravar = botao("btnGravar", "Gravar CSV", false);
   raiz->addLayout(coluna);
+  Cabecalho(QString::fromUtf8("GRÁFICO"), btnVoltar);
 
   connect(btnVoltar, &QPushButton::clicked, this, [this] {
     Protege("acnFinalizaGraficoExecute", [this] { if (FFluxo) FFluxo->acnFinalizaGraficoExecute(); });

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -148,11 +149,39 @@ QString TfrmRelatorio::btnPdfClick() {
 
 void TfrmRelatorio::btnImprimirClick() {
   if (!FRelatorio) return;
+  // With printers installed the system's print dialog chooses among them (and offers
+  // a file too). Without any it would offer nothing but a file, in a window of its
+  // own: the report is printed to a PDF file of its own after a question instead.
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setDocName("Relatório " + FRelatorio->FID);
+    QPrintDialog dlg(&impressora, this);
+    if (dlg.exec() != QDialog::Accepted) return;
+    DesenhaRelatorio(impressora, *FRelatorio);
+    return;
+  }
+  TDialogos::PerguntaShow("Imprimir",
+                          QString::fromUtf8("Nenhuma impressora está instalada neste computador. Deseja imprimir o "
+                                            "relatório em um arquivo PDF?"),
+                          [this](int r) {
+                            if (r == kResultadoOk) Protege("btnImprimirErro", [this] { ImprimeEmArquivo(); });
+                          });
+}
+
+QString TfrmRelatorio::ImprimeEmArquivo() {
+  if (!FRelatorio) return {};
+  const QString arquivo = ArquivoRelatorio(*FRelatorio, "_impressao.pdf");
+  QDir().mkpath(QFileInfo(arquivo).absolutePath());
   QPrinter impressora(QPrinter::HighResolution);
   impressora.setDocName("Relatório " + FRelatorio->FID);
-  QPrintDialog dlg(&impressora, this);
-  if (dlg.exec() != QDialog::Accepted) return;
-  DesenhaRelatorio(impressora, *FRelatorio);
+  impressora.setOutputFormat(QPrinter::PdfFormat);
+  impressora.setOutputFileName(arquivo);
+  if (DesenhaRelatorio(impressora, *FRelatorio) <= 0 || !QFileInfo(arquivo).size()) {
+    TDialogos::MensagemShow("Falha", QString::fromUtf8("Não foi possível imprimir o relatório em ") + arquivo);
+    return {};
+  }
+  TDialogos::MensagemShow("Informacao", QString::fromUtf8("Relatório impresso no arquivo: ") + arquivo);
+  return arquivo;
 }
 
 bool TfrmRelatorio::TeclaEscape() {

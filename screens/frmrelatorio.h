@@ -44,6 +44,8 @@ class TfrmRelatorio : public TTela {
   // Saves the PDF; answers the file (empty on failure).
   QString btnPdfClick();
   void btnImprimirClick();
+  // Prints the report to a PDF file of its own (no printer installed); its path, empty on failure.
+  QString ImprimeEmArquivo();
 
  protected:
   bool TeclaEscape() override;

@@ -25,6 +25,8 @@
 #include "common/protege.h"
 #include "online/restlib.h"
 #include "online/servicos.h"
+#include "online/servicos_config.h"
+#include "screens/figura.h"
 #include "screens/frmatualizacao.h"
 #include "screens/frminicial.h"
 #include "screens/frmmeuvexlin.h"
@@ -116,6 +118,7 @@ TfrmSelecao::TfrmSelecao(TNavegador& navegador) : TTela("TfrmSelecao", navegador
       " padding: 22px 8px 12px 8px; margin: 6px; font-size: 16px; font-weight: bold; min-height: 0; }"
       "QListWidget#ltvModalidades::item:hover { border: 2px solid #F9963B; }"
       "QListWidget#ltvModalidades::item:selected { background: #FFF4E8; border: 2px solid #F9963B; }");
+  tema::LinhasComoBotoes(ltvModalidades);  // an entry pressed is not kept lit when the page comes back
   boasVindas->setAlignment(Qt::AlignCenter);
   boasVindas->setWordWrap(true);
   vm->addStretch(1);
@@ -389,12 +392,6 @@ QString TraduzOu(const char* chave, const char* desenho) {
   return t == chave ? QString::fromUtf8(desenho) : t;
 }
 
-QPixmap FiguraArquivo(const QString& arquivo, QSize tamanho) {
-  QPixmap p;
-  if (!QFile::exists(arquivo) || !p.load(arquivo)) return {};
-  return p.scaled(tamanho, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
 }  // namespace
 
 QListView* TfrmSelecao::CriaLista(const char* nome, TPagina p, QWidget* pagina) {
@@ -493,14 +490,12 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   tbcSistema->setObjectName("tbcSistema");
   tbcSistema->setStyleSheet("QTabBar::tab { min-height: 48px; min-width: 160px; font-size: 15px; font-weight: bold; }"
                             "QTabBar::tab:selected { background: #F7B932; }");
-  auto aba = [this](const char* nome, QLabel** figura, QLabel** texto) {
+  auto aba = [this](const char* nome, TFigura** figura, QLabel** texto) {
     auto* w = new QWidget(tbcSistema);
     w->setObjectName(nome);
     w->setStyleSheet("background: #FFFFFF;");
     auto* l = new QVBoxLayout(w);
-    *figura = new QLabel(w);
-    (*figura)->setAlignment(Qt::AlignCenter);
-    (*figura)->setMinimumHeight(200);
+    *figura = new TFigura(w);
     *texto = new QLabel(w);
     (*texto)->setAlignment(Qt::AlignCenter);
     (*texto)->setWordWrap(true);
@@ -575,10 +570,9 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   hd->setSpacing(24);
   for (auto [b, nome] : {std::pair{&imgEscolheAdaptador1, "imgEscolheAdaptador1"},
                          std::pair{&imgEscolheAdaptador2, "imgEscolheAdaptador2"}}) {
-    *b = new QPushButton(tbiEscolherAdaptador);
+    *b = new TBotaoFigura(tbiEscolherAdaptador);
     (*b)->setObjectName(nome);
-    (*b)->setIconSize(QSize(260, 200));
-    (*b)->setMinimumSize(320, 300);
+    (*b)->setMinimumSize(320, 240);
     (*b)->setCursor(Qt::PointingHandCursor);
     (*b)->setStyleSheet("QPushButton { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 14px;"
                         " font-size: 17px; font-weight: bold; padding: 12px; }"
@@ -807,9 +801,25 @@ void TfrmSelecao::CarregaSistemas() {
 
 // ---- clicks ---------------------------------------------------------------------
 
+void AvisoSemCatalogo() {
+  TDialogos::MensagemShow(
+      "Atencao",
+      QString::fromUtf8("O catálogo de veículos não está neste computador e o servidor ") + TServicos::ServidorArquivos() +
+          QString::fromUtf8(" não respondeu. Para baixá-lo, informe o endereço dos serviços em Configurações, no menu "
+                            "lateral, e reinicie o programa. Para conhecer o programa sem equipamento, instale o pacote "
+                            "tovra-demo e abra Tovra (demonstração)."));
+}
+
 void TfrmSelecao::ClicaModalidade(const QString& tag) {
   TSelecaoAtual& s = SelecaoAtual();
   if (tag == "icon_auto" || tag == "icon_diesel") {
+    // Without a catalogue on disk there is nothing to choose from: say what is missing.
+    const TDmTovra* dm = TDmTovra::Instancia();
+    if (!dm || !dm->Conectado()) {
+      ltvModalidades->clearSelection();
+      AvisoSemCatalogo();
+      return;
+    }
     s.Classe = tag;
     s.LimpaVeiculo();
     edtBusca->clear();
@@ -931,7 +941,8 @@ void TfrmSelecao::MostraLocalizacao() {
   tbcSistema->setTabVisible(0, !FInfoSistema.localNulo);
   if (FInfoSistema.localNulo) return;
   const QString v = FInfoSistema.local;
-  imgLocalizacao->clear();
+  imgLocalizacao->Limpa();
+  imgLocalizacao->setVisible(v != "--");
   if (v == "--") {
     lblLocalizacao->setText(U("A localização do conector depende da carroceria."));
     lblLocalizacao->show();
@@ -939,18 +950,15 @@ void TfrmSelecao::MostraLocalizacao() {
     lblLocalizacao->hide();
   } else {
     lblLocalizacao->hide();
-    const QPixmap p = FiguraArquivo(Pastas::Localizacao() + "LOC_GEN_" + v + ".png", QSize(720, 340));
-    if (!p.isNull()) imgLocalizacao->setPixmap(p);
+    imgLocalizacao->CarregaArquivo(Pastas::Localizacao() + "LOC_GEN_" + v + ".png");
   }
 }
 
 void TfrmSelecao::MostraAdaptadores() {
   const auto& a = FInfoSistema.adaptadores;
-  auto mostra = [](const TAdaptadorSelecao& ad, QLabel* figura, QLabel* texto) {
-    figura->clear();
-    const QString arquivo = Pastas::Adaptadores() + (ad.arquivo.isEmpty() ? QString(nomes::kAdaptadorPadrao) : ad.arquivo);
-    const QPixmap p = FiguraArquivo(arquivo, QSize(520, 300));
-    if (!p.isNull()) figura->setPixmap(p);
+  auto mostra = [](const TAdaptadorSelecao& ad, TFigura* figura, QLabel* texto) {
+    figura->CarregaArquivo(Pastas::Adaptadores() +
+                           (ad.arquivo.isEmpty() ? QString(nomes::kAdaptadorPadrao) : ad.arquivo));
     figura->setProperty("adaptador", ad.id);
     texto->setText(ad.nome);
   };
@@ -1181,16 +1189,14 @@ void TfrmSelecao::MostraSistema() { MostraPagina(tbiSistemaSelecionado); }
 
 void TfrmSelecao::MostraEscolhaAdaptador() {
   const auto& a = FInfoSistema.adaptadores;
-  QPushButton* botoes[] = {imgEscolheAdaptador1, imgEscolheAdaptador2};
+  TBotaoFigura* botoes[] = {imgEscolheAdaptador1, imgEscolheAdaptador2};
   for (size_t i = 0; i < 2; ++i) {
     if (i >= a.size()) {
       botoes[i]->hide();
       continue;
     }
-    const QString arquivo = Pastas::Adaptadores() + (a[i].arquivo.isEmpty() ? QString(nomes::kAdaptadorPadrao) : a[i].arquivo);
-    const QPixmap p = FiguraArquivo(arquivo, QSize(260, 200));
-    botoes[i]->setIcon(p.isNull() ? TdmImages::Icone("conector_obd") : QIcon(p));
-    botoes[i]->setText(a[i].nome);
+    botoes[i]->Mostra(Pastas::Adaptadores() + (a[i].arquivo.isEmpty() ? QString(nomes::kAdaptadorPadrao) : a[i].arquivo),
+                      a[i].nome);
     botoes[i]->setProperty("adaptador", a[i].id);
     botoes[i]->show();
   }

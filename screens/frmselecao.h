@@ -36,6 +36,12 @@ class TNavegador;
 class TfrmMeuVexlin;
 class TfrmUltAcessados;
 class TIconeBrevanta;
+class TFigura;
+class TBotaoFigura;
+
+// The message of a start without a catalogue on disk and without a server to fetch
+// it from: what is missing and how to get it.
+void AvisoSemCatalogo();
 
 class TfrmSelecao : public TTela, public IPaginasSelecao {
   Q_OBJECT
@@ -108,9 +114,9 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   QWidget* tbiAdaptador1;
   QWidget* tbiAdaptador2;
   QLabel* lblLocalizacao;
-  QLabel* imgLocalizacao;
-  QLabel* imgAdaptador1;
-  QLabel* imgAdaptador2;
+  TFigura* imgLocalizacao;
+  TFigura* imgAdaptador1;
+  TFigura* imgAdaptador2;
   QLabel* lblAdaptador1;
   QLabel* lblAdaptador2;
   QWidget* layOpcoes;  // the options bar of the system page
@@ -120,8 +126,8 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   QPushButton* btnParametros;
   QPushButton* recDiagnostico;
   QLabel* lblEscolhaAdaptador;
-  QPushButton* imgEscolheAdaptador1;
-  QPushButton* imgEscolheAdaptador2;
+  TBotaoFigura* imgEscolheAdaptador1;
+  TBotaoFigura* imgEscolheAdaptador2;
 
   TTimer tmrVerificaAtualizacao{1000};
   bool FAtualizacaoVerificada = false;  // the start page came once: the catalogue was checked

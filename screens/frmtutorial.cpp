@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QPainter>
+#include <QPainterPath>
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
@@ -15,6 +17,7 @@
 #include "screens/floatbutton.h"
 #include "screens/frminicial.h"
 #include "screens/tdmimages.h"
+#include "screens/tema.h"
 
 namespace tovra {
 
@@ -30,31 +33,43 @@ QString Texto(const char* chave, const char* desenho) {
   return t == chave ? U(desenho) : t;
 }
 
+// Dark text on the tutorial's white card; the design sizes are for a full page of
+// text, the card takes them a little smaller.
 QLabel* Rotulo(const QString& texto, QWidget* pai, int pontos = 22, bool negrito = true) {
   auto* l = new QLabel(texto, pai);
   l->setWordWrap(true);
   l->setAlignment(Qt::AlignCenter);
-  l->setStyleSheet(QString("color: #FFFFFF; background: transparent; font-size: %1px; font-weight: %2;")
-                       .arg(pontos)
+  l->setStyleSheet(QString("color: #1E1E1E; background: transparent; font-size: %1px; font-weight: %2;")
+                       .arg(std::max(15, pontos * 3 / 4))
                        .arg(negrito ? "bold" : "normal"));
   return l;
 }
 
-// A page of the tutorial: a centred column with a picture and texts.
+// A page of the tutorial: an opaque card with a picture and texts, placed by
+// Posiciona (beside the control the page explains, or in the middle).
 QWidget* Pagina(const char* nome, QStackedWidget* pai, QWidget** coluna = nullptr) {
   auto* p = new QWidget(pai);
   p->setObjectName(nome);
-  auto* v = new QVBoxLayout(p);
-  v->setContentsMargins(80, 40, 80, 140);
-  v->setSpacing(18);
-  auto* c = new QWidget(p);
+  auto* c = new QFrame(p);
+  c->setObjectName("cartaoTutorial");
+  c->setProperty("cartaoTutorial", true);
+  c->setProperty("papel", "cartaoDialogo");
+  c->setAttribute(Qt::WA_StyledBackground, true);
   auto* vc = new QVBoxLayout(c);
-  vc->setSpacing(18);
-  vc->setAlignment(Qt::AlignCenter);
-  v->addWidget(c, 1);
+  vc->setContentsMargins(32, 28, 32, 28);
+  vc->setSpacing(14);
   if (coluna) *coluna = c;
   pai->addWidget(p);
   return p;
+}
+
+// The control each page explains, by its name on the screen below (none: the card
+// stands in the middle).
+QString AlvoDaPagina(const QString& pagina) {
+  if (pagina == "tbiInfoFalha" || pagina == "tbiCliqueFalha") return "ltvFalhas";
+  if (pagina == "tbiAddDicas") return "btnAddSolucao";
+  if (pagina == "tbiDetalheLike") return "ltvSolucoes";
+  return {};
 }
 
 QLabel* Figura(const QString& nome, int lado, QWidget* pai) {
@@ -122,7 +137,8 @@ TfrmTutorial::TfrmTutorial(TNavegador& navegador) : TTela("TfrmTutorial", navega
   Pagina("tbiCliqueFalha", tbcInfoFalha, &c);
   layCliqueFalha = new QWidget(c);
   layCliqueFalha->setObjectName("layCliqueFalha");
-  layCliqueFalha->setStyleSheet("QWidget#layCliqueFalha { background: #FFFFFF; border-radius: 8px; }");
+  layCliqueFalha->setAttribute(Qt::WA_StyledBackground, true);
+  layCliqueFalha->setStyleSheet("QWidget#layCliqueFalha { background: #FFFFFF; border: 2px solid #F9963B; border-radius: 8px; }");
   {
     auto* h = new QHBoxLayout(layCliqueFalha);
     auto* l = new QLabel("P0120   " + U("Sensor de posição da borboleta - circuito"), layCliqueFalha);
@@ -232,9 +248,60 @@ void TfrmTutorial::Posiciona() {
   rorNaoMostrar->adjustSize();
 }
 
+QWidget* TfrmTutorial::Cartao() const {
+  QWidget* pagina = GrupoAtual()->currentWidget();
+  if (!pagina) return nullptr;
+  for (QWidget* w : pagina->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->property("cartaoTutorial").toBool()) return w;
+  return nullptr;
+}
+
+QRect TfrmTutorial::AreaAlvo() const {
+  const QString nome = AlvoDaPagina(PaginaAtual());
+  if (nome.isEmpty() || !window()) return {};
+  for (QWidget* w : window()->findChildren<QWidget*>(nome)) {
+    if (!w->isVisible() || isAncestorOf(w)) continue;
+    QRect r(w->mapTo(window(), QPoint(0, 0)), w->size());
+    // A list: its first row (the row the page talks about).
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() && v->model()->rowCount() > 0) {
+      const QRect linha = v->visualRect(v->model()->index(0, 0));
+      if (linha.isValid())
+        r = QRect(v->viewport()->mapTo(window(), linha.topLeft()), QSize(v->viewport()->width(), linha.height()));
+    }
+    r.moveTopLeft(mapFrom(window(), r.topLeft()));
+    return r.intersected(rect());
+  }
+  return {};
+}
+
+void TfrmTutorial::PosicionaCartao() {
+  QWidget* c = Cartao();
+  if (!c) return;
+  const int largura = std::min(640, std::max(280, width() - 160));
+  QLayout* l = c->layout();
+  l->activate();
+  const int natural = l->hasHeightForWidth() ? l->totalHeightForWidth(largura) : l->totalSizeHint().height();
+  const int altura = std::min(std::max(natural, l->totalMinimumSize().height()) + 8, std::max(120, height() - 40));
+  QRect r(0, 0, largura, altura);
+  r.moveCenter(rect().center());
+  FAlvo = AreaAlvo();
+  if (FAlvo.isValid()) {
+    // Under the control when there is room, above it otherwise, with room for the arrow.
+    const int folga = 56;
+    if (FAlvo.bottom() + folga + altura <= height() - 20)
+      r.moveTop(FAlvo.bottom() + folga);
+    else if (FAlvo.top() - folga - altura >= 20)
+      r.moveBottom(FAlvo.top() - folga);
+    r.moveLeft(std::clamp(FAlvo.center().x() - largura / 2, 20, std::max(20, width() - largura - 20)));
+  }
+  c->setGeometry(QRect(c->parentWidget()->mapFrom(this, r.topLeft()), r.size()));
+  update();
+}
+
 void TfrmTutorial::resizeEvent(QResizeEvent* e) {
   TTela::resizeEvent(e);
   Posiciona();
+  PosicionaCartao();
 }
 
 void TfrmTutorial::AtualizaBotoes() {
@@ -246,6 +313,7 @@ void TfrmTutorial::AtualizaBotoes() {
   FCircClose->raise();
   rorNaoMostrar->raise();
   Posiciona();
+  PosicionaCartao();
 }
 
 void TfrmTutorial::MostraInfoFalha(int alturaLinhaFalha) {
@@ -264,9 +332,6 @@ void TfrmTutorial::MostraInfoFalha(int alturaLinhaFalha) {
 
 void TfrmTutorial::MostraInfoRoteiro() {
   tbcPrincipal->setCurrentWidget(tbiPrincipalDicas);
-  const int topo = width() > height() ? 179 : 203;
-  layCompartilhar->setContentsMargins(0, 99, 0, 0);
-  for (QWidget* w : {layRoteiro, layAddSolucao, layDetalheDica, layLikes}) w->setContentsMargins(0, topo, 0, 0);
   FCircNext->hide();
   FCircClose->hide();
   FCircOK->hide();
@@ -311,9 +376,37 @@ void TfrmTutorial::FormClose() {
 
 namespace tovra {
 // The dark veil over the screen below (drawn here: the application's style sheet
-// paints screens opaque).
+// paints screens opaque), open over the control the page explains, ringed, with an
+// arrow from the card to it.
 void TfrmTutorial::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(20, 20, 20, 225));
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath veu;
+  veu.addRect(rect());
+  QWidget* c = Cartao();
+  if (FAlvo.isValid() && c) {
+    const QRectF furo = QRectF(FAlvo).adjusted(-6, -6, 6, 6);
+    QPainterPath buraco;
+    buraco.addRoundedRect(furo, 10, 10);
+    p.fillPath(veu.subtracted(buraco), QColor(20, 20, 20, 215));
+    p.setPen(QPen(tema::kLaranja, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(furo, 10, 10);
+    // The arrow: from the card's edge nearest the control to the ring.
+    const QRectF cartao(c->mapTo(this, QPoint(0, 0)), c->size());
+    const bool abaixo = cartao.top() > furo.bottom();
+    const QPointF inicio(std::clamp(furo.center().x(), cartao.left() + 24, cartao.right() - 24),
+                         abaixo ? cartao.top() - 4 : cartao.bottom() + 4);
+    const QPointF fim(inicio.x(), abaixo ? furo.bottom() + 6 : furo.top() - 6);
+    p.setPen(QPen(tema::kLaranja, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(inicio, fim);
+    const double d = abaixo ? 1 : -1;
+    QPolygonF ponta;
+    ponta << fim << QPointF(fim.x() - 10, fim.y() + 14 * d) << QPointF(fim.x() + 10, fim.y() + 14 * d);
+    p.setBrush(tema::kLaranja);
+    p.drawPolygon(ponta);
+  } else {
+    p.fillPath(veu, QColor(20, 20, 20, 215));
+  }
 }
 }  // namespace tovra

@@ -2,6 +2,7 @@
 // The tips tutorial laid over the whole screen: the fault-list tutorial (four pages)
 // and the tips tutorial (four pages), left page by page with a floating Next button;
 // the last page offers Close and, in the tips tutorial, "Não mostrar mais".
+#include <QRect>
 #include <functional>
 
 #include "screens/tela.h"
@@ -64,6 +65,11 @@ class TfrmTutorial : public TTela {
 
  private:
   QStackedWidget* GrupoAtual() const;
+  // The current page's card, and where the control it explains lies (empty: none).
+  QWidget* Cartao() const;
+  QRect AreaAlvo() const;
+  void PosicionaCartao();
+  QRect FAlvo;
   void AtualizaBotoes();
   void Posiciona();
 };

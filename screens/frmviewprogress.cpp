@@ -1,10 +1,16 @@
 #include "screens/frmviewprogress.h"
 
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "common/debug.h"
+#include "screens/dialogos_widgets.h"
+#include "screens/tema.h"
 
 namespace tovra {
 
@@ -18,30 +24,58 @@ constexpr int kPassos = 1000;  // the bar's resolution over a floating-point max
 
 TframeViewProgress::TframeViewProgress(QWidget* pai) : QWidget(pai) {
   setObjectName("TfrmViewProgress");
-  setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet("QWidget#TfrmViewProgress { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 12px; }");
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(24, 18, 24, 18);
+  // The veil over the page and a white card, as every dialog.
+  auto* fora = new QVBoxLayout(this);
+  fora->setContentsMargins(20, 20, 20, 20);
+  Cartao = new QFrame(this);
+  Cartao->setObjectName("rdrPopup");
+  Cartao->setProperty("papel", "cartaoDialogo");
+  Cartao->setAttribute(Qt::WA_StyledBackground, true);
+  Cartao->setMaximumWidth(560);
+  Cartao->setMinimumWidth(std::min(420, std::max(200, pai ? pai->width() - 40 : 420)));
+  fora->addWidget(Cartao, 0, Qt::AlignCenter);
+  auto* v = new QVBoxLayout(Cartao);
+  v->setContentsMargins(0, 0, 0, 22);
   v->setSpacing(10);
-  lblAtualizacao = new QLabel(this);
+  auto* barra = new QFrame(Cartao);
+  barra->setObjectName("recTitulo");
+  barra->setProperty("papel", "tituloDialogo");
+  barra->setFixedHeight(40);
+  auto* hb = new QHBoxLayout(barra);
+  hb->setContentsMargins(16, 0, 16, 0);
+  lblAtualizacao = new QLabel(barra);
   lblAtualizacao->setObjectName("lblAtualizacao");
-  lblAtualizacao->setProperty("papel", "titulo");
-  lblAtualizacao->setAlignment(Qt::AlignCenter);
-  lblAtualizacao->setWordWrap(true);
-  lblInfoExtraProgress = new QLabel(this);
+  hb->addWidget(lblAtualizacao);
+  lblInfoExtraProgress = new QLabel(Cartao);
   lblInfoExtraProgress->setObjectName("lblInfoExtraProgress");
   lblInfoExtraProgress->setProperty("papel", "subtitulo");
   lblInfoExtraProgress->setAlignment(Qt::AlignCenter);
   lblInfoExtraProgress->setWordWrap(true);
-  pgbAtualizacao = new QProgressBar(this);
+  lblInfoExtraProgress->setContentsMargins(20, 6, 20, 0);
+  pgbAtualizacao = new QProgressBar(Cartao);
   pgbAtualizacao->setObjectName("pgbAtualizacao");
   pgbAtualizacao->setRange(0, kPassos);
   pgbAtualizacao->setTextVisible(false);
-  v->addStretch(1);
-  v->addWidget(lblAtualizacao);
+  v->addWidget(barra);
   v->addWidget(lblInfoExtraProgress);
-  v->addWidget(pgbAtualizacao);
-  v->addStretch(1);
+  auto* hbar = new QHBoxLayout();
+  hbar->setContentsMargins(20, 4, 20, 0);
+  hbar->addWidget(pgbAtualizacao);
+  v->addLayout(hbar);
+  if (pai) pai->installEventFilter(this);
+}
+
+TframeViewProgress::~TframeViewProgress() { FechaNaPilha(this); }
+
+void TframeViewProgress::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), tema::kVeu);
+}
+
+bool TframeViewProgress::eventFilter(QObject* o, QEvent* e) {
+  // The view covers the widget it was laid over at every size.
+  if (o == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  return QWidget::eventFilter(o, e);
 }
 
 void TfrmViewProgress::Mostra(QWidget* layout, const QString& titulo, const QString& detalhe, double valor,
@@ -51,20 +85,16 @@ void TfrmViewProgress::Mostra(QWidget* layout, const QString& titulo, const QStr
     f = new TframeViewProgress(layout);
     TDebug::Linha("Passou pelo create do frmViewProgress");
   } else if (layout && f->parentWidget() != layout) {
+    f->parentWidget()->removeEventFilter(f);
     f->setParent(layout);
+    layout->installEventFilter(f);
   }
   f->lblAtualizacao->setText(titulo);
   f->lblInfoExtraProgress->setText(detalhe);
   f->FMax = 10;
   f->FValor = 0;
-  if (layout) {
-    if (auto* l = layout->layout())
-      l->addWidget(f);
-    else
-      f->setGeometry(layout->rect());
-  }
-  f->show();
-  f->raise();
+  if (layout) f->setGeometry(layout->rect());
+  AbreNaPilha(f, TNivelDialogo::Progresso);
   Atualiza(valor, maximo, titulo);
 }
 
@@ -88,11 +118,12 @@ void TfrmViewProgress::Atualiza(double valor, double maximo, const QString& titu
   f->repaint();
 }
 
-bool TfrmViewProgress::Visivel() { return Atual() && Atual()->isVisible(); }
+bool TfrmViewProgress::Visivel() { return Atual() && AbertoNaPilha(Atual()); }
 
 void TfrmViewProgress::Fecha() {
   auto& f = Atual();
   if (!f) return;
+  FechaNaPilha(f);
   f->hide();
   f->setParent(nullptr);
   f->deleteLater();

@@ -1,9 +1,12 @@
 #pragma once
-// The progress view: a title line, a detail line and a bar, shown inside a layout
-// of the caller's (the diagnosis screen uses it for the automatic analysis).
+// The progress view: a title line, a detail line and a bar on a dialog card, laid
+// over the caller's widget (the diagnosis screen uses it for the automatic
+// analysis). A question raised while it runs comes on top; the view waits hidden
+// and returns when the question is answered.
 #include <QPointer>
 #include <QWidget>
 
+class QFrame;
 class QLabel;
 class QProgressBar;
 
@@ -13,18 +16,25 @@ class TframeViewProgress : public QWidget {
   Q_OBJECT
  public:
   explicit TframeViewProgress(QWidget* pai = nullptr);
+  ~TframeViewProgress() override;
+  QFrame* Cartao;
   QLabel* lblAtualizacao;
   QLabel* lblInfoExtraProgress;
   QProgressBar* pgbAtualizacao;
   double FMax = 10, FValor = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 class TfrmViewProgress {
  public:
-  // Show in the given widget (filling it): title, detail, value and maximum.
+  // Show over the given widget (filling it): title, detail, value and maximum.
   static void Mostra(QWidget* layout, const QString& titulo, const QString& detalhe, double valor, double maximo);
   // Sets maximum and value where they differ, the title when given and different; repaints at once.
   static void Atualiza(double valor, double maximo, const QString& titulo = QString());
+  // Shown (also while a question lies over it).
   static bool Visivel();
   static void Fecha();
   static TframeViewProgress* Frame();

@@ -8,10 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 #include "common/debug.h"
 #include "common/protege.h"
 #include "screens/navegador.h"
+#include "screens/tdmimages.h"
 
 namespace tovra {
 
@@ -44,6 +47,52 @@ void TTela::Fecha() {
   OnFechou = nullptr;
   deleteLater();
   if (aoFechar) Protege(FNomeClasse + "OnFechouErro", aoFechar);
+}
+
+tema::TBarraTitulo& TTela::Cabecalho(const QString& titulo, QAbstractButton* voltar) {
+  if (!FCabecalho.barra) {
+    FCabecalho = tema::BarraTitulo(this, titulo, QString());
+    const QMargins m = contentsMargins();
+    setContentsMargins(m.left(), m.top() + tema::kAlturaTitulo, m.right(), m.bottom());
+    // The bar spans the screen's top at every size (screens keep their own resizeEvent).
+    class TSegueLargura : public QObject {
+     public:
+      TSegueLargura(QWidget* barra, QObject* pai) : QObject(pai), FBarra(barra) {}
+      bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize && FBarra)
+          FBarra->setGeometry(0, 0, static_cast<QWidget*>(o)->width(), tema::kAlturaTitulo);
+        return false;
+      }
+      QPointer<QWidget> FBarra;
+    };
+    installEventFilter(new TSegueLargura(FCabecalho.barra, this));
+    FCabecalho.barra->setGeometry(0, 0, width(), tema::kAlturaTitulo);
+    FCabecalho.barra->show();
+    FCabecalho.barra->raise();
+  } else {
+    FCabecalho.titulo->setText(titulo);
+  }
+  if (voltar && !FCabecalho.voltar) {
+    // The screen's own back button becomes the header's back icon: the same button
+    // (its handler, its enabled state), drawn as every header's back.
+    auto* b = qobject_cast<QPushButton*>(voltar);
+    voltar->setParent(FCabecalho.barra);
+    voltar->setText(QString());
+    voltar->setIcon(TdmImages::Icone("back_black"));
+    voltar->setIconSize(QSize(30, 30));
+    voltar->setProperty("papel", "icone");
+    voltar->setStyleSheet("QPushButton { background: transparent; border: none; border-radius: 8px; }"
+                          "QPushButton:hover { background: rgba(0,0,0,0.08); }"
+                          "QPushButton:disabled { background: transparent; }");
+    voltar->setMinimumSize(tema::kAlturaBotao, tema::kAlturaBotao);
+    voltar->setMaximumWidth(tema::kAlturaBotao + 8);
+    tema::DescreveIcone(voltar, "Voltar");
+    if (b) b->setCursor(Qt::PointingHandCursor);
+    FCabecalho.layout->insertWidget(0, voltar);
+    voltar->show();
+    FCabecalho.voltar = b;
+  }
+  return FCabecalho;
 }
 
 void TTela::Traduz() {

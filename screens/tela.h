@@ -8,6 +8,9 @@
 
 #include "common/dicionario.h"
 #include "common/posse_eventos.h"
+#include "screens/tema.h"
+
+class QAbstractButton;
 
 namespace tovra {
 
@@ -45,7 +48,16 @@ class TTela : public QWidget {
 
   std::function<void()> OnFechou;
 
+  // The screen's header, when it has one from Cabecalho (null parts otherwise).
+  const tema::TBarraTitulo& BarraCabecalho() const { return FCabecalho; }
+
  protected:
+  // Gives the screen the program's header across its top, over whatever layout the
+  // screen has (the layout keeps the rest of the screen): the back icon when there
+  // is a way back (voltar: the screen's own back button, moved into the header and
+  // drawn as its back icon, named "Voltar"), the title, and the layout for actions on
+  // the right.
+  tema::TBarraTitulo& Cabecalho(const QString& titulo, QAbstractButton* voltar = nullptr);
   // Runs first when the screen closes (the text's FormClose).
   virtual void FormClose() {}
   void keyPressEvent(QKeyEvent* e) override;
@@ -61,6 +73,7 @@ class TTela : public QWidget {
   TNavegador& FNavegador;
   bool FFechando = false;
   bool FSobreposta = false;
+  tema::TBarraTitulo FCabecalho;
 };
 
 // The translate-screen walk over a widget tree: components are the widgets with

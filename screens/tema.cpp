@@ -2,7 +2,9 @@
 
 #include "screens/tdmimages.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,7 +32,22 @@ QPushButton:pressed { background: #FDE6CF; }
 QPushButton:disabled { color: #A0A0A0; background: #F0F0EE; }
 QPushButton[papel="primario"] { border: none; font-weight: bold;
               background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932); }
-QPushButton[papel="primario"]:pressed { background: #F7B932; }
+QPushButton[papel="primario"]:hover { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F28A2C, stop:1 #F2AE22); }
+QPushButton[papel="primario"]:pressed { background: #E9892F; }
+QPushButton[papel="primario"]:disabled { color: #8A8A86; background: #ECE3D8; }
+QPushButton[papel="secundario"] { border: 2px solid #C8C8C4; background: #FFFFFF; }
+QPushButton[papel="secundario"]:hover { border-color: #F9963B; }
+QPushButton[papel="secundario"]:pressed { background: #FDE6CF; border-color: #F9963B; }
+QPushButton[papel="secundario"]:disabled { color: #A0A0A0; border-color: #E0E0DC; background: #F4F4F2; }
+QPushButton[papel="aba"] { border: none; border-radius: 0; background: transparent; font-weight: bold;
+              color: #3A3A3A; border-bottom: 4px solid transparent; padding: 4px 18px 0 18px; }
+QPushButton[papel="aba"]:hover { background: rgba(255,255,255,0.30); }
+QPushButton[papel="aba"]:checked { background: #FFFFFF; color: #1E1E1E; border-bottom: 4px solid #1E1E1E;
+              border-top-left-radius: 8px; border-top-right-radius: 8px; }
+QPushButton[papel="filtro"] { border: 2px solid #C8C8C4; background: #FFFFFF; border-radius: 22px; }
+QPushButton[papel="filtro"]:hover { border-color: #F9963B; }
+QPushButton[papel="filtro"]:checked { border: 2px solid #F9963B; background: #FDE6CF; font-weight: bold; }
+QPushButton[papel="dialogo"] { min-width: 112px; }
 QPushButton[papel="icone"] { border: none; background: transparent; min-width: 48px; min-height: 48px; padding: 0; }
 QPushButton[papel="icone"]:hover { background: rgba(0,0,0,0.06); }
 QLineEdit { font-size: 16px; min-height: 42px; padding: 0 10px; border: 1px solid #C8C8C4; border-radius: 8px; background: #FFFFFF; }
@@ -38,7 +55,8 @@ QLineEdit:focus { border: 2px solid #F9963B; }
 QListView, QListWidget, QTreeView, QTableView { font-size: 16px; background: #FFFFFF; border: 1px solid #E0E0DC;
               border-radius: 8px; outline: none; }
 QListView::item, QListWidget::item { min-height: 56px; padding: 0 12px; border-bottom: 1px solid #EEEEEA; }
-QListView::item:selected, QListWidget::item:selected { background: #FDE6CF; color: #1E1E1E; }
+QListView::item:selected, QListWidget::item:selected { background: #FDE6CF; color: #1E1E1E;
+              border-left: 4px solid #F9963B; }
 QListView::item:hover, QListWidget::item:hover { background: #FFF4E8; }
 QScrollBar:vertical { width: 44px; background: transparent; }
 QScrollBar::handle:vertical { background: #C8C8C4; border-radius: 6px; min-height: 44px; margin: 0 15px; }
@@ -53,6 +71,10 @@ QTabBar::tab { font-size: 15px; min-height: 44px; padding: 0 18px; }
 QTabBar::tab:selected { border-bottom: 3px solid #F9963B; font-weight: bold; }
 QFrame[papel="barra"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932); }
 QFrame[papel="cartao"] { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 12px; }
+QFrame[papel="cartaoDialogo"] { background: #FFFFFF; border: none; border-radius: 12px; }
+QFrame[papel="tituloDialogo"] { border: none; border-top-left-radius: 12px; border-top-right-radius: 12px;
+              background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932); }
+QFrame[papel="tituloDialogo"] QLabel { background: transparent; font-size: 16px; font-weight: bold; }
 QFrame[papel="menu"] { background: #26262A; }
 QFrame[papel="menu"] QLabel, QFrame[papel="menu"] QPushButton, QFrame[papel="menu"] QCheckBox { color: #F4F4F2; }
 QFrame[papel="menu"] QCheckBox { font-size: 15px; padding-left: 12px; }
@@ -82,8 +104,10 @@ void GaranteRotulosSoTexto() {
 
 void AplicaGradiente(QWidget* w, int raio) {
   w->setAttribute(Qt::WA_StyledBackground, true);
-  w->setStyleSheet(QString("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932);"
-                           " border-radius: %1px;")
+  // The labels on the bar (its title, a page counter) show the bar through them.
+  w->setStyleSheet(QString("* { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932);"
+                           " border-radius: %1px; }"
+                           " QLabel { background: transparent; border-radius: 0; }")
                        .arg(raio));
 }
 
@@ -97,11 +121,45 @@ void BotaoSecundario(QPushButton* b) {
   b->setCursor(Qt::PointingHandCursor);
 }
 
-void Titulo(QLabel* l, int pontos) {
-  QFont f = l->font();
-  f.setBold(true);
-  f.setPixelSize(int(pontos * 1.3));
-  l->setFont(f);
+void Titulo(QLabel* l, int) {
+  // The style sheet sets the labels' size, so a font set here would not show: the
+  // title takes the theme's title role, the same on every header.
+  l->setProperty("papel", "titulo");
+  l->setStyleSheet("background: transparent;");
+}
+
+void Aba(QAbstractButton* b) {
+  b->setProperty("papel", "aba");
+  b->setCheckable(true);
+  b->setCursor(Qt::PointingHandCursor);
+}
+
+void Filtro(QAbstractButton* b) {
+  b->setProperty("papel", "filtro");
+  b->setCheckable(true);
+  b->setCursor(Qt::PointingHandCursor);
+}
+
+namespace {
+// Clears a list's selection whenever the list is shown again (its page comes back).
+class TFiltroLinhas : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+      if (auto* v = qobject_cast<QAbstractItemView*>(o)) {
+        if (v->selectionModel()) v->selectionModel()->clearSelection();
+        v->setCurrentIndex(QModelIndex());
+      }
+    return false;
+  }
+};
+}  // namespace
+
+void LinhasComoBotoes(QAbstractItemView* v) {
+  if (!v || v->property("linhasComoBotoes").toBool()) return;
+  v->setProperty("linhasComoBotoes", true);
+  v->installEventFilter(new TFiltroLinhas(v));
 }
 
 QPushButton* NovoBotao(const QString& nome, const QString& texto, QWidget* pai, bool primario) {
@@ -162,6 +220,14 @@ TBarraTitulo BarraTitulo(QWidget* pai, const QString& titulo, const QString& nom
   r.titulo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   r.layout->addWidget(r.titulo, 1);
   return r;
+}
+
+QPushButton* AcaoCabecalho(TBarraTitulo& barra, const QString& nome, const QString& figura, const QString& descricao) {
+  auto* b = BotaoIcone(nome, figura, descricao, barra.barra);
+  b->setStyleSheet("QPushButton { background: transparent; border: none; border-radius: 8px; }"
+                   "QPushButton:hover { background: rgba(0,0,0,0.08); }");
+  barra.layout->addWidget(b);
+  return b;
 }
 
 }  // namespace tovra::tema

@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class QFrame;
 class QHBoxLayout;
+class QAbstractItemView;
+class QAbstractButton;
 
 namespace tovra::tema {
 
@@ -24,6 +26,9 @@ inline const QColor kLinha{0xE0, 0xE0, 0xDC};
 inline const QColor kVerde{0x2E, 0x9E, 0x5B};
 inline const QColor kVermelho{0xD6, 0x3B, 0x30};
 inline const QColor kAzul{0x2D, 0x6C, 0xDF};
+
+// The veil every dialog lays over the whole page before its card.
+inline const QColor kVeu{0, 0, 0, 110};
 
 inline constexpr int kAlturaLinha = 56;    // list rows
 inline constexpr int kAlturaBotao = 48;    // buttons
@@ -41,8 +46,17 @@ void GaranteRotulosSoTexto();
 // A primary button (gradient, black text) and a secondary one (outlined).
 void BotaoPrimario(QPushButton* b);
 void BotaoSecundario(QPushButton* b);
-// A title bar's label: bold, larger.
+// A title bar's label: the headers' bold title (the size is the theme's, the same on
+// every screen; pontos is kept for callers that still pass one).
 void Titulo(QLabel* l, int pontos = 16);
+// A tab of a row of tabs (checkable; the one in front is drawn raised and underlined).
+void Aba(QAbstractButton* b);
+// A filter among several (checkable; the one in use is drawn filled and outlined).
+void Filtro(QAbstractButton* b);
+// A list whose rows act as buttons (the start page's entries, the catalogue lists):
+// a row is highlighted while pressed and under the pointer, never kept selected once
+// its page comes back, so no row stays lit after returning.
+void LinhasComoBotoes(QAbstractItemView* v);
 
 // A button of workshop size with its object name, primary or secondary.
 QPushButton* NovoBotao(const QString& nome, const QString& texto, QWidget* pai, bool primario);
@@ -68,5 +82,7 @@ struct TBarraTitulo {
 };
 TBarraTitulo BarraTitulo(QWidget* pai, const QString& titulo, const QString& nomeVoltar = QStringLiteral("imgVoltar"),
                          const QString& nomeTitulo = QStringLiteral("lblTitulo"));
+// An icon action on the right of a title bar (accessible name and tooltip set).
+QPushButton* AcaoCabecalho(TBarraTitulo& barra, const QString& nome, const QString& figura, const QString& descricao);
 
 }  // namespace tovra::tema

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the data builders: the file checksum (CRC-64/WE as
-// unsigned decimal text), zip writing, and plain generated PNG pictures.
+// unsigned decimal text) and zip writing.
 #include <zip.h>
 
 #include <QByteArray>
@@ -67,81 +67,6 @@ inline void GravaZip(const QString& caminho, const std::vector<std::pair<QString
     zip_discard(z);
     throw std::runtime_error(("zip_close falhou: " + caminho).toStdString());
   }
-}
-
-namespace detalhe {
-inline uint32_t Crc32(const QByteArray& d) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (char ch : d) {
-    c ^= static_cast<uint8_t>(ch);
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-  }
-  return ~c;
-}
-inline void Be32(QByteArray& o, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) o.append(static_cast<char>((v >> s) & 0xFF));
-}
-inline void Chunk(QByteArray& png, const char* tipo, const QByteArray& dados) {
-  Be32(png, static_cast<uint32_t>(dados.size()));
-  QByteArray corpo(tipo, 4);
-  corpo += dados;
-  png += corpo;
-  Be32(png, Crc32(corpo));
-}
-}  // namespace detalhe
-
-// A w x h RGB picture: background colour with a darker band across the middle
-// (the band's height shows a code), stored uncompressed.
-inline QByteArray Png(int w, int h, uint32_t rgb, int faixa) {
-  QByteArray bruto;
-  for (int y = 0; y < h; ++y) {
-    bruto.append('\0');
-    const bool naFaixa = y >= h / 2 - faixa && y < h / 2 + faixa;
-    for (int x = 0; x < w; ++x) {
-      uint32_t c = naFaixa ? (rgb >> 1) & 0x7F7F7F : rgb;
-      const bool borda = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-      if (borda) c = 0x202020;
-      bruto.append(static_cast<char>((c >> 16) & 0xFF));
-      bruto.append(static_cast<char>((c >> 8) & 0xFF));
-      bruto.append(static_cast<char>(c & 0xFF));
-    }
-  }
-  // zlib stream of stored blocks.
-  QByteArray z;
-  z.append('\x78');
-  z.append('\x01');
-  int pos = 0;
-  do {
-    const int n = std::min<int>(65535, static_cast<int>(bruto.size()) - pos);
-    const bool ultimo = pos + n >= bruto.size();
-    z.append(static_cast<char>(ultimo ? 1 : 0));
-    z.append(static_cast<char>(n & 0xFF));
-    z.append(static_cast<char>(n >> 8));
-    z.append(static_cast<char>(~n & 0xFF));
-    z.append(static_cast<char>((~n >> 8) & 0xFF));
-    z.append(bruto.mid(pos, n));
-    pos += n;
-  } while (pos < bruto.size());
-  uint32_t a = 1, b = 0;
-  for (char ch : bruto) {
-    a = (a + static_cast<uint8_t>(ch)) % 65521;
-    b = (b + a) % 65521;
-  }
-  detalhe::Be32(z, (b << 16) | a);
-
-  QByteArray png("\x89PNG\r\n\x1a\n", 8);
-  QByteArray ihdr;
-  detalhe::Be32(ihdr, static_cast<uint32_t>(w));
-  detalhe::Be32(ihdr, static_cast<uint32_t>(h));
-  ihdr.append('\x08');  // bit depth
-  ihdr.append('\x02');  // RGB
-  ihdr.append('\0');
-  ihdr.append('\0');
-  ihdr.append('\0');
-  detalhe::Chunk(png, "IHDR", ihdr);
-  detalhe::Chunk(png, "IDAT", z);
-  detalhe::Chunk(png, "IEND", QByteArray());
-  return png;
 }
 
 }  // namespace tovra::ferramentas

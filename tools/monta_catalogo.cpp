@@ -7,7 +7,7 @@
 // DIR/Tovra.s3db, DIR/conf.json     the ready catalogue
 // DIR/release/files/...             the server's files folder
 // DIR/release/homolog/...           the same for test mode
-// DIR/dispositivo/00700.app         the generic OBD application the demo device holds
+// DIR/dispositivo/                  what the demo device holds: every script, the generic OBD application
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -23,6 +23,7 @@
 #include "common/jsonobj.h"
 #include "common/texto.h"
 #include "tools/ferramentas.h"
+#include "tools/figuras_release.h"
 
 using namespace tovra;
 using namespace tovra::ferramentas;
@@ -92,6 +93,12 @@ Json Linhas(TDmTovra& dm, const QString& sql, const QVariantList& p = {}) {
     a.push_back(std::move(o));
   }
   return a;
+}
+
+// The name of a system's script in the release: the newest scripts are ".v4", the
+// others keep the older ".flx" name.
+QString NomeScript(qint64 sid) {
+  return QString("%1.%2").arg(sid, 5, 10, QChar('0')).arg(sid == 101 || sid == 107 || sid == 201 ? "v4" : "flx");
 }
 
 // The FLX script of one system: what the device knows about it (models, fault
@@ -243,8 +250,7 @@ void MontaRelease(TDmTovra& dm, const QString& dados, const QString& raiz, const
   auto sis = dm.Search("SELECT ID_SISTEMA FROM SISTEMAS WHERE ID_SISTEMA <> 700 ORDER BY ID_SISTEMA");
   for (sis->First(); !sis->Eof(); sis->Next()) {
     const qint64 sid = sis->Field(0).AsInteger();
-    // The newest scripts are ".v4"; the others keep the older ".flx" name.
-    const QString nome = QString("%1.%2").arg(sid, 5, 10, QChar('0')).arg(sid == 101 || sid == 107 || sid == 201 ? "v4" : "flx");
+    const QString nome = NomeScript(sid);
     const QByteArray script = ScriptSistema(dm, sid);
     const QString crc = CrcTexto(script);
     const qsizetype ponto = nome.lastIndexOf('.');
@@ -288,24 +294,8 @@ void MontaRelease(TDmTovra& dm, const QString& dados, const QString& raiz, const
     GravaZip(files + "dicionarios.zip", dic);
   }
 
-  // Pictures: connector locations and adapters.
-  auto loc = dm.Search("SELECT DISTINCT A.LOCAL_CONECT FROM ASSOCIACAO_MODELO_SISTEMA A WHERE (1=1) "
-                       "AND A.LOCAL_CONECT IS NOT NULL AND A.LOCAL_CONECT <> '0' AND A.LOCAL_CONECT <> '+' "
-                       "AND A.LOCAL_CONECT <> '--' AND A.LOCAL_CONECT <> '' ORDER BY 1");
-  int k = 0;
-  for (loc->First(); !loc->Eof(); loc->Next(), ++k)
-    GravaArquivo(files + "localizacao/LOC_GEN_" + loc->Field(0).AsString() + ".png",
-                 Png(160, 120, 0x3A7BD5 + 0x101010u * static_cast<uint32_t>(k), 4 + 3 * k));
-  auto ad = dm.Search("SELECT DISTINCT A.arquivo_adaptador_v3 FROM ADAPTADORES A WHERE A.arquivo_adaptador_v3 IS NOT NULL "
-                      "ORDER BY 1");
-  QStringList figuras;
-  for (ad->First(); !ad->Eof(); ad->Next()) figuras << ad->Field(0).AsString();
-  if (!figuras.contains("OBD.png")) figuras << "OBD.png";
-  k = 0;
-  for (const QString& f : figuras) {
-    GravaArquivo(files + "adaptadores/" + f, Png(128, 96, 0xE0A030 - 0x0A0A00u * static_cast<uint32_t>(k), 3 + 2 * k));
-    ++k;
-  }
+  // Pictures: where the socket sits and the adapter cables, our own drawings.
+  GravaFigurasRelease(dm, dados, files);
 
   // The program package descriptors live only on the release folder of "files/".
   if (servidor == "files/") {
@@ -358,8 +348,9 @@ int main(int argc, char** argv) {
     MontaRelease(dm, dados, saida + "release/", "files/");
     MontaRelease(dm, dados, saida + "release/", "homolog/");
     // What the demo device holds from the factory: the script of every system of the
-    // catalogue under the name its load asks for ("00102.flx"), and its generic OBD
-    // application in both forms (older devices load "00700.app", newer "00700.V4").
+    // catalogue under the name its load asks for ("00102.flx"; the ".v4" ones under that
+    // name too), and its generic OBD application in both forms (older devices load
+    // "00700.app", newer "00700.V4").
     QDir(saida + "dispositivo").removeRecursively();
     QDir().mkpath(saida + "dispositivo");
     GravaArquivo(saida + "dispositivo/00700.app", ScriptSistema(dm, 700));
@@ -367,7 +358,11 @@ int main(int argc, char** argv) {
     auto sis = dm.Search("SELECT ID_SISTEMA FROM SISTEMAS WHERE ID_SISTEMA <> 700 ORDER BY ID_SISTEMA");
     for (sis->First(); !sis->Eof(); sis->Next()) {
       const qint64 sid = sis->Field(0).AsInteger();
-      GravaArquivo(saida + QString("dispositivo/%1.flx").arg(sid, 5, 10, QChar('0')), ScriptSistema(dm, sid));
+      const QByteArray script = ScriptSistema(dm, sid);
+      GravaArquivo(saida + QString("dispositivo/%1.flx").arg(sid, 5, 10, QChar('0')), script);
+      // A system whose newest script is ".v4" is asked for under that name once the
+      // release's packages are installed: the device holds it under both.
+      if (NomeScript(sid).endsWith(".v4")) GravaArquivo(saida + "dispositivo/" + NomeScript(sid), script);
     }
   } catch (const std::exception& e) {
     std::fputs((QString("falha: ") + QString::fromUtf8(e.what()) + "\n").toUtf8().constData(), stderr);

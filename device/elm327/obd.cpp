@@ -15,6 +15,13 @@ inline double C(const quint8* d) { return d[2]; }
 inline double D(const quint8* d) { return d[3]; }
 inline double AB(const quint8* d) { return 256.0 * d[0] + d[1]; }
 inline double CD(const quint8* d) { return 256.0 * d[2] + d[3]; }
+// Two bytes from byte i, four bytes from byte i, a byte from i as a percentage.
+inline double W(const quint8* d, int i) { return 256.0 * d[i] + d[i + 1]; }
+inline double L(const quint8* d, int i) {
+  return double(quint32(d[i]) << 24 | quint32(d[i + 1]) << 16 | quint32(d[i + 2]) << 8 | d[i + 3]);
+}
+inline double P(const quint8* d, int i) { return d[i] * 100.0 / 255.0; }
+using TFormula = double (*)(const quint8*);
 
 double Percentual(const quint8* d) { return A(d) * 100.0 / 255.0; }
 double PercentualB(const quint8* d) { return B(d) * 100.0 / 255.0; }
@@ -129,7 +136,127 @@ QList<TPid> MontaTabela() {
   t << TPid{0x64, 5, {{"Torque em marcha lenta", "%", &Torque}, {"Torque no ponto 1", "%", F(B(d) - 125)},
                       {"Torque no ponto 2", "%", F(C(d) - 125)}, {"Torque no ponto 3", "%", F(D(d) - 125)},
                       {"Torque no ponto 4", "%", F(d[4] - 125.0)}}};
+  // From 65 on most PIDs start with a byte saying which of their sensors the unit has
+  // (bit 0 the first); the values follow two bytes each where they are pressures,
+  // temperatures over 215 °C, flows or times.
+  const auto suporte = TCampoPid{"Sensores suportados", "", &Bruto};
+  t << TPid{0x65, 2, {{"Entradas e saídas auxiliares suportadas", "", &Bruto}, {"Estado das entradas e saídas auxiliares", "", &B}}};
+  t << TPid{0x66, 5, {suporte, {"Fluxo de ar sensor A", "g/s", F(W(d, 1) / 32.0)}, {"Fluxo de ar sensor B", "g/s", F(W(d, 3) / 32.0)}}};
+  t << TPid{0x67, 3, {suporte, {"Temperatura do líquido de arrefecimento sensor 1", "°C", F(B(d) - 40)},
+                      {"Temperatura do líquido de arrefecimento sensor 2", "°C", F(C(d) - 40)}}};
+  t << TPid{0x68, 7, {suporte, {"Temperatura do ar admitido B1S1", "°C", F(d[1] - 40.0)}, {"Temperatura do ar admitido B1S2", "°C", F(d[2] - 40.0)},
+                      {"Temperatura do ar admitido B1S3", "°C", F(d[3] - 40.0)}, {"Temperatura do ar admitido B2S1", "°C", F(d[4] - 40.0)},
+                      {"Temperatura do ar admitido B2S2", "°C", F(d[5] - 40.0)}, {"Temperatura do ar admitido B2S3", "°C", F(d[6] - 40.0)}}};
+  t << TPid{0x69, 7, {suporte, {"EGR A comandada", "%", F(P(d, 1))}, {"EGR A real", "%", F(P(d, 2))},
+                      {"Erro da EGR A", "%", F(d[3] * 100.0 / 128 - 100)}, {"EGR B comandada", "%", F(P(d, 4))},
+                      {"EGR B real", "%", F(P(d, 5))}, {"Erro da EGR B", "%", F(d[6] * 100.0 / 128 - 100)}}};
+  t << TPid{0x6A, 5, {suporte, {"Controle do fluxo de ar diesel A comandado", "%", F(P(d, 1))},
+                      {"Posição relativa do fluxo de ar diesel A", "%", F(P(d, 2))},
+                      {"Controle do fluxo de ar diesel B comandado", "%", F(P(d, 3))},
+                      {"Posição relativa do fluxo de ar diesel B", "%", F(P(d, 4))}}};
+  t << TPid{0x6B, 5, {suporte, {"Temperatura da EGR B1S1", "°C", F(d[1] - 40.0)}, {"Temperatura da EGR B1S2", "°C", F(d[2] - 40.0)},
+                      {"Temperatura da EGR B2S1", "°C", F(d[3] - 40.0)}, {"Temperatura da EGR B2S2", "°C", F(d[4] - 40.0)}}};
+  t << TPid{0x6C, 5, {suporte, {"Atuador da borboleta A comandado", "%", F(P(d, 1))}, {"Posição relativa da borboleta A", "%", F(P(d, 2))},
+                      {"Atuador da borboleta B comandado", "%", F(P(d, 3))}, {"Posição relativa da borboleta B", "%", F(P(d, 4))}}};
+  t << TPid{0x6D, 11, {suporte, {"Pressão do tubo A comandada", "kPa", F(W(d, 1) * 10)}, {"Pressão do tubo A", "kPa", F(W(d, 3) * 10)},
+                       {"Temperatura do combustível no tubo A", "°C", F(d[5] - 40.0)}, {"Pressão do tubo B comandada", "kPa", F(W(d, 6) * 10)},
+                       {"Pressão do tubo B", "kPa", F(W(d, 8) * 10)}, {"Temperatura do combustível no tubo B", "°C", F(d[10] - 40.0)}}};
+  t << TPid{0x6E, 9, {suporte, {"Pressão de injeção A comandada", "kPa", F(W(d, 1) * 10)}, {"Pressão de injeção A", "kPa", F(W(d, 3) * 10)},
+                      {"Pressão de injeção B comandada", "kPa", F(W(d, 5) * 10)}, {"Pressão de injeção B", "kPa", F(W(d, 7) * 10)}}};
+  t << TPid{0x6F, 3, {suporte, {"Pressão na entrada do compressor A", "kPa", &B}, {"Pressão na entrada do compressor B", "kPa", &C}}};
+  t << TPid{0x70, 10, {suporte, {"Pressão do turbo A comandada", "kPa", F(W(d, 1) * 0.03125)}, {"Pressão do turbo A", "kPa", F(W(d, 3) * 0.03125)},
+                       {"Pressão do turbo B comandada", "kPa", F(W(d, 5) * 0.03125)}, {"Pressão do turbo B", "kPa", F(W(d, 7) * 0.03125)},
+                       {"Estado do controle do turbo", "", F(d[9])}}};
+  t << TPid{0x71, 6, {suporte, {"Posição da turbina variável A comandada", "%", F(P(d, 1))}, {"Posição da turbina variável A", "%", F(P(d, 2))},
+                      {"Posição da turbina variável B comandada", "%", F(P(d, 3))}, {"Posição da turbina variável B", "%", F(P(d, 4))},
+                      {"Estado do controle da turbina variável", "", F(d[5])}}};
+  t << TPid{0x72, 5, {suporte, {"Válvula de alívio A comandada", "%", F(P(d, 1))}, {"Válvula de alívio A", "%", F(P(d, 2))},
+                      {"Válvula de alívio B comandada", "%", F(P(d, 3))}, {"Válvula de alívio B", "%", F(P(d, 4))}}};
+  t << TPid{0x73, 5, {suporte, {"Pressão do escapamento banco 1", "kPa", F(W(d, 1) * 0.01)}, {"Pressão do escapamento banco 2", "kPa", F(W(d, 3) * 0.01)}}};
+  t << TPid{0x74, 5, {suporte, {"Rotação do turbo A", "rpm", F(W(d, 1) * 10)}, {"Rotação do turbo B", "rpm", F(W(d, 3) * 10)}}};
+  for (quint8 p : {quint8(0x75), quint8(0x76)}) {
+    const bool a = p == 0x75;
+    t << TPid{p, 7, {suporte, {a ? "Turbo A temperatura na entrada do compressor" : "Turbo B temperatura na entrada do compressor", "°C", F(d[1] - 40.0)},
+                     {a ? "Turbo A temperatura na saída do compressor" : "Turbo B temperatura na saída do compressor", "°C", F(d[2] - 40.0)},
+                     {a ? "Turbo A temperatura na entrada da turbina" : "Turbo B temperatura na entrada da turbina", "°C", F(W(d, 3) / 10.0 - 40)},
+                     {a ? "Turbo A temperatura na saída da turbina" : "Turbo B temperatura na saída da turbina", "°C", F(W(d, 5) / 10.0 - 40)}}};
+  }
+  t << TPid{0x77, 5, {suporte, {"Temperatura do intercooler B1S1", "°C", F(d[1] - 40.0)}, {"Temperatura do intercooler B1S2", "°C", F(d[2] - 40.0)},
+                      {"Temperatura do intercooler B2S1", "°C", F(d[3] - 40.0)}, {"Temperatura do intercooler B2S2", "°C", F(d[4] - 40.0)}}};
+  auto escape = [&](quint8 p, const char* s1, const char* s2, const char* s3, const char* s4) {
+    t << TPid{p, 9, {suporte, {s1, "°C", F(W(d, 1) / 10.0 - 40)}, {s2, "°C", F(W(d, 3) / 10.0 - 40)},
+                     {s3, "°C", F(W(d, 5) / 10.0 - 40)}, {s4, "°C", F(W(d, 7) / 10.0 - 40)}}};
+  };
+  escape(0x78, "Temperatura dos gases B1S1", "Temperatura dos gases B1S2", "Temperatura dos gases B1S3", "Temperatura dos gases B1S4");
+  escape(0x79, "Temperatura dos gases B2S1", "Temperatura dos gases B2S2", "Temperatura dos gases B2S3", "Temperatura dos gases B2S4");
+  t << TPid{0x7A, 7, {suporte, {"Filtro de partículas B1 diferença de pressão", "kPa", F(W(d, 1) * 0.01)},
+                      {"Filtro de partículas B1 pressão de entrada", "kPa", F(W(d, 3) * 0.01)},
+                      {"Filtro de partículas B1 pressão de saída", "kPa", F(W(d, 5) * 0.01)}}};
+  t << TPid{0x7B, 7, {suporte, {"Filtro de partículas B2 diferença de pressão", "kPa", F(W(d, 1) * 0.01)},
+                      {"Filtro de partículas B2 pressão de entrada", "kPa", F(W(d, 3) * 0.01)},
+                      {"Filtro de partículas B2 pressão de saída", "kPa", F(W(d, 5) * 0.01)}}};
+  escape(0x7C, "Filtro de partículas B1 temperatura de entrada", "Filtro de partículas B1 temperatura de saída",
+         "Filtro de partículas B2 temperatura de entrada", "Filtro de partículas B2 temperatura de saída");
+  t << TPid{0x7D, 1, {{"Estado da área de controle NTE de NOx", "", &Bruto}}};
+  t << TPid{0x7E, 1, {{"Estado da área de controle NTE de partículas", "", &Bruto}}};
+  t << TPid{0x7F, 13, {suporte, {"Tempo total de funcionamento do motor", "s", F(L(d, 1))},
+                       {"Tempo de funcionamento em marcha lenta", "s", F(L(d, 5))},
+                       {"Tempo de funcionamento com tomada de força", "s", F(L(d, 9))}}};
   mapa(0x80);
+  // Run times of the auxiliary emission control devices (AECD), four bytes each.
+  auto aecd = [&](quint8 p, int primeiro, int porDispositivo) {
+    static const char* const nomes[] = {"AECD 1", "AECD 2", "AECD 3", "AECD 4", "AECD 5", "AECD 6", "AECD 7",
+                                        "AECD 8", "AECD 9", "AECD 10", "AECD 11", "AECD 12", "AECD 13", "AECD 14",
+                                        "AECD 15", "AECD 16", "AECD 17", "AECD 18", "AECD 19", "AECD 20"};
+    static const TFormula tempos[] = {F(L(d, 1)), F(L(d, 5)), F(L(d, 9)), F(L(d, 13)), F(L(d, 17)),
+                                      F(L(d, 21)), F(L(d, 25)), F(L(d, 29)), F(L(d, 33)), F(L(d, 37))};
+    TPid r{p, 1 + 5 * 4 * porDispositivo, {suporte}};
+    // With two timers per device the first one of each is shown (time active in the first state).
+    for (int i = 0; i < 5; ++i) r.campos << TCampoPid{nomes[primeiro + i], "s", tempos[i * porDispositivo]};
+    t << r;
+  };
+  aecd(0x81, 0, 1);
+  aecd(0x82, 5, 1);
+  t << TPid{0x83, 5, {suporte, {"NOx B1S1", "ppm", F(W(d, 1))}, {"NOx B2S1", "ppm", F(W(d, 3))}}};
+  t << TPid{0x84, 1, {{"Temperatura da superfície do coletor", "°C", &Temperatura}}};
+  t << TPid{0x85, 10, {suporte, {"Consumo do reagente (ARLA 32)", "L/h", F(W(d, 1) * 0.005)},
+                       {"Demanda do reagente (ARLA 32)", "L/h", F(W(d, 3) * 0.005)}, {"Nível do reagente (ARLA 32)", "%", F(P(d, 5))},
+                       {"Tempo do aviso de NOx", "s", F(L(d, 6))}}};
+  t << TPid{0x86, 5, {suporte, {"Partículas banco 1", "mg/m³", F(W(d, 1) * 0.0125)}, {"Partículas banco 2", "mg/m³", F(W(d, 3) * 0.0125)}}};
+  t << TPid{0x87, 5, {suporte, {"Pressão absoluta do coletor A", "kPa", F(W(d, 1) * 0.03125)},
+                      {"Pressão absoluta do coletor B", "kPa", F(W(d, 3) * 0.03125)}}};
+  t << TPid{0x88, 13, {{"Estado do sistema de indução do SCR", "", &Bruto}}};
+  aecd(0x89, 10, 2);
+  aecd(0x8A, 15, 2);
+  t << TPid{0x8B, 7, {{"Estado do pós-tratamento diesel", "", &Bruto}}};
+  t << TPid{0x8C, 17, {{"Sonda lambda banda larga: sensores suportados", "", &Bruto}}};
+  t << TPid{0x8D, 1, {{"Posição da borboleta G", "%", &Percentual}}};
+  t << TPid{0x8E, 1, {{"Torque de atrito do motor", "%", &Torque}}};
+  t << TPid{0x8F, 7, {{"Sensor de partículas bancos 1 e 2: sensores suportados", "", &Bruto}}};
+  t << TPid{0x90, 3, {{"Informação do sistema OBD (WWH-OBD)", "", &Bruto}}};
+  t << TPid{0x91, 5, {{"Informação OBD da unidade (WWH-OBD)", "", &Bruto}}};
+  t << TPid{0x92, 2, {{"Controle do sistema de combustível", "", &Bruto}}};
+  t << TPid{0x93, 3, {suporte, {"Contador de horas com a MIL acesa (WWH-OBD)", "h", F(W(d, 1))}}};
+  t << TPid{0x94, 12, {{"Sistema de aviso e indução de NOx", "", &Bruto}}};
+  escape(0x98, "Temperatura dos gases B1S5", "Temperatura dos gases B1S6", "Temperatura dos gases B1S7", "Temperatura dos gases B1S8");
+  escape(0x99, "Temperatura dos gases B2S5", "Temperatura dos gases B2S6", "Temperatura dos gases B2S7", "Temperatura dos gases B2S8");
+  t << TPid{0x9A, 6, {{"Sistema híbrido/elétrico: dados suportados", "", &Bruto}}};
+  t << TPid{0x9B, 4, {{"Sensor do ARLA 32: dados suportados", "", &Bruto}}};
+  t << TPid{0x9C, 17, {{"Sondas lambda: dados suportados", "", &Bruto}}};
+  t << TPid{0x9D, 4, {{"Consumo de combustível do motor", "g/s", F(AB(d) * 0.02)}, {"Consumo de combustível do veículo", "g/s", F(CD(d) * 0.02)}}};
+  t << TPid{0x9E, 2, {{"Fluxo dos gases de escape", "kg/h", F(AB(d) * 0.2)}}};
+  t << TPid{0x9F, 9, {{"Uso percentual do sistema de combustível: dados suportados", "", &Bruto}}};
+  t << TPid{0xA1, 9, {suporte, {"NOx corrigido B1S1", "ppm", F(W(d, 1))}, {"NOx corrigido B1S2", "ppm", F(W(d, 3))},
+                      {"NOx corrigido B2S1", "ppm", F(W(d, 5))}, {"NOx corrigido B2S2", "ppm", F(W(d, 7))}}};
+  t << TPid{0xA2, 2, {{"Combustível por cilindro", "mg/curso", F(AB(d) / 32.0)}}};
+  t << TPid{0xA3, 9, {{"Pressão de vapor do sistema evaporativo: sensores suportados", "", &Bruto}}};
+  t << TPid{0xA4, 4, {suporte, {"Marcha engatada", "", F(d[1] >> 4)}, {"Relação da marcha", "", F(CD(d) / 1000.0)}}};
+  t << TPid{0xA5, 4, {suporte, {"Dosagem de ARLA 32 comandada", "%", F(B(d) / 2.0)}}};
+  t << TPid{0xA7, 4, {{"NOx sensores 3 e 4: dados suportados", "", &Bruto}}};
+  t << TPid{0xA8, 4, {{"NOx corrigido sensores 3 e 4: dados suportados", "", &Bruto}}};
+  t << TPid{0xA9, 4, {suporte, {"Interruptor de desligamento do ABS", "", F(d[1] & 1)}}};
+  t << TPid{0xC3, 1, {{"Condição de condução (dados do fabricante)", "", &Bruto}}};
+  t << TPid{0xC4, 1, {{"Pedido de marcha lenta ou parada do motor", "", &Bruto}}};
   t << TPid{0xA6, 4, {{"Hodômetro", "km", F((double(quint32(d[0]) << 24 | quint32(d[1]) << 16 | quint32(d[2]) << 8 | d[3])) / 10.0)}}};
   mapa(0xA0);
   mapa(0xC0);

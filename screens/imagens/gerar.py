@@ -77,6 +77,8 @@ ICONES = {
     "icon_lista": svg(linha("M15 13h25 M15 24h25 M15 35h25", P, 3.5) + f'<circle cx="9" cy="13" r="2.5" fill="{P}"/><circle cx="9" cy="24" r="2.5" fill="{P}"/><circle cx="9" cy="35" r="2.5" fill="{P}"/>'),
     "conector_obd": svg(f'<path d="M6 12h36l-4 24H10z" fill="{A}" stroke="{P}" stroke-width="2.5" stroke-linejoin="round"/>' + "".join(f'<circle cx="{x}" cy="{y}" r="1.8" fill="{P}"/>' for y in (20, 28) for x in range(12, 38, 4))),
     "home_black": svg(linha("M7 23L24 8l17 15 M12 19v21h9V29h6v11h9V19", P, 3.8)),
+    # a picture that is not there: an empty frame with its hills and sun, crossed out
+    "sem_imagem": svg(linha("M8 11h32v26H8z M8 31l9-9 7 7 5-5 11 11 M6 6l36 36", "#9AA0A6", 3) + '<circle cx="31" cy="18" r="3" fill="none" stroke="#9AA0A6" stroke-width="3"/>'),
 }
 
 # The system categories: white drawings on the gradient tile (the list rows).

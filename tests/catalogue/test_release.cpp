@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
+#include <QSize>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -94,6 +96,73 @@ TEST_F(ReleaseTest, TableListNamesEveryZipWithTheCrcOfItsSqlFile) {
   const auto dic = LeZip(FFiles + "dicionarios.zip");
   ASSERT_EQ(dic.count("dic_tovra_msgs.ini"), 1u);
   EXPECT_TRUE(DecodeWin1252(dic.at("dic_tovra_msgs.ini")).contains("PT=Código reservado"));
+}
+
+// The width and height a PNG file declares (its IHDR), or an empty size when the
+// file is not a PNG.
+QSize TamanhoPng(const QString& caminho) {
+  QFile f(caminho);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray b = f.read(24);
+  if (b.size() < 24 || !b.startsWith("\x89PNG\r\n\x1a\n") || b.mid(12, 4) != "IHDR") return {};
+  auto be32 = [&](int i) {
+    return (static_cast<uint8_t>(b[i]) << 24) | (static_cast<uint8_t>(b[i + 1]) << 16) |
+           (static_cast<uint8_t>(b[i + 2]) << 8) | static_cast<uint8_t>(b[i + 3]);
+  };
+  return QSize(static_cast<int>(be32(16)), static_cast<int>(be32(20)));
+}
+
+// Every connector location and every adapter picture the demo catalogue names, and
+// the default cable, is in both release trees as a drawing 1280 pixels wide: the
+// places 1280 x 800, the cables 1280 x 640.
+TEST_F(ReleaseTest, APictureForEveryConnectorLocationAndAdapterTheCatalogueNames) {
+  TDmTovra dm;
+  ASSERT_TRUE(dm.AbreSomenteLeitura(sDir->path() + "/Tovra.s3db"));
+  QStringList esperadas;
+  auto loc = dm.Search("SELECT DISTINCT LOCAL_CONECT FROM ASSOCIACAO_MODELO_SISTEMA");
+  for (loc->First(); !loc->Eof(); loc->Next()) {
+    const QString v = loc->Field(0).AsString();
+    // "0", "+", "--" and empty name no picture.
+    if (!v.isEmpty() && v != "0" && v != "+" && v != "--") esperadas << "localizacao/LOC_GEN_" + v + ".png";
+  }
+  auto ad = dm.Search("SELECT DISTINCT ARQUIVO_ADAPTADOR_V3 FROM ADAPTADORES");
+  for (ad->First(); !ad->Eof(); ad->Next())
+    if (!ad->Field(0).AsString().isEmpty()) esperadas << "adaptadores/" + ad->Field(0).AsString();
+  esperadas << "adaptadores/OBD.png";
+  esperadas.removeDuplicates();
+  // The demo names five places and eight cables; a smaller list means the query missed them.
+  EXPECT_GE(esperadas.size(), 13);
+  for (const QString& raiz : {FFiles, sDir->path() + "/release/homolog/"})
+    for (const QString& n : esperadas)
+      EXPECT_EQ(TamanhoPng(raiz + n), QSize(1280, n.startsWith("localizacao/") ? 800 : 640)) << (raiz + n).toStdString();
+  // Each drawing is its own: no two pictures are the same file.
+  QSet<QByteArray> conteudos;
+  for (const QString& n : esperadas) {
+    QFile f(FFiles + n);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    conteudos.insert(f.readAll());
+  }
+  EXPECT_EQ(conteudos.size(), esperadas.size());
+}
+
+// A picture the catalogue names but nobody drew stops the build with its name,
+// instead of a release that goes out without it.
+TEST_F(ReleaseTest, AMissingDrawingStopsTheBuildAndNamesIt) {
+  QTemporaryDir dados;
+  ASSERT_TRUE(dados.isValid());
+  const QString fonte = FonteDados() + "/data/demo/";
+  QProcess copia;
+  copia.start("cp", {"-r", fonte + ".", dados.path()});
+  ASSERT_TRUE(copia.waitForFinished(60000) && copia.exitCode() == 0);
+  ASSERT_TRUE(QFile::remove(dados.path() + "/figuras/adaptadores/cabo_y.svg"));
+  QTemporaryDir saida;
+  QString bin = BinaryDir();
+  if (bin.isEmpty()) bin = QString::fromUtf8(TOVRA_TEST_BINARY_DIR);
+  QProcess p;
+  p.start(bin + "/tools/tovra-monta_catalogo", {"--dados", dados.path() + "/", "--saida", saida.path()});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_NE(p.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("adaptadores/cabo_y"));
 }
 
 TEST_F(ReleaseTest, ScriptsCarryTheCatalogueIds) {

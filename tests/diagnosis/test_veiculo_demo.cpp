@@ -163,6 +163,18 @@ TEST_F(VeiculoDemo, EverySystemOfTheDemoVehiclesAnswersWithFaultsTheCatalogueDes
   }
 }
 
+// Straight from the factory the device holds every script of the demo release under
+// the name the release gives it ("00101.v4" as well as "00101.flx"), so the automatic
+// search, which never writes scripts, finds them all after a catalogue update.
+TEST_F(VeiculoDemo, TheDeviceHoldsEveryScriptOfTheReleaseUnderItsReleaseName) {
+  const QStringList nomes = QDir(scripts).entryList({"00*"}, QDir::Files);
+  ASSERT_GE(nomes.size(), 20);
+  ASSERT_TRUE(nomes.contains("00101.v4"));
+  for (const QString& nome : nomes)
+    EXPECT_EQ(s->Vexlin().ReadCRC(nome), sim::Crc64WeBits(test::DocumentsFixture::ReadAll(scripts + nome)))
+        << nome.toStdString();
+}
+
 TEST_F(VeiculoDemo, GolG6HasASilentUnitAndOneWhoseScriptNeverLoads) {
   TCatalogo cat(dm);
   ASSERT_TRUE(s->CarregaListas(cat, 1002, 681));

@@ -3,6 +3,7 @@
 // opens a report and saves it as PDF, logs out; with "Manter conectado" the next
 // start is logged in.
 #include <QFile>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -59,6 +60,27 @@ TEST_F(J9, TheDemoWorkshopLogsInSeesItsReportsSavesOneAsPdfAndStaysLoggedIn) {
     EXPECT_TRUE(texto.contains("AUTO MECANICA BOA VIAGEM LTDA")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("MARIA SOUZA")) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QRegularExpression("[PCBU][0-9A-F]{4}"))) << texto.toStdString();
+  }
+
+  // Printed to a file: this machine has no printer, so the program offers a PDF file.
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    ASSERT_TRUE(Clica("Imprimir")) << Tela();
+    ASSERT_TRUE(EsperaQue([&] { return !Textos().filter(QString::fromUtf8("Nenhuma impressora")).isEmpty(); })) << Tela();
+    ASSERT_TRUE(Clica("OK")) << Tela();
+    ASSERT_TRUE(
+        EsperaQue([&] { return !Textos().filter(QString::fromUtf8("Relatório impresso no arquivo: ")).isEmpty(); }, 10000))
+        << Tela();
+    const QString l = Textos().filter(QString::fromUtf8("Relatório impresso no arquivo: ")).first();
+    const QString impresso = l.mid(l.indexOf(": ") + 2).trimmed();
+    EXPECT_NE(impresso, pdf);
+    ASSERT_TRUE(QFile::exists(impresso)) << impresso.toStdString();
+    ASSERT_TRUE(Clica("OK")) << Tela();
+    if (!pdftotext.isEmpty()) {
+      QProcess p;
+      p.start(pdftotext, {"-layout", impresso, "-"});
+      ASSERT_TRUE(p.waitForFinished(30000));
+      EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("MARIA SOUZA"));
+    }
   }
 
   // "Manter conectado" was on: the next start is logged in.

@@ -49,6 +49,16 @@ TEST_F(PrimeiraExecucao, AServerOnAClosedPortLeavesTheStartPageWithTheNotice) {
   ASSERT_TRUE(Clica("OK")) << Tela();
   Avanca(3000);
   EXPECT_TRUE(Textos().filter(kAvisoServicos).isEmpty()) << Tela();
+  // With no catalogue the vehicle entries say what is missing instead of doing nothing.
+  const QString kSemCatalogo = QString::fromUtf8("O catálogo de veículos não está neste computador");
+  for (const char* entrada : {"Veículos leves", "Veículos pesados"}) {
+    ASSERT_TRUE(Clica(QString::fromUtf8(entrada))) << entrada << Tela();
+    ASSERT_TRUE(EsperaQue([&] { return !Textos().filter(kSemCatalogo).isEmpty(); }, 5000)) << entrada << Tela();
+    EXPECT_TRUE(Textos().filter(kSemCatalogo).value(0).contains(url)) << Tela();
+    ASSERT_TRUE(Clica("OK")) << Tela();
+    ASSERT_TRUE(EsperaQue([&] { return Textos().filter(kSemCatalogo).isEmpty(); })) << Tela();
+    EXPECT_TRUE(Visivel(QString::fromUtf8("O que vamos diagnosticar?"))) << Tela();
+  }
   // The program is still there: the side menu opens.
   EXPECT_TRUE(Clica("Menu")) << Tela();
 }

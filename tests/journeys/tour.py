@@ -112,6 +112,8 @@ with tempfile.TemporaryDirectory() as tmp:
         ("perda_comunicacao.png", None, None, "TfrmMensagem", "Perda de comunicação com o veículo"),
         ("sem_cabo_pergunta_bluetooth.png", None, None, "TfrmMensagem", "Deseja tentar a conexão por Bluetooth?"),
         ("busca_automatica_fim.png", "TfrmBuscaAutomatica", "resultado", "", "Fim da busca automática"),
+        # After the catalogue update the injection's script is asked for as ".v4".
+        ("busca_automatica_fim.png", "TfrmBuscaAutomatica", "resultado", "", "INJEÇÃO ELETRÔNICA – BOSCH ME7.5.10 (13 > 16)"),
         ("busca_automatica_diagnostico.png", "TfrmDiagnostico", None, "", "C0040 - Sensor de velocidade da roda"),
         ("busca_automatica_ultima.png", "TfrmBuscaAutomatica", "resultado", "", "GOL G6 1.6 MSI"),
         ("generico_falhas.png", "TfrmDiagnostico", None, "", "P0100 - Sensor de fluxo de massa de ar (MAF)"),
@@ -119,6 +121,13 @@ with tempfile.TemporaryDirectory() as tmp:
         ("brevanta_relatorio.png", "TfrmRelatorio", None, "", "AUTO MECANICA BOA VIAGEM LTDA"),
         ("brevanta_empresa.png", "TfrmBrevanta", "EMPRESA", "", "Dados da empresa"),
         ("sair_pergunta.png", "TfrmSelecao", None, "TfrmMensagem", "Deseja fechar o programa?"),
+        # First runs on a workshop PC: the installed program, its services out of reach.
+        ("primeira_sem_catalogo.png", "TfrmSelecao", "tbiModalidades", "TfrmMensagem",
+         "O catálogo de veículos não está neste computador"),
+        ("primeira_sem_catalogo_veiculos.png", "TfrmSelecao", "tbiModalidades", "TfrmMensagem",
+         "informe o endereço dos serviços em Configurações"),
+        ("primeira_configuracoes.png", "TfrmConfiguracoes", None, "", "Testar conexão"),
+        ("primeira_servicos_inacessiveis.png", "TfrmSelecao", "tbiModalidades", "", "Os serviços online não responderam"),
     ]
     for arquivo, tela, pagina, dialogo, texto in ESTADOS:
         it = fotos.get(arquivo)

@@ -61,16 +61,19 @@ dpkg-deb -x "$DEMO" "$RA"
 for f in usr/bin/tovra usr/bin/tovra-cli usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$ID.svg usr/share/man/man1/tovra-cli.1.gz usr/share/man/man1/tovra.1.gz \
          usr/share/doc/tovra/copyright usr/share/doc/tovra/changelog.gz usr/share/doc/tovra/README.Debian \
+         usr/share/doc/tovra/obd.md \
          usr/share/tovra/dicionarios/dic_tovra_msgs.ini usr/share/tovra/dicionarios/dic_tovra_frmBrevanta.ini; do
   [ -f "$RP/$f" ] || falha "tovra lacks /$f"
 done
 for f in usr/bin/tovra-devserver usr/bin/tovra-devicesim usr/share/tovra/demo/Tovra.s3db usr/share/tovra/demo/veiculo_demo.json \
-         usr/share/tovra/demo/dispositivo/00700.app usr/share/doc/tovra-demo/copyright; do
+         usr/share/tovra/demo/dispositivo/00700.app usr/share/doc/tovra-demo/copyright \
+         usr/bin/tovra-elm327sim usr/share/man/man1/tovra-elm327sim.1.gz usr/share/doc/tovra-demo/elm327/veiculo_can.json; do
   [ -f "$RA/$f" ] && [ ! -f "$RP/$f" ] || falha "/$f is not in tovra-demo alone"
 done
 [ -d "$RA/usr/share/tovra/demo/release/files" ] || falha "tovra-demo lacks the demo release"
 grep -q dialout "$RP/usr/share/doc/tovra/README.Debian" || falha "README.Debian does not explain the group dialout"
 zcat "$RP/usr/share/man/man1/tovra-cli.1.gz" | grep -q "^tovra-cli \\\\-" || falha "the man page of tovra-cli has no NAME line"
+zcat "$RA/usr/share/man/man1/tovra-elm327sim.1.gz" | grep -q "^tovra-elm327sim \\\\-" || falha "the man page of tovra-elm327sim has no NAME line"
 
 # The icon at every size, each picture the size its folder names.
 python3 - "$RP/usr/share/icons/hicolor" "$ID" <<'PY' || falha "icon sizes"

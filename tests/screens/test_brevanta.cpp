@@ -43,6 +43,7 @@
 #include "screens/frmloginbrevanta.h"
 #include "screens/frmrelatorio.h"
 #include "screens/navegador.h"
+#include "screens/tema.h"
 #include "sim/loopback.h"
 #include "tests/support/telas_teste.h"
 
@@ -403,6 +404,49 @@ TEST_F(BrevantaTelas, CompartilharCopiaESalvaOTexto) {
   EXPECT_TRUE(texto.startsWith(QStringLiteral("RELATÓRIO BREVANTA\nID: D4\n")));
   EXPECT_TRUE(texto.contains(QStringLiteral("FALHA: RUÍDO NA SUSPENSÃO DIANTEIRA")));
   EXPECT_EQ(QApplication::clipboard()->text(), texto);
+}
+
+// The account screen's tabs and the report search's filters show which one is in
+// use: the tab in front is underlined, the filter in use is filled, the others not.
+TEST_F(BrevantaTelas, AbasEFiltrosMostramQualEstaAtivo) {
+  qApp->setStyleSheet(tema::FolhaDeEstilo());  // the program's look
+  struct Sai {
+    ~Sai() { qApp->setStyleSheet(QString()); }
+  } sai;
+  LogaDemo();
+  TfrmBrevanta* b = Navegador().AbreTelaBrevanta();
+  b->resize(1280, 800);
+  Processa();
+  auto foto = [&] { return b->grab().toImage(); };
+  auto ponto = [&](QWidget* w, int x, int y) { return w->mapTo(b, QPoint(x, y)); };
+  auto luz = [](QColor c) { return (c.red() * 299 + c.green() * 587 + c.blue() * 114) / 1000; };
+  const QList<QPushButton*> abas{b->btnTabEmpresa, b->btnTabOperador, b->btnTabRelatorios};
+  for (QPushButton* ativa : abas) {
+    Clica(ativa);
+    Processa();
+    const QImage f = foto();
+    for (QPushButton* a : abas) {
+      // The underline along the tab's foot, beside its text.
+      const QColor pe = f.pixelColor(ponto(a, 12, a->height() - 2));
+      if (a == ativa)
+        EXPECT_LT(luz(pe), 80) << a->text().toStdString();
+      else
+        EXPECT_GT(luz(pe), 120) << a->text().toStdString();
+    }
+  }
+  ASSERT_EQ(b->PaginaAtual(), "RELATORIOS");
+  const QList<QPushButton*> filtros{b->btnOpVeiculo, b->btnOpPlaca, b->btnOpCliente, b->btnOpData};
+  for (QPushButton* ativo : filtros) {
+    Clica(ativo);
+    Processa();
+    const QImage f = foto();
+    for (QPushButton* o : filtros) {
+      // The fill just inside the top edge, away from the text: tinted for the one in use.
+      const QColor fundo = f.pixelColor(ponto(o, o->width() / 2, 6));
+      const bool tingido = fundo.red() - fundo.blue() > 12;
+      EXPECT_EQ(tingido, o == ativo) << o->text().toStdString();
+    }
+  }
 }
 
 // ---------------------------------------------------------------- Zintra
