@@ -139,8 +139,6 @@ int main(int argc, char** argv) {
   app.setApplicationName("Tovra");
   app.setApplicationVersion(TOVRA_VERSION_TEXT);
   app.setDesktopFileName("br.com.norvik.tovra");  // matches the installed desktop entry
-  app.setStyle("Fusion");
-  app.setStyleSheet(tema::FolhaDeEstilo());
 
   QCommandLineParser p;
   p.setApplicationDescription("Tovra - diagnóstico automotivo");
@@ -195,7 +193,7 @@ int main(int argc, char** argv) {
       codigo = casoTour ? ExecutaTourCaso(programa, *tempoTour, p.value("tour"), p.value("tour-caso"))
                         : ExecutaTour(programa, *tempoTour, p.value("tour"));
     } else {
-      programa.Inicial().showMaximized();
+      MostraMaximizada(programa.Inicial());
       programa.Inicia();
       codigo = app.exec();
     }

@@ -132,6 +132,20 @@ class TPasseio {
     std::fflush(stdout);
   }
 
+  // The same state also at the smallest window the program takes and on a large
+  // screen ("inicio_modalidades_1024x640.png"), then back to the tour's size.
+  void FotoTamanhos(const QString& arquivo) {
+    Foto(arquivo);
+    const QSize normal = FJanela.size();
+    for (const QSize t : {QSize(1024, 640), QSize(1920, 1080)}) {
+      FJanela.resize(t);
+      FC.Avanca(200);
+      Foto(arquivo + QString("_%1x%2").arg(t.width()).arg(t.height()));
+    }
+    FJanela.resize(normal);
+    FC.Avanca(200);
+  }
+
   // ---- the legs: each starts and ends on the start page
   bool NoInicio() const {
     return Dialogo().isEmpty() && FC.Visivel(U("O que vamos diagnosticar?")) && FC.Visivel(U("Veículos leves"));
@@ -203,7 +217,7 @@ class TPasseio {
 // The start page, the catalogue update of a first start, the side menu and the
 // device's information.
 bool Inicio(TPasseio& p) {
-  p.Foto("inicio_modalidades");
+  p.FotoTamanhos("inicio_modalidades");
   // A first start offers the demo release's catalogue update: the mechanic takes it.
   if (p.Espera("Existe uma atualização do catálogo. Deseja atualizar agora?", 15000)) {
     p.Foto("atualizacao_pergunta");
@@ -238,7 +252,7 @@ bool Inicio(TPasseio& p) {
 bool Selecao(TPasseio& p) {
   PASSO(p.Clica("Veículos leves"));
   PASSO(p.Espera("FIAT"));
-  p.Foto("selecao_montadoras");
+  p.FotoTamanhos("selecao_montadoras");
   PASSO(p.Clica("FIAT"));
   PASSO(p.Espera("PALIO"));
   p.Foto("selecao_grupos");
@@ -253,7 +267,7 @@ bool Selecao(TPasseio& p) {
   p.Foto("selecao_sistemas");
   PASSO(p.ClicaLinhaCom("MAGNETI MARELLI IAW 4SF"));
   PASSO(p.Espera("Executar Diagnóstico"));
-  p.Foto("selecao_sistema_localizacao");
+  p.FotoTamanhos("selecao_sistema_localizacao");
   PASSO(p.Clica("Adaptador"));
   p.Foto("selecao_sistema_adaptador");
   const std::pair<const char*, const char*> listas[] = {{"Falhas", "selecao_lista_falhas"},
@@ -356,7 +370,7 @@ bool Diagnostico(TPasseio& p) {
 
   // The faults; the first list brings the tips tutorial.
   PASSO(SolicitaFalhas(p, "tutorial_falhas_"));
-  p.Foto("diagnostico_falhas");
+  p.FotoTamanhos("diagnostico_falhas");
 
   // A fault's detail: the workshop's account first, then the tips.
   PASSO(p.ClicaLinhaCom("P0105"));
@@ -414,21 +428,22 @@ bool Diagnostico(TPasseio& p) {
   p.Avanca(1000);
   p.Foto("zintra_relatorio");
 
-  // Live values: six parameters (four drawn by Visualgraph), their values in both
+  // Live values: seven parameters (four drawn by Visualgraph, one a state in words), their values in both
   // layouts, four in a graph together and apart.
   PASSO(p.Clica("PARÂMETROS"));
   PASSO(p.Espera("Inicia Contínuo"));
   for (const char* par : {"Rotação do motor (rpm)", "Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
-                          "Sonda lambda 1 - tensão (V)", "Avanço de ignição (°)", "Tempo de injeção (ms)"})
+                          "Sonda lambda 1 - tensão (V)", "Avanço de ignição (°)", "Tempo de injeção (ms)",
+                          "Estado do compressor do A/C"})
     PASSO(p.Clica(par));
   p.Foto("parametros_selecao");
   PASSO(p.Clica("Inicia Contínuo"));
   PASSO(p.Espera("Finalizar"));
   p.Avanca(3000);
-  p.Foto("valores_visualgraph");
+  p.FotoTamanhos("valores_visualgraph");
   PASSO(p.Clica("s/ Visualgraph"));
   p.Avanca(2000);
-  p.Foto("valores_lista");
+  p.FotoTamanhos("valores_lista");
   PASSO(p.Clica("c/ Visualgraph"));
   p.Avanca(1000);
   for (const char* par : {"Rotação do motor (rpm)", "Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
@@ -624,7 +639,7 @@ bool Conta(TPasseio& p) {
 bool Sair(TPasseio& p) {
   PASSO(p.Clica("Sair do programa"));
   PASSO(p.EsperaQue([&] { return !p.Dialogo().isEmpty(); }, 5000));
-  p.Foto("sair_pergunta");
+  p.FotoTamanhos("sair_pergunta");
   PASSO(p.Clica("Cancelar"));
   return true;
 }

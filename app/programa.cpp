@@ -1,6 +1,8 @@
 #include "app/programa.h"
 
+#include <QApplication>
 #include <QPixmapCache>
+#include <QScreen>
 
 #include "app/gui_demo.h"
 #include "catalogue/dmtovra.h"
@@ -13,6 +15,7 @@
 #include "online/servicos_config.h"
 #include "screens/frminicial.h"
 #include "screens/navegador.h"
+#include "screens/tema.h"
 #include "sim/demo.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
@@ -39,6 +42,14 @@ TPrograma::~TPrograma() {
   FDemo.reset();
 }
 
+void MostraMaximizada(QWidget& janela) {
+  if (QScreen* tela = janela.screen() ? janela.screen() : QGuiApplication::primaryScreen()) {
+    const QRect livre = tela->availableGeometry();
+    janela.setGeometry(QRect(livre.topLeft(), livre.size().expandedTo(janela.minimumSize())));
+  }
+  janela.showMaximized();
+}
+
 bool TPrograma::Monta() {
   FDemo->DefinePastaPrograma(FOpcoes.PastaPrograma);
   if (FOpcoes.Demo && !FDemo->Inicia(!FOpcoes.DispositivoNoProcesso)) {
@@ -55,6 +66,11 @@ bool TPrograma::Monta() {
   // default, which fills over the first diagnoses of a session; 2 MB holds what a
   // screen shows, and the rest is redrawn cheaply.
   QPixmapCache::setCacheLimit(2048);
+  // The program's look: the journeys and the tour see the same style as `tovra`.
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    app->setStyle("Fusion");
+    app->setStyleSheet(tema::FolhaDeEstilo());
+  }
   // The demo's stand-in server signs its release with the demo key.
   if (FOpcoes.Demo) {
     TChavesConfiaveis::ConfiaChaveDemo();

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace tovra {
 
 class TDemo;
@@ -33,6 +35,11 @@ struct TOpcoesPrograma {
   // Called once the start page is shown.
   std::function<void()> AoFicarPronto;
 };
+
+// Shows the main window maximised. Without a window manager (a bare X server, a
+// kiosk) the maximised state alone leaves the window at its smallest: it takes the
+// screen's free area itself, never less than its minimum size.
+void MostraMaximizada(QWidget& janela);
 
 class TPrograma {
  public:

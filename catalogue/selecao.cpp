@@ -502,6 +502,13 @@ void LeTagSistema(const QString& tag, qint64 idSistema, TSelecaoAtual& s) {
   s.SistemaNome = tag.left(20);
 }
 
+QString GrupoEModelo(const QString& grupo, const QString& modelo) {
+  const QString g = grupo.trimmed();
+  if (g.isEmpty()) return modelo;
+  if (modelo.compare(g, Qt::CaseInsensitive) == 0 || modelo.startsWith(g + " ", Qt::CaseInsensitive)) return modelo;
+  return g + " " + modelo;
+}
+
 QString TextoSistema(const QString& sigla, const QString& nome, const QString& de, const QString& ate) {
   return TCatalogo::SistemaSemSigla(sigla, nome) + TCatalogo::TextoAnos(de, ate);
 }

@@ -119,6 +119,9 @@ bool LeTagGrupoModelo(const QString& tag, TSelecaoAtual& s);
 void LeTagSistema(const QString& tag, qint64 idSistema, TSelecaoAtual& s);
 // The text of a system row's third line: the name without its category and the years.
 QString TextoSistema(const QString& sigla, const QString& nome, const QString& de, const QString& ate);
+// Group and model as one line for a row: the group once when the model's name
+// already begins with it ("PALIO FIRE 1.0 FLEX", not "PALIO PALIO FIRE 1.0 FLEX").
+QString GrupoEModelo(const QString& grupo, const QString& modelo);
 // The path line of a page: the chosen names so far, in their short forms, joined by " > ".
 QString LinhaCaminho(const TSelecaoAtual& s, int niveis);
 

@@ -5,6 +5,7 @@
 
 #include "catalogue/controller.h"
 #include "catalogue/dmtovra.h"
+#include "catalogue/selecao.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/dicionario.h"
@@ -46,10 +47,7 @@ QString NomeEtapa(E e) {
 
 // The header's model: group and model, the group once when the model's name
 // already begins with it ("GOL G6 1.6 MSI", not "GOL GOL G6 1.6 MSI").
-QString TextoModelo(const TClassDiagnostico& d) {
-  if (d.FGrupoDesc.isEmpty() || d.FModeloDesc.startsWith(d.FGrupoDesc + " ")) return d.FModeloDesc;
-  return d.FGrupoDesc + " " + d.FModeloDesc;
-}
+QString TextoModelo(const TClassDiagnostico& d) { return GrupoEModelo(d.FGrupoDesc, d.FModeloDesc); }
 
 }  // namespace
 

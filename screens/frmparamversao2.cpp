@@ -5,7 +5,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <map>
+#include <memory>
 
+#include "catalogue/controller.h"
+#include "catalogue/dmtovra.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
@@ -37,7 +41,8 @@ TCelulaParametro::TCelulaParametro(QWidget* pai, bool grafico) : QFrame(pai) {
   FTitulo->setStyleSheet("font-size: 10pt; color: " + Cor(tema::kTextoSecundario) + ";");
   FValor = new QLabel(this);
   FValor->setAlignment(Qt::AlignCenter);
-  FValor->setStyleSheet("font-size: 22pt; font-weight: bold; color: " + Cor(tema::kTexto) + ";");
+  // Its size follows the card (AjustaFonteValor).
+  FValor->setMinimumWidth(1);
   v->addWidget(FTitulo);
   v->addWidget(FValor, 1);
   if (grafico) {
@@ -82,13 +87,36 @@ void TCelulaParametro::DefineSelecionada(bool s) {
 
 void TCelulaParametro::DefineValor(const QString& texto, int pontos) {
   FValor->setText(texto);
+  FPontos = pontos > 0 ? pontos : 22;
+  AjustaFonteValor();
+}
+
+void TCelulaParametro::AjustaFonteValor() {
+  // The value as large as its card allows, read from across the workshop: about a
+  // quarter of the card's height (the model's smaller size for long texts keeps its
+  // share), and never wider than the card, so "DESLIGADO" shows whole.
+  const int largura = std::max(10, width() - 24);
+  int px = std::max(16, int(height() * 0.26 * FPontos / 22.0));
   QFont f = FValor->font();
-  f.setPointSize(pontos > 0 ? pontos : 22);
-  FValor->setFont(f);
+  f.setBold(true);
+  f.setPixelSize(px);
+  while (px > 10 && QFontMetrics(f).horizontalAdvance(FValor->text()) > largura) f.setPixelSize(--px);
+  if (px == FPxValor) return;
+  FPxValor = px;
+  EstiloValor();
 }
 
 void TCelulaParametro::DefineAlertaValor(bool alerta) {
-  FValor->setStyleSheet(QString("font-weight: bold; color: %1;").arg(alerta ? Cor(tema::kVermelho) : Cor(tema::kTexto)));
+  FAlertaValor = alerta;
+  EstiloValor();
+}
+
+void TCelulaParametro::EstiloValor() {
+  // Size and colour in the label's own style sheet: the application's sheet gives
+  // every label its text size, which a font set in code would not override.
+  FValor->setStyleSheet(QString("font-size: %1px; font-weight: bold; color: %2;")
+                            .arg(FPxValor)
+                            .arg(FAlertaValor ? Cor(tema::kVermelho) : Cor(tema::kTexto)));
 }
 
 void TCelulaParametro::MostraMinMax(bool visivel) { FBlocoMinMax->setVisible(visivel); }
@@ -122,6 +150,7 @@ void TCelulaParametro::PosicionaBarra() {
 
 void TCelulaParametro::resizeEvent(QResizeEvent* e) {
   QFrame::resizeEvent(e);
+  AjustaFonteValor();
   PosicionaBarra();
 }
 
@@ -212,6 +241,16 @@ TfrmParamVersao2::TfrmParamVersao2(TNavegador& navegador, TClassDiagVexlin& sess
   f.AreaPagina = [this] {
     return TFluxoParamVersao2::TAreaPagina{FArea, float(std::max(170, FArea->width())),
                                            float(std::max(120, FArea->height()))};
+  };
+  // A value that is a state code shows the catalogue's text for it ("Desligado");
+  // each code is looked up once.
+  f.StatusParametro = [textos = std::make_shared<std::map<double, QString>>()](double v) {
+    auto i = textos->find(v);
+    if (i != textos->end()) return i->second;
+    TDmTovra* dm = TDmTovra::Instancia();
+    const QString t = dm ? TCatalogo(*dm).StatusParametro(v).titulo : QString();
+    textos->emplace(v, t);
+    return t;
   };
   f.AoMudarBotoes = [this] { AtualizaBotoes(); };
   f.AoMudarPagina = [this] { AtualizaBotoes(); };

@@ -46,11 +46,16 @@ class TCelulaParametro : public QFrame, public IDesenhoCelula {
 
  private:
   void PosicionaBarra();
+  void AjustaFonteValor();
+  void EstiloValor();
   QLabel *FTitulo, *FValor, *FMin, *FMax;
   QLabel *FLimInf = nullptr, *FLimSup = nullptr;
   QFrame *FBarra = nullptr, *FBarraValor = nullptr;
   QWidget* FBlocoMinMax;
   int FPorcento = 0;
+  int FPontos = 22;
+  int FPxValor = 0;
+  bool FAlertaValor = false;
 };
 
 // The page area: makes the cells where the grid places them.

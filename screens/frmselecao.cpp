@@ -1,6 +1,7 @@
 #include "screens/frmselecao.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,7 @@ const std::pair<const char*, const char*> kEntradas[] = {{"VeiculosLeves", "icon
                                                          {"UltimosSistemasTestados", "icon_testados"},
                                                          {"UltimaBuscaAutom", "icon_last_buscaautom"},
                                                          {"DiagnosticoGenerico", "icon_generico"}};
+constexpr int kQtdModalidades = int(std::size(kEntradas));
 }  // namespace
 
 TfrmSelecao::TfrmSelecao(TNavegador& navegador) : TTela("TfrmSelecao", navegador) {
@@ -89,7 +91,7 @@ TfrmSelecao::TfrmSelecao(TNavegador& navegador) : TTela("TfrmSelecao", navegador
   tbiModalidades = new QWidget(tbcPrincipal);
   tbiModalidades->setObjectName("tbiModalidades");
   auto* vm = new QVBoxLayout(tbiModalidades);
-  vm->setContentsMargins(48, 40, 48, 32);
+  vm->setContentsMargins(24, 24, 24, 24);
   auto* boasVindas = new QLabel(tbiModalidades);
   boasVindas->setObjectName("lblEscolhaModalidade");
   boasVindas->setProperty("papel", "titulo");
@@ -101,11 +103,15 @@ TfrmSelecao::TfrmSelecao(TNavegador& navegador) : TTela("TfrmSelecao", navegador
   ltvModalidades->setObjectName("ltvModalidades");
   ltvModalidades->setViewMode(QListView::IconMode);
   ltvModalidades->setIconSize(QSize(88, 88));
-  ltvModalidades->setGridSize(QSize(228, 220));
   ltvModalidades->setMovement(QListView::Static);
   ltvModalidades->setResizeMode(QListView::Adjust);
+  ltvModalidades->setWrapping(true);
   ltvModalidades->setWordWrap(true);
-  ltvModalidades->setSpacing(12);
+  ltvModalidades->setSpacing(0);
+  ltvModalidades->setFrameShape(QFrame::NoFrame);
+  // The five cards always fit: the page sizes them to its width (DimensionaModalidades).
+  ltvModalidades->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ltvModalidades->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ltvModalidades->setStyleSheet(
       "QListWidget#ltvModalidades { background: transparent; border: none; }"
       "QListWidget#ltvModalidades::item { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 14px;"
@@ -113,18 +119,13 @@ TfrmSelecao::TfrmSelecao(TNavegador& navegador) : TTela("TfrmSelecao", navegador
       "QListWidget#ltvModalidades::item:hover { border: 2px solid #F9963B; }"
       "QListWidget#ltvModalidades::item:selected { background: #FFF4E8; border: 2px solid #F9963B; }");
   tema::LinhasComoBotoes(ltvModalidades);  // an entry pressed is not kept lit when the page comes back
-  // The entries centred on the page, five in a row on a 1280-pixel screen.
-  ltvModalidades->setMaximumWidth(5 * 228 + 24);
-  boasVindas->setMaximumWidth(5 * 228 + 24);
   boasVindas->setAlignment(Qt::AlignCenter);
-  auto* linha = new QHBoxLayout();
-  linha->addStretch(1);
-  linha->addWidget(ltvModalidades, 100);
-  linha->addStretch(1);
+  boasVindas->setWordWrap(true);
   vm->addStretch(1);
-  vm->addWidget(boasVindas, 0, Qt::AlignHCenter);
+  vm->addWidget(boasVindas);
   vm->addSpacing(16);
-  vm->addLayout(linha, 3);
+  vm->addWidget(ltvModalidades, 0, Qt::AlignHCenter);
+  vm->addStretch(1);
   tbcPrincipal->addWidget(tbiModalidades);
   CriaPaginas(v);
   v->addWidget(tbcPrincipal, 1);
@@ -246,13 +247,11 @@ void TfrmSelecao::ShowModalidades() {
     auto* item = new QListWidgetItem(TdmImages::Icone(tag), TDicionario::Traduz(chave), ltvModalidades);
     item->setData(Qt::UserRole, QString::fromLatin1(tag));
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    item->setSizeHint(QSize(206, 198));
   }
+  DimensionaModalidades();
   TDialogos::StatusHide();
   tbcPrincipal->setCurrentWidget(tbiModalidades);
-  lblTitulo->setText(TDicionario::Traduz("CaracteristicasDoSistema") == "CaracteristicasDoSistema"
-                         ? QStringLiteral("TOVRA")
-                         : TDicionario::Traduz("CaracteristicasDoSistema").toUpper());
+  AtualizaBarra();
   lblVersao->setText(U("Versão ") + VersaoPrograma());
   lblEscolhaAdaptador->setText(TDicionario::Traduz("EscolhaAdaptador") == "EscolhaAdaptador"
                                    ? U("Escolha o adaptador")
@@ -326,6 +325,19 @@ void TfrmSelecao::resizeEvent(QResizeEvent* e) {
   TTela::resizeEvent(e);
   if (MenuVisivel()) MostraMenu(true);
   DimensionaOpcoes();
+  DimensionaModalidades();
+}
+
+void TfrmSelecao::DimensionaModalidades() {
+  // Five cards in one row, centred, as wide as the page allows up to 228 pixels each
+  // (a 1024-pixel window gives each about 190): no card wraps to a second row.
+  const int disponivel = width() - 48;
+  const int largura = std::clamp(disponivel / kQtdModalidades, 150, 228);
+  const int altura = std::clamp(largura, 180, 220);
+  ltvModalidades->setGridSize(QSize(largura, altura));
+  for (int i = 0; i < ltvModalidades->count(); ++i)
+    ltvModalidades->item(i)->setSizeHint(QSize(largura - 4, altura - 4));
+  ltvModalidades->setFixedSize(largura * kQtdModalidades + 4, altura + 4);
 }
 
 int TfrmSelecao::LarguraOpcao() const {
@@ -420,14 +432,19 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   lblTituloPagina->setStyleSheet("font-size: 20px; font-weight: bold; color: #1E1E1E;");
   lblCaminho = new QLabel(layCabecalho);
   lblCaminho->setObjectName("lblCaminho");
-  lblCaminho->setStyleSheet("font-size: 14px; color: #5F6368;");
+  lblCaminho->setStyleSheet("font-size: 15px; color: #3C4043;");
+  // A long path takes a second line rather than being cut.
+  lblCaminho->setWordWrap(true);
+  // The page's title is what the top bar shows (AtualizaBarra): the header below it
+  // carries the path, not the same words a second time.
+  lblTituloPagina->hide();
   vt->addWidget(lblTituloPagina);
   vt->addWidget(lblCaminho);
   edtBusca = new QLineEdit(layCabecalho);
   edtBusca->setObjectName("edtBusca");
   edtBusca->setPlaceholderText("Pesquisar");
   edtBusca->setMinimumHeight(44);
-  edtBusca->setMinimumWidth(320);
+  edtBusca->setMinimumWidth(260);
   edtBusca->setClearButtonEnabled(true);
   for (QToolButton* limpar : edtBusca->findChildren<QToolButton*>()) tema::DescreveIcone(limpar, "Limpar a pesquisa");
   btnBusca = tema::BotaoIcone("btnBusca", "search_black", "Pesquisar", layCabecalho);
@@ -471,7 +488,7 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   tbiSistemaSelecionado = pagina("tbiSistemaSelecionado");
   tbcSistema = new QTabWidget(tbiSistemaSelecionado);
   tbcSistema->setObjectName("tbcSistema");
-  tbcSistema->setStyleSheet("QTabBar::tab { min-height: 40px; min-width: 160px; font-size: 15px; font-weight: bold; }"
+  tbcSistema->setStyleSheet("QTabBar::tab { min-height: 48px; min-width: 160px; font-size: 15px; font-weight: bold; }"
                             "QTabBar::tab:selected { background: #F7B932; }");
   auto aba = [this](const char* nome, TFigura** figura, QLabel** texto) {
     auto* w = new QWidget(tbcSistema);
@@ -632,9 +649,10 @@ void TfrmSelecao::AtualizaCabecalho() {
   else if (w == tbiSistema) titulo = TDicionario::Traduz("SISTEMAS"), niveis = FSistemasDaBusca ? 0 : 4;
   else if (w == tbiGrupoComModelo) titulo = TDicionario::Traduz("GRUPOCOMMODELOS");
   else if (w == tbiSistemaSelecionado || w == tbiEscolherAdaptador)
-    titulo = TraduzOu("CaracteristicasDoSistema", "Características do sistema").toUpper(), niveis = 5;
+    titulo = TraduzOu("CaracteristicasDoSistema", "Características do sistema"), niveis = 5;
   else if (w == tbiInfoSistema) niveis = 5;
   if (w != tbiInfoSistema) lblTituloPagina->setText(titulo);
+  AtualizaBarra();
   lblCaminho->setText(LinhaCaminho(s, niveis));
   // The search box serves the list pages and the list of faults.
   const bool busca = (PaginaLista() != TPagina::Nenhuma && PaginaLista() != TPagina::Info) ||
@@ -754,7 +772,7 @@ TLinhaSelecao TfrmSelecao::LinhaSistema(const QString& montadora, const QString&
                                         const QString& siglaTitulo, const QString& sistema, const QString& de,
                                         const QString& ate, qint64 id, const QString& tag) const {
   return {TCatalogo::MontadoraParaBusca(montadora),
-          {grupo + " " + modelo, siglaTitulo, TextoSistema(siglaTitulo, sistema, de, ate)},
+          {GrupoEModelo(grupo, modelo), siglaTitulo, TextoSistema(siglaTitulo, sistema, de, ate)},
           "icon_diag",
           id,
           tag,
@@ -997,7 +1015,7 @@ bool TfrmSelecao::BuscaGlobal(TPagina origem) {
   const auto gm = c.BuscaGrupoModelo(Filtro(), p);
   if (!gm.empty()) {
     std::vector<TLinhaSelecao> l;
-    for (const auto& b : gm) l.push_back({b.grupo + " " + b.modelo, {b.montadora}, {}, b.modeloID, TagGrupoModelo(b), false});
+    for (const auto& b : gm) l.push_back({GrupoEModelo(b.grupo, b.modelo), {b.montadora}, {}, b.modeloID, TagGrupoModelo(b), false});
     Modelo(TPagina::GrupoComModelo).DefineLinhas(std::move(l));
     ltvGrupoComModelo->scrollToTop();
     if (origem != TPagina::GrupoComModelo) FOrigemBusca = origem;
@@ -1155,6 +1173,16 @@ void TfrmSelecao::acnBrevantaExecute() { FInicio->Brevanta(); }
 void TfrmSelecao::MostraInicio() {
   layCabecalho->hide();
   tbcPrincipal->setCurrentWidget(tbiModalidades);
+  AtualizaBarra();
+}
+
+void TfrmSelecao::AtualizaBarra() {
+  // The top bar names the page in front: the start page, or the catalogue page by its
+  // title ("Características do sistema" on the chosen system's page).
+  if (tbcPrincipal->currentWidget() == tbiModalidades)
+    lblTitulo->setText(U("Início"));
+  else
+    lblTitulo->setText(lblTituloPagina->text());
 }
 
 void TfrmSelecao::MostraSistema() { MostraPagina(tbiSistemaSelecionado); }

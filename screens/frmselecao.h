@@ -186,6 +186,8 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   void acnConferirArquivosExecute();
   void AtualizaPainelTeste();
   void DimensionaOpcoes();
+  void DimensionaModalidades();
+  void AtualizaBarra();
   void CriaPaginas(QVBoxLayout* v);
   QListView* CriaLista(const char* nome, TPagina p, QWidget* pagina);
   void MostraPagina(QWidget* pagina);

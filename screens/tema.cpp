@@ -58,12 +58,16 @@ QListView::item, QListWidget::item { min-height: 56px; padding: 0 12px; border-b
 QListView::item:selected, QListWidget::item:selected { background: #FDE6CF; color: #1E1E1E;
               border-left: 4px solid #F9963B; }
 QListView::item:hover, QListWidget::item:hover { background: #FFF4E8; }
-QScrollBar:vertical { width: 12px; background: transparent; }
-QScrollBar::handle:vertical { background: #C8C8C4; border-radius: 6px; min-height: 40px; }
-QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
+QScrollBar:vertical { width: 44px; background: transparent; }
+QScrollBar::handle:vertical { background: #C8C8C4; border-radius: 6px; min-height: 44px; margin: 0 15px; }
+QScrollBar:horizontal { height: 44px; background: transparent; }
+QScrollBar::handle:horizontal { background: #C8C8C4; border-radius: 6px; min-width: 44px; margin: 15px 0; }
+QCheckBox, QRadioButton { min-height: 44px; spacing: 10px; }
+QCheckBox::indicator, QRadioButton::indicator { width: 26px; height: 26px; }
+QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
 QProgressBar { min-height: 18px; border-radius: 9px; background: #E8E8E4; text-align: center; font-size: 12px; }
 QProgressBar::chunk { border-radius: 9px; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932); }
-QTabBar::tab { font-size: 15px; min-height: 40px; padding: 0 18px; }
+QTabBar::tab { font-size: 15px; min-height: 44px; padding: 0 18px; }
 QTabBar::tab:selected { border-bottom: 3px solid #F9963B; font-weight: bold; }
 QFrame[papel="barra"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #F9963B, stop:1 #F7B932); }
 QFrame[papel="cartao"] { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 12px; }

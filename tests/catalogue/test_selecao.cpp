@@ -54,7 +54,7 @@ TEST_F(SelecaoTest, ManufacturersFollowTheVehicleClassAndPublication) {
             QStringList({"CHEVROLET", "FIAT", "FORD", "HONDA", "RENAULT", "SAE GENÉRICO", "TOYOTA", "VOLKSWAGEN"}));
   TFiltroSelecao pesados{"icon_diesel"};
   EXPECT_EQ(Nomes(FSel->Montadoras(pesados, "")),
-            QStringList({"IVECO PESADOS", "MERCEDES BENZ (PESADOS)", "SCANIA (PESADOS)", "VOLVO (PESADOS)"}));
+            QStringList({"IVECO (PESADOS)", "MERCEDES BENZ (PESADOS)", "SCANIA (PESADOS)", "VOLVO (PESADOS)"}));
   // The unpublished LAND ROVER appears only against the test server.
   EXPECT_FALSE(Nomes(FSel->Montadoras({}, "")).contains("LAND ROVER"));
   EXPECT_TRUE(Nomes(FSel->Montadoras({"", true, false}, "")).contains("LAND ROVER"));
@@ -268,7 +268,11 @@ TEST_F(SelecaoTest, SystemPageListsReadTheTwinTablesFirstOutsideTheTestServer) {
   EXPECT_EQ(velhas[0].extra, "P0105");
   EXPECT_EQ(velhas[0].titulo, QString::fromUtf8("Sensor MAP - circuito (versão anterior)"));
   const auto atuais = FSel->ListaInfo(TListaInfo::Falhas, true, 102, 9001, 0, 0, 0, 0);
-  EXPECT_EQ(atuais.size(), 16u);
+  EXPECT_EQ(atuais.size(), 15u);
+  // Each code once, though the system's group and the generic one are listed together.
+  QStringList codigos;
+  for (const auto& f : atuais) codigos << f.extra;
+  EXPECT_EQ(codigos.removeDuplicates(), 0) << codigos.join(' ').toStdString();
   // A group without twin rows is read from the table itself.
   EXPECT_FALSE(FSel->ListaInfo(TListaInfo::Falhas, false, 101, 9001, 0, 0, 0, 0).empty());
   // Parameters: graph and list rows together; group 104 has list rows in the twin.
@@ -443,6 +447,26 @@ TEST(TagsSelecao, SystemRowsOfBothFormsFillTheSelection) {
   EXPECT_EQ(n.SistemaTexto, "UM TEXTO SEM SEPARADOR ALGUM");
   EXPECT_EQ(n.SistemaNome, "UM TEXTO SEM SEPARAD");
   EXPECT_EQ(n.SistemaID, 5);
+}
+
+// A row's group-and-model line names the group once: catalogues write most model
+// names with their group in front.
+TEST(TagsSelecao, GroupAndModelLineNamesTheGroupOnce) {
+  const struct {
+    const char *grupo, *modelo, *linha;
+  } casos[] = {
+      {"PALIO", "PALIO FIRE 1.0 FLEX", "PALIO FIRE 1.0 FLEX"},
+      {"GOL", "G5 1.0 TOTAL FLEX", "GOL G5 1.0 TOTAL FLEX"},
+      {"SÉRIE R", "R 450 A6X4", "SÉRIE R R 450 A6X4"},
+      // Only a whole word: KA is not the start of KADETT.
+      {"KA", "KADETT 2.0", "KA KADETT 2.0"},
+      {"ACTROS", "ACTROS", "ACTROS"},
+      {"", "DAILY 35S14", "DAILY 35S14"},
+      {"gol", "GOL G6 1.6 MSI", "GOL G6 1.6 MSI"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(GrupoEModelo(QString::fromUtf8(c.grupo), QString::fromUtf8(c.modelo)), QString::fromUtf8(c.linha))
+        << c.grupo << " / " << c.modelo;
 }
 
 TEST(TagsSelecao, SearchResultRowAndPathLine) {

@@ -43,14 +43,20 @@ TEST_F(CargaTest, ASystemOpensWithItsFaultsParametersAndTests) {
   CarregaListaParametros(*FCat, 1001, 101, lista);
   ASSERT_FALSE(lista.IsEmpty());
   for (const TClassParametro& p : lista) EXPECT_NE(p.FCategoriaStr, "VGC");
-  TClassParametro* rpm = lista.GetParamByID(1001);
-  ASSERT_NE(rpm, nullptr);
-  EXPECT_EQ(rpm->Unidade().Titulo(), "rpm");
+  TClassParametro* ar = lista.GetParamByID(1003);
+  ASSERT_NE(ar, nullptr);
+  EXPECT_EQ(ar->Unidade().Titulo(), QString::fromUtf8("°C"));
   TListaParametrosVG vg;
   CarregaListaParametrosVG(*FCat, 1001, 101, vg);
   ASSERT_FALSE(vg.IsEmpty());
   EXPECT_TRUE(vg[0].FVisualGraph);
-  EXPECT_EQ(FCat->QtdParametros(1001, 101), 14 + 5 + 5);
+  // A parameter drawn by Visualgraph is offered once, in the graph list.
+  ASSERT_NE(vg.GetParamByID(1001), nullptr);
+  EXPECT_EQ(vg.GetParamByID(1001)->Unidade().Titulo(), "rpm");
+  EXPECT_EQ(lista.GetParamByID(1001), nullptr);
+  for (int i = 0; i < vg.Count(); ++i) EXPECT_EQ(lista.GetParamByID(vg[i].FID), nullptr) << vg[i].FID;
+  // Every row of both groups: 9 list rows, 5 graph rows of the list group, 5 Visualgraph rows.
+  EXPECT_EQ(FCat->QtdParametros(1001, 101), 9 + 5 + 5);
 
   TListaAtuadoresAjustes atu, aju;
   CarregaListaAtuadores(*FCat, g, atu);

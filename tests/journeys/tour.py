@@ -60,13 +60,20 @@ with tempfile.TemporaryDirectory() as tmp:
             continue
         if cabeca[:8] != b"\x89PNG\r\n\x1a\n":
             falha("%s is not a PNG" % it["file"])
-        elif struct.unpack(">II", cabeca[16:24]) != (1280, 800):
-            falha("%s is %dx%d, not the 1280x800 window" % ((it["file"],) + struct.unpack(">II", cabeca[16:24])))
+        else:
+            # A picture named for a size ("inicio_modalidades_1024x640.png") is the
+            # window at that size; every other one is the tour's 1280 x 800 window.
+            m = re.search(r"_(\d+)x(\d+)\.png$", it["file"])
+            tamanho = (int(m.group(1)), int(m.group(2))) if m else (1280, 800)
+            if struct.unpack(">II", cabeca[16:24]) != tamanho:
+                falha("%s is %dx%d, not the %dx%d window" % ((it["file"],) + struct.unpack(">II", cabeca[16:24]) + tamanho))
 
     # The states the walk reaches: picture, screen in front, page, dialog over it
     # (None: not checked; "": none), and a text that shows it is that state.
     ESTADOS = [
         ("inicio_modalidades.png", "TfrmSelecao", "tbiModalidades", "", "O que vamos diagnosticar?"),
+        ("inicio_modalidades_1024x640.png", "TfrmSelecao", "tbiModalidades", "", "Diagnóstico genérico"),
+        ("inicio_modalidades_1920x1080.png", "TfrmSelecao", "tbiModalidades", "", "Diagnóstico genérico"),
         ("inicio_menu.png", "TfrmSelecao", "tbiModalidades", "", "Meu Vexlin"),
         ("meu_vexlin.png", "TfrmMeuVexlin", None, "", "Número de Série"),
         ("selecao_montadoras.png", "TfrmSelecao", "tbiMontadora", "", "FIAT"),
@@ -87,7 +94,14 @@ with tempfile.TemporaryDirectory() as tmp:
         ("zintra_solucao.png", "TfrmDiagnostico", "tbiZintra", None, "SOLUÇÕES ZINTRA BREVANTA"),
         ("zintra_relatorio.png", "TfrmDiagnostico", "tbiZintra", "", "Faixa lida no veículo"),
         ("valores_visualgraph.png", "TfrmParamVersao2", None, "", "Rotação do motor (rpm)"),
-        ("valores_lista.png", "TfrmParamVersao2", None, "", "s/ Visualgraph"),
+        ("valores_lista.png", "TfrmParamVersao2", None, "", "Desligado"),
+        ("valores_lista_1024x640.png", "TfrmParamVersao2", None, "", "Desligado"),
+        ("valores_visualgraph_1920x1080.png", "TfrmParamVersao2", None, "", "Rotação do motor (rpm)"),
+        ("selecao_sistema_localizacao_1024x640.png", "TfrmSelecao", "tbiSistemaSelecionado", "", "Executar Diagnóstico"),
+        ("diagnostico_falhas_1024x640.png", "TfrmDiagnostico", "TframeFalhas/tbiListaFalhas", "",
+         "P0105 - Sensor MAP - circuito (versão anterior) - Falha presente"),
+        ("sair_pergunta_1024x640.png", "TfrmSelecao", None, "TfrmMensagem", "Deseja fechar o programa?"),
+        ("sair_pergunta_1920x1080.png", "TfrmSelecao", None, "TfrmMensagem", "Deseja fechar o programa?"),
         ("grafico.png", "TfrmParamGrafico", None, "", "Separar"),
         ("atuador_em_teste.png", "TfrmAtuadorAjuste", "atuador", "", "Verifique o funcionamento do componente"),
         ("ajuste_pergunta.png", "TfrmAtuadorAjuste", "ajuste", "TfrmMensagem", "O motor está em marcha lenta, acima de 80 °C?"),

@@ -115,7 +115,7 @@ TEST_F(SelecaoTela, LightVehiclesDownToAChosenSystem) {
   const int i = LinhaSistema(101);
   const TLinhaSelecao linha = tela->Modelo(P::Sistema).Linha(i);
   EXPECT_EQ(linha.titulo, "VOLKSWAGEN");
-  EXPECT_EQ(linha.linhas, QStringList({"GOL GOL G5 1.0 TOTAL FLEX", U("INJEÇÃO ELETRÔNICA"), "BOSCH ME7.5.10 (08 > 12)"}));
+  EXPECT_EQ(linha.linhas, QStringList({"GOL G5 1.0 TOTAL FLEX", U("INJEÇÃO ELETRÔNICA"), "BOSCH ME7.5.10 (08 > 12)"}));
   EXPECT_EQ(linha.figura, "icon_diag");
   tela->ClicaLinha(P::Sistema, i);
   EXPECT_EQ(tela->PaginaAtual(), "tbiSistemaSelecionado");
@@ -193,7 +193,7 @@ TEST_F(SelecaoTela, ModelSearchFindsGroupAndModelRows) {
   ASSERT_EQ(tela->PaginaAtual(), "tbiModelo");
   Busca("gol 1.0");
   ASSERT_EQ(tela->PaginaAtual(), "tbiGrupoComModelo");
-  EXPECT_EQ(Titulos(P::GrupoComModelo), QStringList({"GOL GOL G5 1.0 TOTAL FLEX", "GOL GOL G7 1.0 TEC"}));
+  EXPECT_EQ(Titulos(P::GrupoComModelo), QStringList({"GOL G5 1.0 TOTAL FLEX", "GOL G7 1.0 TEC"}));
   tela->ClicaLinha(P::GrupoComModelo, 1);
   EXPECT_EQ(tela->PaginaAtual(), "tbiCategoria");
   EXPECT_EQ(SelecaoAtual().ModeloID, 1003);
@@ -213,7 +213,9 @@ TEST_F(SelecaoTela, ASearchNoModelHoldsFindsSystemsWithTheirWholePath) {
   for (int i = 0; i < tela->Modelo(P::Sistema).Quantidade(); ++i) {
     const auto& l = tela->Modelo(P::Sistema).Linha(i);
     EXPECT_EQ(l.titulo, "VOLKSWAGEN");
-    EXPECT_TRUE(l.linhas.value(0).startsWith("GOL GOL")) << l.linhas.value(0).toStdString();
+    // Group and model, the group once.
+    EXPECT_TRUE(l.linhas.value(0).startsWith("GOL G") && !l.linhas.value(0).contains("GOL GOL"))
+        << l.linhas.value(0).toStdString();
     EXPECT_EQ(l.linhas.value(1), U("INJEÇÃO ELETRÔNICA"));
   }
   SelecaoAtual() = TSelecaoAtual{};  // the row alone fills the path
@@ -248,8 +250,8 @@ TEST_F(SelecaoTela, GolOneLitreOnTheModelPageSearchesTheSystemsAfterTheManufactu
     const auto& l = tela->Modelo(P::Sistema).Linha(i);
     caminhos << l.titulo + " | " + l.linhas.value(0) + " | " + QString::number(l.tag);
   }
-  EXPECT_EQ(caminhos, QStringList({"VOLKSWAGEN | GOL GOL G5 TOTAL FLEX | 101", "VOLKSWAGEN | GOL GOL G6 1.6 MSI | 101",
-                                   "VOLKSWAGEN | GOL GOL G7 TEC | 101"}));
+  EXPECT_EQ(caminhos, QStringList({"VOLKSWAGEN | GOL G5 TOTAL FLEX | 101", "VOLKSWAGEN | GOL G6 1.6 MSI | 101",
+                                   "VOLKSWAGEN | GOL G7 TEC | 101"}));
   // From the manufacturer page the same text has no names before it: the FIAT system is found too.
   tela->ClicaModalidade("icon_auto");
   Busca("gol 1.0");
