@@ -46,6 +46,7 @@ TfrmAtuadorAjuste::TfrmAtuadorAjuste(TNavegador& navegador, TClassDiagVexlin& se
   btnFechar->setObjectName("btnFechar");
   btnFechar->setIcon(TdmImages::Icone("exit_black"));
   btnFechar->setIconSize(QSize(36, 36));
+  btnFechar->setMinimumSize(48, 48);  // a touch target, not only its icon
   btnFechar->setAutoRaise(true);
   tema::DescreveIcone(btnFechar, "Fechar");
   hb->addWidget(lblTitulo, 1);

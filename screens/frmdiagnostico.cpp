@@ -84,7 +84,7 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegador& navegador, QWidget* pai) : TTela("T
   btnRelatorio->setStyleSheet("QPushButton{background:rgba(255,255,255,0.35);border:1px solid rgba(0,0,0,0.45);"
                               "border-radius:8px;padding:0 16px;font-weight:bold;color:#1E1E1E;min-height:0px;}"
                               "QPushButton:hover{background:rgba(255,255,255,0.6);}");
-  btnRelatorio->setFixedHeight(tema::kAlturaBotao - 8);
+  btnRelatorio->setFixedHeight(tema::kAlturaBotao);  // a touch target like every button
   hb->addWidget(lblTitulo, 1);
   hb->addWidget(btnRelatorio);
   hb->addSpacing(8);

@@ -48,11 +48,7 @@ constexpr int kQuadradoMinimo = 24;
 // Failures known and not mended yet, each as "state|kind|widget" (the widget as the
 // report below names it). The test passes over them and says when one is gone, so
 // the list only ever shrinks. Empty when every screen fits.
-const std::set<QString> kFalhasConhecidas = {
-    // The close cross of the running actuator test's card, 39 px (the actuator
-    // screen is being reworked apart).
-    "atuador_em_teste|pequeno|frmAtuadorAjuste/cartaoTeste/btnFechar",
-};
+const std::set<QString> kFalhasConhecidas = {};
 
 struct TTamanho {
   int largura, altura;
