@@ -463,7 +463,9 @@ TEST(JanelaPrincipal, OpensOverTheScreensFreeAreaWithoutAWindowManager) {
   EXPECT_GE(grande.height(), livre.height() + 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tamanhos, Layout, ::testing::Values(TTamanho{1024, 640}, TTamanho{1280, 800}, TTamanho{1920, 1080}),
+INSTANTIATE_TEST_SUITE_P(Tamanhos, Layout,
+                         ::testing::Values(TTamanho{1024, 640}, TTamanho{1280, 800}, TTamanho{1366, 768},
+                                           TTamanho{1920, 1080}),
                          [](const ::testing::TestParamInfo<TTamanho>& i) {
                            return std::to_string(i.param.largura) + "x" + std::to_string(i.param.altura);
                          });
