@@ -111,6 +111,9 @@ TfrmAtuadorAjuste::~TfrmAtuadorAjuste() {
 
 bool TfrmAtuadorAjuste::Open(int id, TTipoTeste tipo) {
   if (!FFluxo->Open(id, tipo)) return false;
+  // The program's header over the page, as on every screen; the card keeps the
+  // test's own name and its exit.
+  Cabecalho(tipo == TTipoTeste::ttAjuste ? QString("Ajustes") : QString("Atuadores"));
   lblTitulo->setText(FFluxo->Titulo());
   lstParametros->clear();
   for (const auto& l : FFluxo->Linhas()) {
