@@ -171,12 +171,7 @@ void TfrmRelatorio::btnImprimirClick() {
 QString TfrmRelatorio::ImprimeEmArquivo() {
   if (!FRelatorio) return {};
   const QString arquivo = ArquivoRelatorio(*FRelatorio, "_impressao.pdf");
-  QDir().mkpath(QFileInfo(arquivo).absolutePath());
-  QPrinter impressora(QPrinter::HighResolution);
-  impressora.setDocName("Relatório " + FRelatorio->FID);
-  impressora.setOutputFormat(QPrinter::PdfFormat);
-  impressora.setOutputFileName(arquivo);
-  if (DesenhaRelatorio(impressora, *FRelatorio) <= 0 || !QFileInfo(arquivo).size()) {
+  if (!GravaPdfRelatorio(*FRelatorio, arquivo)) {
     TDialogos::MensagemShow("Falha", QString::fromUtf8("Não foi possível imprimir o relatório em ") + arquivo);
     return {};
   }

@@ -1,5 +1,8 @@
 #include "tests/journeys/jornada.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include "app/condutor.h"
 #include "app/programa.h"
 #include "common/tempo.h"
@@ -78,6 +81,19 @@ QStringList Jornada::Textos() const { return FCondutor->Textos(); }
 bool Jornada::Visivel(const QString& texto) const { return FCondutor->Visivel(texto); }
 bool Jornada::Espera(const QString& texto, int ms) { return FCondutor->Espera(texto, ms); }
 bool Jornada::EsperaQue(const std::function<bool()>& ate, int ms) { return FCondutor->EsperaQue(ate, ms); }
+QString Jornada::ArquivoDaMensagem(const QString& prefixo, int ms) {
+  if (!EsperaQue([&] { return !Textos().filter(prefixo).isEmpty(); }, ms)) return {};
+  const QString linha = Textos().filter(prefixo).first();
+  return linha.mid(linha.indexOf(prefixo) + prefixo.size()).trimmed();
+}
+std::optional<QString> Jornada::TextoDoPdf(const QString& arquivo) {
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) return std::nullopt;
+  QProcess p;
+  p.start(pdftotext, {"-layout", arquivo, "-"});
+  if (!p.waitForFinished(30000)) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
 bool Jornada::Clica(const QString& texto) { return FCondutor->Clica(texto); }
 bool Jornada::ClicaLinhaCom(const QString& texto) { return FCondutor->ClicaLinhaCom(texto); }
 void Jornada::Digita(const QString& texto) { FCondutor->Digita(texto); }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "tests/support/testsupport.h"
@@ -58,6 +59,11 @@ class Jornada : public DocumentsFixture {
   // Waits (virtual time) until the text is on screen; false after ms.
   bool Espera(const QString& texto, int ms = 60000);
   bool EsperaQue(const std::function<bool()>& ate, int ms = 60000);
+  // Waits until a message "<prefixo><path>" shows ("Relatório salvo em PDF: …") and
+  // answers the path; empty when it did not come within ms.
+  QString ArquivoDaMensagem(const QString& prefixo, int ms = 10000);
+  // The text of a PDF as pdftotext reads it; nothing where pdftotext is not installed.
+  static std::optional<QString> TextoDoPdf(const QString& arquivo);
   // Clicks the visible, enabled button, list row or tab whose text (a row's first
   // line, or a button's accessible name) is texto; false when there is none.
   bool Clica(const QString& texto);

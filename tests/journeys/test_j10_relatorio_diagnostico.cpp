@@ -4,9 +4,7 @@
 // the report screen with the faults read, is saved as PDF, and the workshop's report
 // list on the service now holds it.
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include "tests/journeys/jornada.h"
 
@@ -99,22 +97,15 @@ TEST_F(J10, PalioFaultsReadBecomeAStoredReportWithCustomerPlateAndSolutionsSaved
       << Tela();
 
   ASSERT_TRUE(Clica("Salvar PDF")) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return !Textos().filter(QString::fromUtf8("Relatório salvo em PDF: ")).isEmpty(); }, 10000))
-      << Tela();
-  const QString linha = Textos().filter(QString::fromUtf8("Relatório salvo em PDF: ")).first();
-  const QString pdf = linha.mid(linha.indexOf(": ") + 2).trimmed();
+  const QString pdf = ArquivoDaMensagem(QString::fromUtf8("Relatório salvo em PDF: "));
+  ASSERT_FALSE(pdf.isEmpty()) << Tela();
   ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
   ASSERT_TRUE(Clica("OK")) << Tela();
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  if (!pdftotext.isEmpty()) {
-    QProcess p;
-    p.start(pdftotext, {"-layout", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+  if (const auto texto = TextoDoPdf(pdf)) {
     for (const QString& esperado :
          {QString("AUTO MECANICA BOA VIAGEM LTDA"), QString::fromUtf8("JOSÉ DA SILVA"), QString("ABC1D23"),
           QString("P0105"), QString("P0120"), QString("Limpar o corpo de borboleta")})
-      EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+      EXPECT_TRUE(texto->contains(esperado)) << esperado.toStdString() << "\n" << texto->toStdString();
   }
 
   // Back at the diagnosis, which ends; the workshop's list now holds the report.

@@ -4,9 +4,7 @@
 // start is logged in.
 #include <QFile>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include "tests/journeys/jornada.h"
 
@@ -45,21 +43,14 @@ TEST_F(J9, TheDemoWorkshopLogsInSeesItsReportsSavesOneAsPdfAndStaysLoggedIn) {
   ASSERT_TRUE(Clica(QString::fromUtf8("Abrir relatório ›"))) << Tela();
   ASSERT_TRUE(Espera("Salvar PDF")) << Tela();
   ASSERT_TRUE(Clica("Salvar PDF")) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return !Textos().filter(QString::fromUtf8("Relatório salvo em PDF: ")).isEmpty(); }, 10000))
-      << Tela();
-  const QString linha = Textos().filter(QString::fromUtf8("Relatório salvo em PDF: ")).first();
-  const QString pdf = linha.mid(linha.indexOf(": ") + 2).trimmed();
+  const QString pdf = ArquivoDaMensagem(QString::fromUtf8("Relatório salvo em PDF: "));
+  ASSERT_FALSE(pdf.isEmpty()) << Tela();
   ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
   ASSERT_TRUE(Clica("OK")) << Tela();
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  if (!pdftotext.isEmpty()) {
-    QProcess p;
-    p.start(pdftotext, {"-layout", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_TRUE(texto.contains("AUTO MECANICA BOA VIAGEM LTDA")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains("MARIA SOUZA")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QRegularExpression("[PCBU][0-9A-F]{4}"))) << texto.toStdString();
+  if (const auto texto = TextoDoPdf(pdf)) {
+    EXPECT_TRUE(texto->contains("AUTO MECANICA BOA VIAGEM LTDA")) << texto->toStdString();
+    EXPECT_TRUE(texto->contains("MARIA SOUZA")) << texto->toStdString();
+    EXPECT_TRUE(texto->contains(QRegularExpression("[PCBU][0-9A-F]{4}"))) << texto->toStdString();
   }
 
   // Printed to a file: this machine has no printer, so the program offers a PDF file.
@@ -67,20 +58,12 @@ TEST_F(J9, TheDemoWorkshopLogsInSeesItsReportsSavesOneAsPdfAndStaysLoggedIn) {
     ASSERT_TRUE(Clica("Imprimir")) << Tela();
     ASSERT_TRUE(EsperaQue([&] { return !Textos().filter(QString::fromUtf8("Nenhuma impressora")).isEmpty(); })) << Tela();
     ASSERT_TRUE(Clica("OK")) << Tela();
-    ASSERT_TRUE(
-        EsperaQue([&] { return !Textos().filter(QString::fromUtf8("Relatório impresso no arquivo: ")).isEmpty(); }, 10000))
-        << Tela();
-    const QString l = Textos().filter(QString::fromUtf8("Relatório impresso no arquivo: ")).first();
-    const QString impresso = l.mid(l.indexOf(": ") + 2).trimmed();
+    const QString impresso = ArquivoDaMensagem(QString::fromUtf8("Relatório impresso no arquivo: "));
+    ASSERT_FALSE(impresso.isEmpty()) << Tela();
     EXPECT_NE(impresso, pdf);
     ASSERT_TRUE(QFile::exists(impresso)) << impresso.toStdString();
     ASSERT_TRUE(Clica("OK")) << Tela();
-    if (!pdftotext.isEmpty()) {
-      QProcess p;
-      p.start(pdftotext, {"-layout", impresso, "-"});
-      ASSERT_TRUE(p.waitForFinished(30000));
-      EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("MARIA SOUZA"));
-    }
+    if (const auto texto = TextoDoPdf(impresso)) EXPECT_TRUE(texto->contains("MARIA SOUZA"));
   }
 
   // "Manter conectado" was on: the next start is logged in.
