@@ -1,6 +1,8 @@
 #include "screens/figura.h"
 
-#include <QFile>
+#include <QCache>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +18,32 @@ constexpr int kLadoIconeVazio = 56;
 // The largest picture kept in memory: the release draws its pictures 1280 wide,
 // a bigger file is reduced once on loading.
 constexpr int kLadoMaximo = 2048;
+
+// Pictures already decoded, by file, its size and its time: the system page shows
+// the same connector and cable pictures each time it comes back, and a file the
+// catalogue update replaced is read again. Bounded in kilobytes.
+QCache<QString, QImage>& Decodificadas() {
+  static QCache<QString, QImage> c(48 * 1024);
+  return c;
+}
+
+QImage Le(const QString& arquivo) {
+  const QFileInfo info(arquivo);
+  if (arquivo.isEmpty() || !info.isFile()) return {};
+  const QString chave = info.absoluteFilePath() + '|' + QString::number(info.size()) + '|' +
+                        QString::number(info.lastModified().toMSecsSinceEpoch());
+  if (const QImage* pronta = Decodificadas().object(chave)) return *pronta;
+  QImageReader leitor(arquivo);
+  // A damaged or hostile file must not cost the screen its memory: reduce a huge
+  // picture while it is read, never decode it whole.
+  const QSize original = leitor.size();
+  if (original.isValid() && (original.width() > kLadoMaximo || original.height() > kLadoMaximo))
+    leitor.setScaledSize(original.scaled(kLadoMaximo, kLadoMaximo, Qt::KeepAspectRatio));
+  const QImage imagem = leitor.read();
+  if (!imagem.isNull())
+    Decodificadas().insert(chave, new QImage(imagem), std::max<int>(1, int(imagem.sizeInBytes() / 1024)));
+  return imagem;
+}
 }  // namespace
 
 QString TFigura::TextoSemImagem() { return QString::fromUtf8("Imagem não disponível"); }
@@ -46,17 +74,7 @@ TFigura::TFigura(QWidget* pai) : QWidget(pai) {
 }
 
 bool TFigura::CarregaArquivo(const QString& arquivo) {
-  QImage imagem;
-  if (!arquivo.isEmpty() && QFile::exists(arquivo)) {
-    QImageReader leitor(arquivo);
-    // A damaged or hostile file must not cost the screen its memory: reduce a huge
-    // picture while it is read, never decode it whole.
-    const QSize original = leitor.size();
-    if (original.isValid() && (original.width() > kLadoMaximo || original.height() > kLadoMaximo))
-      leitor.setScaledSize(original.scaled(kLadoMaximo, kLadoMaximo, Qt::KeepAspectRatio));
-    imagem = leitor.read();
-  }
-  DefineImagem(imagem);
+  DefineImagem(Le(arquivo));
   return TemImagem();
 }
 

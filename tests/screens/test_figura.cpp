@@ -111,10 +111,29 @@ TEST_F(Figura, ALargePictureIsShownWholeInASmallArea) {
     EXPECT_EQ(QColor(tela.pixel(r.center())), QColor(Qt::red));
     EXPECT_EQ(QColor(tela.pixel(r.topLeft() + QPoint(2, 2))), QColor(Qt::blue));
     EXPECT_EQ(QColor(tela.pixel(r.bottomRight() - QPoint(2, 2))), QColor(Qt::blue));
-    if (r.left() > 2) EXPECT_NE(QColor(tela.pixel(r.left() - 2, r.center().y())), QColor(Qt::blue));
-    if (r.top() > 2) EXPECT_NE(QColor(tela.pixel(r.center().x(), r.top() - 2)), QColor(Qt::blue));
+    if (r.left() > 2) {
+      EXPECT_NE(QColor(tela.pixel(r.left() - 2, r.center().y())), QColor(Qt::blue));
+    }
+    if (r.top() > 2) {
+      EXPECT_NE(QColor(tela.pixel(r.center().x(), r.top() - 2)), QColor(Qt::blue));
+    }
     EXPECT_FALSE(f.findChild<QLabel*>("lblSemImagem")->isVisible());
   }
+}
+
+// A picture the catalogue update replaced under the same name is the new one on
+// screen, not the one decoded before.
+TEST_F(Figura, APictureReplacedOnDiskIsReadAgain) {
+  const QString arquivo = FDir.filePath("conector.png");
+  ASSERT_TRUE(Quadro(160, 100).save(arquivo));
+  TFigura f(Janela());
+  ASSERT_TRUE(f.CarregaArquivo(arquivo));
+  EXPECT_EQ(f.TamanhoOriginal(), QSize(160, 100));
+  QImage nova(300, 120, QImage::Format_RGB32);
+  nova.fill(Qt::green);
+  ASSERT_TRUE(nova.save(arquivo));
+  ASSERT_TRUE(f.CarregaArquivo(arquivo));
+  EXPECT_EQ(f.TamanhoOriginal(), QSize(300, 120));
 }
 
 // A picture far larger than any screen is reduced while it is read.
