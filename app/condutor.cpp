@@ -99,7 +99,12 @@ bool TCondutor::Espera(const QString& texto, int ms) {
   return EsperaQue([&] { return Visivel(texto); }, ms);
 }
 
+// What is already posted (a notice's close, a layout) reaches the screen before
+// anything is read or tapped, as the event loop delivers it before a finger's tap.
+void TCondutor::EmDia() const { QCoreApplication::sendPostedEvents(); }
+
 bool TCondutor::EsperaQue(const std::function<bool()>& ate, int ms) {
+  EmDia();
   for (int t = 0; t <= ms; t += 50) {
     if (ate()) return true;
     Avanca(50);
@@ -108,6 +113,7 @@ bool TCondutor::EsperaQue(const std::function<bool()>& ate, int ms) {
 }
 
 bool TCondutor::Clica(const QString& texto) {
+  EmDia();
   const QString alvo = Limpo(texto);
   // A dialog over the pages takes every click.
   QWidget* raiz = &FJanela;
@@ -198,6 +204,7 @@ bool TCondutor::ClicaEm(QWidget* w, QPoint ponto) {
 }
 
 bool TCondutor::ClicaLinhaCom(const QString& texto) {
+  EmDia();
   const QString alvo = Limpo(texto);
   QAbstractItemView* lista = nullptr;
   QModelIndex linha;
@@ -221,6 +228,7 @@ bool TCondutor::ClicaLinhaCom(const QString& texto) {
 }
 
 bool TCondutor::ClicaCampo(const QString& prompt) {
+  EmDia();
   const QString alvo = Limpo(prompt);
   QWidget* raiz = &FJanela;
   if (!DialogoVisivel(FJanela.CamadaDialogos()).isEmpty()) raiz = FJanela.CamadaDialogos();

@@ -46,6 +46,7 @@ class TCondutor {
 
  private:
   bool ClicaEm(QWidget* w, QPoint ponto);
+  void EmDia() const;
 
   TfrmInicial& FJanela;
   TTempoVirtual* FTempo;

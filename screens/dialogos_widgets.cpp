@@ -1,7 +1,6 @@
 #include "screens/dialogos_widgets.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,12 +90,56 @@ void CartaoBranco(QFrame* caixa) {
   caixa->setAttribute(Qt::WA_StyledBackground, true);
 }
 
-void Sombra(QWidget* w) {
-  auto* s = new QGraphicsDropShadowEffect(w);
-  s->setBlurRadius(28);
-  s->setOffset(0, 6);
-  s->setColor(QColor(0, 0, 0, 90));
-  w->setGraphicsEffect(s);
+// A card's soft shadow: rings of faint black, widening downwards.
+constexpr int kPassosSombra = 7;
+constexpr qreal kPassoSombra = 2.0;
+constexpr int kDescidaSombra = 6;
+
+// Where a card's shadow reaches.
+QRect AlcanceDaSombra(const QRect& cartao) {
+  const int d = int(kPassosSombra * kPassoSombra) + 1;
+  return cartao.adjusted(-d, -d, d, d + kDescidaSombra);
+}
+
+// Moving or resizing a card repaints its shadow's old and new places too: the
+// card's own rectangle alone would leave a trail of shadow behind.
+class TVigiaSombra : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = static_cast<QWidget*>(o);
+    QWidget* camada = w->parentWidget();
+    if (!camada) return false;
+    if (e->type() == QEvent::Move) {
+      const auto* m = static_cast<QMoveEvent*>(e);
+      camada->update(AlcanceDaSombra(QRect(m->oldPos(), w->size())));
+      camada->update(AlcanceDaSombra(w->geometry()));
+    } else if (e->type() == QEvent::Resize) {
+      const auto* r = static_cast<QResizeEvent*>(e);
+      camada->update(AlcanceDaSombra(QRect(w->pos(), r->oldSize())));
+      camada->update(AlcanceDaSombra(w->geometry()));
+    }
+    return false;
+  }
+};
+
+void ComSombra(QWidget* cartao) { cartao->installEventFilter(new TVigiaSombra(cartao)); }
+
+// The veil under a dialog, with the shadow below its card. Painted by the layer
+// itself: a blur effect on the card rendered the whole card into a picture and
+// blurred it again on every paint, a text change of a status notice included.
+void VeuComSombra(QWidget* camada, const QWidget* cartao) {
+  QPainter p(camada);
+  p.fillRect(camada->rect(), tema::kVeu);
+  if (!cartao || cartao->isHidden()) return;
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  const QRectF c = QRectF(cartao->geometry()).translated(0, kDescidaSombra);
+  for (int i = kPassosSombra; i >= 1; --i) {
+    const qreal d = i * kPassoSombra;
+    p.setBrush(QColor(0, 0, 0, 12));
+    p.drawRoundedRect(c.adjusted(-d, -d, d, d), 12 + d, 12 + d);
+  }
 }
 
 }  // namespace
@@ -199,7 +242,7 @@ TCamadaDialogo::TCamadaDialogo(const QString& nomeClasse, QWidget* pai, TNivelDi
   FCaixa = new QFrame(this);
   FCaixa->setObjectName("rdrPopup");
   FCaixa->setAttribute(Qt::WA_StyledBackground, true);
-  Sombra(FCaixa);
+  ComSombra(FCaixa);
   hide();
   if (pai) pai->installEventFilter(this);
 }
@@ -243,8 +286,7 @@ bool TCamadaDialogo::Aberto() const { return AbertoNaPilha(this); }
 
 void TCamadaDialogo::paintEvent(QPaintEvent*) {
   // The same veil under every dialog: the page stays in sight, dimmed.
-  QPainter p(this);
-  p.fillRect(rect(), tema::kVeu);
+  VeuComSombra(this, FCaixa);
 }
 
 bool TCamadaDialogo::eventFilter(QObject* o, QEvent* e) {
@@ -348,7 +390,22 @@ TfrmStatus::TfrmStatus(QWidget* pai) : TCamadaDialogo("TfrmStatus", pai, TNivelD
   setFocusPolicy(Qt::NoFocus);
 }
 
+void TfrmStatus::Fecha() {
+  if (isHidden()) {
+    TCamadaDialogo::Fecha();
+    return;
+  }
+  const quint64 g = ++FGeracao;
+  QMetaObject::invokeMethod(
+      this,
+      [this, g] {
+        if (g == FGeracao) TCamadaDialogo::Fecha();
+      },
+      Qt::QueuedConnection);
+}
+
 void TfrmStatus::Mostra(const QString& texto) {
+  ++FGeracao;  // a close still waiting for the event loop is off
   const bool aberto = isVisible();
   if (aberto && texto == lblStatus->text()) return;
   const QRect antes = Caixa()->geometry();
@@ -362,7 +419,7 @@ void TfrmStatus::Mostra(const QString& texto) {
   // changes its card, so only the card's old and new places are painted again
   // (the whole window was painted many times a second while the device connects).
   if (aberto)
-    repaint(QRegion(antes) + QRegion(Caixa()->geometry()));
+    repaint(QRegion(AlcanceDaSombra(antes)) + QRegion(AlcanceDaSombra(Caixa()->geometry())));
   else
     repaint();
 }
@@ -463,7 +520,7 @@ TClassPopupEntradaDados::TClassPopupEntradaDados(QWidget* pai) : QWidget(pai) {
   FRetCentro->setObjectName("FRetCentro");
   // The same card as every dialog: the theme's gradient across its title, white below.
   CartaoBranco(FRetCentro);
-  Sombra(FRetCentro);
+  ComSombra(FRetCentro);
   auto* v = new QVBoxLayout(FRetCentro);
   v->setContentsMargins(0, 0, 0, 0);
   FFrame = new TframeEntradaDados(FRetCentro);
@@ -544,10 +601,7 @@ void TClassPopupEntradaDados::Hide() {
 
 TClassPopupEntradaDados::~TClassPopupEntradaDados() { FechaNaPilha(this); }
 
-void TClassPopupEntradaDados::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), tema::kVeu);
-}
+void TClassPopupEntradaDados::paintEvent(QPaintEvent*) { VeuComSombra(this, FRetCentro); }
 
 // ---------------------------------------------------------------- plain message box
 

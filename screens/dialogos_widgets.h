@@ -75,7 +75,14 @@ class TfrmStatus : public TCamadaDialogo {
  public:
   explicit TfrmStatus(QWidget* pai);
   void Mostra(const QString& texto);
+  // Closes when the event loop next runs: a notice that follows at once (one step
+  // of a long task after another) only changes the card's text instead of
+  // repainting the whole window twice.
+  void Fecha();
   QLabel* lblStatus;
+
+ private:
+  quint64 FGeracao = 0;
 };
 
 // The titled notice without buttons.

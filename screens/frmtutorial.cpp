@@ -84,7 +84,7 @@ QLabel* Figura(const QString& nome, int lado, QWidget* pai) {
 
 TfrmTutorial::TfrmTutorial(TNavegador& navegador) : TTela("TfrmTutorial", navegador) {
   // Laid over the screen in front, which shows through the dark veil; the pages'
-  // stacks stay transparent (the program's style paints stacks opaque).
+  // stacks stay transparent.
   DefineSobreposta(true);
   setStyleSheet("QWidget#TfrmTutorial { background: transparent; }"
                 "QStackedWidget { background: transparent; border: none; }");

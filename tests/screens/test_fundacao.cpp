@@ -2,6 +2,7 @@
 // the exception guard, the dialogs as widgets and the Bluetooth device list.
 #include <QLabel>
 #include <QMainWindow>
+#include <QPaintEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -258,6 +259,41 @@ TEST_F(DialogosWidgets, OneDialogAtATime) {
   TDialogos::StatusShow("Aguarde");
   EXPECT_FALSE(Msg()->isVisible());
   EXPECT_EQ(DialogoVisivel(), "TfrmStatus");
+}
+
+// The device's preparation is a row of notices, each closed and the next shown at
+// once. The next one only changes the card: the page under the veil is not painted
+// again (it was, twice per step, the whole window each time). A notice closed and
+// left alone is gone once the event loop runs.
+TEST_F(DialogosWidgets, ANoticeFollowingAClosedOneRepaintsOnlyItsCard) {
+  struct TPinturas : QObject {
+    QRegion regiao;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) regiao += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } pinturas;
+  TDialogos::StatusShow("Configurando adaptador...");
+  QCoreApplication::processEvents();
+  TfrmStatus* status = Dialogos()->Status();
+  const QRect camada = status->rect();
+  status->installEventFilter(&pinturas);
+
+  TDialogos::StatusHide();
+  TDialogos::StatusShow("Iniciando carga...");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(DialogoVisivel(), "TfrmStatus");
+  EXPECT_EQ(status->lblStatus->text(), "Iniciando carga...");
+  ASSERT_FALSE(pinturas.regiao.isEmpty());
+  const QRect pintado = pinturas.regiao.boundingRect();
+  EXPECT_LT(pintado.width() * pintado.height(), camada.width() * camada.height() / 4)
+      << pintado.width() << "x" << pintado.height() << " of " << camada.width() << "x" << camada.height();
+  status->removeEventFilter(&pinturas);
+
+  TDialogos::StatusHide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(status->isVisible());
+  EXPECT_EQ(DialogoVisivel(), "");
 }
 
 struct CasoTecla {
