@@ -155,15 +155,22 @@ void TClassObjParametroCVG::AtualizaValorVG() {
       }
     }
   }
-  const QString inf = FParamVG.LimInfFormatado();
-  const QString sup = FParamVG.LimSupFormatado();
-  if (inf != FTextoLimInf) {
-    FTextoLimInf = inf;
-    FDesenho->DefineLimiteInferior(inf);
+  // The limits are written again only when they changed (not on every reading).
+  if (!(FParamVG.FLimiteInferior == FLimInfVisto)) {
+    FLimInfVisto = FParamVG.FLimiteInferior;
+    const QString inf = FParamVG.LimInfFormatado();
+    if (inf != FTextoLimInf) {
+      FTextoLimInf = inf;
+      FDesenho->DefineLimiteInferior(inf);
+    }
   }
-  if (sup != FTextoLimSup) {
-    FTextoLimSup = sup;
-    FDesenho->DefineLimiteSuperior(sup);
+  if (!(FParamVG.FLimiteSuperior == FLimSupVisto)) {
+    FLimSupVisto = FParamVG.FLimiteSuperior;
+    const QString sup = FParamVG.LimSupFormatado();
+    if (sup != FTextoLimSup) {
+      FTextoLimSup = sup;
+      FDesenho->DefineLimiteSuperior(sup);
+    }
   }
 }
 

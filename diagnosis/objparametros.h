@@ -10,6 +10,7 @@
 // changed, so a value that keeps its text costs nothing on screen.
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,8 @@ class TClassObjParametroCVG : public TClassObjParametroBase {
  private:
   TClassParametroVG& FParamVG;
   QString FTextoLimInf, FTextoLimSup;
+  double FLimInfVisto = std::numeric_limits<double>::quiet_NaN();
+  double FLimSupVisto = std::numeric_limits<double>::quiet_NaN();
   int FAlertaValor = -1, FAlertaMin = -1, FAlertaMax = -1;
   TBarra FBarra{-1, false};
 };

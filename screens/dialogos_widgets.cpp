@@ -134,6 +134,10 @@ void VeuComSombra(QWidget* camada, const QWidget* cartao) {
   if (!cartao || cartao->isHidden()) return;
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
+  // Only around the card: what lies under it (inside its rounded corners) is hidden.
+  constexpr int kCanto = 14;
+  p.setClipRegion(QRegion(AlcanceDaSombra(cartao->geometry())) -
+                  QRegion(cartao->geometry().adjusted(kCanto, kCanto, -kCanto, -kCanto)));
   const QRectF c = QRectF(cartao->geometry()).translated(0, kDescidaSombra);
   for (int i = kPassosSombra; i >= 1; --i) {
     const qreal d = i * kPassoSombra;

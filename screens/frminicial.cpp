@@ -111,6 +111,11 @@ TfrmInicial::TfrmInicial(TNavegador& navegador, TOpcoesInicio opcoes)
   setWindowTitle("Tovra");
   setWindowIcon(TdmImages::Icone("icon_diag"));
   setMinimumSize(1024, 640);
+  // The window's background comes from its palette, painted once under every page
+  // (a style-sheet background on top of it filled the whole window a second time).
+  QPalette fundo = palette();
+  fundo.setColor(QPalette::Window, tema::kFundo);
+  setPalette(fundo);
   if (FOpcoes.VersaoAtual.isEmpty()) FOpcoes.VersaoAtual = VersaoPrograma();
   if (!FOpcoes.Termina)
     FOpcoes.Termina = [](int codigo) { QCoreApplication::exit(codigo); };

@@ -80,6 +80,8 @@ TCelulaParametro::TCelulaParametro(QWidget* pai, bool grafico) : QFrame(pai) {
 void TCelulaParametro::DefineTitulo(const QString& texto) { FTitulo->setText(texto); }
 
 void TCelulaParametro::DefineSelecionada(bool s) {
+  if (int(s) == FSelecionada) return;
+  FSelecionada = s;
   // The cell's card, with the theme's amber when it is on the graph selection.
   setStyleSheet(QString("#celulaParametro { background: %1; border: 1px solid %2; border-radius: 6px; }")
                     .arg(s ? Cor(tema::kAmbar) : Cor(tema::kCartao), Cor(tema::kLinha)));
@@ -138,8 +140,11 @@ void TCelulaParametro::DefineLimiteSuperior(const QString& texto) {
 void TCelulaParametro::DefineBarra(int porcento, bool alerta) {
   if (!FBarraValor) return;
   FPorcento = porcento;
-  FBarraValor->setStyleSheet(QString("background: %1; border-radius: 5px;")
-                                 .arg(alerta ? Cor(tema::kVermelho) : Cor(tema::kLaranja)));
+  if (int(alerta) != FAlertaBarra) {
+    FAlertaBarra = alerta;
+    FBarraValor->setStyleSheet(QString("background: %1; border-radius: 5px;")
+                                   .arg(alerta ? Cor(tema::kVermelho) : Cor(tema::kLaranja)));
+  }
   PosicionaBarra();
 }
 

@@ -53,6 +53,10 @@ class TCelulaParametro : public QFrame, public IDesenhoCelula {
   QFrame *FBarra = nullptr, *FBarraValor = nullptr;
   QWidget* FBlocoMinMax;
   int FPorcento = 0;
+  // What the cell's and the bar's style sheets show now (-1: not set yet): a sheet
+  // is set again only when that changes, not on every reading.
+  int FSelecionada = -1;
+  int FAlertaBarra = -1;
   int FPontos = 22;
   int FPxValor = 0;
   bool FAlertaValor = false;

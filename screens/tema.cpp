@@ -20,7 +20,6 @@ namespace tovra::tema {
 QString FolhaDeEstilo() {
   return QStringLiteral(R"(
 * { font-family: "DejaVu Sans", "Noto Sans", sans-serif; color: #1E1E1E; }
-QWidget#TfrmInicial { background: #F4F4F2; }
 QLabel { font-size: 15px; }
 QLabel[papel="titulo"] { font-size: 20px; font-weight: bold; }
 QLabel[papel="subtitulo"] { font-size: 14px; color: #5F6368; }
