@@ -66,6 +66,17 @@ bool Jornada::Percorre(const QStringList& passos) {
   return true;
 }
 
+bool Jornada::FechaDiagnostico() {
+  const auto passo = [&](bool ok, const char* nome) {
+    if (!ok) ADD_FAILURE() << "closing the diagnosis stopped at " << nome << Tela();
+    return ok;
+  };
+  return passo(Clica(QString::fromUtf8("Fechar o diagnóstico")), "the close icon") &&
+         passo(Espera(QString::fromUtf8("Deseja encerrar o diagnóstico?")), "the question") && passo(Clica("OK"), "OK") &&
+         passo(Espera(QString::fromUtf8("Não esqueça o equipamento conectado ao veículo")), "the reminder") &&
+         passo(Clica("OK"), "the reminder's OK");
+}
+
 void Jornada::Encerra() {
   FCondutor.reset();
   FPrograma.reset();

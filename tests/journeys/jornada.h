@@ -72,6 +72,10 @@ class Jornada : public DocumentsFixture {
   // Waits for each text in turn and clicks it (a path through the pages); false at
   // the first that does not come, with what was on screen as a test failure.
   bool Percorre(const QStringList& passos);
+  // Ends the diagnosis on screen as a mechanic does: the close icon, OK to "Deseja
+  // encerrar o diagnóstico?", OK to the reminder of the device; false at the first
+  // step that does not come, with what was on screen as a test failure.
+  bool FechaDiagnostico();
   // Types into the focused widget, or into the visible edit whose placeholder is given.
   void Digita(const QString& texto);
   void Tecla(int tecla);

@@ -111,11 +111,7 @@ TEST_F(J10, PalioFaultsReadBecomeAStoredReportWithCustomerPlateAndSolutionsSaved
   // Back at the diagnosis, which ends; the workshop's list now holds the report.
   ASSERT_TRUE(Clica("Voltar")) << Tela();
   ASSERT_TRUE(Espera("Solicitar Falhas", 5000)) << Tela();
-  ASSERT_TRUE(Clica(QString::fromUtf8("Fechar o diagnóstico"))) << Tela();
-  ASSERT_TRUE(Espera(QString::fromUtf8("Deseja encerrar o diagnóstico?"))) << Tela();
-  ASSERT_TRUE(Clica("OK")) << Tela();
-  ASSERT_TRUE(Espera(QString::fromUtf8("Não esqueça o equipamento conectado ao veículo"))) << Tela();
-  ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(FechaDiagnostico());
   ASSERT_TRUE(Clica(QString::fromUtf8("Início"))) << Tela();
   ASSERT_TRUE(Clica("Menu")) << Tela();
   ASSERT_TRUE(Clica("Brevanta")) << Tela();

@@ -123,11 +123,7 @@ TEST_F(J1, PalioFireFromTheStartPageThroughFaultsTipsErasureLiveValuesGraphActua
   ASSERT_TRUE(Espera("Iniciar ajuste", 10000)) << Tela();
 
   // The diagnosis ends; the mechanic is reminded of the device on the car.
-  ASSERT_TRUE(Clica(QString::fromUtf8("Fechar o diagnóstico"))) << Tela();
-  ASSERT_TRUE(Espera(QString::fromUtf8("Deseja encerrar o diagnóstico?"))) << Tela();
-  ASSERT_TRUE(Clica("OK")) << Tela();
-  ASSERT_TRUE(Espera(QString::fromUtf8("Não esqueça o equipamento conectado ao veículo"))) << Tela();
-  ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(FechaDiagnostico());
   ASSERT_TRUE(Clica(QString::fromUtf8("Início"))) << Tela();
   ASSERT_TRUE(Espera(QString::fromUtf8("Veículos leves"))) << Tela();
   EXPECT_TRUE(Visivel(QString::fromUtf8("O que vamos diagnosticar?"))) << Tela();

@@ -52,11 +52,7 @@ TEST_F(J2, ClosedAndStartedAgainAtOnceTheNewDiagnosisKeepsItsSession) {
   ASSERT_TRUE(Clica(QString::fromUtf8("Diagnóstico genérico"))) << Tela();
   ASSERT_TRUE(Espera(QString::fromUtf8("Comunicação ativa"), 120000)) << Tela();
   ASSERT_TRUE(EsperaQue([&] { return !Visivel(QString::fromUtf8("Comunicação ativa")); })) << Tela();
-  ASSERT_TRUE(Clica(QString::fromUtf8("Fechar o diagnóstico"))) << Tela();
-  ASSERT_TRUE(Espera(QString::fromUtf8("Deseja encerrar o diagnóstico?"))) << Tela();
-  ASSERT_TRUE(Clica("OK")) << Tela();
-  ASSERT_TRUE(Espera(QString::fromUtf8("Não esqueça o equipamento conectado ao veículo"), 20000)) << Tela();
-  ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(FechaDiagnostico());
   ASSERT_TRUE(Clica(QString::fromUtf8("Diagnóstico genérico"))) << Tela();
   ASSERT_TRUE(EsperaQue(
       [&] {

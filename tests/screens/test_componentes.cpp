@@ -279,16 +279,8 @@ class EntradasInicio : public Componentes {
  protected:
   void SetUp() override {
     Componentes::SetUp();
-    Pastas::Inicializa();
-    Pastas::CriaPastas();
-    DefineConfLocal(std::make_unique<TClass_JsonIni>());
-    ASSERT_TRUE(test::InstalaCatalogoDemo());
-    SelecaoAtual() = TSelecaoAtual{};
-    tela = new TfrmSelecao(Navegador());
-    tela->setParent(Janela());
-    tela->setGeometry(0, 0, 1280, 800);
-    tela->ShowModalidades();
-    tela->show();
+    ASSERT_TRUE(test::InstalaSelecaoDemo());
+    tela = test::AbreSelecao(Navegador(), Janela());
     Processa();
   }
   void TearDown() override {

@@ -175,10 +175,7 @@ class FiguraSelecao : public test::TelasFixture {
   using P = TfrmSelecao::TPagina;
   void SetUp() override {
     TelasFixture::SetUp();
-    Pastas::Inicializa();
-    Pastas::CriaPastas();
-    DefineConfLocal(std::make_unique<TClass_JsonIni>());
-    ASSERT_TRUE(test::InstalaCatalogoDemo());
+    ASSERT_TRUE(test::InstalaSelecaoDemo());
     const QString release = test::BinaryDir() + "/data/demo/release/files/";
     for (const QString& pasta : {QString("localizacao/"), QString("adaptadores/")}) {
       const QString destino = pasta == "localizacao/" ? Pastas::Localizacao() : Pastas::Adaptadores();
@@ -187,12 +184,7 @@ class FiguraSelecao : public test::TelasFixture {
         ASSERT_TRUE(QFile::copy(release + pasta + n, destino + n)) << n.toStdString();
       }
     }
-    SelecaoAtual() = TSelecaoAtual{};
-    tela = new TfrmSelecao(Navegador());
-    tela->setParent(Janela());
-    tela->setGeometry(0, 0, 1024, 640);
-    tela->ShowModalidades();
-    tela->show();
+    tela = test::AbreSelecao(Navegador(), Janela(), QSize(1024, 640));
     Processa();
   }
   void TearDown() override {

@@ -31,16 +31,8 @@ class SelecaoTela : public test::TelasFixture {
   using P = TfrmSelecao::TPagina;
   void SetUp() override {
     TelasFixture::SetUp();
-    Pastas::Inicializa();
-    Pastas::CriaPastas();
-    DefineConfLocal(std::make_unique<TClass_JsonIni>());
-    ASSERT_TRUE(test::InstalaCatalogoDemo());
-    SelecaoAtual() = TSelecaoAtual{};
-    tela = new TfrmSelecao(Navegador());
-    tela->setParent(Janela());
-    tela->setGeometry(0, 0, 1280, 800);
-    tela->ShowModalidades();
-    tela->show();
+    ASSERT_TRUE(test::InstalaSelecaoDemo());
+    tela = test::AbreSelecao(Navegador(), Janela());
     Processa();
   }
   void TearDown() override {

@@ -21,11 +21,7 @@ class IconeBrevantaSelecao : public test::TelasFixture {
  protected:
   void SetUp() override {
     TelasFixture::SetUp();
-    Pastas::Inicializa();
-    Pastas::CriaPastas();
-    DefineConfLocal(std::make_unique<TClass_JsonIni>());
-    ASSERT_TRUE(test::InstalaCatalogoDemo());
-    SelecaoAtual() = TSelecaoAtual{};
+    ASSERT_TRUE(test::InstalaSelecaoDemo());
     Navegador().TrocaContaLogada = [this] { return logado; };
   }
   void TearDown() override {
@@ -34,11 +30,7 @@ class IconeBrevantaSelecao : public test::TelasFixture {
     TelasFixture::TearDown();
   }
   void AbreSelecao() {
-    tela = new TfrmSelecao(Navegador());
-    tela->setParent(Janela());
-    tela->setGeometry(0, 0, 1280, 800);
-    tela->ShowModalidades();
-    tela->show();
+    tela = test::AbreSelecao(Navegador(), Janela());
     Processa();
   }
   // The picture the icon shows, compared with the store's pictures.

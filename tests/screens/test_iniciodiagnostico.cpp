@@ -524,11 +524,7 @@ class SelecaoDiag : public InicioDiag {
   void SetUp() override {
     comPaginasDeTeste = false;
     InicioDiag::SetUp();
-    tela = new TfrmSelecao(Navegador());
-    tela->setParent(Janela());
-    tela->setGeometry(0, 0, 1280, 800);
-    tela->ShowModalidades();
-    tela->show();
+    tela = test::AbreSelecao(Navegador(), Janela());
     Processa();
   }
   void TearDown() override {

@@ -130,11 +130,7 @@ TEST_F(TextosTela, TheSelectionPagesOfTheJourneyShowTextsNeverKeys) {
   ASSERT_TRUE(test::InstalaCatalogoDemo());
   SelecaoAtual() = TSelecaoAtual{};
   using P = TfrmSelecao::TPagina;
-  auto* tela = new TfrmSelecao(Navegador());
-  tela->setParent(Janela());
-  tela->setGeometry(0, 0, 1280, 800);
-  tela->ShowModalidades();
-  tela->show();
+  auto* tela = test::AbreSelecao(Navegador(), Janela());
   Processa();
   const QSet<QString> chaves = ChavesComTexto();
   auto linha = [&](P p, const QString& titulo) {

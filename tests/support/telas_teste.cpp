@@ -16,11 +16,13 @@
 #include "common/dicionario.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
+#include "common/selecaoatual.h"
 #include "diagnosis/tovraconexao.h"
 #include "online/brevanta_controller.h"
 #include "online/restlib.h"
 #include "screens/dialogos_widgets.h"
 #include "screens/frminicial.h"
+#include "screens/frmselecao.h"
 #include "screens/frmviewprogress.h"
 #include "screens/navegador.h"
 
@@ -154,6 +156,24 @@ bool InstalaCatalogoDemo() {
   if (!dm->IniciaDataModule(Pastas::Files(), "conf.json")) return false;
   TDmTovra::DefineInstancia(dm.release());
   return true;
+}
+
+bool InstalaSelecaoDemo() {
+  Pastas::Inicializa();
+  Pastas::CriaPastas();
+  DefineConfLocal(std::make_unique<TClass_JsonIni>());
+  if (!InstalaCatalogoDemo()) return false;
+  SelecaoAtual() = TSelecaoAtual{};
+  return true;
+}
+
+TfrmSelecao* AbreSelecao(TNavegador& navegador, QWidget* janela, QSize tamanho) {
+  auto* tela = new TfrmSelecao(navegador);
+  tela->setParent(janela);
+  tela->setGeometry(QRect(QPoint(0, 0), tamanho));
+  tela->ShowModalidades();
+  tela->show();
+  return tela;
 }
 
 }  // namespace tovra::test

@@ -7,6 +7,7 @@
 // Each test gets its own documents folder, a virtual clock installed as the
 // program's time source, a host window of 1280 x 800 with the widget dialogs laid
 // over it, and at its end every process-wide object is reset (ReiniciaTudo).
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -21,6 +22,7 @@ class QLineEdit;
 
 namespace tovra {
 class TApresentadorWidgets;
+class TfrmSelecao;
 }
 
 namespace tovra::test {
@@ -33,6 +35,14 @@ void ReiniciaTudo();
 // (which must exist) and installs a data module opened on them; false when the
 // catalogue does not open.
 bool InstalaCatalogoDemo();
+
+// What the selection screen stands on: the folders, the settings, the demo catalogue
+// and no selection yet; false when the catalogue does not open.
+bool InstalaSelecaoDemo();
+
+// The selection screen on its start page over janela, at that size (its events not
+// run yet); the caller deletes it.
+TfrmSelecao* AbreSelecao(TNavegador& navegador, QWidget* janela, QSize tamanho = QSize(1280, 800));
 
 // The program's navigator as the screens' tests use it: everything runs as in the
 // program; it also notes each return to the selection, and a test may put its own
