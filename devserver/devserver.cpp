@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "common/assinatura.h"
 #include "devserver/banco_dev.h"
 #include "devserver/servicos_dev.h"
 
@@ -120,43 +119,6 @@ struct TDevServer::Impl {
                              });
   }
 
-  // ---- package signatures: every zip of the served folder is signed with the
-  // server's secret key (the demo key unless told otherwise); a package's signature
-  // is served as package + ".sig". Signatures are made when the server starts (and
-  // by AssinaPacotes), or at the first request for a package published later, and
-  // kept: a package changed after it was signed no longer matches its signature.
-  QByteArray FChaveSecreta;
-  std::mutex FMutexAssinaturas;
-  std::map<QString, std::string> FAssinaturas;  // canonical package path -> ".sig" text
-
-  std::string Assina(const QString& caminhoCanonico) {
-    QFile f(caminhoCanonico);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray sig = AssinaDados(f.readAll(), FChaveSecreta);
-    return sig.isEmpty() ? std::string() : TextoAssinatura(sig).toStdString();
-  }
-
-  std::string AssinaturaDe(const QString& caminhoCanonico) {
-    std::lock_guard<std::mutex> g(FMutexAssinaturas);
-    auto it = FAssinaturas.find(caminhoCanonico);
-    if (it != FAssinaturas.end()) return it->second;
-    std::string t = Assina(caminhoCanonico);
-    if (!t.empty()) FAssinaturas[caminhoCanonico] = t;
-    return t;
-  }
-
-  void AssinaTudo() {
-    if (FPasta.isEmpty()) return;
-    std::lock_guard<std::mutex> g(FMutexAssinaturas);
-    FAssinaturas.clear();
-    QDirIterator it(FPasta, {"*.zip"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString c = QFileInfo(it.next()).canonicalFilePath();
-      std::string t = Assina(c);
-      if (!t.empty()) FAssinaturas[c] = t;
-    }
-  }
-
   void Arquivo(const httplib::Request& req, httplib::Response& res, const std::vector<std::string>& segs,
                const std::optional<TFalhaRota>& falha) {
     if (FPasta.isEmpty()) return Responde(res, 404, "ERRO", "text/plain", false);
@@ -170,21 +132,6 @@ struct TDevServer::Impl {
     }
     QFileInfo info(FPasta + "/" + relativo);
     const QString raiz = QFileInfo(FPasta).canonicalFilePath();
-    // A package's signature, unless a file of that name lies in the folder.
-    if (!info.exists() && relativo.endsWith(".zip.sig")) {
-      const QFileInfo pacote(FPasta + "/" + relativo.chopped(4));
-      const QString c = pacote.canonicalFilePath();
-      if (!pacote.isFile() || c.isEmpty() || !c.startsWith(raiz + "/"))
-        return Responde(res, 404, "ERRO", "text/plain", false);
-      const std::string sig = AssinaturaDe(c);
-      if (sig.empty()) return Responde(res, 404, "ERRO", "text/plain", false);
-      if (req.method == "HEAD") {
-        res.status = 200;
-        res.set_content_provider(sig.size(), "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
-        return;
-      }
-      return Responde(res, 200, sig, "text/plain", falha && falha->FTruncado);
-    }
     const QString caminho = info.canonicalFilePath();
     if (!info.isFile() || caminho.isEmpty() || !caminho.startsWith(raiz + "/"))
       return Responde(res, 404, "ERRO", "text/plain", false);
@@ -315,7 +262,6 @@ struct TDevServer::Impl {
 
 TDevServer::TDevServer(const QString& pastaArquivos, const QString& banco) : F(std::make_unique<Impl>()) {
   F->FPasta = pastaArquivos.isEmpty() ? QString() : QFileInfo(pastaArquivos).absoluteFilePath();
-  F->FChaveSecreta = ChaveDeTexto(TOVRA_CHAVE_DEMO_SECRETA, 64).value_or(QByteArray());
   F->FBanco = std::make_unique<TDevBanco>(banco.toStdString());
   auto h = [this](const httplib::Request& req, httplib::Response& res) { F->Atende(req, res); };
   F->FServidor.Get(".*", h);
@@ -336,7 +282,6 @@ bool TDevServer::Inicia(int porta) {
     F->FPorta = F->FServidor.bind_to_port("127.0.0.1", porta) ? porta : -1;
   }
   if (F->FPorta <= 0) return false;
-  F->AssinaTudo();
   F->FThread = std::thread([this] { F->FServidor.listen_after_bind(); });
   // Returns once the server accepts connections.
   for (int i = 0; i < 500 && !F->FServidor.is_running(); ++i)
@@ -352,12 +297,6 @@ void TDevServer::Para() {
 
 int TDevServer::Porta() const { return F->FPorta; }
 
-void TDevServer::DefineChaveAssinatura(const QByteArray& secreta) {
-  F->FChaveSecreta = secreta.isEmpty() ? ChaveDeTexto(TOVRA_CHAVE_DEMO_SECRETA, 64).value_or(QByteArray()) : secreta;
-  F->AssinaTudo();
-}
-
-void TDevServer::AssinaPacotes() { F->AssinaTudo(); }
 
 QString TDevServer::UrlBase() const { return QStringLiteral("http://127.0.0.1:%1/").arg(F->FPorta); }
 

@@ -11,10 +11,11 @@
 //   cep/      postal-code service: cep/<8 digits>/json/
 //   internet  the internet-check page
 //   _admin/falha  POST a fault (JSON of TFalhaRota plus "prefixo"), DELETE clears
-//   anything else: a file of the served folder (GET and HEAD with Content-Length);
-//                 for a zip, zip + ".sig" is its Ed25519 signature (signed with
-//                 the demo key when the server starts, or at the first request
-//                 for a zip published later)
+//   anything else: a file of the served folder as it lies on disk (GET and HEAD
+//                 with Content-Length). The server signs nothing: the release's
+//                 manifest and signatures are made when the release is built
+//                 (tools/release), so a file changed on the server no longer
+//                 matches them.
 //
 // Path segments are percent-decoded one by one, so "%2F" inside a value never
 // splits it.
@@ -60,13 +61,6 @@ class TDevServer {
   void Para();
   int Porta() const;
   QString UrlBase() const;  // "http://127.0.0.1:<port>/"
-
-  // Signs the served zips with another secret key (64 bytes; empty: the demo key
-  // again) from now on, every zip at once.
-  void DefineChaveAssinatura(const QByteArray& secreta);
-  // Signs every zip of the served folder again, as it is now (a zip changed after
-  // this no longer matches its signature).
-  void AssinaPacotes();
 
   void DefineFalha(const std::string& prefixo, const TFalhaRota& falha);
   void LimpaFalhas();

@@ -6,16 +6,23 @@
 //                                             "chave" when not given
 //   tovra-chaves assina SECRETA ARQUIVO...    writes ARQUIVO.sig beside each file
 //   tovra-chaves confere PUBLICA ARQUIVO...   checks ARQUIVO against ARQUIVO.sig
+//   tovra-chaves release SECRETA PASTA SEQ    signs a published folder: every zip,
+//                                             and the manifest "tovra_manifesto.json"
+//                                             of the folder (and of a sub-folder that
+//                                             is the program file root) with release
+//                                             sequence SEQ, which must grow with
+//                                             every release
 //
 // The demo pair in tools/chaves/ was made with "gera tools/chaves demo"; the build
-// compiles its public half into the program (trusted by `tovra --demo`) and its
-// secret half into the stand-in server, which signs the demo release with it.
+// compiles its public half into the program (trusted only by `tovra --demo` and the
+// tests) and signs the demo release with its secret half when it builds it.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
 
 #include "common/assinatura.h"
+#include "tools/release/assina_release.h"
 
 using namespace tovra;
 
@@ -24,7 +31,8 @@ namespace {
 int Uso() {
   std::fputs("uso: tovra-chaves gera PASTA [NOME]\n"
              "     tovra-chaves assina SECRETA ARQUIVO...\n"
-             "     tovra-chaves confere PUBLICA ARQUIVO...\n",
+             "     tovra-chaves confere PUBLICA ARQUIVO...\n"
+             "     tovra-chaves release SECRETA PASTA SEQUENCIA\n",
              stderr);
   return 2;
 }
@@ -77,6 +85,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", erro.toUtf8().constData());
         return 1;
       }
+    }
+    return 0;
+  }
+  if (a[1] == "release") {
+    bool ok = false;
+    const qint64 seq = a.size() > 4 ? a[4].toLongLong(&ok) : 0;
+    if (!ok || seq <= 0) return Uso();
+    try {
+      release::AssinaRelease(a[3], release::LeChaveSecreta(a[2]), seq);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
     }
     return 0;
   }

@@ -2,7 +2,11 @@
 // "Tovra.s3db" and the file-server release tree that the catalogue update and the
 // start-up download ("files/" and its test twin "homolog/").
 //
-//   tovra-monta_catalogo --saida DIR [--dados data/demo]
+//   tovra-monta_catalogo --saida DIR [--dados data/demo] [--chave SECRETA] [--sequencia N]
+//
+// With --chave the release is signed as the maker signs one: every zip gets its
+// ".sig" and files/, files/exe/ and homolog/ their manifest (sequence N, 1 unless
+// given).
 //
 // DIR/Tovra.s3db, DIR/conf.json     the ready catalogue
 // DIR/release/files/...             the server's files folder
@@ -24,6 +28,7 @@
 #include "common/texto.h"
 #include "tools/ferramentas.h"
 #include "tools/figuras_release.h"
+#include "tools/release/assina_release.h"
 
 using namespace tovra;
 using namespace tovra::ferramentas;
@@ -316,18 +321,24 @@ void MontaRelease(TDmTovra& dm, const QString& dados, const QString& raiz, const
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QString dados = "data/demo/";
-  QString saida;
+  QString saida, chave;
+  qint64 sequencia = 1;
+  const char* uso = "uso: tovra-monta_catalogo --saida PASTA [--dados data/demo] [--chave SECRETA] [--sequencia N]\n";
   const QStringList a = app.arguments();
   for (int i = 1; i < a.size(); ++i) {
+    bool ok = true;
     if (a[i] == "--dados" && i + 1 < a.size()) dados = a[++i];
     else if (a[i] == "--saida" && i + 1 < a.size()) saida = a[++i];
-    else {
-      std::fputs("uso: tovra-monta_catalogo --saida PASTA [--dados data/demo]\n", stderr);
+    else if (a[i] == "--chave" && i + 1 < a.size()) chave = a[++i];
+    else if (a[i] == "--sequencia" && i + 1 < a.size()) sequencia = a[++i].toLongLong(&ok);
+    else ok = false;
+    if (!ok) {
+      std::fputs(uso, stderr);
       return 2;
     }
   }
   if (saida.isEmpty()) {
-    std::fputs("uso: tovra-monta_catalogo --saida PASTA [--dados data/demo]\n", stderr);
+    std::fputs(uso, stderr);
     return 2;
   }
   if (!dados.endsWith('/')) dados += '/';
@@ -347,6 +358,12 @@ int main(int argc, char** argv) {
     dm.IniciaDataModule(saida, "conf.json");
     MontaRelease(dm, dados, saida + "release/", "files/");
     MontaRelease(dm, dados, saida + "release/", "homolog/");
+    if (!chave.isEmpty()) {
+      const QByteArray secreta = release::LeChaveSecreta(chave);
+      release::AssinaRelease(saida + "release/files", secreta, sequencia);
+      release::AssinaRelease(saida + "release/homolog", secreta, sequencia);
+      Diz(QString("release assinada (sequência %1)").arg(sequencia));
+    }
     // What the demo device holds from the factory: the script of every system of the
     // catalogue under the name its load asks for ("00102.flx"; the ".v4" ones under that
     // name too), and its generic OBD application in both forms (older devices load

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "devserver/devserver.h"
+#include "tests/support/release_assinada.h"
 #include "tests/support/testsupport.h"
 
 namespace tovra::test {
@@ -19,6 +20,11 @@ namespace {
 
 using devserver::TDevServer;
 using devserver::TFalhaRota;
+
+QByteArray Le(const QString& caminho) {
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 void Grava(const QString& caminho, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(caminho).absolutePath());
@@ -147,25 +153,31 @@ std::optional<bool> ConfereComOpenssl(const QByteArray& dados, const QByteArray&
   return v.exitStatus() == QProcess::NormalExit && v.exitCode() == 0;
 }
 
-// The server signs every zip it serves with the demo key and serves the signature as
-// zip + ".sig"; a zip changed after it was signed keeps its old signature, which then
-// no longer matches (what a program must catch).
-TEST_F(DevServerTest, PacotesAssinadosComAChaveDemoEUmPacoteAlterado) {
+// The server signs nothing: it serves the signatures and the manifest the release
+// tools wrote beside the files, and a zip changed on the server after the release
+// was signed keeps its old signature, which then no longer matches (what a program
+// must catch).
+TEST_F(DevServerTest, ServesTheReleaseAsSignedOnDisk) {
   Grava(Raiz() + "/files/zips/00123_flx_1.zip", "pacote original");
-  FServidor->AssinaPacotes();
+  release::AssinaRelease(Raiz() + "/files", test::ChaveSecretaDemo(), 1);
   auto r = C().Get("/files/zips/00123_flx_1.zip.sig");
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200);
   const QByteArray sig = QByteArray::fromStdString(r->body);
-  EXPECT_EQ(QByteArray::fromBase64(sig.trimmed()).size(), 64);
+  EXPECT_EQ(sig, Le(Raiz() + "/files/zips/00123_flx_1.zip.sig"));
+  EXPECT_EQ(QByteArray::fromStdString(C().Get("/files/tovra_manifesto.json")->body),
+            Le(Raiz() + "/files/tovra_manifesto.json"));
   auto h = C().Head("/files/zips/00123_flx_1.zip.sig");
   ASSERT_TRUE(h);
   EXPECT_EQ(h->get_header_value("Content-Length"), std::to_string(sig.size()));
   const auto valida = ConfereComOpenssl("pacote original", sig);
   if (!valida) GTEST_SKIP() << "openssl indisponível para conferir a assinatura";
   EXPECT_TRUE(*valida);
+  EXPECT_EQ(ConfereComOpenssl(Le(Raiz() + "/files/tovra_manifesto.json"),
+                              QByteArray::fromStdString(C().Get("/files/tovra_manifesto.json.sig")->body)),
+            std::optional<bool>(true));
 
-  // Tampered on the server: same signature, other bytes.
+  // Tampered on the server: same signature, other bytes; nothing signs them again.
   Grava(Raiz() + "/files/zips/00123_flx_1.zip", "pacote trocado");
   auto t = C().Get("/files/zips/00123_flx_1.zip.sig");
   ASSERT_TRUE(t);
@@ -173,19 +185,9 @@ TEST_F(DevServerTest, PacotesAssinadosComAChaveDemoEUmPacoteAlterado) {
   EXPECT_EQ(C().Get("/files/zips/00123_flx_1.zip")->body, "pacote trocado");
   EXPECT_EQ(ConfereComOpenssl("pacote trocado", sig), std::optional<bool>(false));
 
-  // A zip published later is signed at its first request.
+  // A zip published after the release was signed has no signature at all.
   Grava(Raiz() + "/files/exe/AutoUpdate_1.0.0.0.zip", "atualizador");
-  auto n = C().Get("/files/exe/AutoUpdate_1.0.0.0.zip.sig");
-  ASSERT_TRUE(n);
-  ASSERT_EQ(n->status, 200);
-  EXPECT_EQ(ConfereComOpenssl("atualizador", QByteArray::fromStdString(n->body)), std::optional<bool>(true));
-
-  // Signing again takes the zips as they are now.
-  FServidor->AssinaPacotes();
-  EXPECT_EQ(ConfereComOpenssl("pacote trocado", QByteArray::fromStdString(C().Get("/files/zips/00123_flx_1.zip.sig")->body)),
-            std::optional<bool>(true));
-
-  // Only zips that exist have signatures.
+  EXPECT_EQ(C().Get("/files/exe/AutoUpdate_1.0.0.0.zip.sig")->status, 404);
   EXPECT_EQ(C().Get("/files/zips/nao_existe.zip.sig")->status, 404);
   EXPECT_EQ(C().Get("/files/conf.json.sig")->status, 404);
   EXPECT_EQ(C().Get("/files/zips/..%2F..%2Fsegredo.zip.sig")->status, 404);
