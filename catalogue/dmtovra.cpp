@@ -1,4 +1,5 @@
 #include "catalogue/dmtovra.h"
+#include "catalogue/esquema.h"
 
 #include <sqlite3.h>
 
@@ -399,6 +400,21 @@ void TDmTovra::Rollback() {
   sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+void TDmTovra::ExecUmComando(const QString& sql) {
+  ExigeConexao();
+  const QByteArray texto = sql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  const char* resto = nullptr;
+  if (sqlite3_prepare_v2(FDb, texto.constData(), static_cast<int>(texto.size()), &st, &resto) != SQLITE_OK)
+    throw EBancoDados(Mensagem(FDb).toStdString());
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
+  // Exactly one statement: anything after it is refused, not run.
+  if (!st || (resto && !QByteArray(resto).trimmed().isEmpty()))
+    throw EBancoDados("comando recusado: mais de um comando ou nenhum");
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw EBancoDados(Mensagem(FDb).toStdString());
+}
+
 void TDmTovra::ExecDireto(const QString& sql) {
   ExigeConexao();
   char* erro = nullptr;
@@ -437,6 +453,12 @@ void TDmTovra::AlinhaTabelas() {
     QFile::remove(arquivo);
     return;
   }
+  // The description is data: a name that is not a plain identifier, or a table the
+  // catalogue does not have, refuses the whole file and the tables stay as they are.
+  if (const QString motivo = ConfereDescricao(*desc); !motivo.isEmpty()) {
+    TDebug::Erro(QString::fromUtf8("Descrição de tabelas recusada: ") + motivo, "InicializacaoTabelasErro");
+    return;
+  }
   // One transaction around the whole alignment: each statement would otherwise
   // wait for its own write to disk.
   const bool propria = !InTransaction();
@@ -447,7 +469,7 @@ void TDmTovra::AlinhaTabelas() {
     try {
       TQueryRef q = Search("SELECT * FROM sqlite_master WHERE TYPE = ? AND TBL_NAME = ?", {QString("table"), nome});
       if (q->IsEmpty()) {
-        ExecDireto(t.GetCreateToSqLite());
+        ExecUmComando(t.GetCreateToSqLite());
         continue;
       }
       const QString criado = q->FieldByName("SQL").AsString().toUpper();
@@ -458,8 +480,8 @@ void TDmTovra::AlinhaTabelas() {
       }
       if (!emOrdem) {
         if (TDebug::Ativo()) TDebug::Linha("Recriando tabela: " + nome);
-        ExecDireto("DROP TABLE [" + nome + "]");
-        ExecDireto(t.GetCreateToSqLite());
+        ExecUmComando("DROP TABLE [" + nome + "]");
+        ExecUmComando(t.GetCreateToSqLite());
       }
     } catch (const std::exception& e) {
       TDebug::Erro("Falha ao alinhar a tabela " + nome + ": " + QString::fromUtf8(e.what()), "InicializacaoTabelasErro");
@@ -501,7 +523,7 @@ void TDmTovra::CriaIndices() {
       nomeIndice += "_" + QString::fromLatin1(c);
     }
     if (!completo) continue;
-    ExecDireto("CREATE INDEX IF NOT EXISTS [" + nomeIndice + "] ON [" + tabela + "] (" + lista.join(", ") + ")");
+    ExecUmComando("CREATE INDEX IF NOT EXISTS [" + nomeIndice + "] ON [" + tabela + "] (" + lista.join(", ") + ")");
   }
 }
 

@@ -141,6 +141,8 @@ class TDmTovra {
   void Conecta();
   void AlinhaTabelas();
   void ExecDireto(const QString& sql);
+  // Prepares and runs exactly one statement; text after it is refused.
+  void ExecUmComando(const QString& sql);
   void Executa(TQuery& q, bool comLinhas);
   void ExigeConexao() const;
 

@@ -4,8 +4,22 @@
 
 namespace tovra {
 
+namespace {
+// A bracketed SQLite name has no escape: a name with anything but letters, digits
+// and "_" never reaches the statement.
+const QString& Nome(const QString& nome) {
+  bool ok = !nome.isEmpty();
+  for (QChar c : nome) {
+    const char16_t u = c.unicode();
+    ok = ok && ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_');
+  }
+  if (!ok) throw std::invalid_argument(("nome inválido na descrição de tabelas: " + nome.left(80)).toStdString());
+  return nome;
+}
+}  // namespace
+
 QString TClassNorvikTable::GetCreateToSqLite() const {
-  QString sql = "CREATE TABLE IF NOT EXISTS [" + FTableName.toUpper() + "] ( ";
+  QString sql = "CREATE TABLE IF NOT EXISTS [" + Nome(FTableName).toUpper() + "] ( ";
   for (const TClassNorvikField& f : FFieldList) {
     QString tipo;
     switch (f.FTipoDados) {
@@ -19,7 +33,7 @@ QString TClassNorvikTable::GetCreateToSqLite() const {
       case TFieldType::ftTime: tipo = " TIME "; break;
       default: break;
     }
-    sql += "[" + f.FNomeField.toUpper() + "]" + tipo + (f.FIsPK ? " PRIMARY KEY " : " ") +
+    sql += "[" + Nome(f.FNomeField).toUpper() + "]" + tipo + (f.FIsPK ? " PRIMARY KEY " : " ") +
            (f.FNotNull ? " NOT NULL " : " ") + ", ";
   }
   if (sql.endsWith(", ")) sql.chop(2);

@@ -50,6 +50,8 @@ struct TClassNorvikTable {
   QString FTipoDTB;
 
   // "CREATE TABLE IF NOT EXISTS [NAME] ( [COL] INT  PRIMARY KEY  NOT NULL , ...);"
+  // Throws std::invalid_argument for a table or column name that holds anything
+  // but letters, digits and "_".
   QString GetCreateToSqLite() const;
   // The first primary-key column, empty when none.
   QString GetPkName() const;
