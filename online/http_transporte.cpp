@@ -83,7 +83,8 @@ int AoProgresso(void* ud, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t u
 bool HostLoopback(const QString& host) {
   QString h = host.trimmed().toLower();
   if (h.startsWith('[') && h.endsWith(']')) h = h.mid(1, h.size() - 2);
-  if (h == "localhost" || h == "localhost.") return true;
+  // "localhost." would go to the resolver: only the plain name is this machine.
+  if (h == "localhost") return true;
   if (h == "::1" || h == "0:0:0:0:0:0:0:1") return true;
   const QStringList partes = h.split('.');
   if (partes.size() != 4) return false;
@@ -139,7 +140,11 @@ TRespostaHttp ExecutaHttp(const TPedidoHttp& pedido) {
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https,http");
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  // Plain http goes only to this machine, and never through a proxy (a proxy would
+  // see, and could answer, what was meant for a local service); https follows the
+  // user's proxy settings except for this machine.
+  const bool textoPuro = QUrl(pedido.FUrl).scheme().compare("http", Qt::CaseInsensitive) == 0;
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, textoPuro ? "*" : "localhost,127.0.0.1,::1");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Tovra/" TOVRA_VERSION_TEXT);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(pedido.FTimeoutConexaoMs));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AoEscrever);

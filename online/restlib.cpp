@@ -317,6 +317,17 @@ bool TClassHttpLib::GetFile(const QString& _FTPFolder, const QString& _DestFolde
     }
 
     Log("baixando arquivo");
+    // Whatever ends the download short, the partial file does not stay.
+    struct TApagaNovo {
+      QString FCaminho;
+      bool FManter = false;
+      ~TApagaNovo() {
+        if (!FManter) QFile::remove(FCaminho);
+      }
+    } apagaNovo{novo};
+    // The body stops at the announced size (or at the cap when none was announced):
+    // a server that keeps sending does not fill the disk.
+    const long long limite = tamanho > 0 ? tamanho : kMaiorDownload;
     QFile arquivo(novo);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       Log("Falha ao criar " + novo + ": " + arquivo.errorString());
@@ -328,7 +339,8 @@ bool TClassHttpLib::GetFile(const QString& _FTPFolder, const QString& _DestFolde
     p.FUrl = _FTPFolder + CodificaCaminho(_FileNameOrigem);
     p.FTimeoutConexaoMs = FTimeoutConexao;
     p.FTimeoutLeituraMs = FTimeoutLeitura;
-    p.FAoReceber = [&arquivo](const char* d, size_t n) {
+    p.FAoReceber = [&arquivo, limite](const char* d, size_t n) {
+      if (arquivo.pos() + static_cast<qint64>(n) > limite) return false;
       return arquivo.write(d, static_cast<qint64>(n)) == static_cast<qint64>(n);
     };
     p.FAoIniciar = [this, tamanho](long long total) {
@@ -364,6 +376,7 @@ bool TClassHttpLib::GetFile(const QString& _FTPFolder, const QString& _DestFolde
       Log("falha ao copiar");
       return false;
     }
+    apagaNovo.FManter = true;
     Log("copiado com sucesso");
     return true;
   } catch (const std::exception& e) {

@@ -95,13 +95,18 @@ class TClass_RestLib {
 // The file download with its size check.
 class TClassHttpLib {
  public:
+  // The most a download takes when the server announced no size.
+  static constexpr long long kMaiorDownload = 512LL << 20;
+
+ public:
   TClassHttpLib();
 
   // Downloads _FTPFolder + _FileNameOrigem into a temporary name beside the
   // destination (name + "_new" + extension) and replaces _DestFolder +
   // _FileNameDestino (empty: _FileNameOrigem, sub-path included) only when the
   // temporary file has exactly the size the server announced to a HEAD request.
-  // Otherwise false, the old file untouched and the temporary file left in place.
+  // The body is cut off at that size (at kMaiorDownload when none was announced).
+  // Otherwise false, the old file untouched and no temporary file left behind.
   bool GetFile(const QString& _FTPFolder, const QString& _DestFolder, const QString& _FileNameOrigem,
                const QString& _FileNameDestino = QString());
   // The size announced to a HEAD request for _FTPFolder + _FileName; 0 on any failure.

@@ -8,6 +8,7 @@
 #include "online/http_transporte.h"
 #include "online/restlib.h"
 #include "online/servicos_config.h"
+#include "tests/support/servidor_mudo.h"
 #include "tests/support/testsupport.h"
 
 namespace tovra::test {
@@ -88,6 +89,27 @@ TEST_F(ConfigTest, ArquivoDepoisAmbiente) {
   EXPECT_EQ(TServicos::PortalCore(), TClassServicosConfig::Padrao().FPortalCore);
 }
 
+// Plain http to this machine never goes through the proxy of the environment, in
+// whatever spelling the variable has.
+TEST(Transporte, HttpLocalSemProxy) {
+  for (const char* var : {"http_proxy", "HTTP_PROXY", "all_proxy"}) {
+    test::TServidorMudo proxy, destino;
+    const QByteArray antes = qgetenv(var);
+    qputenv(var, proxy.Url().toUtf8());
+    qputenv("no_proxy", "");
+    TPedidoHttp p;
+    p.FUrl = destino.Url() + "files/conf.json";
+    p.FTimeoutConexaoMs = 2000;
+    p.FTimeoutLeituraMs = 300;
+    ExecutaHttp(p);
+    if (antes.isNull()) qunsetenv(var);
+    else qputenv(var, antes);
+    qunsetenv("no_proxy");
+    EXPECT_EQ(proxy.Conexoes(), 0) << var;
+    EXPECT_EQ(destino.Conexoes(), 1) << var;
+  }
+}
+
 // Plain http only to this machine: an address elsewhere is refused, whatever set it.
 TEST(Transporte, HttpSoParaEstaMaquina) {
   struct Caso { const char* url; bool aceita; };
@@ -104,6 +126,7 @@ TEST(Transporte, HttpSoParaEstaMaquina) {
       {"http://128.0.0.1/x", false},
       {"http://127.0.0.1.evil.example/x", false},
       {"http://localhost.evil.example/x", false},
+      {"http://localhost./x", false},  // the resolver would answer for it
       {"http://[::2]/x", false},
       {"http://arquivo.local/tovra/", false},
       {"ftp://127.0.0.1/x", false},

@@ -221,19 +221,21 @@ TEST_F(GetFileTest, BaixaSubstituiEApagaOTemporario) {
   EXPECT_EQ(FHttp.GetFileSize(Pasta(), "nao_existe.json"), 0);
 }
 
+// Whatever goes wrong, the old file stays and no partial file is left behind; a
+// server that sends more than it announced is cut off at the announced size.
 TEST_F(GetFileTest, FalhasMantemOArquivoAntigo) {
   const QByteArray novo = Aleatorio(64 * 1024);
   Publica("files/conf.json", novo);
   struct Caso {
     const char* nome;
     TFalhaRota falha;
-    bool temporarioCompleto;  // the whole file sits under the temporary name
   };
   const Caso casos[] = {
-      {"tamanho anunciado errado", TFalhaRota{0, 0, novo.size() + 5}, true},
-      {"nenhum tamanho anunciado", TFalhaRota{0, 0, 0}, true},
-      {"conexão cai no meio", TFalhaRota{0, 0, -1, true}, false},
-      {"erro do servidor", TFalhaRota{503}, false},
+      {"tamanho anunciado maior", TFalhaRota{0, 0, novo.size() + 5}},
+      {"anuncia menos e manda mais", TFalhaRota{0, 0, novo.size() - 1000}},
+      {"nenhum tamanho anunciado", TFalhaRota{0, 0, 0}},
+      {"conexão cai no meio", TFalhaRota{0, 0, -1, true}},
+      {"erro do servidor", TFalhaRota{503}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -242,9 +244,9 @@ TEST_F(GetFileTest, FalhasMantemOArquivoAntigo) {
     Servidor().DefineFalha("/files/conf.json", c.falha);
     EXPECT_FALSE(FHttp.GetFile(Pasta(), FDestino, "conf.json"));
     EXPECT_EQ(ReadAll(FDestino + "conf.json"), "velho");
-    if (c.temporarioCompleto) {
-      EXPECT_EQ(ReadAll(FDestino + "conf_new.json"), novo);
-    }
+    EXPECT_FALSE(QFile::exists(FDestino + "conf_new.json"));
+    if (c.falha.FTamanhoHead > 0 && c.falha.FTamanhoHead < novo.size())
+      EXPECT_LE(FHttp.BytesBaixados(), c.falha.FTamanhoHead);
     Servidor().LimpaFalhas();
   }
   // A file the server does not have.
