@@ -1,7 +1,6 @@
 // tovra-cli update: the start-up fetch of the catalogue lists and the catalogue
 // update, as the program runs them, with progress on standard error.
 #include <QFile>
-#include <QUrl>
 #include <csignal>
 #include <cstdio>
 
@@ -14,10 +13,10 @@
 #include "common/dicionario.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
-#include "online/http_transporte.h"
 #include "online/restlib.h"
 #include "online/servicos_config.h"
 #include "update/atualizacao_fluxo.h"
+#include "update/confianca.h"
 
 namespace tovra::cli {
 namespace {
@@ -45,10 +44,16 @@ void ParaSePedido(const QString& chave, const QStringList& args) {
 }
 
 int Update(const TArgs& a) {
-  if (a.TemOpcao("server")) {
-    TServicos::Define(TClassServicosConfig::DoServidorLocal(a.Opcao("server")));
-    // The stand-in server on this machine signs its demo release with the demo key.
-    if (HostLoopback(QUrl(a.Opcao("server")).host())) TChavesConfiaveis::ConfiaChaveDemo();
+  if (a.TemOpcao("server")) TServicos::Define(TClassServicosConfig::DoServidorLocal(a.Opcao("server")));
+  // The demo key signs only the demo release: it is trusted when asked for, and
+  // never for the user's own folders.
+  if (a.TemOpcao("demo")) {
+    if (qEnvironmentVariable("TOVRA_DOCUMENTS").isEmpty()) {
+      Err(QString::fromUtf8("--demo só com TOVRA_DOCUMENTS: a chave de demonstração nunca vale para as pastas do "
+                            "usuário."));
+      return 2;
+    }
+    TChavesConfiaveis::ConfiaChaveDemo();
   }
   const bool aplicar = a.TemOpcao("apply");
   TApresentadorTexto apresentador(kResultadoCancel);
@@ -61,8 +66,18 @@ int Update(const TArgs& a) {
   auto http = std::make_unique<TClassHttpLib>();
   const QString release = TServicos::ReleaseServidor();
   Err("release: " + release);
-  // The dictionary first, so progress reads in the user's language.
-  if (http->GetFile(release, Pastas::Base(), nomes::kDicionariosZip)) {
+  // The release's signed manifest, then the dictionary, so progress reads in the
+  // user's language.
+  const QString recusaManifesto = BaixaManifesto(BaixaPorHttp(http.get()), release, Pastas::Files());
+  if (!recusaManifesto.isEmpty()) {
+    Err(recusaManifesto);
+    if (!a.TemOpcao("demo"))
+      Err(QString::fromUtf8("Uma release assinada com a chave de demonstração só é aceita com --demo."));
+    Err(QString::fromUtf8("Nada foi atualizado: o catálogo e os arquivos deste computador continuam como estavam."));
+    return 1;
+  }
+  TBaixaConferida conferida(BaixaPorHttp(http.get()), release, ManifestoRelease());
+  if (conferida.Baixa(release, Pastas::Base(), nomes::kDicionariosZip, QString()).isEmpty()) {
     try {
       QFile::remove(Pastas::Base() + nomes::kDicMsgs);
       QFile::remove(Pastas::Base() + nomes::kDicFrmBrevanta);
@@ -73,7 +88,15 @@ int Update(const TArgs& a) {
   }
   TDicionario::Inicializa(Pastas::Base() + nomes::kDicMsgs, "PT");
 
-  const QString erro = BaixaListasCatalogo(BaixaPorHttp(http.get()), release);
+  bool recusado = false;
+  const QString erro = BaixaListasCatalogo(BaixaPorHttp(http.get()), release, &recusado, false);
+  if (recusado) {
+    Err(erro);
+    if (!a.TemOpcao("demo") && QString(erro).contains(QString::fromUtf8("assinatura inválida")))
+      Err(QString::fromUtf8("Uma release assinada com a chave de demonstração só é aceita com --demo."));
+    Err(QString::fromUtf8("Nada foi atualizado: o catálogo e os arquivos deste computador continuam como estavam."));
+    return 1;
+  }
   if (!erro.isEmpty()) {
     Err(erro + "\nEste arquivo é essencial para o funcionamento do aplicativo!");
     return 1;
@@ -123,8 +146,9 @@ int Update(const TArgs& a) {
 }
 
 TCliRegistro rUpdate{"update",
-                     "[--server URL] [--apply] [--debug]: fetches the catalogue lists, checks for an update and applies it "
-                     "(a --server on this machine is the stand-in: its demo signing key is trusted)", &Update};
+                     "[--server URL] [--demo] [--apply] [--debug]: fetches the release's signed manifest and the "
+                     "catalogue lists, checks for an update and applies it (--demo trusts the demo signing key, only "
+                     "with TOVRA_DOCUMENTS set)", &Update};
 
 }  // namespace
 }  // namespace tovra::cli

@@ -21,6 +21,7 @@
 #include "diagnosis/infoadicional.h"
 #include "diagnosis/infodiagnostico.h"
 #include "diagnosis/tovraconexao.h"
+#include "update/confianca.h"
 #include "update/filecrc.h"
 
 namespace tovra {
@@ -354,19 +355,29 @@ bool TBuscaAutomatica::ScriptBom(TClass_Vexlin& v, quint64 crcDevice, const QStr
   }
   std::unique_ptr<TLista_ZipInfo> lista = CarregaListaZipInfo(Pastas::Zips() + "zinfocrc.json");
   const TClass_ZipInfo* e = lista ? lista->GetInfoBySistemaID(uint32_t(FDiagObjBuscaAutom->FSistemaID)) : nullptr;
+  // Names from the list are joined to the zips folder: they must name a file in it.
+  if (e && (!NomeArquivoSeguro(e->FlxName()) || !NomeArquivoSeguro(e->ZipName()))) {
+    Log("Nome recusado na lista de pacotes: " + e->FlxName());
+    return false;
+  }
   const QString zip = e ? Pastas::Zips() + e->ZipName() : QString();
   if (!e || !QFile::exists(zip)) return crcDevice != 0 && crcDevice != 1;
   Log("Verificando FileExists: " + zip);
   Log("FileExists OK: " + zip + " Verificando CRC");
   if (e->Fcrc == crcTexto || ehV3()) return true;
   Log(QString::fromUtf8("CRC não confere: ") + e->Fcrc + " - " + crcTexto);
-  const QString extraido = Pastas::Zips() + e->FlxName();
-  if (QFile::exists(extraido)) QFile::remove(extraido);
-  ExtraiZip(zip, Pastas::Zips(), false);
-  if (CrcArquivo(extraido) != e->Fcrc) return false;
-  Log("Gravar FLX: " + extraido);
+  // Only a script from the package the maker's signed manifest lists reaches the
+  // device, unpacked into a folder of its own and checked once more right before.
+  QString erro;
+  const std::optional<QString> script = ScriptConferido(e->FlxName(), erro);
+  if (!script) {
+    Log("Script recusado: " + erro);
+    return false;
+  }
+  if (!ScriptAindaConfere(e->FlxName(), *script)) return false;
+  Log("Gravar FLX: " + *script);
   Status("GravandoAtualizacao");
-  return v.GravaArquivo(extraido, e->FlxName());
+  return v.GravaArquivo(*script, e->FlxName());
 }
 
 void TBuscaAutomatica::ConfereCRC() {

@@ -37,6 +37,7 @@
 #include "screens/tela.h"
 #include "screens/tema.h"
 #include "update/atualizacao_fluxo.h"
+#include "update/confianca.h"
 
 namespace tovra {
 
@@ -254,12 +255,21 @@ void TfrmInicial::FormCreate() {
   }
   const QString base = Pastas::Base();
 
-  // 3. Dictionary download (online only).
+  // 3. The release's signed manifest, then the dictionary download (online only).
+  if (FOnline && QDir(base).exists()) {
+    const QString recusa = BaixaManifesto(FOpcoes.Baixa, TServicos::ReleaseServidor(), Pastas::Files());
+    if (recusa.isEmpty()) FManifestoAceito = true;
+    else if (!FicaOfflineSeSemResposta()) RecusaServidor(recusa);
+  }
   if (FOnline && QDir(base).exists()) {
     try {
       QFile::remove(base + nomes::kDicionariosZip);
-      const bool ok = FOpcoes.Baixa(TServicos::ReleaseServidor(), base, nomes::kDicionariosZip, nomes::kDicionariosZip);
-      if (ok && QFile::exists(base + nomes::kDicionariosZip)) {
+      TBaixaConferida conferida(FOpcoes.Baixa, TServicos::ReleaseServidor(), ManifestoRelease());
+      const bool ok = conferida.Baixa(TServicos::ReleaseServidor(), base, nomes::kDicionariosZip,
+                                      nomes::kDicionariosZip).isEmpty();
+      if (!conferida.Recusas().isEmpty()) {
+        RecusaServidor(TextoArquivosRecusados(conferida.Recusas()));
+      } else if (ok && QFile::exists(base + nomes::kDicionariosZip)) {
         QFile::remove(base + nomes::kDicMsgs);
         QFile::remove(base + nomes::kDicFrmBrevanta);
         ExtraiDicionarios(base + nomes::kDicionariosZip, base);
@@ -375,8 +385,22 @@ void TfrmInicial::VerificaVersaoPrograma() {
   TDebug::Linha("Tem internet");
   TDebug::Linha("Path Files: " + Pastas::Files());
   TDialogos::StatusShow("Aguarde");
-  const TVerificacaoVersao v = VerificaVersao(FOpcoes.Baixa, TServicos::ArquivosPrograma(), Pastas::Files(),
+  // The program file root has its own signed manifest; the descriptors and the
+  // updater are taken only as it lists them.
+  if (const QString recusa = BaixaManifesto(FOpcoes.Baixa, TServicos::ArquivosPrograma(), Pastas::AutoUpdate());
+      !recusa.isEmpty()) {
+    if (!FicaOfflineSeSemResposta()) RecusaServidor(recusa);
+    ArquivosEBanco();
+    return;
+  }
+  TBaixaConferida programa(FOpcoes.Baixa, TServicos::ArquivosPrograma(), ManifestoPrograma());
+  const TVerificacaoVersao v = VerificaVersao(programa.Funcao(), TServicos::ArquivosPrograma(), Pastas::Files(),
                                               FOpcoes.VersaoAtual);
+  if (!programa.Recusas().isEmpty()) {
+    RecusaServidor(TextoArquivosRecusados(programa.Recusas()));
+    ArquivosEBanco();
+    return;
+  }
   if (!v.FErro.isEmpty()) {
     if (FicaOfflineSeSemResposta()) {
       ArquivosEBanco();
@@ -403,9 +427,12 @@ void TfrmInicial::VerificaVersaoPrograma() {
       p.FPastaAutoUpdate = Pastas::AutoUpdate();
       p.FExecutavel = QCoreApplication::applicationFilePath();
       p.FVersaoAtual = FOpcoes.VersaoAtual;
+      p.FManifesto = ManifestoPrograma();
       TDialogos::StatusShow("Aguarde");
       QString motivo;
-      const bool iniciou = IniciaAutoUpdate(p, FOpcoes.Baixa, FOpcoes.IniciaPrograma, &motivo);
+      TBaixaConferida programa(FOpcoes.Baixa, TServicos::ArquivosPrograma(), p.FManifesto);
+      const bool iniciou = IniciaAutoUpdate(p, programa.Funcao(), FOpcoes.IniciaPrograma, &motivo);
+      if (!iniciou && !programa.Recusas().isEmpty()) motivo = TextoArquivosRecusados(programa.Recusas());
       TDialogos::StatusHide();
       if (iniciou) {
         Encerra(0);
@@ -424,6 +451,7 @@ void TfrmInicial::VerificaVersaoPrograma() {
 
 void TfrmInicial::ArquivosEBanco() {
   QString erro;
+  bool recusado = false;
   // Each download deletes its file first: when the server stops answering half way
   // the start goes on offline with the files it had.
   QList<QPair<QString, QByteArray>> anteriores;
@@ -434,7 +462,7 @@ void TfrmInicial::ArquivosEBanco() {
         if (a.open(QIODevice::ReadOnly)) anteriores.append({f, a.readAll()});
       }
       TDialogos::StatusShow("Aguarde");
-      erro = BaixaListasCatalogo(FOpcoes.Baixa, TServicos::ReleaseServidor());
+      erro = BaixaListasCatalogo(FOpcoes.Baixa, TServicos::ReleaseServidor(), &recusado, !FManifestoAceito);
       if (erro.isEmpty() && FAtualizacao) FAtualizacao->IniciaTela();
     } else if (FAtualizacao) {
       FAtualizacao->IniciaTelaOffline();
@@ -447,7 +475,9 @@ void TfrmInicial::ArquivosEBanco() {
   }
   if (!erro.isEmpty()) {
     TDebug::Linha(erro);
-    if (!FicaOfflineSeSemResposta()) {
+    // A refusal is no reason to stop: the start goes on offline with what it had.
+    if (recusado) RecusaServidor(erro);
+    else if (!FicaOfflineSeSemResposta()) {
       RelatorioFatal(erro);
       return;
     }
@@ -520,6 +550,12 @@ void TfrmInicial::FicaOffline() {
   DefineHttpLibGlobal(nullptr);
 }
 
+void TfrmInicial::RecusaServidor(const QString& texto) {
+  TDebug::Linha(U("Recusado do servidor: ") + texto);
+  if (FRecusaServidor.isEmpty()) FRecusaServidor = texto;
+  if (FOnline) FicaOffline();
+}
+
 void TfrmInicial::AvisoInicio(bool semCatalogo) {
   const QString endereco = TServicos::ServidorArquivos();
   if (semCatalogo) {
@@ -551,9 +587,12 @@ void TfrmInicial::AvisoInicio(bool semCatalogo) {
     FCamada->installEventFilter(this);
   }
   FAvisoServicos->findChild<QLabel*>("lblAvisoServicos")
-      ->setText(U("Os serviços online não responderam (") + endereco +
-                U("). O programa segue sem eles, com o catálogo deste computador. O endereço dos serviços pode ser "
-                  "mudado em Configurações, no menu lateral."));
+      ->setText(!FRecusaServidor.isEmpty()
+                    ? FRecusaServidor + U(" O programa segue sem as novidades do servidor (") + endereco +
+                          U("), com o catálogo e os arquivos deste computador.")
+                    : U("Os serviços online não responderam (") + endereco +
+                          U("). O programa segue sem eles, com o catálogo deste computador. O endereço dos serviços "
+                            "pode ser mudado em Configurações, no menu lateral."));
   PosicionaAviso();
   FAvisoServicos->show();
   FAvisoServicos->raise();

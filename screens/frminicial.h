@@ -103,6 +103,7 @@ class TfrmInicial : public QMainWindow {
   void FicaOffline();
   // The start page came: the one notice of an offline start.
   void AvisoInicio(bool semCatalogo);
+  void RecusaServidor(const QString& texto);
   void PosicionaAviso();
 
   TNavegador& FNavegador;
@@ -122,6 +123,10 @@ class TfrmInicial : public QMainWindow {
   std::unique_ptr<TClassAtualizacao> FObjAtualizacao;
   bool FOnline = false;
   bool FServicosInacessiveis = false;
+  // What the maker's server sent and the program refused (the first refusal, as
+  // the user reads it); the start then goes on offline with what it had.
+  QString FRecusaServidor;
+  bool FManifestoAceito = false;
   bool FCriado = false;  // the creation step reached the dictionary and settings
   bool FPronto = false;
   bool FEncerrado = false;

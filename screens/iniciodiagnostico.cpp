@@ -17,6 +17,7 @@
 #include "diagnosis/flx.h"
 #include "diagnosis/tovraconexao.h"
 #include "screens/navegador.h"
+#include "update/confianca.h"
 #include "update/filecrc.h"
 
 namespace tovra {
@@ -494,14 +495,17 @@ void TInicioDiagnostico::ConfereApp(quint64 crcDevice) {
     naoEncontrado();
     return;
   }
-  // Always from the package: a stale application left in the folder is not used.
+  // Always from the package, and only the one the maker's signed manifest lists: a
+  // stale application left in the folder is not used.
   if (QFile::exists(app)) QFile::remove(app);
-  if (!QFile::exists(app)) ExtraiZip(zip, Pastas::Zips(), false);
-  if (!QFile::exists(app)) {
+  QString erro;
+  const std::optional<QString> conferido = ScriptConferido(nomes::kApp, erro);
+  if (!conferido) {
+    Log("Aplicativo recusado: " + erro);
     naoEncontrado();
     return;
   }
-  if (CrcArquivo(app) != QString::number(crcDevice)) {
+  if (CrcArquivo(*conferido) != QString::number(crcDevice)) {
     TDialogos::StatusHide();
     TDialogos::MensagemShow("Atencao", "AtualizacaoSomenteIDE", [this](int r) {
       if (r == kResultadoOk) Protege("ProssegueErro", [this] { Prossegue(); });

@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <chrono>
 #include <cmath>
 #include <sqlite3.h>
 #include <stdexcept>
 
 #include "catalogue/dmtovra.h"
+#include "catalogue/esquema.h"
 #include "common/assinatura.h"
 #include "common/dbtojson.h"
 #include "common/debug.h"
@@ -16,6 +18,7 @@
 #include "common/pastas.h"
 #include "common/texto.h"
 #include "online/restlib.h"
+#include "update/confianca.h"
 
 namespace tovra {
 
@@ -74,6 +77,66 @@ class TGuardaAutorizacao {
 };
 }  // namespace
 
+TOrcamentoArquivoTabela& OrcamentoArquivoTabela() {
+  static TOrcamentoArquivoTabela o;
+  return o;
+}
+
+namespace {
+// While a table file runs: SQLite's own limits on one value and one statement,
+// and a progress handler that stops the file once it wrote more rows or ran
+// longer than its budget.
+class TGuardaOrcamento {
+ public:
+  TGuardaOrcamento(sqlite3* db) : FDb(db), FOrc(OrcamentoArquivoTabela()) {
+    if (!FDb) return;
+    FValor = sqlite3_limit(FDb, SQLITE_LIMIT_LENGTH, FOrc.FMaiorValor);
+    FComando = sqlite3_limit(FDb, SQLITE_LIMIT_SQL_LENGTH, FOrc.FMaiorComando);
+    FLinhasAntes = sqlite3_total_changes64(FDb);
+    FInicio = std::chrono::steady_clock::now();
+    sqlite3_progress_handler(FDb, kPassosPorChamada, &TGuardaOrcamento::Progresso, this);
+  }
+  ~TGuardaOrcamento() {
+    if (!FDb) return;
+    sqlite3_progress_handler(FDb, 0, nullptr, nullptr);
+    sqlite3_limit(FDb, SQLITE_LIMIT_LENGTH, FValor);
+    sqlite3_limit(FDb, SQLITE_LIMIT_SQL_LENGTH, FComando);
+  }
+  TGuardaOrcamento(const TGuardaOrcamento&) = delete;
+  TGuardaOrcamento& operator=(const TGuardaOrcamento&) = delete;
+  // Why the file was stopped, empty while it was not.
+  QString Motivo() const { return FMotivo; }
+
+ private:
+  static int Progresso(void* ud) {
+    auto* g = static_cast<TGuardaOrcamento*>(ud);
+    g->FPassos += kPassosPorChamada;
+    if (g->FPassos > g->FOrc.FMaximoPassos) {
+      g->FMotivo = QString::fromUtf8("o arquivo trabalha demais (passos)");
+      return 1;
+    }
+    if (sqlite3_total_changes64(g->FDb) - g->FLinhasAntes > g->FOrc.FMaximoLinhas) {
+      g->FMotivo = QString::fromUtf8("o arquivo grava linhas demais");
+      return 1;
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g->FInicio);
+    if (ms.count() > g->FOrc.FMaximoMs) {
+      g->FMotivo = QString::fromUtf8("o arquivo demora demais");
+      return 1;
+    }
+    return 0;
+  }
+  static constexpr int kPassosPorChamada = 10000;
+  sqlite3* FDb;
+  TOrcamentoArquivoTabela FOrc;
+  qint64 FPassos = 0;
+  int FValor = 0, FComando = 0;
+  sqlite3_int64 FLinhasAntes = 0;
+  std::chrono::steady_clock::time_point FInicio;
+  QString FMotivo;
+};
+}  // namespace
+
 QString SqlIdentificador(const QString& nome) {
   QString n = nome;
   n.replace("\"", "\"\"");
@@ -106,6 +169,11 @@ TClassAtualizacao::TClassAtualizacao(TClassHttpLib* _PHttp, TDmTovra* dm, const 
     FLista = TListaArquivosPorTabela::LerArquivo(nova);
     FLista_Atual = TListaArquivosPorTabela::LerArquivo(QFile::exists(atual) ? atual : nova);
   }
+  // The release's signed manifest, as the start-up accepted it: without it nothing
+  // is fetched, unpacked or applied.
+  QString erro;
+  FManifesto = ManifestoRelease(&erro);
+  if (!FManifesto) TDebug::Linha(QString::fromUtf8("Atualização sem manifesto assinado: ") + erro);
 }
 
 TClassAtualizacao::~TClassAtualizacao() = default;
@@ -123,17 +191,29 @@ void TClassAtualizacao::PorcDownload(int p) {
   if (Event_PorcDownload) Event_PorcDownload(p);
 }
 
-bool TClassAtualizacao::Baixa(const QString& raiz, const QString& pasta, const QString& nome) {
-  if (!FPHttp) return false;
+void TClassAtualizacao::Recusa(const QString& nome, const QString& motivo) {
+  TDebug::Linha("Arquivo recusado: " + nome + " - " + motivo);
+  FArquivosRecusados << nome + ": " + motivo;
+}
+
+QString TClassAtualizacao::Baixa(const QString& raiz, const QString& pasta, const QString& nome) {
+  if (!FPHttp) return QString::fromUtf8("sem conexão");
   TituloDownload("BaixandoNomeArquivo", {nome}, 1);
   FPHttp->SetWorkStart([this] { PorcDownload(0); });
   FPHttp->SetOnWork([this] { PorcDownload(FPHttp->PorcentagemBaixada()); });
-  const bool ok = FPHttp->GetFile(raiz, pasta, nome, QString());
+  TClassHttpLib* http = FPHttp;
+  TBaixaConferida conferida(
+      [http](const QString& ps, const QString& pd, const QString& ns, const QString& nl) {
+        return http->GetFile(ps, pd, ns, nl);
+      },
+      FRaiz, FManifesto);
+  const QString erro = conferida.Baixa(raiz, pasta, nome, QString());
+  for (const QString& r : conferida.Recusas()) FArquivosRecusados << r;
   FPHttp->SetWorkStart(nullptr);
   FPHttp->SetOnWork(nullptr);
   TituloDownload(QString());
   PorcDownload(0);
-  return ok;
+  return erro;
 }
 
 void TClassAtualizacao::CarregarListasNew() {
@@ -260,7 +340,14 @@ bool TClassAtualizacao::ConfereZip(TClass_ZipInfo& zip) {
   const QString arquivoZip = Pastas::Zips() + zip.ZipName();
   if (!NomeSeguro(zip.Farquivo)) return true;
   if (!QFile::exists(arquivoZip) || QFileInfo(arquivoZip).size() == 0) return true;
-  // Only a package signed by the maker is unpacked; otherwise it is fetched again.
+  // Only the package the release's manifest lists, signed by the maker, is unpacked;
+  // otherwise it is fetched again.
+  if (const QString motivo = FManifesto ? FManifesto->ConfereArquivo("zips/" + zip.ZipName(), arquivoZip)
+                                        : QString::fromUtf8("sem manifesto assinado");
+      !motivo.isEmpty()) {
+    TDebug::Linha("Pacote fora do manifesto (" + motivo + "): " + arquivoZip);
+    return true;
+  }
   if (const TResultadoAssinatura a = VerificaAssinaturaArquivo(arquivoZip); a != TResultadoAssinatura::raValida) {
     TDebug::Linha("Pacote sem assinatura válida (" + TextoResultadoAssinatura(a) + "): " + arquivoZip);
     return true;
@@ -332,9 +419,9 @@ bool TClassAtualizacao::BaixarEUnzip(QString& _ErroTabelas) {
         f.FErro = true;
       } else {
         QFile::remove(Pastas::Files() + zip);
-        if (!Baixa(FRaiz, Pastas::Files(), zip))
+        if (const QString e = Baixa(FRaiz, Pastas::Files(), zip); !e.isEmpty())
           TDebug::Linha("BaixarEUnzip - DownloadFile - FPathServidor: " + FRaiz + " - FPathFiles: " +
-                        Pastas::Files() + " - FileNameZip: " + zip + " Error: falha no download");
+                        Pastas::Files() + " - FileNameZip: " + zip + " Error: " + e);
         if (!QFile::exists(Pastas::Files() + zip)) {
           f.FErro = true;
         } else {
@@ -405,6 +492,17 @@ void TClassAtualizacao::AplicaTabela(TClassArquivosPorTabela& t, int pos, int to
   for (int fi = 0; fi < nf; ++fi) {
     TClassFileCRC& f = t.FListaFiles[fi];
     TDebug::Linha("vArquivo.Inserido: " + f.SqlName());
+    // The table a file may fill is the one the signed manifest gives it, and it
+    // must be a table of the catalogue.
+    const TEntradaManifesto* em = FManifesto ? FManifesto->Entrada(f.ZipName()) : nullptr;
+    if (!em || em->FTabela.compare(t.FNomeTabela, Qt::CaseInsensitive) != 0 || !TabelaDoCatalogo(t.FNomeTabela)) {
+      const QString motivo = !em ? QString::fromUtf8("o arquivo não consta do manifesto assinado")
+                                 : QString::fromUtf8("o manifesto não o deixa gravar na tabela ") + t.FNomeTabela;
+      Recusa(f.ZipName(), motivo);
+      erro += f.FFileName + "\n";
+      desfaz();
+      return;
+    }
     f.FInserido = true;
     QFile arq(FPathUnzip + f.SqlName());
     if (!arq.open(QIODevice::ReadOnly)) {
@@ -421,12 +519,18 @@ void TClassAtualizacao::AplicaTabela(TClassArquivosPorTabela& t, int pos, int to
     TituloDownload("InserindoArquivo", {QString::number(fi + 1), QString::number(nf)}, 2);
     const QStringList lotes = LotesSql(linhas);
     qsizetype linha = 0;
+    TGuardaOrcamento orcamento(FDm->Handle());
     for (qsizetype b = 0; b < lotes.size(); ++b) {
       linha = b == 0 ? 0 : std::min<qsizetype>(b * 100, linhas.size() - 1);
       try {
         if (!lotes[b].trimmed().isEmpty()) {
           TGuardaAutorizacao guarda(FDm->Handle(), t.FNomeTabela);
-          FDm->Exec(lotes[b]);
+          try {
+            FDm->Exec(lotes[b]);
+          } catch (const std::exception&) {
+            if (!orcamento.Motivo().isEmpty()) throw std::runtime_error(orcamento.Motivo().toStdString());
+            throw;
+          }
         }
       } catch (const std::exception& e) {
         TDebug::Linha("Falha no arquivo: " + f.FFileName + " - " + Msg(e));
@@ -528,11 +632,12 @@ bool TClassAtualizacao::BaixarZips() {
     if (!z.Fbaixar) continue;
     const QString nomeZip = z.ZipName();
     if (!NomeSeguro(z.Farquivo) || !NomeSeguro(nomeZip)) {
+      Recusa(z.Farquivo, QString::fromUtf8("nome que sai da pasta dos pacotes"));
       z.FErro = true;
     } else {
       QFile::remove(Pastas::Zips() + nomeZip);
       QFile::remove(Pastas::Zips() + nomeZip + kExtensaoAssinatura);
-      const bool ok = Baixa(FRaiz + "zips/", Pastas::Zips(), nomeZip);
+      const bool ok = Baixa(FRaiz + "zips/", Pastas::Zips(), nomeZip).isEmpty();
       if (!ok || !QFile::exists(Pastas::Zips() + nomeZip)) {
         z.FErro = true;
       } else if (!PacoteAssinado(FRaiz + "zips/", Pastas::Zips(), nomeZip)) {
@@ -575,13 +680,18 @@ void TClassAtualizacao::AtualizaImagens(const QString& sql, const QString& pasta
     const QString& nome = nomesImagens[i];
     try {
       if (!NomeSeguro(nome)) throw std::runtime_error(("nome de imagem inválido: " + nome).toStdString());
+      // A picture is the one the signed manifest lists: one already here with the
+      // same hash stays, any other is fetched and checked.
+      const auto caminho = CaminhoNaRaiz(FRaiz, pastaServidor, nome);
+      const TEntradaManifesto* e = caminho && FManifesto ? FManifesto->Entrada(*caminho) : nullptr;
+      if (!e) throw std::runtime_error(("não consta do manifesto assinado: " + nome).toStdString());
       const QFileInfo local(pastaLocal + nome);
-      const bool igual = local.exists() && local.size() > 0 && FPHttp &&
-                         FPHttp->GetFileSize(pastaServidor, nome) == local.size();
+      const bool igual = local.exists() && local.size() == e->FTamanho &&
+                         Sha256Arquivo(local.absoluteFilePath(), e->FTamanho) == e->FSha256;
       if (!igual && FPHttp) {
         TituloDownload("BaixandoImagem", {nome}, 1);
-        if (!FPHttp->GetFile(pastaServidor, pastaLocal, nome, QString()))
-          throw std::runtime_error(("falha ao baixar " + nome).toStdString());
+        if (const QString falha = Baixa(pastaServidor, pastaLocal, nome); !falha.isEmpty())
+          throw std::runtime_error(("falha ao baixar " + nome + ": " + falha).toStdString());
         TituloDownload(QString());
       }
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/manifesto.h"
 #include "common/posse_eventos.h"
 #include "diagnosis/flx.h"
 #include "update/filecrc.h"
@@ -45,6 +46,11 @@ class TClassAtualizacao : public TVidaEventos {
   // The packages of the last BaixarZips refused for a missing or wrong signature,
   // one zip name a line; they were deleted and nothing of them was unpacked.
   QString PacotesRecusados() const { return FPacotesRecusados; }
+  // Every file of this engine's work refused against the release's signed
+  // manifest ("name: reason"), in the order met.
+  const QStringList& ArquivosRecusados() const { return FArquivosRecusados; }
+  // The release's manifest the engine works with (none: nothing is taken).
+  const TManifesto* Manifesto() const { return FManifesto.get(); }
 
   // The steps, public for the screens and the tests.
   bool ConferirArquivos();
@@ -65,7 +71,10 @@ class TClassAtualizacao : public TVidaEventos {
   TEventoTitulo Event_TituloDownload;
 
  private:
-  bool Baixa(const QString& raiz, const QString& pasta, const QString& nome);
+  // Fetches one file of the release; it takes its name only when it is the one the
+  // manifest lists. Empty on success, else the reason.
+  QString Baixa(const QString& raiz, const QString& pasta, const QString& nome);
+  void Recusa(const QString& nome, const QString& motivo);
   void TituloAtualizacao(const QString& chave, const QStringList& args = {}, int n = -1);
   void TituloDownload(const QString& chave, const QStringList& args = {}, int n = -1);
   void PorcAtualizacao(int p);
@@ -91,10 +100,26 @@ class TClassAtualizacao : public TVidaEventos {
   std::unique_ptr<TLista_ZipInfo> FLista_Firmware;
   QString FTabelasNaoGravadas;
   QString FPacotesRecusados;
+  QStringList FArquivosRecusados;
+  std::shared_ptr<const TManifesto> FManifesto;
 };
 
 // A table name as it enters assembled SQL: double-quoted, inner quotes doubled.
 QString SqlIdentificador(const QString& nome);
+
+// What one table file may make the database do: its longest text or blob and
+// statement, the rows it may write, and how long it may run. A file past any of
+// them fails as a bad batch does and its table goes back to what it was.
+struct TOrcamentoArquivoTabela {
+  int FMaiorValor = 8 << 20;     // bytes of one text or blob
+  int FMaiorComando = 16 << 20;  // bytes of one batch's SQL
+  qint64 FMaximoLinhas = 5000000;
+  // Virtual-machine steps: a statement that keeps making rows (a recursive query
+  // without end) is stopped here, before it counts as rows written.
+  qint64 FMaximoPassos = 4000000000LL;
+  qint64 FMaximoMs = 120000;
+};
+TOrcamentoArquivoTabela& OrcamentoArquivoTabela();
 
 // The SQL file's batches: line 0 alone, then every 100 lines, then the rest; lines
 // are joined with nothing between them.

@@ -2,12 +2,14 @@
 
 #include <QFile>
 
+#include "catalogue/esquema.h"
 #include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "online/restlib.h"
+#include "update/confianca.h"
 
 namespace tovra {
 
@@ -29,7 +31,28 @@ void PromoveListasPacotes() {
   Promove(Pastas::Zips() + nomes::kZFirmwareCrc, Pastas::Zips() + nomes::kZFirmwareCrcNew);
 }
 
-QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelease) {
+QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelease, bool* _Recusado,
+                            bool buscaManifesto) {
+  bool recusado = false;
+  auto fim = [&](const QString& erro) {
+    if (_Recusado) *_Recusado = recusado;
+    if (!erro.isEmpty()) TDebug::Linha(erro);
+    return erro;
+  };
+  // The release's signed manifest first: it says which files to take.
+  if (buscaManifesto) {
+    const QString erro = BaixaManifesto(baixa, raizRelease, Pastas::Files());
+    if (!erro.isEmpty()) {
+      recusado = true;
+      return fim(erro);
+    }
+  }
+  QString motivoManifesto;
+  const auto manifesto = ManifestoRelease(&motivoManifesto);
+  if (!manifesto) {
+    recusado = true;
+    return fim(TextoArquivoRecusado(kManifesto, motivoManifesto));
+  }
   struct Passo { QString pastaServidor, pastaLocal, local, servidor; };
   const Passo passos[] = {
       {raizRelease, Pastas::Files(), nomes::kConfJson, nomes::kConfJson},
@@ -38,23 +61,63 @@ QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelea
       {raizRelease + "zips/", Pastas::Zips(), nomes::kZFirmwareCrcNew, nomes::kZFirmwareCrc},
       {raizRelease + "v3/", Pastas::Zips(), nomes::kAppZip, nomes::kAppZip},
   };
+  // Each file arrives beside the one in use (".novo") and is checked against the
+  // manifest; the files in use are replaced only once all of them arrived and
+  // passed, so a refusal leaves the start with what it had.
+  const QString novo = ".novo";
+  auto limpa = [&] {
+    for (const Passo& p : passos) QFile::remove(p.pastaLocal + p.local + novo);
+  };
+  TBaixaConferida conferida(baixa, raizRelease, manifesto);
   for (const Passo& p : passos) {
-    const QString erro = BaixaUmArquivo(baixa, p.pastaServidor, p.pastaLocal, p.local, p.servidor);
-    if (!erro.isEmpty()) return erro;
+    TDebug::Linha(QString(41, '*'));
+    TDialogos::StatusShowFmt("BaixandoNomeArquivo", {p.servidor});
+    const QString erro = conferida.Baixa(p.pastaServidor, p.pastaLocal, p.servidor, p.local + novo);
+    if (!conferida.Recusas().isEmpty()) {
+      limpa();
+      recusado = true;
+      return fim(TextoArquivoRecusado(p.servidor, erro));
+    }
+    if (!erro.isEmpty() || !QFile::exists(p.pastaLocal + p.local + novo)) {
+      limpa();
+      return fim("Falha ao baixar arquivo: " + p.local);
+    }
   }
-  // The device application is a script package too: it stays only with the maker's
-  // signature beside it.
-  const QString app = Pastas::Zips() + nomes::kAppZip;
+  // The table description is data: names that are not plain identifiers, or a table
+  // the catalogue does not have, refuse it like a file the manifest does not name.
+  if (const QString motivo = ConfereArquivoDescricao(Pastas::Files() + nomes::kConfJson + novo); !motivo.isEmpty()) {
+    limpa();
+    recusado = true;
+    return fim(TextoArquivoRecusado(nomes::kConfJson, motivo));
+  }
+  // The device application is a script package too: its signature must verify.
   const QString sig = QString(nomes::kAppZip) + kExtensaoAssinatura;
-  BaixaUmArquivo(baixa, raizRelease + "v3/", Pastas::Zips(), sig, sig);
-  if (const TResultadoAssinatura a = VerificaAssinaturaArquivo(app); a != TResultadoAssinatura::raValida) {
-    QFile::remove(app);
-    QFile::remove(Pastas::Zips() + sig);
-    const QString erro = "Pacote recusado (" + TextoResultadoAssinatura(a) + "): " + nomes::kAppZip;
-    TDebug::Linha(erro);
-    return erro;
+  conferida.Baixa(raizRelease + "v3/", Pastas::Zips(), sig, sig + novo);
+  const QString app = Pastas::Zips() + nomes::kAppZip + novo;
+  const QString appSig = Pastas::Zips() + sig + novo;
+  if (QFile::exists(appSig)) {
+    QFile::remove(app + kExtensaoAssinatura);
+    QFile::rename(appSig, app + kExtensaoAssinatura);
   }
-  return QString();
+  const TResultadoAssinatura a = VerificaAssinaturaArquivo(app);
+  if (a != TResultadoAssinatura::raValida) {
+    QFile::remove(app + kExtensaoAssinatura);
+    limpa();
+    recusado = true;
+    return fim(TextoArquivoRecusado(nomes::kAppZip, TextoResultadoAssinatura(a)));
+  }
+  for (const Passo& p : passos) {
+    const QString destino = p.pastaLocal + p.local;
+    if (std::rename(QFile::encodeName(destino + novo).constData(), QFile::encodeName(destino).constData()) != 0) {
+      limpa();
+      return fim("Falha ao baixar arquivo: " + p.local);
+    }
+    TDebug::Linha("Baixou com sucesso: " + destino);
+  }
+  // The signature goes beside the package it covers.
+  QFile::remove(Pastas::Zips() + sig);
+  QFile::rename(app + kExtensaoAssinatura, Pastas::Zips() + sig);
+  return fim(QString());
 }
 
 bool FluxoTemAtualizacao(TClassAtualizacao& a) {
@@ -74,17 +137,26 @@ bool FluxoAtualiza(TClassAtualizacao& a) {
     try {
       QString erro;
       tabelas = a.AtualizaTabelas(erro);
-      if (!tabelas) TDialogos::MensagemShowFmt("Falha", "FalhaAtualizarDTB", {erro});
-      // Tables that could not be written stay as they were; the user hears of it.
-      else if (!a.TabelasNaoGravadas().isEmpty())
-        TDialogos::MensagemShowFmt("Falha", "FalhaAtualizarDTB", {a.TabelasNaoGravadas()});
+      // Files the release's manifest does not vouch for: the user reads which and why.
+      if (!a.ArquivosRecusados().isEmpty())
+        TDialogos::MensagemShowDetalhe("Falha", TextoArquivosRecusados(a.ArquivosRecusados()),
+                                       a.ArquivosRecusados().join("\n"));
+      else if (!tabelas) TDialogos::MensagemShowFmt("Falha", "FalhaAtualizarDTB", {erro});
+      // Files that failed and tables that could not be written stay as they were
+      // (the rest of the update went in); the user hears of them.
+      else if (!erro.isEmpty())
+        TDialogos::MensagemShowFmt("Falha", "FalhaAtualizarDTB", {erro});
     } catch (const std::exception& e) {
       TDebug::Linha("Erro FAtualizacao.AtualizaTabelas: " + Msg(e));
     }
     if (tabelas) {
       try {
+        const qsizetype recusadosAntes = a.ArquivosRecusados().size();
         ok = a.BaixarZips();
-        if (!ok && !a.PacotesRecusados().isEmpty())
+        if (a.ArquivosRecusados().size() > recusadosAntes)
+          TDialogos::MensagemShowDetalhe("Falha", TextoArquivosRecusados(a.ArquivosRecusados().mid(recusadosAntes)),
+                                         a.ArquivosRecusados().mid(recusadosAntes).join("\n"));
+        else if (!ok && !a.PacotesRecusados().isEmpty())
           TDialogos::MensagemShowDetalhe("Falha", "FalhaAtualizarFlx",
                                          "Pacote recusado: assinatura ausente ou inválida.\n" + a.PacotesRecusados());
         else if (!ok)

@@ -14,13 +14,17 @@ namespace tovra {
 // and the same for the firmware list).
 void PromoveListasPacotes();
 
-// Start-up, online: "conf.json" and "tovra_lista_filecrc.json" into the files folder,
-// the server's "zinfocrc.json" and "zfirmwarecrc.json" into the zips folder as their
-// "_new" names, and "v3/00700_app.zip"; each only while the earlier ones succeeded.
-// "v3/00700_app.zip" stays only when its signature ("00700_app.zip.sig" beside it)
-// verifies; otherwise it is deleted and the answer is "Pacote recusado (...)".
-// Answers the first failure text, empty when all arrived.
-QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelease);
+// Start-up, online: the release's signed manifest (unless buscaManifesto is false:
+// the caller fetched it already), then "conf.json" and "tovra_lista_filecrc.json"
+// into the files folder, the server's "zinfocrc.json" and "zfirmwarecrc.json" into
+// the zips folder as their "_new" names, and "v3/00700_app.zip" with its signature.
+// Each is checked against the manifest; "conf.json" must describe catalogue tables
+// with plain names; the package must carry the maker's signature. The files in use
+// are replaced only when all of them passed. Answers the first failure text, empty
+// when all arrived; *_Recusado tells a refusal (something arrived and was not the
+// maker's) from a download that failed.
+QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelease, bool* _Recusado = nullptr,
+                            bool buscaManifesto = true);
 
 // The full check (true: offer the update). Stores the package list's CRC under
 // "CRC_FLX" when every package is in place.

@@ -106,6 +106,16 @@ bool IniciaAutoUpdate(const TParametrosAutoUpdate& p, const TBaixaArquivo& baixa
       motivo("Nome de pacote recusado: " + atualizador.FFileName);
       return false;
     }
+    // A signature covers bytes, not names: the version a descriptor claims must be
+    // the one the maker's manifest gives the package it names.
+    if (p.FManifesto) {
+      const TEntradaManifesto* e = p.FManifesto->Entrada(atualizador.FFileName);
+      if (!e || e->FVersao != atualizador.FVersao) {
+        motivo("Pacote do atualizador recusado (versão " + atualizador.FVersao + QString::fromUtf8(" não é a assinada): ") +
+               atualizador.FFileName);
+        return false;
+      }
+    }
     const QString exe = p.FPastaAutoUpdate + nomes::kAutoUpdateExe;
     const QString maior = MaiorVersao(atualizador.FVersao, VersaoArquivo(exe));
 

@@ -4,8 +4,10 @@
 // the separate updater "AutoUpdate.exe" from the update folder.
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "common/jsonobj.h"
+#include "common/manifesto.h"
 
 namespace tovra {
 
@@ -72,6 +74,9 @@ struct TParametrosAutoUpdate {
   QString FPastaAutoUpdate; // the update folder
   QString FExecutavel;      // the running program's executable
   QString FVersaoAtual;
+  // The program file root's signed manifest: the updater package must be listed
+  // in it with the version its descriptor claims (none: the check is not made).
+  std::shared_ptr<const TManifesto> FManifesto;
 };
 
 // The hand-over. True when the updater was started: the caller then ends the

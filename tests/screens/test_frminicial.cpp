@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <vector>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QProcess>
 
 #include "catalogue/dmtovra.h"
+#include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/jsonini.h"
@@ -26,6 +28,7 @@
 #include "screens/frminicial.h"
 #include "screens/frmselecao.h"
 #include "screens/tela.h"
+#include "tests/support/release_assinada.h"
 #include "tests/support/telas_teste.h"
 #include "tests/support/servidor_mudo.h"
 
@@ -92,8 +95,10 @@ class Inicio : public test::TelasFixture {
              "versão do programa. Deseja atualizar?\n\n[AplicativoSeraEncerrado]\nPT=O aplicativo será "
              "encerrado\n\n[FalhaBancoDados]\nPT=Falha ao abrir o banco de dados\n");
   }
-  // Creates the main window and runs the start until it settles.
-  void Inicia() {
+  // Creates the main window and runs the start until it settles. The served
+  // release is signed as it stands first, unless the test tampers with it after.
+  void Inicia(bool assina = true) {
+    if (assina) test::AssinaReleaseServida(FRelease, ++FSequencia);
     inicial = std::make_unique<TfrmInicial>(Navegador(), opcoes);
     inicial->Inicia();
     for (int i = 0; i < 100 && !inicial->Pronto() && terminou < 0 && !TDialogos::MensagemVisivel(); ++i) Avanca(100);
@@ -107,6 +112,7 @@ class Inicio : public test::TelasFixture {
   }
 
   QString FRelease;
+  qint64 FSequencia = 100;
   std::unique_ptr<TDevServer> FServidor;
   TOpcoesInicio opcoes;
   std::unique_ptr<TfrmInicial> inicial;
@@ -270,6 +276,63 @@ TEST_F(Inicio, AFileServerThatNeverAnswersCostsTheStartOneTimeOut) {
   EXPECT_EQ(terminou, -1);
 }
 
+// A server that sends what the maker did not sign: the start goes on offline with
+// the workshop's catalogue and files, and the notice at the foot of the start page
+// names the file refused and why. Nothing on disk changed.
+TEST_F(Inicio, WhatTheMakerDidNotSignIsRefusedAndTheStartGoesOnOffline) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> estraga;  // after the release was signed
+    const char* arquivo;            // what the notice names
+    bool antesDosTextos;            // refused before the texts were fetched
+  };
+  const auto mudaUmByte = [this](const QString& relativo) {
+    QFile f(FRelease + "/" + relativo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x20);
+    f.seek(0);
+    f.write(b);
+  };
+  const Caso casos[] = {
+      {"pacote de dicionários", [&] { mudaUmByte("files/dicionarios.zip"); }, "dicionarios.zip", true},
+      {"descrição do catálogo", [&] { mudaUmByte("files/conf.json"); }, "conf.json", false},
+      {"descritor do programa", [&] {
+         WriteAll(FRelease + "/files/exe/update_tovra.json", R"({"fileName":"Tovra_9.0.0.0.zip","versao":"9.0.0.0"})");
+       }, "update_tovra.json", false},
+      {"manifesto de outra chave", [&] {
+         release::GravaManifesto(FRelease + "/files", release::EntradasDaPasta(FRelease + "/files"), ++FSequencia,
+                                 GeraParChaves().FSecreta);
+       }, "tovra_manifesto.json", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    inicial.reset();
+    DicionarioNoDisco();
+    CatalogoNoDisco(Pastas::Files());
+    const QByteArray catalogo = ReadAll(Pastas::Files() + "Tovra.s3db");
+    const QByteArray conf = ReadAll(Pastas::Files() + "conf.json");
+    const QByteArray dicionario = ReadAll(Pastas::Base() + "dic_tovra_msgs.ini");
+    test::AssinaReleaseServida(FRelease, ++FSequencia);
+    c.estraga();
+    Inicia(false);
+    ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+    EXPECT_FALSE(inicial->Online());
+    EXPECT_FALSE(TDialogos::MensagemVisivel()) << Mensagem().toStdString();
+    EXPECT_TRUE(inicial->AvisoServicos().startsWith(QString::fromUtf8("O servidor enviou um arquivo que não foi aceito: ") +
+                                                    c.arquivo))
+        << inicial->AvisoServicos().toStdString();
+    EXPECT_EQ(ReadAll(Pastas::Files() + "Tovra.s3db"), catalogo);
+    EXPECT_EQ(ReadAll(Pastas::Files() + "conf.json"), conf);
+    if (c.antesDosTextos) EXPECT_EQ(ReadAll(Pastas::Base() + "dic_tovra_msgs.ini"), dicionario);
+    EXPECT_TRUE(iniciados.isEmpty());
+    EXPECT_EQ(terminou, -1);
+    // The release back as the maker signed it.
+    QDir(FRelease).removeRecursively();
+    CopiaPasta(test::BinaryDir() + "/data/demo/release", FRelease);
+  }
+}
+
 // The server stops answering half way through the catalogue files: the start goes
 // on offline with the catalogue description it had (the download deletes a file
 // before fetching it anew).
@@ -391,16 +454,17 @@ TEST_F(Inicio, AnUpdaterPackageChangedAfterSigningIsRefused) {
   const QString zip = FRelease + "/files/exe/AutoUpdate_2.0.0.0.zip";
   ASSERT_EQ(QProcess::execute("zip", {"-q", "-j", zip, Documents() + "pacote/AutoUpdate.exe"}), 0);
   WriteAll(FRelease + "/files/exe/autoupdate.json", R"({"fileName":"AutoUpdate_2.0.0.0.zip","versao":"2.0.0.0"})");
-  FServidor->AssinaPacotes();
+  test::AssinaReleaseServida(FRelease, ++FSequencia);
   WriteAll(Documents() + "pacote/AutoUpdate.exe", "#!/bin/sh\necho outro programa\n");
   ASSERT_EQ(QProcess::execute("zip", {"-q", "-j", zip, Documents() + "pacote/AutoUpdate.exe"}), 0);
-  Inicia();
+  Inicia(false);
   ASSERT_TRUE(TDialogos::MensagemVisivel());
   TDialogos::PressionaOk();
   EXPECT_TRUE(iniciados.isEmpty());
   EXPECT_TRUE(Mensagem().startsWith(QString::fromUtf8("Não foi possível iniciar a atualização do programa.")))
       << Mensagem().toStdString();
-  EXPECT_TRUE(Mensagem().contains(QString::fromUtf8("assinatura inválida"))) << Mensagem().toStdString();
+  EXPECT_TRUE(Mensagem().contains(QString::fromUtf8("não foi aceito: AutoUpdate_2.0.0.0.zip")))
+      << Mensagem().toStdString();
   EXPECT_FALSE(QFile::exists(Pastas::AutoUpdate() + "AutoUpdate.exe"));
 }
 

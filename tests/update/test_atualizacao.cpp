@@ -16,6 +16,7 @@
 #include "sim/simproprio.h"
 #include "tests/online/servidor_fixture.h"
 #include "tests/support/gravador_dialogos.h"
+#include "tests/support/release_assinada.h"
 #include "update/atualizacao_fluxo.h"
 
 namespace tovra {
@@ -137,8 +138,12 @@ class AtualizacaoTest : public test::ServidorFixture {
     WriteAll(Servido() + "files/zips/zfirmwarecrc.json", R"({"ownsObjects":true,"listHelper":[0],"items":[]})");
   }
 
+  // The maker publishes the served release as it stands: signed, a newer sequence.
+  void AssinaRelease() { test::AssinaReleaseServida(Servido(), ++FSequencia); }
   // A start of the program: the lists fetched, the catalogue opened, a fresh engine.
-  TClassAtualizacao& Inicia() {
+  // The release is signed first unless the test tampers with it after signing.
+  TClassAtualizacao& Inicia(bool assina = true) {
+    if (assina) AssinaRelease();
     FAtualizacao.reset();
     if (FDm) FDm->EncerraDataModule();
     FDm = std::make_unique<TDmTovra>();
@@ -169,6 +174,7 @@ class AtualizacaoTest : public test::ServidorFixture {
     return FluxoAtualiza(a);
   }
 
+  qint64 FSequencia = 0;
   std::map<QString, std::vector<TClassFileCRC>> FTabelas;
   QStringList FOrdem;
   std::vector<std::pair<QString, QString>> FPacotes;
@@ -286,8 +292,10 @@ TEST_F(AtualizacaoTest, ADownloadFailureTouchesNeitherTheDatabaseNorTheLists) {
   Tabela("MODELOS", {{"modelos_01.sql", Modelos(1, 5, "X")}, {"modelos_02.sql", Modelos(1001, 250)},
                      {"modelos_03.sql", Modelos(2001, 3)}});
   PublicaLista();
+  // The server lost a file its signed release lists.
+  AssinaRelease();
   QFile::remove(Servido() + "files/modelos_01.zip");
-  TClassAtualizacao& a = Inicia();
+  TClassAtualizacao& a = Inicia(false);
   a.TabelasAtualizadas();
   QString erro;
   EXPECT_FALSE(a.AtualizaTabelas(erro));
@@ -298,7 +306,7 @@ TEST_F(AtualizacaoTest, ADownloadFailureTouchesNeitherTheDatabaseNorTheLists) {
   // Through the flow: the user is told, the package lists still move into place.
   test::TGravadorDialogos g;
   TDialogos::DefineApresentador(&g);
-  TClassAtualizacao& b = Inicia();
+  TClassAtualizacao& b = Inicia(false);
   b.TabelasAtualizadas();
   EXPECT_FALSE(FluxoAtualiza(b));
   ASSERT_EQ(g.mensagens.size(), 1);
@@ -531,7 +539,6 @@ TEST_F(AtualizacaoTest, AScriptPackageWithoutAValidSignatureIsRefused) {
   struct Caso { const char* nome; std::function<void(const QString& zip)> prepara; };
   const Caso casos[] = {
       {"alterado depois de assinado", [&](const QString& zip) {
-         Servidor().AssinaPacotes();
          Publica("files/zips/" + zip, Zip({{"00125.flx", "script 125 trocado"}}));
        }},
       {"sem assinatura", [&](const QString& zip) {
@@ -549,20 +556,23 @@ TEST_F(AtualizacaoTest, AScriptPackageWithoutAValidSignatureIsRefused) {
     Pacote("00125.flx", "script 125");
     PublicaPacotes();
     const QString zip = "00125_flx_" + FPacotes.back().second + ".zip";
+    AssinaRelease();
     c.prepara(zip);
     test::TGravadorDialogos g;
     TDialogos::DefineApresentador(&g);
-    TClassAtualizacao& a = Inicia();
+    TClassAtualizacao& a = Inicia(false);
     a.TemAtualizacao();
     EXPECT_FALSE(FluxoAtualiza(a));
-    EXPECT_EQ(a.PacotesRecusados(), zip + "\n");
     EXPECT_FALSE(QFile::exists(Pastas::Zips() + "00125.flx"));
     EXPECT_FALSE(QFile::exists(Pastas::Zips() + zip));
     EXPECT_FALSE(QFile::exists(Pastas::Zips() + zip + ".sig"));
+    // The user reads which package was refused, and why.
     ASSERT_EQ(g.mensagens.size(), 1);
-    EXPECT_TRUE(g.mensagens[0].startsWith("FALHA|FalhaAtualizarFlx")) << g.mensagens[0].toStdString();
-    EXPECT_TRUE(g.mensagens[0].contains("assinatura")) << g.mensagens[0].toStdString();
+    EXPECT_TRUE(g.mensagens[0].startsWith("FALHA|")) << g.mensagens[0].toStdString();
     EXPECT_TRUE(g.mensagens[0].contains(zip)) << g.mensagens[0].toStdString();
+    EXPECT_TRUE(g.mensagens[0].contains("assinatura") || g.mensagens[0].contains("SHA-256") ||
+                g.mensagens[0].contains("tamanho"))
+        << g.mensagens[0].toStdString();
     TDialogos::DefineApresentador(nullptr);
     // Back to a sound server for the next case.
     Servidor().LimpaFalhas();
@@ -571,7 +581,6 @@ TEST_F(AtualizacaoTest, AScriptPackageWithoutAValidSignatureIsRefused) {
   // Signed as it is: fetched, checked and unpacked.
   Pacote("00125.flx", "script 125");
   PublicaPacotes();
-  Servidor().AssinaPacotes();
   ASSERT_TRUE(AtualizaTudo());
   EXPECT_EQ(ReadAll(Pastas::Zips() + "00125.flx"), "script 125");
 }
@@ -579,15 +588,20 @@ TEST_F(AtualizacaoTest, AScriptPackageWithoutAValidSignatureIsRefused) {
 // The device application fetched at every start is a script package too: without
 // a valid signature the start's fetch fails with the reason and the zip does not stay.
 TEST_F(AtualizacaoTest, TheDeviceApplicationNeedsItsSignatureToo) {
-  Servidor().AssinaPacotes();
+  AssinaRelease();
   Publica("files/v3/00700_app.zip", Zip({{"00700.app", "app trocado"}}));
   PromoveListasPacotes();
-  const QString erro = BaixaListasCatalogo(BaixaPorHttp(&FHttp), TServicos::ReleaseServidor());
-  EXPECT_EQ(erro, QString::fromUtf8("Pacote recusado (assinatura inválida): 00700_app.zip"));
+  bool recusado = false;
+  const QString erro = BaixaListasCatalogo(BaixaPorHttp(&FHttp), TServicos::ReleaseServidor(), &recusado);
+  EXPECT_TRUE(recusado);
+  EXPECT_TRUE(erro.startsWith(QString::fromUtf8("O servidor enviou um arquivo que não foi aceito: 00700_app.zip")))
+      << erro.toStdString();
   EXPECT_FALSE(QFile::exists(Pastas::Zips() + "00700_app.zip"));
-  Servidor().AssinaPacotes();
+  EXPECT_FALSE(QFile::exists(Pastas::Files() + "conf.json")) << "nothing of a refused start-up fetch is kept";
+  AssinaRelease();
   EXPECT_EQ(BaixaListasCatalogo(BaixaPorHttp(&FHttp), TServicos::ReleaseServidor()), "");
   EXPECT_TRUE(QFile::exists(Pastas::Zips() + "00700_app.zip"));
+  EXPECT_TRUE(QFile::exists(Pastas::Zips() + "00700_app.zip.sig"));
 }
 
 // A package zip already on disk is unpacked again only when the signature beside

@@ -12,6 +12,7 @@
 #include "common/jsonobj.h"
 #include "devserver/devserver.h"
 #include "diagnosis/flx.h"
+#include "tests/support/release_assinada.h"
 #include "tests/support/testsupport.h"
 #include "update/filecrc.h"
 
@@ -74,7 +75,8 @@ class QuedaTest : public ::testing::Test {
     ASSERT_TRUE(FTmp.isValid());
     T = FTmp.path() + "/";
     QProcess monta;
-    monta.start(Bin("tools/tovra-monta_catalogo"), {"--saida", T + "cat", "--dados", test::SourceDir() + "/data/demo"});
+    monta.start(Bin("tools/tovra-monta_catalogo"), {"--saida", T + "cat", "--dados", test::SourceDir() + "/data/demo",
+                                                  "--chave", test::SourceDir() + "/tools/chaves/demo.sec"});
     ASSERT_TRUE(monta.waitForFinished(120000));
     ASSERT_EQ(monta.exitCode(), 0) << monta.readAllStandardError().toStdString();
     FServidor = std::make_unique<devserver::TDevServer>(T + "cat/release", ":memory:");
@@ -94,7 +96,7 @@ class QuedaTest : public ::testing::Test {
     if (!paraEm.isEmpty()) env.insert("TOVRA_CLI_PARA_EM", paraEm);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(Bin("app/tovra-cli"), {"update", "--server", FServidor->UrlBase(), "--apply"});
+    p.start(Bin("app/tovra-cli"), {"update", "--server", FServidor->UrlBase(), "--demo", "--apply"});
     EXPECT_TRUE(p.waitForStarted(10000));
     if (!paraEm.isEmpty()) {
       QByteArray saida;
@@ -157,6 +159,8 @@ TEST_F(QuedaTest, KilledDuringTheApplyPhaseEveryTableIsOldOrNew) {
     f.FFileCRC += "9";
   }
   lista->SalvaArquivo(T + "cat/release/files/tovra_lista_filecrc.json");
+  // The maker publishes release B, signed.
+  test::AssinaReleaseServida(T + "cat/release", 2);
 
   // Reference: B applied without interruption.
   const QString docB = T + "docB";
