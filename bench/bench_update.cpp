@@ -16,7 +16,9 @@
 // from the first "InserindoTabela" caption to the picture check that follows it.
 // Each benchmark runs once (the work is minutes of CPU); the table shows its time,
 // rows per second and, on the reference's row, the ratio apply / sqlite3 (goal: at
-// most 1.2).
+// most 1.2). The release is signed as the maker signs one; ConfereRelease times the
+// checks that trust adds (manifest signature, SHA-256 of every file) against the
+// whole update (goal: under 5 %).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -27,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 #include <zip.h>
 
 #include "catalogue/carga_sql.h"
@@ -39,7 +42,9 @@
 #include "devserver/devserver.h"
 #include "online/restlib.h"
 #include "online/servicos_config.h"
+#include "tools/release/assina_release.h"
 #include "update/atualizacao_fluxo.h"
+#include "update/confianca.h"
 
 using namespace tovra;
 
@@ -69,6 +74,7 @@ struct TEstado {
   QStringList indices;      // the catalogue's CREATE INDEX statements
   std::unique_ptr<devserver::TDevServer> srv;
   double aplicacao = 0;     // the program's apply phase, seconds
+  double total = 0;         // the whole update (download, checks, unzip, apply), seconds
   qint64 linhas = 0;
 };
 TEstado g;
@@ -108,7 +114,37 @@ void BM_AplicaAtualizacao(benchmark::State& st) {
     st.counters["rows"] = double(g.linhas);
     st.counters["rows_per_s"] = g.linhas / g.aplicacao;
     st.counters["indexes"] = double(g.indices.size());
-    st.counters["whole_update_s"] = total;  // download, unzip and apply
+    st.counters["whole_update_s"] = total;  // download, checks, unzip and apply
+    g.total = total;
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    st.counters["peak_rss_MB"] = uso.ru_maxrss / 1024.0;  // the process's peak so far
+  }
+}
+
+// What trusting the server adds to an update: the manifest's signature and the
+// SHA-256 of every file the update fetched, against the same files as they lie in
+// the documents now. Its time over the whole update's is the share the checks add.
+void BM_ConfereRelease(benchmark::State& st) {
+  for (auto _ : st) {
+    QElapsedTimer r;
+    r.start();
+    QString erro;
+    const auto m = ManifestoRelease(&erro);
+    if (!m) Falha("manifest: " + erro);
+    qint64 arquivos = 0, bytes = 0;
+    for (const TEntradaManifesto& e : m->Entradas()) {
+      if (!e.FTabela.isEmpty() || e.FCaminho == "conf.json" || e.FCaminho == "tovra_lista_filecrc.json") {
+        if (!m->ConfereArquivo(e.FCaminho, Pastas::Files() + e.FCaminho).isEmpty()) Falha("file: " + e.FCaminho);
+        ++arquivos;
+        bytes += e.FTamanho;
+      }
+    }
+    const double t = r.nsecsElapsed() / 1e9;
+    st.SetIterationTime(t);
+    st.counters["files"] = double(arquivos);
+    st.counters["MB"] = bytes / 1e6;
+    if (g.total > 0) st.counters["share_of_whole_update"] = t / g.total;
   }
 }
 
@@ -154,8 +190,9 @@ void BM_ReferenciaSqlite3(benchmark::State& st) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  // The stand-in server signs its packages with the demo key.
-  TChavesConfiaveis::ConfiaChaveDemo();
+  // The release is signed as the maker signs one, with a key of this run.
+  const TParChaves chaves = GeraParChaves();
+  TChavesConfiaveis::Define({chaves.FPublica});
   benchmark::Initialize(&argc, argv);
   QString dados = qEnvironmentVariable("TOVRA_FULLSCALE_DIR", "data/fullscale");
   if (!dados.endsWith('/')) dados += '/';
@@ -198,12 +235,20 @@ int main(int argc, char** argv) {
   }
   g.lista.SalvaArquivo(rel + "tovra_lista_filecrc.json");
   const QByteArray vazia = R"({"ownsObjects":true,"listHelper":[0],"items":[]})";
-  for (const char* n : {"zips/zinfocrc.json", "zips/zfirmwarecrc.json", "v3/00700_app.zip"}) {
+  for (const char* n : {"zips/zinfocrc.json", "zips/zfirmwarecrc.json", "v3/00700.app"}) {
     QFile f(rel + n);
     f.open(QIODevice::WriteOnly);
     f.write(vazia);
   }
+  if (!ZipArmazenado(rel + "v3/00700_app.zip", "00700.app", rel + "v3/00700.app")) Falha("zip failed: 00700_app.zip");
+  QFile::remove(rel + "v3/00700.app");
   std::fprintf(stderr, "release: %lld files, %.1f MB of SQL\n", static_cast<long long>(g.todos.size()), bytes / 1e6);
+  {
+    QElapsedTimer r;
+    r.start();
+    release::AssinaRelease(t + "release/files", chaves.FSecreta, 1);
+    std::fprintf(stderr, "release signed (manifest and package signatures) in %.2f s\n", r.nsecsElapsed() / 1e9);
+  }
 
   g.srv = std::make_unique<devserver::TDevServer>(t + "release", ":memory:");
   if (!g.srv->Inicia(0)) Falha("the stand-in server did not start");
@@ -211,6 +256,8 @@ int main(int argc, char** argv) {
 
   // The program first: the reference takes its row count and its indexes.
   benchmark::RegisterBenchmark("AplicaAtualizacao", BM_AplicaAtualizacao)
+      ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("ConfereRelease", BM_ConfereRelease)
       ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark("ReferenciaSqlite3", BM_ReferenciaSqlite3)
       ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
