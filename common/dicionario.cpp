@@ -21,6 +21,10 @@ QString TIniMemoria::NomeDobrado(const QString& nome) {
   const qsizetype n = nome.size();
   for (qsizetype i = 0; i < n; ++i) {
     char32_t c = nome[i].unicode();
+    if (c < 0x80) {  // the common case, without the Unicode tables
+      r += QChar(static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+      continue;
+    }
     if (QChar::isHighSurrogate(c) && i + 1 < n && nome[i + 1].isLowSurrogate()) {
       c = QChar::surrogateToUcs4(nome[i], nome[i + 1]);
       ++i;
@@ -77,18 +81,22 @@ void TIniMemoria::ReconstroiIndice() {
 TIniMemoria TIniMemoria::DeTexto(const QString& texto) {
   TIniMemoria ini;
   Secao* atual = nullptr;
-  const QStringList linhas = texto.split('\n');
-  for (QString l : linhas) {
-    l = l.trimmed();
-    if (l.isEmpty() || l.startsWith(';') || l.startsWith('#')) continue;
-    if (l.startsWith('[') && l.endsWith(']')) {
-      atual = &ini.SecaoParaEscrever(l.mid(1, l.size() - 2).trimmed());
+  // Line by line over the text itself: only the names and values kept are copied.
+  const QStringView t(texto);
+  for (qsizetype ini_linha = 0; ini_linha <= t.size();) {
+    qsizetype fim = t.indexOf(u'\n', ini_linha);
+    if (fim < 0) fim = t.size();
+    const QStringView l = t.sliced(ini_linha, fim - ini_linha).trimmed();
+    ini_linha = fim + 1;
+    if (l.isEmpty() || l.startsWith(u';') || l.startsWith(u'#')) continue;
+    if (l.startsWith(u'[') && l.endsWith(u']')) {
+      atual = &ini.SecaoParaEscrever(l.sliced(1, l.size() - 2).trimmed().toString());
       continue;
     }
     if (!atual) continue;
-    const qsizetype eq = l.indexOf('=');
+    const qsizetype eq = l.indexOf(u'=');
     if (eq <= 0) continue;
-    GravaLinha(*atual, l.left(eq).trimmed(), l.mid(eq + 1).trimmed());
+    GravaLinha(*atual, l.first(eq).trimmed().toString(), l.sliced(eq + 1).trimmed().toString());
   }
   return ini;
 }
