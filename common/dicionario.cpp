@@ -14,31 +14,89 @@ namespace tovra {
 
 // ---------------------------------------------------------------- TIniMemoria
 
+QString TIniMemoria::NomeDobrado(const QString& nome) {
+  // Code point by code point, as the case-insensitive compare folds them.
+  QString r;
+  r.reserve(nome.size());
+  const qsizetype n = nome.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t c = nome[i].unicode();
+    if (c < 0x80) {  // the common case, without the Unicode tables
+      r += QChar(static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+      continue;
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < n && nome[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(nome[i], nome[i + 1]);
+      ++i;
+    }
+    c = QChar::toCaseFolded(c);
+    if (QChar::requiresSurrogates(c)) {
+      r += QChar(QChar::highSurrogate(c));
+      r += QChar(QChar::lowSurrogate(c));
+    } else {
+      r += QChar(static_cast<char16_t>(c));
+    }
+  }
+  return r;
+}
+
+qsizetype TIniMemoria::PosicaoSecao(const QString& nome) const { return FIndice.value(NomeDobrado(nome), -1); }
+
+qsizetype TIniMemoria::PosicaoLinha(const Secao& s, const QString& nome) {
+  if (!s.FIndice.isEmpty()) return s.FIndice.value(NomeDobrado(nome), -1);
+  for (qsizetype i = 0; i < s.linhas.size(); ++i)
+    if (s.linhas[i].nome.compare(nome, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void TIniMemoria::GravaLinha(Secao& s, const QString& nome, const QString& valor) {
+  const qsizetype i = PosicaoLinha(s, nome);
+  if (i >= 0) {
+    s.linhas[i].valor = valor;
+    return;
+  }
+  s.linhas.append(Linha{nome, valor});
+  if (!s.FIndice.isEmpty()) {
+    s.FIndice.insert(NomeDobrado(nome), s.linhas.size() - 1);
+  } else if (s.linhas.size() > kLinhasSemIndice) {
+    for (qsizetype k = 0; k < s.linhas.size(); ++k) s.FIndice.insert(NomeDobrado(s.linhas[k].nome), k);
+  }
+}
+
+TIniMemoria::Secao& TIniMemoria::SecaoParaEscrever(const QString& nome) {
+  const QString chave = NomeDobrado(nome);
+  const auto it = FIndice.constFind(chave);
+  if (it != FIndice.constEnd()) return FSecoes[*it];
+  FSecoes.append(Secao(nome));
+  FIndice.insert(chave, FSecoes.size() - 1);
+  return FSecoes.last();
+}
+
+void TIniMemoria::ReconstroiIndice() {
+  FIndice.clear();
+  FIndice.reserve(FSecoes.size());
+  for (qsizetype i = 0; i < FSecoes.size(); ++i) FIndice.insert(NomeDobrado(FSecoes[i].nome), i);
+}
+
 TIniMemoria TIniMemoria::DeTexto(const QString& texto) {
   TIniMemoria ini;
   Secao* atual = nullptr;
-  const QStringList linhas = texto.split('\n');
-  for (QString l : linhas) {
-    l = l.trimmed();
-    if (l.isEmpty() || l.startsWith(';') || l.startsWith('#')) continue;
-    if (l.startsWith('[') && l.endsWith(']')) {
-      const QString nome = l.mid(1, l.size() - 2).trimmed();
-      atual = ini.BuscaSecaoMut(nome);
-      if (!atual) {
-        ini.FSecoes.append(Secao{nome, {}});
-        atual = &ini.FSecoes.last();
-      }
+  // Line by line over the text itself: only the names and values kept are copied.
+  const QStringView t(texto);
+  for (qsizetype ini_linha = 0; ini_linha <= t.size();) {
+    qsizetype fim = t.indexOf(u'\n', ini_linha);
+    if (fim < 0) fim = t.size();
+    const QStringView l = t.sliced(ini_linha, fim - ini_linha).trimmed();
+    ini_linha = fim + 1;
+    if (l.isEmpty() || l.startsWith(u';') || l.startsWith(u'#')) continue;
+    if (l.startsWith(u'[') && l.endsWith(u']')) {
+      atual = &ini.SecaoParaEscrever(l.sliced(1, l.size() - 2).trimmed().toString());
       continue;
     }
     if (!atual) continue;
-    const qsizetype eq = l.indexOf('=');
+    const qsizetype eq = l.indexOf(u'=');
     if (eq <= 0) continue;
-    const QString nome = l.left(eq).trimmed();
-    const QString valor = l.mid(eq + 1).trimmed();
-    bool achou = false;
-    for (Linha& x : atual->linhas)
-      if (x.nome.compare(nome, Qt::CaseInsensitive) == 0) { x.valor = valor; achou = true; break; }
-    if (!achou) atual->linhas.append(Linha{nome, valor});
+    GravaLinha(*atual, l.first(eq).trimmed().toString(), l.sliced(eq + 1).trimmed().toString());
   }
   return ini;
 }
@@ -61,42 +119,36 @@ QString TIniMemoria::Texto() const {
 
 void TIniMemoria::Salva(const QString& arquivo) const { GravaArquivoAtomico(arquivo, Texto().toUtf8()); }
 
-TIniMemoria::Secao* TIniMemoria::BuscaSecaoMut(const QString& nome) {
-  for (Secao& s : FSecoes)
-    if (s.nome.compare(nome, Qt::CaseInsensitive) == 0) return &s;
-  return nullptr;
-}
-
 const TIniMemoria::Secao* TIniMemoria::BuscaSecao(const QString& nome) const {
-  return const_cast<TIniMemoria*>(this)->BuscaSecaoMut(nome);
+  const qsizetype i = PosicaoSecao(nome);
+  return i >= 0 ? &FSecoes[i] : nullptr;
 }
 
 QString TIniMemoria::Le(const QString& secao, const QString& nome, const QString& padrao) const {
   const Secao* s = BuscaSecao(secao);
   if (!s) return padrao;
-  for (const Linha& l : s->linhas)
-    if (l.nome.compare(nome, Qt::CaseInsensitive) == 0) return l.valor;
-  return padrao;
+  const qsizetype i = PosicaoLinha(*s, nome);
+  return i >= 0 ? s->linhas[i].valor : padrao;
 }
 
 void TIniMemoria::Escreve(const QString& secao, const QString& nome, const QString& valor) {
-  Secao* s = BuscaSecaoMut(secao);
-  if (!s) {
-    FSecoes.append(Secao{secao, {}});
-    s = &FSecoes.last();
-  }
-  for (Linha& l : s->linhas)
-    if (l.nome.compare(nome, Qt::CaseInsensitive) == 0) { l.valor = valor; return; }
-  s->linhas.append(Linha{nome, valor});
+  GravaLinha(SecaoParaEscrever(secao), nome, valor);
 }
 
 void TIniMemoria::ApagaSecao(const QString& nome) {
-  for (qsizetype i = 0; i < FSecoes.size(); ++i)
-    if (FSecoes[i].nome.compare(nome, Qt::CaseInsensitive) == 0) { FSecoes.removeAt(i); return; }
+  const qsizetype i = PosicaoSecao(nome);
+  if (i < 0) return;
+  FSecoes.removeAt(i);
+  ReconstroiIndice();
+}
+
+void TIniMemoria::ApagaSecoes(const std::function<bool(const Secao&)>& apagar) {
+  if (FSecoes.removeIf(apagar) > 0) ReconstroiIndice();
 }
 
 QStringList TIniMemoria::Secoes() const {
   QStringList r;
+  r.reserve(FSecoes.size());
   for (const Secao& s : FSecoes) r << s.nome;
   return r;
 }
@@ -107,7 +159,14 @@ TDicionarioBase::TDicionarioBase(const QString& arquivo) : FArquivo(arquivo), FI
   if (const auto* s = FIni.BuscaSecao(kSecaoIdiomas))
     for (const auto& l : s->linhas) FIdiomas.append({l.nome, l.valor});
   for (const QString& nome : FIni.Secoes())
-    if (nome.compare(kSecaoIdiomas, Qt::CaseInsensitive) != 0) FChavesTrad.append(nome);
+    if (nome.compare(kSecaoIdiomas, Qt::CaseInsensitive) != 0) {
+      FChavesTrad.append(nome);
+      FChavesDobradas.insert(TIniMemoria::NomeDobrado(nome));
+    }
+}
+
+bool TDicionarioBase::TemChave(const QString& chave) const {
+  return FChavesDobradas.contains(TIniMemoria::NomeDobrado(chave));
 }
 
 QString TDicionarioBase::Traduz(const QString& chave, const QString& idioma) const {
@@ -124,31 +183,36 @@ void TDicionarioBase::NovoIdioma(const QString& codigo, const QString& descricao
 }
 
 int TDicionarioBase::NovaChave(const QString& chave) {
-  for (const QString& k : FChavesTrad)
-    if (k.compare(chave, Qt::CaseInsensitive) == 0)
-      throw std::runtime_error(("Já existe uma chave de tradução '" + chave + "'").toStdString());
+  if (TemChave(chave)) throw std::runtime_error(("Já existe uma chave de tradução '" + chave + "'").toStdString());
   FChavesTrad.append(chave);
+  FChavesDobradas.insert(TIniMemoria::NomeDobrado(chave));
   return static_cast<int>(FChavesTrad.size() - 1);
 }
 
 void TDicionarioBase::ApagarChave(const QString& chave) {
   if (chave.isEmpty()) return;
   for (qsizetype i = 0; i < FChavesTrad.size(); ++i)
-    if (FChavesTrad[i].compare(chave, Qt::CaseInsensitive) == 0) { FChavesTrad.removeAt(i); return; }
+    if (FChavesTrad[i].compare(chave, Qt::CaseInsensitive) == 0) {
+      FChavesTrad.removeAt(i);
+      FChavesDobradas.remove(TIniMemoria::NomeDobrado(chave));
+      return;
+    }
   throw std::runtime_error("Chave de tradução não encontrada!");
 }
 
-void TDicionarioBase::LimparChaves() { FChavesTrad.clear(); }
+void TDicionarioBase::LimparChaves() {
+  FChavesTrad.clear();
+  FChavesDobradas.clear();
+}
 
 void TDicionarioBase::DefineTraducao(const QString& chave, const QString& idioma, const QString& texto) {
   FIni.Escreve(chave, idioma.toUpper(), texto);
 }
 
 void TDicionarioBase::Salva() {
-  for (const QString& nome : FIni.Secoes()) {
-    if (nome.compare(kSecaoIdiomas, Qt::CaseInsensitive) == 0) continue;
-    if (!FChavesTrad.contains(nome, Qt::CaseInsensitive)) FIni.ApagaSecao(nome);
-  }
+  FIni.ApagaSecoes([this](const TIniMemoria::Secao& s) {
+    return s.nome.compare(kSecaoIdiomas, Qt::CaseInsensitive) != 0 && !TemChave(s.nome);
+  });
   FIni.Salva(FArquivo);
 }
 
@@ -167,7 +231,7 @@ EstadoDic& Dic() {
 
 void TraduzComponentes(IComponenteTraduzivel& c, const TDicionarioBase& dic, const QString& idioma) {
   c.ParaCadaComponente([&](IComponenteTraduzivel& filho) {
-    if (dic.ChavesTrad().contains(filho.Nome(), Qt::CaseInsensitive))
+    if (dic.TemChave(filho.Nome()))
       filho.DefineTexto(dic.Traduz(filho.Nome(), idioma));
     else
       TraduzComponentes(filho, dic, idioma);

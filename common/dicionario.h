@@ -4,8 +4,10 @@
 // lists the languages (code=description, first one first); every other section is
 // a key with one line per upper-case language code. Names compare without case.
 // Files made on Windows are read as UTF-8 (with or without BOM) or Windows-1252.
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,11 +15,28 @@
 
 namespace tovra {
 
-// An INI file held in memory, in file order.
+// An INI file held in memory, in file order. Names compare without case, as
+// QString::compare with Qt::CaseInsensitive does (letter by letter, simple case
+// folding): a section named twice is one section, under its first name, with the
+// lines of both; a line named twice in a section keeps its first name and place and
+// takes the last value. Sections are found through a hash of their folded names,
+// and so are the lines of a large section, so reading a file of n keys takes time in
+// proportion to n.
 class TIniMemoria {
  public:
   struct Linha { QString nome, valor; };
-  struct Secao { QString nome; QList<Linha> linhas; };
+  class Secao {
+   public:
+    explicit Secao(QString n) : nome(std::move(n)) {}
+    QString nome;
+    QList<Linha> linhas;
+
+   private:
+    friend class TIniMemoria;
+    // Folded line name -> place in linhas; built once the section passes
+    // kLinhasSemIndice lines (a dictionary key has one line per language).
+    QHash<QString, qsizetype> FIndice;
+  };
 
   static TIniMemoria Carrega(const QString& arquivo);  // a missing file gives an empty one
   static TIniMemoria DeTexto(const QString& texto);
@@ -28,12 +47,24 @@ class TIniMemoria {
   void Escreve(const QString& secao, const QString& nome, const QString& valor);
   const Secao* BuscaSecao(const QString& nome) const;
   void ApagaSecao(const QString& nome);
+  // Removes every section for which apagar answers true, in one pass.
+  void ApagaSecoes(const std::function<bool(const Secao&)>& apagar);
   QStringList Secoes() const;
   const QList<Secao>& Todas() const { return FSecoes; }
 
+  // The form under which names are indexed: equal exactly when the names compare
+  // equal without case.
+  static QString NomeDobrado(const QString& nome);
+
  private:
-  Secao* BuscaSecaoMut(const QString& nome);
+  static constexpr qsizetype kLinhasSemIndice = 8;
+  qsizetype PosicaoSecao(const QString& nome) const;  // -1 when absent
+  static qsizetype PosicaoLinha(const Secao& s, const QString& nome);
+  static void GravaLinha(Secao& s, const QString& nome, const QString& valor);
+  Secao& SecaoParaEscrever(const QString& nome);
+  void ReconstroiIndice();
   QList<Secao> FSecoes;
+  QHash<QString, qsizetype> FIndice;  // folded section name -> place in FSecoes
 };
 
 inline constexpr const char* kSecaoIdiomas = "_conf_idiomas";
@@ -45,6 +76,7 @@ class TDicionarioBase {
 
   const QList<QPair<QString, QString>>& Idiomas() const { return FIdiomas; }
   const QStringList& ChavesTrad() const { return FChavesTrad; }
+  bool TemChave(const QString& chave) const;  // in ChavesTrad, without regard to case
 
   QString Traduz(const QString& chave, const QString& idioma) const;
   void NovoIdioma(const QString& codigo, const QString& descricao);
@@ -59,6 +91,7 @@ class TDicionarioBase {
   TIniMemoria FIni;
   QList<QPair<QString, QString>> FIdiomas;
   QStringList FChavesTrad;
+  QSet<QString> FChavesDobradas;  // FChavesTrad as TIniMemoria::NomeDobrado gives them
 };
 
 // A component of a screen, as the translate-screen walk sees it. The screens

@@ -1,6 +1,20 @@
 #include "common/formata.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace tovra {
+
+namespace {
+// Reads the run of digits at i (moving i past it) as a number no greater than teto:
+// the digits after the bound are consumed but no longer counted.
+long long LeDigitos(const QString& padrao, qsizetype& i, long long teto) {
+  long long v = 0;
+  for (; i < padrao.size() && padrao[i].isDigit(); ++i)
+    if (v <= teto) v = v * 10 + padrao[i].digitValue();
+  return std::min(v, teto);
+}
+}  // namespace
 
 QString FormataTexto(const QString& padrao, const QStringList& args) {
   QString out;
@@ -18,24 +32,23 @@ QString FormataTexto(const QString& padrao, const QStringList& args) {
       continue;
     }
     // [index:] [-] [width] [.prec] type
-    qsizetype ini = i;
+    const qsizetype ini = i;
     long long indice = -1;
-    while (i < n && padrao[i].isDigit()) ++i;
+    // An index past every argument list stays past it (never wraps to a small one).
+    const long long lido = LeDigitos(padrao, i, std::numeric_limits<int>::max());
     if (i < n && padrao[i] == ':' && i > ini) {
-      indice = padrao.mid(ini, i - ini).toLongLong();
+      indice = lido;
       ++i;
     } else {
       i = ini;
     }
     bool esquerda = false;
     if (i < n && padrao[i] == '-') { esquerda = true; ++i; }
-    int largura = 0;
-    while (i < n && padrao[i].isDigit()) largura = largura * 10 + padrao[i++].digitValue();
+    const int largura = static_cast<int>(LeDigitos(padrao, i, kLimiteLarguraFormato));
     int precisao = -1;
     if (i < n && padrao[i] == '.') {
       ++i;
-      precisao = 0;
-      while (i < n && padrao[i].isDigit()) precisao = precisao * 10 + padrao[i++].digitValue();
+      precisao = static_cast<int>(LeDigitos(padrao, i, kLimiteLarguraFormato));
     }
     if (i >= n) throw std::invalid_argument("formato inválido");
     const QChar tipo = padrao[i].toLower();

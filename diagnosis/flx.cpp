@@ -119,7 +119,7 @@ struct Zip {
 }  // namespace
 
 void ExtraiZip(const QString& arquivoZip, const QString& pasta, bool apagarDepois, qint64 limiteTotal,
-               const TFiltroZip& filtro) {
+               const TFiltroZip& filtro, qint64 limiteEntradas) {
   int erro = 0;
   Zip zip;
   zip.z = zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_RDONLY, &erro);
@@ -131,6 +131,12 @@ void ExtraiZip(const QString& arquivoZip, const QString& pasta, bool apagarDepoi
     throw std::runtime_error(("Falha ao abrir o zip " + arquivoZip + ": " + msg).toStdString());
   }
   const zip_int64_t n = zip_get_num_entries(zip.z, 0);
+  if (n < 0) throw std::runtime_error(("Falha ao ler o zip " + arquivoZip).toStdString());
+  if (limiteEntradas >= 0 && n > limiteEntradas) {
+    TDebug::Linha("Zip com entradas demais, recusado: " + arquivoZip + " (" + QString::number(n) + ")");
+    throw std::runtime_error(("Zip recusado: tem " + QString::number(n) + " entradas, mais que o limite de " +
+                              QString::number(limiteEntradas) + " (" + arquivoZip + ")").toStdString());
+  }
   // Every entry is checked before anything is written: its place and the total size.
   std::vector<std::pair<zip_uint64_t, QString>> entradas;
   zip_uint64_t total = 0;
@@ -215,11 +221,14 @@ bool NomeDicionarioValido(const QString& nome) {
 
 QStringList ExtraiDicionarios(const QString& arquivoZip, const QString& pasta) {
   QStringList extraidos;
-  ExtraiZip(arquivoZip, pasta, false, kLimiteExtracaoDicionarios, [&extraidos](const QString& nome) {
-    if (!NomeDicionarioValido(nome)) return false;
-    extraidos << nome;
-    return true;
-  });
+  ExtraiZip(
+      arquivoZip, pasta, false, kLimiteExtracaoDicionarios,
+      [&extraidos](const QString& nome) {
+        if (!NomeDicionarioValido(nome)) return false;
+        extraidos << nome;
+        return true;
+      },
+      kLimiteEntradasDicionarios);
   return extraidos;
 }
 

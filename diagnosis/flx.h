@@ -59,17 +59,27 @@ inline constexpr qint64 kLimiteExtracaoZip = qint64(1) << 30;  // 1 GiB
 // The dictionary package holds a few small text files.
 inline constexpr qint64 kLimiteExtracaoDicionarios = qint64(32) << 20;  // 32 MiB
 
+// How many entries a zip may hold at most (files and folders, taken or skipped by a
+// filter). A script or firmware package holds one file and the program's package a
+// few hundred; a directory of millions of empty entries would only cost time and
+// disk inodes.
+inline constexpr qint64 kLimiteEntradasZip = 10000;
+// The dictionary package holds one file per dictionary.
+inline constexpr qint64 kLimiteEntradasDicionarios = 1000;
+
 // Which entries of a zip are taken (by their stored name); the others are skipped.
 using TFiltroZip = std::function<bool(const QString& nome)>;
 
 // Extracts every entry of the zip into the folder, overwriting. An entry whose name
 // would land outside the folder (".." parts, an absolute path) refuses the whole
 // archive before anything is written: std::runtime_error naming the entry. So does
-// an archive whose entries together declare more than limiteTotal bytes. With a
-// filter, only the entries it takes are looked at and extracted. With apagarDepois
-// the zip is deleted after a successful extraction.
+// an archive whose entries together declare more than limiteTotal bytes, and one
+// that holds more than limiteEntradas entries (counted before any is looked at).
+// With a filter, only the entries it takes are looked at and extracted. With
+// apagarDepois the zip is deleted after a successful extraction.
 void ExtraiZip(const QString& arquivoZip, const QString& pasta, bool apagarDepois,
-               qint64 limiteTotal = kLimiteExtracaoZip, const TFiltroZip& filtro = {});
+               qint64 limiteTotal = kLimiteExtracaoZip, const TFiltroZip& filtro = {},
+               qint64 limiteEntradas = kLimiteEntradasZip);
 
 // A dictionary file of the dictionary package: a flat "dic_tovra_*.ini" name.
 bool NomeDicionarioValido(const QString& nome);

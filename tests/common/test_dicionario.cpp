@@ -133,6 +133,94 @@ TEST_F(DicionarioTest, EditingAndSavingADictionary) {
   EXPECT_EQ(r.Idiomas()[1].second, "Português");
 }
 
+// A name given twice: the section keeps its first name and gathers the lines of
+// both; a line keeps its first name and place and takes the last value. The same
+// in a section of a few lines and in one large enough to be indexed.
+TEST(IniMemoria, NamesGivenTwiceMergeAsTheFileIsRead) {
+  // The second "[CHAVE]" brings "l3": a new line in the small section, the line "L3"
+  // again in the large one.
+  struct Caso {
+    int extras;
+    qsizetype linhas;
+  };
+  for (const Caso& c : {Caso{0, 3}, Caso{40, 42}}) {
+    SCOPED_TRACE(c.extras);
+    QString texto = "[Chave]\nPT=um\n";
+    for (int k = 0; k < c.extras; ++k) texto += QString("L%1=v%1\n").arg(k);
+    texto += "pt = dois\n[outra]\nES=tres\n[CHAVE]\nPt=quatro\nl3=novo\nEN=cinco\n";
+    const TIniMemoria ini = TIniMemoria::DeTexto(texto);
+    EXPECT_EQ(ini.Secoes(), (QStringList{"Chave", "outra"}));
+    const TIniMemoria::Secao* s = ini.BuscaSecao("chave");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->linhas.size(), c.linhas);
+    EXPECT_EQ(s->linhas.first().nome, "PT");
+    EXPECT_EQ(s->linhas.first().valor, "quatro");
+    EXPECT_EQ(s->linhas.last().nome, "EN");
+    EXPECT_EQ(ini.Le("CHAVE", "pt"), "quatro");
+    EXPECT_EQ(ini.Le("chave", "en"), "cinco");
+    EXPECT_EQ(ini.Le("chave", "L3"), "novo");
+    EXPECT_EQ(s->linhas[1].nome, c.extras > 0 ? "L0" : "l3");
+    EXPECT_EQ(ini.Le("chave", "L39", "nenhum"), c.extras > 0 ? "v39" : "nenhum");
+    EXPECT_EQ(ini.Le("chave", "L40", "nenhum"), "nenhum");
+    EXPECT_EQ(ini.Le("nenhuma", "PT", "padrao"), "padrao");
+    // What is written goes to the first place too, and reads back the same.
+    TIniMemoria copia = TIniMemoria::DeTexto(ini.Texto());
+    EXPECT_EQ(copia.Texto(), ini.Texto());
+    copia.Escreve("chave", "en", "seis");
+    copia.Escreve("CHAVE", "ES", "sete");
+    copia.Escreve("Nova", "PT", "oito");
+    EXPECT_EQ(copia.Le("Chave", "EN"), "seis");
+    EXPECT_EQ(copia.BuscaSecao("chave")->linhas.last().nome, "ES");
+    EXPECT_EQ(copia.Secoes(), (QStringList{"Chave", "outra", "Nova"}));
+    copia.ApagaSecao("OUTRA");
+    EXPECT_EQ(copia.Secoes(), (QStringList{"Chave", "Nova"}));
+    EXPECT_EQ(copia.Le("nova", "pt"), "oito");
+  }
+}
+
+// Names match as the case-insensitive compare of the texts does (letter by letter,
+// simple case folding): the accented capitals of Portuguese, but not a letter that
+// folds to two.
+TEST(IniMemoria, NamesMatchWithoutCaseLetterByLetter) {
+  struct Caso {
+    const char* escrito;
+    const char* pedido;
+    bool acha;
+  };
+  const Caso casos[] = {
+      {"Aguarde", "AGUARDE", true},
+      {"ATENÇÃO", "atenção", true},
+      {"Ação", "ACAO", false},
+      {"Straße", "STRASSE", false},
+      {"ǅ", "ǆ", true},
+      {"Ǆ", "ǅ", true},
+      {"Σ", "ς", true},
+      {"\u212A", "k", true},  // the Kelvin sign
+      {"µ", "Μ", true},        // the micro sign and the Greek capital mu
+      {"İ", "i", false},
+      {"𐐀", "𐐨", true},  // beyond the first 64k code points
+      {"𐐀", "𐐁", false},
+  };
+  for (const int extras : {0, 40}) {
+    for (const Caso& c : casos) {
+      const QString escrito = QString::fromUtf8(c.escrito), pedido = QString::fromUtf8(c.pedido);
+      SCOPED_TRACE(std::string(c.escrito) + " / " + c.pedido + " / " + std::to_string(extras));
+      ASSERT_EQ(escrito.compare(pedido, Qt::CaseInsensitive) == 0, c.acha) << "the compare itself";
+      QString texto = "[" + escrito + "]\n";
+      for (int k = 0; k < extras; ++k) texto += QString("L%1=v\n").arg(k);
+      texto += escrito + "=valor\n";
+      const TIniMemoria ini = TIniMemoria::DeTexto(texto);
+      EXPECT_EQ(ini.BuscaSecao(pedido) != nullptr, c.acha);
+      EXPECT_EQ(ini.Le(escrito, pedido, "nada"), c.acha ? "valor" : "nada");
+      // Written again under the other name: the same line, or a new one.
+      TIniMemoria e = ini;
+      e.Escreve(pedido, pedido, "outro");
+      EXPECT_EQ(e.Secoes().size(), c.acha ? 1 : 2);
+      EXPECT_EQ(e.Le(escrito, escrito), c.acha ? "outro" : "valor");
+    }
+  }
+}
+
 // A small component tree standing in for a screen.
 struct Comp : IComponenteTraduzivel {
   QString nome, texto;

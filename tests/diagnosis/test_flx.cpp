@@ -203,6 +203,60 @@ TEST_F(FlxFiles, AnArchiveOverItsTotalBoundIsRefused) {
   EXPECT_FALSE(QFile::exists(destino + "dic_tovra_msgs.ini"));
 }
 
+// So is an archive that holds more entries than its bound: a few bytes per entry
+// make a directory of millions. Every entry counts, also those a filter skips.
+TEST_F(FlxFiles, AnArchiveOverItsEntryBoundIsRefused) {
+  const auto entradas = [](int n, const std::string& primeiro) {
+    std::vector<std::pair<std::string, std::string>> e{{primeiro, "conteudo"}};
+    for (int i = 1; i < n; ++i) e.push_back({"e" + std::to_string(i) + ".txt", "x"});
+    return e;
+  };
+  const QString destino = Documents() + "destino/";
+  const auto soOPrimeiro = [](const QString& nome) { return nome == "primeiro.txt"; };
+  struct Caso {
+    int entradas;
+    bool aceito;
+  };
+  for (const Caso& c : {Caso{int(kLimiteEntradasZip) + 1, false}, Caso{int(kLimiteEntradasZip), true}}) {
+    const QString zip = CriaZip("muitas.zip", entradas(c.entradas, "primeiro.txt"), true);
+    if (c.aceito) {
+      // Only one entry is taken, so the test does not write thousands of files.
+      ExtraiZip(zip, destino, false, kLimiteExtracaoZip, soOPrimeiro);
+      EXPECT_EQ(ReadAll(destino + "primeiro.txt"), "conteudo");
+    } else {
+      try {
+        ExtraiZip(zip, destino, false, kLimiteExtracaoZip, soOPrimeiro);
+        ADD_FAILURE() << "an archive of " << c.entradas << " entries was taken";
+      } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::number(c.entradas) + " entradas")) << e.what();
+      }
+      EXPECT_FALSE(QDir(destino).exists()) << "nothing is written from a refused archive";
+      EXPECT_TRUE(QFile::exists(zip));
+    }
+    QDir(destino).removeRecursively();
+  }
+  // A smaller bound given by the caller, with every entry taken: all of them at the
+  // bound, none over it.
+  const QString zip = CriaZip("cinco.zip", entradas(5, "primeiro.txt"));
+  EXPECT_THROW(ExtraiZip(zip, destino, false, kLimiteExtracaoZip, {}, 4), std::runtime_error);
+  EXPECT_FALSE(QFile::exists(destino + "primeiro.txt"));
+  ExtraiZip(zip, destino, false, kLimiteExtracaoZip, {}, 5);
+  EXPECT_EQ(ReadAll(destino + "primeiro.txt"), "conteudo");
+  EXPECT_EQ(ReadAll(destino + "e4.txt"), "x");
+
+  // The dictionary package has its own, smaller bound.
+  EXPECT_LT(kLimiteEntradasDicionarios, kLimiteEntradasZip);
+  const QString base = Documents() + "base/";
+  const QString demais =
+      CriaZip("dicionarios.zip", entradas(int(kLimiteEntradasDicionarios) + 1, "dic_tovra_msgs.ini"), true);
+  EXPECT_THROW(ExtraiDicionarios(demais, base), std::runtime_error);
+  EXPECT_FALSE(QFile::exists(base + "dic_tovra_msgs.ini"));
+  const QString noLimite =
+      CriaZip("dicionarios.zip", entradas(int(kLimiteEntradasDicionarios), "dic_tovra_msgs.ini"), true);
+  EXPECT_EQ(ExtraiDicionarios(noLimite, base), QStringList{"dic_tovra_msgs.ini"});
+  EXPECT_EQ(ReadAll(base + "dic_tovra_msgs.ini"), "conteudo");
+}
+
 TEST_F(FlxFiles, PackageListsLoadAndSave) {
   TDebug::DefineAtivo(true);
   EXPECT_EQ(CarregaListaZipInfo(Pastas::Zips() + "zinfocrc.json"), nullptr);
