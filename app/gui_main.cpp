@@ -202,5 +202,7 @@ int main(int argc, char** argv) {
     TDebug::SalvaDump("CreatesErro");
     codigo = 1;
   }
+  // The keyring goes while the application lives: answers still pending are dropped.
+  DefineChaveiro(nullptr);
   return codigo;
 }

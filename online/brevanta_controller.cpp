@@ -27,6 +27,10 @@ class TStatus {
 
 QString TextoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// A message about the saved password, kept until the user answers it: a status
+// notice that comes meanwhile puts it aside instead of closing it.
+void AvisaSenha(const QString& texto) { TDialogos::MensagemShow("Atencao", texto, [](int) {}); }
+
 // True when a PUT's reply says the device belongs to another company: {"result":["OUTRA_EMPRESA"]}.
 bool RespostaOutraEmpresa(const QString& resposta) {
   try {
@@ -222,38 +226,114 @@ bool TClassBrevantaController::CadastrarEmpresa(const QString& email, const QStr
 
 QString TClassBrevantaController::ChaveSenha() { return "BREVANTA PW " + Pastas::Base(); }
 
-void TClassBrevantaController::GravaSenha(const QString& senhaTexto) {
-  if (IChaveiro* c = Chaveiro(); c && c->Grava(ChaveSenha(), senhaTexto)) {
-    EscreveConfString(conf::kBrevanta, conf::kPw, kMarcaSenhaNoChaveiro);
-  } else {
-    // No keyring: the settings file (mode 0600) keeps it, as before.
-    EscreveConfString(conf::kBrevanta, conf::kPw, senhaTexto);
+void TClassBrevantaController::GuardaSenha(const QString& senhaTexto, const QString& linhaOk) {
+  const quint64 pedido = ++FPedidoSenha;
+  IChaveiro* c = Chaveiro();
+  if (!c) {
+    TRespostaChaveiro semChaveiro;
+    semChaveiro.FResultado = TResultadoChaveiro::SemServico;
+    AoGuardarSenha(semChaveiro, senhaTexto, linhaOk);
+    return;
+  }
+  // Until the keyring answers, the settings file says a password may be there.
+  EscreveConfString(conf::kBrevanta, conf::kPw, kMarcaSenhaNoChaveiro);
+  c->Grava(ChaveSenha(), senhaTexto, [this, pedido, senhaTexto, linhaOk](const TRespostaChaveiro& r) {
+    if (pedido == FPedidoSenha) AoGuardarSenha(r, senhaTexto, linhaOk);
+  });
+}
+
+void TClassBrevantaController::AoGuardarSenha(const TRespostaChaveiro& r, const QString& senhaTexto,
+                                              const QString& linhaOk) {
+  switch (r.FResultado) {
+    case TResultadoChaveiro::Ok:
+      EscreveConfString(conf::kBrevanta, conf::kPw, kMarcaSenhaNoChaveiro);
+      Log(linhaOk);
+      break;
+    case TResultadoChaveiro::SemServico:
+      // No keyring on this desktop: the settings file (mode 0600) keeps it.
+      EscreveConfString(conf::kBrevanta, conf::kPw, senhaTexto);
+      Log("SENHA NO ARQUIVO DE CONFIGURACAO: SEM CHAVEIRO");
+      break;
+    default:
+      // A keyring that exists but did not take it: the password is kept nowhere.
+      EscreveConfString(conf::kBrevanta, conf::kPw, QString());
+      Log("SENHA NAO GUARDADA: " + r.FErro);
+      AvisaSenha("A senha não foi guardada: " + MotivoChaveiro(r) +
+                 ". Na próxima vez que abrir o programa, o Brevanta pedirá a senha de novo.");
+      break;
   }
   SalvaConfLocal();
 }
 
 void TClassBrevantaController::ApagaSenhaSalva() {
-  if (IChaveiro* c = Chaveiro()) c->Apaga(ChaveSenha());
-  EscreveConfString(conf::kBrevanta, conf::kPw, QString());
+  const quint64 pedido = ++FPedidoSenha;
+  const bool marcada = LeConfString(conf::kBrevanta, conf::kPw) == QLatin1String(kMarcaSenhaNoChaveiro);
+  IChaveiro* c = Chaveiro();
+  // The marker stays until the keyring confirms; any other copy goes at once.
+  if (!c || !marcada) EscreveConfString(conf::kBrevanta, conf::kPw, QString());
+  if (!c) return;
+  // Asked even without the marker: a copy a run that ended early left there goes too.
+  c->Apaga(ChaveSenha(), [this, pedido, marcada](const TRespostaChaveiro& r) {
+    if (pedido != FPedidoSenha) return;
+    if (r.FResultado == TResultadoChaveiro::Ok) {
+      if (marcada) {
+        EscreveConfString(conf::kBrevanta, conf::kPw, QString());
+        SalvaConfLocal();
+      }
+      return;
+    }
+    Log("SENHA NAO APAGADA DO CHAVEIRO: " + r.FErro);
+    // Only a password the settings file says is there is worth a word to the user.
+    if (!marcada) return;
+    AvisaSenha("A senha do Brevanta não foi apagada: " + MotivoChaveiro(r) +
+               ". Ela pode continuar guardada no chaveiro da área de trabalho; apague-a pelo gerenciador de "
+               "senhas (procure por \"" + QString::fromLatin1(kServicoChaveiro) + "\").");
+  });
 }
 
-bool TClassBrevantaController::CarregaLoginSalvo() {
+void TClassBrevantaController::CarregaLoginSalvo(std::function<void(bool temSenha)> fim) {
   FEmailOperador = DeBase64(LeConfString(conf::kBrevanta, conf::kOperador));
   FManterConectado = LeConfBoolean(conf::kBrevanta, conf::kManterConectado, false);
+  FSenhaTexto.clear();
   const QString pw = LeConfString(conf::kBrevanta, conf::kPw);
   IChaveiro* c = Chaveiro();
-  if (pw == QLatin1String(kMarcaSenhaNoChaveiro)) {
-    FSenhaTexto = c ? c->Le(ChaveSenha()).value_or(QString()) : QString();
-  } else {
+  if (pw != QLatin1String(kMarcaSenhaNoChaveiro)) {
     FSenhaTexto = pw;
     // A password an older version kept in the file moves to the keyring.
-    if (!pw.isEmpty() && c && c->Grava(ChaveSenha(), pw)) {
-      EscreveConfString(conf::kBrevanta, conf::kPw, kMarcaSenhaNoChaveiro);
-      SalvaConfLocal();
-      Log("SENHA MOVIDA PARA O CHAVEIRO");
-    }
+    if (!pw.isEmpty() && c) GuardaSenha(pw, "SENHA MOVIDA PARA O CHAVEIRO");
+    fim(!pw.isEmpty());
+    return;
   }
-  return !FSenhaTexto.isEmpty();
+  if (!c) {
+    fim(false);
+    return;
+  }
+  const quint64 pedido = FPedidoSenha;
+  c->Le(ChaveSenha(), [this, pedido, fim = std::move(fim)](const TRespostaChaveiro& r) {
+    // A login or logout came first: what the keyring gives is no longer wanted.
+    if (pedido != FPedidoSenha) return fim(false);
+    switch (r.FResultado) {
+      case TResultadoChaveiro::Ok:
+        FSenhaTexto = r.FValor;
+        break;
+      case TResultadoChaveiro::Ausente:
+        // Erased from the keyring by hand: nothing is saved any more.
+        EscreveConfString(conf::kBrevanta, conf::kPw, QString());
+        SalvaConfLocal();
+        Log("SENHA SALVA AUSENTE DO CHAVEIRO");
+        break;
+      case TResultadoChaveiro::Cancelado:
+        // The user dismissed the prompt and knows it: the login screen asks later.
+        Log("SENHA SALVA NAO LIDA: " + r.FErro);
+        break;
+      default:
+        Log("SENHA SALVA NAO LIDA: " + r.FErro);
+        AvisaSenha("O login salvo do Brevanta não foi feito: " + MotivoChaveiro(r) +
+                   ". Entre no Brevanta pelo menu para continuar.");
+        break;
+    }
+    fim(!FSenhaTexto.isEmpty());
+  });
 }
 
 void TClassBrevantaController::Logout() {
@@ -266,13 +346,20 @@ void TClassBrevantaController::Logout() {
 void TClassBrevantaController::AtualizaSenhaSalva(const QString& senhaTexto) {
   if (Logado()) FSenhaTexto = senhaTexto;
   if (LeConfString(conf::kBrevanta, conf::kPw).isEmpty()) return;  // nothing saved
-  GravaSenha(senhaTexto);
+  GuardaSenha(senhaTexto, "SENHA SALVA ATUALIZADA");
 }
 
-bool TClassBrevantaController::LoginSalvo() {
-  if (Logado()) return false;
-  if (!CarregaLoginSalvo() || !FManterConectado) return false;
-  return FazLogin(FEmailOperador, FSenhaTexto);
+void TClassBrevantaController::LoginSalvo(std::function<void(bool logado)> fim) {
+  auto responde = [fim = std::move(fim)](bool logado) {
+    if (fim) fim(logado);
+  };
+  // Keep-connected off: the keyring is not even asked.
+  if (Logado() || !LeConfBoolean(conf::kBrevanta, conf::kManterConectado, false)) return responde(false);
+  CarregaLoginSalvo([this, responde](bool temSenha) {
+    // The user may have logged in by hand while the keyring asked.
+    if (!temSenha || !FManterConectado || Logado()) return responde(false);
+    responde(FazLogin(FEmailOperador, FSenhaTexto));
+  });
 }
 
 TClassBrevantaController::TResultadoEntrar TClassBrevantaController::EntrarNoSistema(
@@ -285,13 +372,12 @@ TClassBrevantaController::TResultadoEntrar TClassBrevantaController::EntrarNoSis
   EscreveConfString(conf::kBrevanta, conf::kOperador, ParaBase64(email));
   EscreveConfBoolean(conf::kBrevanta, conf::kManterConectado, manterConectado);
   // The password is kept for the next start only when the user asks to stay
-  // connected; otherwise any saved copy goes.
-  if (manterConectado) {
-    GravaSenha(senhaTexto);
-  } else {
+  // connected; otherwise any saved copy goes. Neither waits for the keyring.
+  if (manterConectado)
+    GuardaSenha(senhaTexto, "SENHA GUARDADA NO CHAVEIRO");
+  else
     ApagaSenhaSalva();
-    SalvaConfLocal();
-  }
+  SalvaConfLocal();
   Log("CONFIG LOCAL SALVO COM SUCESSO");
   if (FScanners && FScanners->NrSerieNaLista(int(nrSerie))) return TResultadoEntrar::Logado;
   Log("ADICIONANDO NR SERIE");

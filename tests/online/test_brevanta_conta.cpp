@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <gtest/gtest.h>
@@ -108,9 +110,17 @@ class ContaBrevantaTest : public ServidorFixture {
     return id;
   }
   static QString Senha(const char* s) { return ParaBase64(s); }
+  // The start check; nothing when it has not ended yet (the keyring still asking:
+  // FLoginSalvo gets the end when it comes).
+  std::optional<bool> LoginSalvo() {
+    FLoginSalvo.reset();
+    BrevantaController().LoginSalvo([this](bool logado) { FLoginSalvo = logado; });
+    return FLoginSalvo;
+  }
 
   TTempoVirtual FTempo{QDateTime(QDate(2026, 12, 1), QTime(12, 0), QTimeZone::utc())};
   TGravadorDialogos FDialogos;
+  std::optional<bool> FLoginSalvo;
 };
 
 TEST_F(ContaBrevantaTest, AceiteNuncaFeitoGravaHojeEEnviaAEmpresaUmaVez) {
@@ -244,16 +254,16 @@ TEST_F(ContaBrevantaTest, LoginSalvoSoComSenhaEManterConectado) {
   EscreveConfString("BREVANTA", "OPERADOR", ParaBase64("ana@oficina.com"));
   EscreveConfString("BREVANTA", "PW", Senha("segredo1"));
   EscreveConfBoolean("BREVANTA", "MANTER_CONECTADO", false);
-  EXPECT_FALSE(BrevantaController().LoginSalvo());
+  EXPECT_EQ(LoginSalvo(), false);
   EXPECT_TRUE(Servidor().Pedidos().empty());
 
   EscreveConfBoolean("BREVANTA", "MANTER_CONECTADO", true);
-  ASSERT_TRUE(BrevantaController().LoginSalvo());
+  ASSERT_EQ(LoginSalvo(), true);
   EXPECT_EQ(BrevantaController().EmailOperador(), "ana@oficina.com");
   EXPECT_TRUE(BrevantaController().Logado());
   // Logged in: the start check does nothing more.
   Servidor().LimpaPedidos();
-  EXPECT_FALSE(BrevantaController().LoginSalvo());
+  EXPECT_EQ(LoginSalvo(), false);
   EXPECT_TRUE(Servidor().Pedidos().empty());
 
   BrevantaController().Logout();
@@ -265,23 +275,53 @@ TEST_F(ContaBrevantaTest, LoginSalvoSoComSenhaEManterConectado) {
 
 // ---------------------------------------------------------------- saved password
 
-// A keyring in memory standing in for the desktop's.
+// A keyring in memory standing in for the desktop's. Each kind of request answers
+// as the test sets it (taken when the request is made); held, the answers wait, as
+// behind a prompt on the desktop, until Responde() gives them in order.
 struct TChaveiroFalso : IChaveiro {
+  using R = TResultadoChaveiro;
   std::map<QString, QString>* FDados;
-  bool FRecusa = false;
+  R FGrava = R::Ok, FLe = R::Ok, FApaga = R::Ok;
+  bool FSegura = false;
+  std::deque<std::function<void()>> FPendentes;
+  QStringList FPedidos;  // "grava", "le", "apaga", in order
   explicit TChaveiroFalso(std::map<QString, QString>* d) : FDados(d) {}
-  bool Grava(const QString& c, const QString& v) override {
-    if (FRecusa) return false;
-    (*FDados)[c] = v;
-    return true;
+
+  void SemServico() { FGrava = FLe = FApaga = R::SemServico; }
+  void Grava(const QString& c, const QString& v, TAoResponderChaveiro cb) override {
+    Atende("grava", FGrava, std::move(cb), [this, c, v](TRespostaChaveiro&) { (*FDados)[c] = v; });
   }
-  std::optional<QString> Le(const QString& c) override {
-    auto it = FDados->find(c);
-    return it == FDados->end() ? std::nullopt : std::optional<QString>(it->second);
+  void Le(const QString& c, TAoResponderChaveiro cb) override {
+    Atende("le", FLe, std::move(cb), [this, c](TRespostaChaveiro& r) {
+      auto it = FDados->find(c);
+      if (it == FDados->end()) r.FResultado = R::Ausente;
+      else r.FValor = it->second;
+    });
   }
-  bool Apaga(const QString& c) override {
-    FDados->erase(c);
-    return true;
+  void Apaga(const QString& c, TAoResponderChaveiro cb) override {
+    Atende("apaga", FApaga, std::move(cb), [this, c](TRespostaChaveiro&) { FDados->erase(c); });
+  }
+  void Responde() {
+    while (!FPendentes.empty()) {
+      auto passo = std::move(FPendentes.front());
+      FPendentes.pop_front();
+      passo();
+    }
+  }
+
+ private:
+  // faz runs only when the keyring does what it was asked.
+  void Atende(const char* pedido, R resultado, TAoResponderChaveiro cb, std::function<void(TRespostaChaveiro&)> faz) {
+    FPedidos << pedido;
+    auto passo = [resultado, cb = std::move(cb), faz = std::move(faz)] {
+      TRespostaChaveiro r;
+      r.FResultado = resultado;
+      if (resultado == R::Ok) faz(r);
+      else r.FErro = "falha simulada";
+      cb(r);
+    };
+    if (FSegura) FPendentes.push_back(std::move(passo));
+    else passo();
   }
 };
 
@@ -307,6 +347,18 @@ class SenhaSalvaTest : public ContaBrevantaTest {
     auto it = FChaveiro.find(TClassBrevantaController::ChaveSenha());
     return it == FChaveiro.end() ? std::nullopt : std::optional<QString>(it->second);
   }
+  // Answered at once (the keyring is not held).
+  static std::optional<bool> CarregaLoginSalvo() {
+    std::optional<bool> temSenha;
+    BrevantaController().CarregaLoginSalvo([&](bool t) { temSenha = t; });
+    return temSenha;
+  }
+  // The messages the user read, as "TITLE|text".
+  QStringList Mensagens() const { return FDialogos.mensagens; }
+  void Entra(bool manter) {
+    ASSERT_EQ(BrevantaController().EntrarNoSistema("ana@oficina.com", "segredo1", manter, kSerie, kMac),
+              TClassBrevantaController::TResultadoEntrar::Logado);
+  }
   std::map<QString, QString> FChaveiro;
   TChaveiroFalso* FFalso = nullptr;
 };
@@ -314,22 +366,22 @@ class SenhaSalvaTest : public ContaBrevantaTest {
 // With a keyring the password lives there; the settings file says only that one is stored.
 TEST_F(SenhaSalvaTest, OLoginMantidoGuardaASenhaNoChaveiroENaoNoArquivo) {
   ContaPronta("ana@oficina.com", true);
-  ASSERT_EQ(BrevantaController().EntrarNoSistema("ana@oficina.com", "segredo1", true, kSerie, kMac),
-            TClassBrevantaController::TResultadoEntrar::Logado);
+  Entra(true);
   EXPECT_EQ(NoChaveiro(), Senha("segredo1"));
   EXPECT_EQ(PwNoArquivo(), TClassBrevantaController::kMarcaSenhaNoChaveiro);
   EXPECT_FALSE(Arquivo().contains(Senha("segredo1").toUtf8()));
   EXPECT_FALSE(Arquivo().contains("segredo1"));
+  EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join('\n').toStdString();
   // The next start logs in with the keyring's password.
   BrevantaController().Limpa();
-  ASSERT_TRUE(BrevantaController().LoginSalvo());
+  ASSERT_EQ(LoginSalvo(), true);
   EXPECT_TRUE(BrevantaController().Logado());
   // Logout erases it from both places.
   BrevantaController().Logout();
   EXPECT_EQ(NoChaveiro(), std::nullopt);
   EXPECT_EQ(PwNoArquivo(), "");
   BrevantaController().Limpa();
-  EXPECT_FALSE(BrevantaController().CarregaLoginSalvo());
+  EXPECT_EQ(CarregaLoginSalvo(), false);
 }
 
 // What each way of leaving the login leaves saved, with and without a keyring.
@@ -345,18 +397,201 @@ TEST_F(SenhaSalvaTest, ManterConectadoDesligadoEOSemChaveiro) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    // A password saved before in both places: switching off erases every copy.
-    FChaveiro[TClassBrevantaController::ChaveSenha()] = "antiga";
+    // A password saved before (in the keyring too, when there is one): switching
+    // off erases every copy.
+    FChaveiro.clear();
+    if (c.chaveiro) FChaveiro[TClassBrevantaController::ChaveSenha()] = "antiga";
     EscreveConfString("BREVANTA", "PW", "YW50aWdh");
     SalvaConfLocal();
-    FFalso->FRecusa = !c.chaveiro;
+    if (c.chaveiro) *FFalso = TChaveiroFalso(&FChaveiro);
+    else FFalso->SemServico();
     BrevantaController().Limpa();
-    ASSERT_EQ(BrevantaController().EntrarNoSistema("ana@oficina.com", "segredo1", c.manter, kSerie, kMac),
-              TClassBrevantaController::TResultadoEntrar::Logado);
+    Entra(c.manter);
     EXPECT_EQ(PwNoArquivo(), c.noArquivo);
     if (c.noChaveiro) EXPECT_EQ(NoChaveiro(), Senha("segredo1"));
-    else if (c.chaveiro || !c.manter) EXPECT_NE(NoChaveiro(), Senha("segredo1"));
-    if (!c.manter) EXPECT_EQ(NoChaveiro(), std::nullopt);
+    else EXPECT_EQ(NoChaveiro(), std::nullopt);
+  }
+  EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join('\n').toStdString();
+}
+
+// The keyring that exists but does not keep the password, and the one that is not
+// there at all: what the settings file holds afterwards, what the user reads, and
+// whether the next start logs in by itself. Each case runs with the keyring
+// answering at once and with its answer coming later (a prompt on the desktop).
+TEST_F(SenhaSalvaTest, OQueFicaNoDiscoEOQueOUsuarioLeConformeOChaveiro) {
+  using R = TResultadoChaveiro;
+  const QString base64 = Senha("segredo1");
+  const QString marca = TClassBrevantaController::kMarcaSenhaNoChaveiro;
+  struct Caso {
+    const char* nome;
+    R grava, apaga;
+    bool sai;            // the user logs out after the login
+    QString noArquivo;   // "PW" in conf_locais.jsn at the end
+    bool noChaveiro;     // the password still in the keyring at the end
+    QString mensagem;    // the start of what the user reads; empty: nothing
+    bool proximoInicioEntra;
+  };
+  const Caso casos[] = {
+      {"sem serviço de chaveiro", R::SemServico, R::SemServico, false, base64, false, "", true},
+      {"chaveiro recusa", R::Recusado, R::Ok, false, "", false,
+       "ATENCAO|A senha não foi guardada: o chaveiro da área de trabalho recusou.", false},
+      {"pedido cancelado", R::Cancelado, R::Ok, false, "", false,
+       "ATENCAO|A senha não foi guardada: o pedido do chaveiro foi cancelado.", false},
+      {"falha ao apagar na saída", R::Ok, R::Recusado, true, marca, true,
+       "ATENCAO|A senha do Brevanta não foi apagada: o chaveiro da área de trabalho recusou. Ela pode continuar "
+       "guardada no chaveiro da área de trabalho",
+       false},
+  };
+  ContaPronta("ana@oficina.com", true);
+  for (const Caso& c : casos) {
+    for (const bool depois : {false, true}) {
+      SCOPED_TRACE(std::string(c.nome) + (depois ? ", resposta depois" : ", resposta na hora"));
+      FChaveiro.clear();
+      EscreveConfString("BREVANTA", "PW", "");
+      SalvaConfLocal();
+      FDialogos.mensagens.clear();
+      *FFalso = TChaveiroFalso(&FChaveiro);
+      FFalso->FGrava = c.grava;
+      FFalso->FApaga = c.apaga;
+      FFalso->FSegura = depois;
+      BrevantaController().Limpa();
+
+      Entra(true);
+      FFalso->Responde();
+      // Logged in for this run whatever the keyring did.
+      EXPECT_TRUE(BrevantaController().Logado());
+      if (c.sai) {
+        BrevantaController().Logout();
+        FFalso->Responde();
+        EXPECT_FALSE(LeConfBoolean("BREVANTA", "MANTER_CONECTADO", true));
+      }
+
+      EXPECT_EQ(PwNoArquivo(), c.noArquivo);
+      if (c.noArquivo != base64) {
+        EXPECT_FALSE(Arquivo().contains(base64.toUtf8()));
+      }
+      EXPECT_FALSE(Arquivo().contains("segredo1"));
+      EXPECT_EQ(NoChaveiro().has_value(), c.noChaveiro);
+      if (c.mensagem.isEmpty()) {
+        EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join('\n').toStdString();
+      } else {
+        ASSERT_EQ(Mensagens().size(), 1) << Mensagens().join('\n').toStdString();
+        EXPECT_TRUE(Mensagens()[0].startsWith(c.mensagem)) << Mensagens()[0].toStdString();
+      }
+      // Read and answered: the message waits for the user until then.
+      EXPECT_EQ(TDialogos::MensagemVisivel(), !c.mensagem.isEmpty());
+      if (TDialogos::MensagemVisivel()) TDialogos::PressionaOk();
+
+      // The next start: logged in by itself only from a password that was kept.
+      BrevantaController().Limpa();
+      Servidor().LimpaPedidos();
+      LoginSalvo();
+      FFalso->Responde();
+      EXPECT_EQ(FLoginSalvo, c.proximoInicioEntra);
+      EXPECT_EQ(BrevantaController().Logado(), c.proximoInicioEntra);
+      if (!c.proximoInicioEntra) {
+        EXPECT_TRUE(Servidor().Pedidos().empty());
+      }
+    }
+  }
+}
+
+// The keyring's prompt on the desktop does not hold the login: the user is logged
+// in and the login's settings are written while the keyring still asks; the
+// dismissed prompt is then told once, and nothing of the password is on disk.
+TEST_F(SenhaSalvaTest, OLoginNaoEsperaOChaveiro) {
+  ContaPronta("ana@oficina.com", true);
+  FFalso->FSegura = true;
+  FFalso->FGrava = TResultadoChaveiro::Cancelado;
+  Entra(true);
+  EXPECT_TRUE(BrevantaController().Logado());
+  EXPECT_EQ(FFalso->FPendentes.size(), 1u);
+  EXPECT_TRUE(Mensagens().isEmpty());
+  EXPECT_TRUE(LeConfBoolean("BREVANTA", "MANTER_CONECTADO", false));
+  EXPECT_FALSE(Arquivo().contains(Senha("segredo1").toUtf8()));
+  EXPECT_TRUE(Log().contains("CONFIG LOCAL SALVO COM SUCESSO"));
+
+  FFalso->Responde();
+  EXPECT_EQ(Mensagens(), QStringList{"ATENCAO|A senha não foi guardada: o pedido do chaveiro foi cancelado. Na "
+                                     "próxima vez que abrir o programa, o Brevanta pedirá a senha de novo."});
+  EXPECT_EQ(PwNoArquivo(), "");
+  EXPECT_FALSE(Arquivo().contains(Senha("segredo1").toUtf8()));
+  EXPECT_TRUE(BrevantaController().Logado());
+}
+
+// Answers overtaken by a later step change nothing: a logout while the keyring
+// still asks to store leaves no password anywhere and no message about the store;
+// a saved login the keyring gives after the user logged in and out by hand is not
+// done.
+TEST_F(SenhaSalvaTest, RespostasUltrapassadasNaoMudamNada) {
+  ContaPronta("ana@oficina.com", true);
+  FFalso->FSegura = true;
+  FFalso->FGrava = TResultadoChaveiro::Cancelado;
+  Entra(true);
+  BrevantaController().Logout();
+  FFalso->Responde();
+  EXPECT_EQ(FFalso->FPedidos, (QStringList{"grava", "apaga"}));
+  EXPECT_EQ(NoChaveiro(), std::nullopt);
+  EXPECT_EQ(PwNoArquivo(), "");
+  EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join('\n').toStdString();
+
+  // Saved login again; the start check asks the keyring, the user logs in and out meanwhile.
+  *FFalso = TChaveiroFalso(&FChaveiro);
+  Entra(true);
+  BrevantaController().Limpa();
+  FFalso->FSegura = true;
+  EXPECT_EQ(LoginSalvo(), std::nullopt);
+  Entra(true);
+  BrevantaController().Logout();
+  Servidor().LimpaPedidos();
+  FFalso->Responde();
+  EXPECT_EQ(FLoginSalvo, false);
+  EXPECT_FALSE(BrevantaController().Logado());
+  EXPECT_TRUE(Servidor().Pedidos().empty());
+  EXPECT_EQ(NoChaveiro(), std::nullopt);
+  EXPECT_EQ(PwNoArquivo(), "");
+  EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join('\n').toStdString();
+}
+
+// The start check when the keyring does not give the saved password: no login, a
+// word to the user unless the user dismissed the prompt, and an entry erased by
+// hand forgets the marker.
+TEST_F(SenhaSalvaTest, OChaveiroQueNaoDaASenhaNoInicio) {
+  using R = TResultadoChaveiro;
+  const QString marca = TClassBrevantaController::kMarcaSenhaNoChaveiro;
+  struct Caso { const char* nome; R le; bool entrada; QString noArquivo; QString mensagem; };
+  const Caso casos[] = {
+      {"recusa", R::Recusado, true, marca,
+       "ATENCAO|O login salvo do Brevanta não foi feito: o chaveiro da área de trabalho recusou."},
+      {"sem serviço", R::SemServico, true, marca,
+       "ATENCAO|O login salvo do Brevanta não foi feito: não há chaveiro na área de trabalho."},
+      {"cancelado", R::Cancelado, true, marca, ""},
+      {"apagada à mão", R::Ok, false, "", ""},
+  };
+  ContaPronta("ana@oficina.com", true);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EscreveConfString("BREVANTA", "OPERADOR", ParaBase64("ana@oficina.com"));
+    EscreveConfString("BREVANTA", "PW", marca);
+    EscreveConfBoolean("BREVANTA", "MANTER_CONECTADO", true);
+    SalvaConfLocal();
+    FChaveiro.clear();
+    if (c.entrada) FChaveiro[TClassBrevantaController::ChaveSenha()] = Senha("segredo1");
+    FFalso->FLe = c.le;
+    FDialogos.mensagens.clear();
+    BrevantaController().Limpa();
+    Servidor().LimpaPedidos();
+    EXPECT_EQ(LoginSalvo(), false);
+    EXPECT_FALSE(BrevantaController().Logado());
+    EXPECT_TRUE(Servidor().Pedidos().empty());
+    EXPECT_EQ(PwNoArquivo(), c.noArquivo);
+    if (c.mensagem.isEmpty()) {
+      EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join('\n').toStdString();
+    } else {
+      ASSERT_EQ(Mensagens().size(), 1);
+      EXPECT_TRUE(Mensagens()[0].startsWith(c.mensagem)) << Mensagens()[0].toStdString();
+    }
+    if (TDialogos::MensagemVisivel()) TDialogos::PressionaOk();
   }
 }
 
@@ -369,7 +604,7 @@ TEST_F(SenhaSalvaTest, ASenhaDeUmaVersaoAntigaVaiParaOChaveiro) {
   EscreveConfBoolean("BREVANTA", "MANTER_CONECTADO", true);
   SalvaConfLocal();
   ASSERT_TRUE(Arquivo().contains(Senha("segredo1").toUtf8()));
-  ASSERT_TRUE(BrevantaController().LoginSalvo());
+  ASSERT_EQ(LoginSalvo(), true);
   EXPECT_EQ(NoChaveiro(), Senha("segredo1"));
   EXPECT_EQ(PwNoArquivo(), TClassBrevantaController::kMarcaSenhaNoChaveiro);
   EXPECT_FALSE(Arquivo().contains(Senha("segredo1").toUtf8()));
@@ -379,8 +614,7 @@ TEST_F(SenhaSalvaTest, ASenhaDeUmaVersaoAntigaVaiParaOChaveiro) {
 // next automatic login does not fail.
 TEST_F(SenhaSalvaTest, TrocarASenhaDoOperadorAtualizaASenhaSalva) {
   ContaPronta("ana@oficina.com", true);
-  ASSERT_EQ(BrevantaController().EntrarNoSistema("ana@oficina.com", "segredo1", true, kSerie, kMac),
-            TClassBrevantaController::TResultadoEntrar::Logado);
+  Entra(true);
   ASSERT_NE(BrevantaController().Operador(), nullptr);
   TClassBrevantaUsuario& u = *BrevantaController().Operador();
   TFormOperador f;
@@ -389,7 +623,7 @@ TEST_F(SenhaSalvaTest, TrocarASenhaDoOperadorAtualizaASenhaSalva) {
   ASSERT_TRUE(f.Confirma(u, false));
   EXPECT_EQ(NoChaveiro(), Senha("novasenha9"));
   BrevantaController().Limpa();
-  ASSERT_TRUE(BrevantaController().LoginSalvo());
+  ASSERT_EQ(LoginSalvo(), true);
   EXPECT_TRUE(BrevantaController().Logado());
 }
 
