@@ -37,32 +37,23 @@ QString SecaoUnica(qsizetype n) {
   return t;
 }
 
-void BM_LeDicionario(benchmark::State& st) {
-  const QString texto = Dicionario(st.range(0));
+// Reads the text into a dictionary, again and again; freeing is not reading (a
+// dictionary lives for the run).
+void MedeLeitura(benchmark::State& st, const QString& texto) {
   for (auto _ : st) {
     auto ini = std::make_unique<TIniMemoria>(TIniMemoria::DeTexto(texto));
     benchmark::DoNotOptimize(ini.get());
-    // Freeing is not reading (a dictionary lives for the run).
     st.PauseTiming();
     ini.reset();
     st.ResumeTiming();
   }
   st.SetItemsProcessed(st.iterations() * st.range(0));
 }
+
+void BM_LeDicionario(benchmark::State& st) { MedeLeitura(st, Dicionario(st.range(0))); }
 BENCHMARK(BM_LeDicionario)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_LeSecaoUnica(benchmark::State& st) {
-  const QString texto = SecaoUnica(st.range(0));
-  for (auto _ : st) {
-    auto ini = std::make_unique<TIniMemoria>(TIniMemoria::DeTexto(texto));
-    benchmark::DoNotOptimize(ini.get());
-    // Freeing is not reading (a dictionary lives for the run).
-    st.PauseTiming();
-    ini.reset();
-    st.ResumeTiming();
-  }
-  st.SetItemsProcessed(st.iterations() * st.range(0));
-}
+void BM_LeSecaoUnica(benchmark::State& st) { MedeLeitura(st, SecaoUnica(st.range(0))); }
 BENCHMARK(BM_LeSecaoUnica)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Look-ups spread over the whole file, in another case than the file's.

@@ -401,6 +401,12 @@ void TBuscaAutomatica::ConfereCRC() {
     std::unique_ptr<TLista_ZipInfo> lista = CarregaListaZipInfo(Pastas::Zips() + "zinfocrc.json");
     const TClass_ZipInfo* e = lista ? lista->GetInfoBySistemaID(uint32_t(d.FSistemaID)) : nullptr;
     nome = e ? e->FlxName() : Cinco(d.FSistemaID) + ".flx";
+    // A name from the list that is no plain file name never reaches the device.
+    if (!NomeArquivoSeguro(nome)) {
+      Log("Nome de script recusado: " + nome);
+      Falha("CRCInvalido", QString::fromUtf8("CRC não confere"));
+      return;
+    }
   }
   Log("Lendo CRF Flx: " + nome);
   const quint64 crc = v.ReadCRC(nome);

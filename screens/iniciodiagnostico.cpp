@@ -440,6 +440,14 @@ void TInicioDiagnostico::VerificaFlx() {
   const auto lista = ListaZips();
   FTemEntradaFlx = lista && lista->GetInfoBySistemaID(sid) != nullptr;
   FNomeFlx = EscolheScriptSistema(lista.get(), sid, teste, Pastas::HomologFlx(), v3);
+  // The name comes from the package list: it is joined to folders and sent to the
+  // device, so it must name a file and nothing else.
+  if (!FNomeFlx.isEmpty() && !NomeArquivoSeguro(FNomeFlx)) {
+    Log("Nome de script recusado: " + FNomeFlx);
+    TDialogos::StatusHide();
+    TDialogos::MensagemShow("Atencao", "FlxNaoEncontrado");
+    return;
+  }
   Log("lendo crc do sistema do vexlin");
   const quint64 crc = FNomeFlx.isEmpty() ? 0 : v.ReadCRC(FNomeFlx);
   if (teste) {

@@ -9,6 +9,7 @@
 #include "catalogue/dmtovra.h"
 #include "common/dialogos.h"
 #include "common/jsonini.h"
+#include "common/manifesto.h"
 #include "common/pastas.h"
 #include "device/bluetooth.h"
 #include "device/vexlin.h"
@@ -46,8 +47,11 @@ class BuscaPreparo : public test::TelasFixture {
     EscreveConfString(conf::kEquipamento, conf::kPortaUsb, "/dev/ttyUSB0");
     const QString demo = test::BinaryDir() + "/data/demo/";
     ASSERT_TRUE(test::InstalaCatalogoDemo());
-    for (const QString& z : QDir(demo + "release/files/zips").entryList({"*.zip", "*.json"}))
+    for (const QString& z : QDir(demo + "release/files/zips").entryList({"*.zip", "*.zip.sig", "*.json"}))
       QFile::copy(demo + "release/files/zips/" + z, Pastas::Zips() + z);
+    // and the release's signed manifest, as a start leaves it
+    for (const QString n : {QString(kManifesto), QString(kManifesto) + ".sig"})
+      QFile::copy(demo + "release/files/" + n, Pastas::Files() + n);
     // the release's scripts, as the device would hold them
     const QString pasta = Documents() + "scripts/";
     QDir().mkpath(pasta);

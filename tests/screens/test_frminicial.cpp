@@ -468,6 +468,25 @@ TEST_F(Inicio, AnUpdaterPackageChangedAfterSigningIsRefused) {
   EXPECT_FALSE(QFile::exists(Pastas::AutoUpdate() + "AutoUpdate.exe"));
 }
 
+// An older updater the maker once signed, offered by its descriptor as a newer one
+// ("999"): the descriptor is not the one the signed manifest lists, so nothing is
+// unpacked or started and no version is written that would stop later updates.
+TEST_F(Inicio, AnOlderSignedUpdaterOfferedAsNewerIsRefused) {
+  opcoes.VersaoAtual = "1.2.9.0";
+  WriteAll(FRelease + "/files/exe/update_tovra.json", R"({"fileName":"Tovra_1.2.10.0.zip","versao":"1.2.10.0"})");
+  QFile::copy(FRelease + "/files/exe/Tovra_0.1.0.0.zip", FRelease + "/files/exe/Tovra_1.2.10.0.zip");
+  test::AssinaReleaseServida(FRelease, ++FSequencia);
+  WriteAll(FRelease + "/files/exe/autoupdate.json", R"({"fileName":"AutoUpdate_1.0.0.0.zip","versao":"999.0.0.0"})");
+  Inicia(false);
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  TDialogos::PressionaOk();
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_TRUE(Mensagem().contains(QString::fromUtf8("não foi aceito: autoupdate.json"))) << Mensagem().toStdString();
+  EXPECT_TRUE(iniciados.isEmpty());
+  EXPECT_FALSE(QFile::exists(Pastas::AutoUpdate() + "AutoUpdate.exe"));
+  EXPECT_FALSE(QFile::exists(Pastas::AutoUpdate() + "AutoUpdate.exe.versao"));
+}
+
 TEST_F(Inicio, EqualVersionsStartWithoutAsking) {
   opcoes.VersaoAtual = "0.1.0.0";
   Inicia();

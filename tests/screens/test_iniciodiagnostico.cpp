@@ -15,6 +15,7 @@
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/jsonini.h"
+#include "common/manifesto.h"
 #include "common/pastas.h"
 #include "common/selecaoatual.h"
 #include "diagnosis/diagvexlin.h"
@@ -41,6 +42,7 @@
 #include "screens/navegador.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
+#include "tests/support/release_assinada.h"
 #include "tests/support/telas_teste.h"
 
 using namespace tovra;
@@ -419,6 +421,18 @@ TEST_F(InicioDiag, System700OnAVexlinV3IsCheckedAgainstThePackagedApplication) {
     zip_source_t* f = zip_source_buffer(z, conteudo.data(), conteudo.size(), 0);
     ASSERT_GE(zip_file_add(z, "00700.app", f, ZIP_FL_OVERWRITE), 0);
     ASSERT_EQ(zip_close(z), 0);
+    // As a start leaves it: the package, its signature and the manifest of a
+    // release the maker signed.
+    QTemporaryDir rel;
+    QDir().mkpath(rel.path() + "/files/v3");
+    ASSERT_TRUE(QFile::copy(zip, rel.path() + "/files/v3/00700_app.zip"));
+    test::AssinaReleaseServida(rel.path());
+    QFile::remove(zip + ".sig");
+    ASSERT_TRUE(QFile::copy(rel.path() + "/files/v3/00700_app.zip.sig", zip + ".sig"));
+    for (const QString n : {QString(kManifesto), QString(kManifesto) + ".sig"}) {
+      QFile::remove(Pastas::Files() + n);
+      ASSERT_TRUE(QFile::copy(rel.path() + "/files/" + n, Pastas::Files() + n));
+    }
   };
   // No package: nothing to compare with.
   inicio->DiagnosticoGenerico();
@@ -435,7 +449,7 @@ TEST_F(InicioDiag, System700OnAVexlinV3IsCheckedAgainstThePackagedApplication) {
   inicio->DiagnosticoGenerico();
   ASSERT_TRUE(Ate([&] { return !abertos.isEmpty() || TDialogos::MensagemVisivel(); }));
   EXPECT_EQ(abertos.size(), 1);
-  EXPECT_EQ(ReadAll(app), QByteArray::fromStdString(v2));
+  EXPECT_FALSE(QFile::exists(app));
   // A different application on the device: only the maker's tool updates a V3; OK goes on.
   sim->Dispositivo().GravaArquivo("00700.app", "aplicacao OBD versao 1");
   inicio->DiagnosticoGenerico();

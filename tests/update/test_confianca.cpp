@@ -110,6 +110,18 @@ class ConfiancaTest : public test::ServidorFixture {
     return erro;
   }
 
+  // The update as the selection screen applies it when something is stale (true);
+  // otherwise the pictures are checked as an update checks them (false).
+  bool Atualiza() {
+    FAtualizacao->TemArquivoNovo();
+    if (FluxoTemAtualizacao(*FAtualizacao)) {
+      FluxoAtualiza(*FAtualizacao);
+      return true;
+    }
+    FAtualizacao->AtualizaImagensLocalizacao();
+    FAtualizacao->AtualizaImagensAdaptadores();
+    return false;
+  }
   // The served release's manifest entries, and the first one that fits.
   QList<TEntradaManifesto> Entradas() { return release::EntradasDaPasta(Servido() + "files"); }
   QString Primeiro(const std::function<bool(const TEntradaManifesto&)>& f) {
@@ -270,15 +282,8 @@ TEST_F(ConfiancaTest, WhatTheServerSendsIsTakenOnlyAsTheMakerSignedIt) {
           << erro.toStdString();
     } else {
       ASSERT_EQ(erro, "");
-      FAtualizacao->TemArquivoNovo();
-      if (FluxoTemAtualizacao(*FAtualizacao)) {
-        FluxoAtualiza(*FAtualizacao);
-      } else {
-        // Nothing else is stale: the pictures are checked as an update checks them.
-        FAtualizacao->AtualizaImagensLocalizacao();
-        FAtualizacao->AtualizaImagensAdaptadores();
+      if (!Atualiza())
         for (const QString& r : FAtualizacao->ArquivosRecusados()) FDialogos.mensagens << r;
-      }
       // The user reads what was refused.
       const QString lido = FDialogos.mensagens.join("\n");
       EXPECT_TRUE(lido.contains(nome)) << lido.toStdString() << " / " << nome.toStdString();
@@ -306,13 +311,7 @@ TEST_F(ConfiancaTest, WhatTheServerSendsIsTakenOnlyAsTheMakerSignedIt) {
     // Back to an up-to-date program for the next row.
     ReleaseDemo();
     ASSERT_EQ(Inicia(), "");
-    FAtualizacao->TemArquivoNovo();
-    if (FluxoTemAtualizacao(*FAtualizacao)) {
-      FluxoAtualiza(*FAtualizacao);
-    } else {
-      FAtualizacao->AtualizaImagensLocalizacao();
-      FAtualizacao->AtualizaImagensAdaptadores();
-    }
+    Atualiza();
     FAtualizacao.reset();
     FDm->EncerraDataModule();
   }
