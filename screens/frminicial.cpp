@@ -559,7 +559,8 @@ void TfrmInicial::RecusaServidor(const QString& texto) {
 void TfrmInicial::AvisoInicio(bool semCatalogo) {
   const QString endereco = TServicos::ServidorArquivos();
   if (semCatalogo) {
-    AvisoSemCatalogo();
+    if (FSelecao) FSelecao->DefineRecusaServidor(FRecusaServidor);
+    AvisoSemCatalogo(FRecusaServidor);
     return;
   }
   if (!FServicosInacessiveis) return;
@@ -588,8 +589,7 @@ void TfrmInicial::AvisoInicio(bool semCatalogo) {
   }
   FAvisoServicos->findChild<QLabel*>("lblAvisoServicos")
       ->setText(!FRecusaServidor.isEmpty()
-                    ? FRecusaServidor + U(" O programa segue sem as novidades do servidor (") + endereco +
-                          U("), com o catálogo e os arquivos deste computador.")
+                    ? FRecusaServidor + U(" O programa segue com o catálogo e os arquivos deste computador.")
                     : U("Os serviços online não responderam (") + endereco +
                           U("). O programa segue sem eles, com o catálogo deste computador. O endereço dos serviços "
                             "pode ser mudado em Configurações, no menu lateral."));
@@ -601,7 +601,8 @@ void TfrmInicial::AvisoInicio(bool semCatalogo) {
 void TfrmInicial::PosicionaAviso() {
   if (!FAvisoServicos) return;
   const int largura = std::min(760, FCamada->width() - 40);
-  const int altura = std::max(64, FAvisoServicos->layout()->heightForWidth(largura));
+  // (a few pixels more than the layout asks: a wrapped label's last line keeps its descenders)
+  const int altura = std::max(64, FAvisoServicos->layout()->heightForWidth(largura) + 6);
   FAvisoServicos->setGeometry((FCamada->width() - largura) / 2, FCamada->height() - altura - 20, largura, altura);
 }
 

@@ -801,7 +801,14 @@ void TfrmSelecao::CarregaSistemas() {
 
 // ---- clicks ---------------------------------------------------------------------
 
-void AvisoSemCatalogo() {
+void AvisoSemCatalogo(const QString& recusa) {
+  if (!recusa.isEmpty()) {
+    TDialogos::MensagemShow(
+        "Atencao", QString::fromUtf8("O catálogo de veículos não está neste computador. ") + recusa +
+                       QString::fromUtf8(" Nada do que o servidor enviou foi usado. Verifique o endereço dos serviços "
+                                         "em Configurações, no menu lateral, e reinicie o programa."));
+    return;
+  }
   TDialogos::MensagemShow(
       "Atencao",
       QString::fromUtf8("O catálogo de veículos não está neste computador e o servidor ") + TServicos::ServidorArquivos() +
@@ -817,7 +824,7 @@ void TfrmSelecao::ClicaModalidade(const QString& tag) {
     const TDmTovra* dm = TDmTovra::Instancia();
     if (!dm || !dm->Conectado()) {
       ltvModalidades->clearSelection();
-      AvisoSemCatalogo();
+      AvisoSemCatalogo(FRecusaServidor);
       return;
     }
     s.Classe = tag;

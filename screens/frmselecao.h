@@ -40,8 +40,9 @@ class TFigura;
 class TBotaoFigura;
 
 // The message of a start without a catalogue on disk and without a server to fetch
-// it from: what is missing and how to get it.
-void AvisoSemCatalogo();
+// it from: what is missing and how to get it. With recusa, the server answered but
+// what it sent was refused (the refusal as the user reads it).
+void AvisoSemCatalogo(const QString& recusa = QString());
 
 class TfrmSelecao : public TTela, public IPaginasSelecao {
   Q_OBJECT
@@ -54,6 +55,8 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
 
   // Builds the start entries, shows the start page and the screen.
   void ShowModalidades();
+  // What the start refused from the server, for the notice of a missing catalogue.
+  void DefineRecusaServidor(const QString& texto) { FRecusaServidor = texto; }
   // The exit icon's question ("Confirmacao"/"ConfirmaFecharSW").
   void PerguntaFechar();
   QString PaginaAtual() const override;
@@ -219,6 +222,7 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   TPagina FUltTab = TPagina::Modelo;        // where the category list was opened from
   TPagina FOrigemSistemas = TPagina::Categoria;  // where the search that filled the systems page started
   bool FSistemasDaBusca = false;                 // the systems page holds search results
+  QString FRecusaServidor;                       // what the start refused from the server
   TPagina FOrigemBusca = TPagina::Montadora;     // where the search-result page was opened from
   TInfoAssociacao FInfoSistema;
   TListaInfo FListaInfo = TListaInfo::Falhas;

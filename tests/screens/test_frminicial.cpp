@@ -333,6 +333,22 @@ TEST_F(Inicio, WhatTheMakerDidNotSignIsRefusedAndTheStartGoesOnOffline) {
   }
 }
 
+// A first start (no catalogue yet) whose server sends a description the maker did
+// not sign: the start page comes and says the catalogue is missing because what
+// the server sent was refused, not that the server did not answer.
+TEST_F(Inicio, AFirstStartWhoseServerSendsWhatTheMakerDidNotSignSaysWhy) {
+  DicionarioNoDisco();
+  test::AssinaReleaseServida(FRelease, ++FSequencia);
+  WriteAll(FRelease + "/files/conf.json", ReadAll(FRelease + "/files/conf.json") + " ");
+  Inicia(false);
+  ASSERT_TRUE(TDialogos::MensagemVisivel());
+  EXPECT_TRUE(Mensagem().startsWith(QString::fromUtf8("O catálogo de veículos não está neste computador. O servidor "
+                                                      "enviou um arquivo que não foi aceito: conf.json (tamanho")))
+      << Mensagem().toStdString();
+  EXPECT_FALSE(QFile::exists(Pastas::Files() + "conf.json"));
+  EXPECT_EQ(terminou, -1);
+}
+
 // The server stops answering half way through the catalogue files: the start goes
 // on offline with the catalogue description it had (the download deletes a file
 // before fetching it anew).
