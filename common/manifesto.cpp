@@ -1,8 +1,8 @@
 #include "common/manifesto.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
+#include <openssl/evp.h>
 
 #include "common/assinatura.h"
 #include "common/jsonobj.h"
@@ -37,16 +37,47 @@ QString Texto(const Json& o, const char* chave) {
 
 }  // namespace
 
+namespace {
+// One SHA-256 over pieces, with libcrypto's implementation (the processor's SHA
+// instructions where it has them).
+class TSha256 {
+ public:
+  TSha256() : FCtx(EVP_MD_CTX_new()) { FOk = FCtx && EVP_DigestInit_ex(FCtx, EVP_sha256(), nullptr) == 1; }
+  ~TSha256() { EVP_MD_CTX_free(FCtx); }
+  TSha256(const TSha256&) = delete;
+  TSha256& operator=(const TSha256&) = delete;
+  void Soma(const char* dados, qint64 n) { FOk = FOk && EVP_DigestUpdate(FCtx, dados, static_cast<size_t>(n)) == 1; }
+  QByteArray Hexa() {
+    unsigned char h[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (!FOk || EVP_DigestFinal_ex(FCtx, h, &n) != 1) return {};
+    return QByteArray(reinterpret_cast<const char*>(h), static_cast<qsizetype>(n)).toHex();
+  }
+
+ private:
+  EVP_MD_CTX* FCtx;
+  bool FOk = false;
+};
+}  // namespace
+
 QByteArray Sha256Dados(const QByteArray& dados) {
-  return QCryptographicHash::hash(dados, QCryptographicHash::Sha256).toHex();
+  TSha256 h;
+  h.Soma(dados.constData(), dados.size());
+  return h.Hexa();
 }
 
 QByteArray Sha256Arquivo(const QString& arquivo, qint64 limite) {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly) || f.size() > limite) return {};
-  QCryptographicHash h(QCryptographicHash::Sha256);
-  if (!h.addData(&f)) return {};
-  return h.result().toHex();
+  TSha256 h;
+  QByteArray bloco(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = f.read(bloco.data(), bloco.size());
+    if (n < 0) return {};
+    if (n == 0) break;
+    h.Soma(bloco.constData(), n);
+  }
+  return h.Hexa();
 }
 
 std::optional<TManifesto> TManifesto::DeBytes(const QByteArray& dados, const QByteArray& textoAssinatura,
