@@ -68,14 +68,17 @@ int Update(const TArgs& a) {
   Err("release: " + release);
   // The release's signed manifest, then the dictionary, so progress reads in the
   // user's language.
-  const QString recusaManifesto = BaixaManifesto(BaixaPorHttp(http.get()), release, Pastas::Files());
-  if (!recusaManifesto.isEmpty()) {
-    Err(recusaManifesto);
-    if (!a.TemOpcao("demo"))
+  // A refusal: what was refused, the demo key's rule when it may be the cause, and
+  // that nothing changed.
+  const auto recusa = [&a](const QString& erro, bool talvezDemo) {
+    Err(erro);
+    if (talvezDemo && !a.TemOpcao("demo"))
       Err(QString::fromUtf8("Uma release assinada com a chave de demonstração só é aceita com --demo."));
     Err(QString::fromUtf8("Nada foi atualizado: o catálogo e os arquivos deste computador continuam como estavam."));
     return 1;
-  }
+  };
+  const QString recusaManifesto = BaixaManifesto(BaixaPorHttp(http.get()), release, Pastas::Files());
+  if (!recusaManifesto.isEmpty()) return recusa(recusaManifesto, true);
   TBaixaConferida conferida(BaixaPorHttp(http.get()), release, ManifestoRelease());
   if (conferida.Baixa(release, Pastas::Base(), nomes::kDicionariosZip, QString()).isEmpty()) {
     try {
@@ -90,13 +93,7 @@ int Update(const TArgs& a) {
 
   bool recusado = false;
   const QString erro = BaixaListasCatalogo(BaixaPorHttp(http.get()), release, &recusado, false);
-  if (recusado) {
-    Err(erro);
-    if (!a.TemOpcao("demo") && QString(erro).contains(QString::fromUtf8("assinatura inválida")))
-      Err(QString::fromUtf8("Uma release assinada com a chave de demonstração só é aceita com --demo."));
-    Err(QString::fromUtf8("Nada foi atualizado: o catálogo e os arquivos deste computador continuam como estavam."));
-    return 1;
-  }
+  if (recusado) return recusa(erro, erro.contains(QString::fromUtf8("assinatura inválida")));
   if (!erro.isEmpty()) {
     Err(erro + "\nEste arquivo é essencial para o funcionamento do aplicativo!");
     return 1;

@@ -2,7 +2,6 @@
 
 #include <QSet>
 
-#include "common/dbtojson.h"
 
 namespace tovra {
 
@@ -15,15 +14,6 @@ QStringList TabelasDoCatalogo() {
           "PARAMETRO_POR_ATUADOR", "AJUSTES", "COMANDO_AJUSTE", "ASSOCIACAO_GRUPO_AJUSTES",
           "ASSOCIACAO_GRUPO_AJUSTES_OLD", "PARAMETRO_POR_AJUSTE", "MSG_USUARIO", "INFO_SOLICITADA",
           "OPCOES_INFO_SOLICITADA", "ASSOC_INFO_SOLICITADA", "REGISTRODECRIACAO"};
-}
-
-bool IdentificadorSeguro(const QString& nome) {
-  if (nome.isEmpty() || nome.size() > 64) return false;
-  for (QChar c : nome) {
-    const char16_t u = c.unicode();
-    if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_')) return false;
-  }
-  return true;
 }
 
 bool TabelaDoCatalogo(const QString& nome) {

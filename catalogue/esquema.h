@@ -6,12 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/dbtojson.h"
+
 namespace tovra {
 
-struct TClassDbToJson;
-
-// Letters, digits and "_" only, 1 to 64 of them.
-bool IdentificadorSeguro(const QString& nome);
 // A table of the catalogue (the comparison ignores case, as SQLite's does).
 bool TabelaDoCatalogo(const QString& nome);
 QStringList TabelasDoCatalogo();

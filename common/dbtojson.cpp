@@ -4,16 +4,21 @@
 
 namespace tovra {
 
+bool IdentificadorSeguro(const QString& nome) {
+  if (nome.isEmpty() || nome.size() > 64) return false;
+  for (QChar c : nome) {
+    const char16_t u = c.unicode();
+    if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_')) return false;
+  }
+  return true;
+}
+
 namespace {
 // A bracketed SQLite name has no escape: a name with anything but letters, digits
 // and "_" never reaches the statement.
 const QString& Nome(const QString& nome) {
-  bool ok = !nome.isEmpty();
-  for (QChar c : nome) {
-    const char16_t u = c.unicode();
-    ok = ok && ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_');
-  }
-  if (!ok) throw std::invalid_argument(("nome inválido na descrição de tabelas: " + nome.left(80)).toStdString());
+  if (!IdentificadorSeguro(nome))
+    throw std::invalid_argument(("nome inválido na descrição de tabelas: " + nome.left(80)).toStdString());
   return nome;
 }
 }  // namespace

@@ -30,6 +30,10 @@ TOVRA_ENUM_NOMES(tovra::TFieldType, "ftUnknown", "ftString", "ftSmallint", "ftIn
 
 namespace tovra {
 
+// A table or column name a description may hold: letters, digits and "_" only,
+// 1 to 64 of them.
+bool IdentificadorSeguro(const QString& nome);
+
 struct TClassNorvikField {
   QString FNomeField;
   TFieldType FTipoDados = TFieldType::ftUnknown;
