@@ -15,8 +15,8 @@
 #include <functional>
 
 #include "common/tempo.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/frminicial.h"
+#include "screens/base/dialogos_widgets.h"
+#include "screens/inicio/frminicial.h"
 
 namespace tovra {
 

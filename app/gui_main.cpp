@@ -30,8 +30,8 @@
 #include "common/protege.h"
 #include "common/tempo.h"
 #include "online/chaveiro.h"
-#include "screens/frminicial.h"
-#include "screens/tema.h"
+#include "screens/inicio/frminicial.h"
+#include "screens/base/tema.h"
 
 using namespace tovra;
 

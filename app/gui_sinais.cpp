@@ -10,7 +10,7 @@
 
 #include "common/debug.h"
 #include "common/protege.h"
-#include "screens/frminicial.h"
+#include "screens/inicio/frminicial.h"
 
 namespace tovra {
 

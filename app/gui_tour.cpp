@@ -33,9 +33,9 @@
 #include "app/programa.h"
 #include "common/pastas.h"
 #include "common/tempo.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/frminicial.h"
-#include "screens/tela.h"
+#include "screens/base/dialogos_widgets.h"
+#include "screens/inicio/frminicial.h"
+#include "screens/base/tela.h"
 #include "sim/simvexlin.h"
 
 namespace tovra {

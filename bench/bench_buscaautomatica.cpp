@@ -20,7 +20,7 @@
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/flx.h"
 #include "diagnosis/infodiagnostico.h"
-#include "screens/buscaautomatica.h"
+#include "fluxos/busca/fluxo_busca_automatica.h"
 #include "sim/cenario.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
@@ -93,7 +93,7 @@ static void BM_BuscaAutomaticaDemo(benchmark::State& state) {
       d->FAdaptadorProg = "06 01 10 0E 07 01";
       lista.Add(std::move(d));
     }
-    TBuscaAutomatica busca;
+    TFluxoBuscaAutomatica busca;
     busca.LiberaSessao = [] { DefineDiagVexlin(nullptr); };
     const qint64 v0 = relogio.Agora();
     const double c0 = CpuThread();

@@ -20,8 +20,8 @@
 #include "catalogue/dmtovra.h"
 #include "device/hexa.h"
 #include "diagnosis/diagvexlin.h"
-#include "screens/diagnostico_fluxo.h"
-#include "screens/falhas_fluxo.h"
+#include "fluxos/diagnostico/fluxo_diagnostico.h"
+#include "fluxos/diagnostico/fluxo_falhas.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 
@@ -68,7 +68,7 @@ void BM_FalhasNaLista(benchmark::State& state) {
     const TClassFalhaDTB& f = sessao.ListaFalhasDTB()[i % sessao.ListaFalhasDTB().Count()];
     frames.push_back(Frame17(f.FCodHexa, i % 4, 1 + i % 5));
   }
-  TFalhasFluxo visao(sessao, &cat, kSistema, "SISTEMA 8", {});
+  TFluxoFalhas visao(sessao, &cat, kSistema, "SISTEMA 8", {});
   size_t linhas = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -21,7 +21,7 @@
 
 #include "app/condutor.h"
 #include "app/programa.h"
-#include "screens/frminicial.h"
+#include "screens/inicio/frminicial.h"
 
 using namespace tovra;
 

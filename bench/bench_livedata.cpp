@@ -30,9 +30,9 @@
 #include "common/tempo.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/objparametros.h"
-#include "screens/fluxoparamgrafico.h"
-#include "screens/fluxoparamversao2.h"
-#include "screens/painelgraficos.h"
+#include "fluxos/valores/fluxo_grafico.h"
+#include "fluxos/valores/fluxo_parametros.h"
+#include "screens/valores/painel_graficos.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 
@@ -137,9 +137,9 @@ static void BM_LatenciaValores(benchmark::State& state) {
   const int segundos = int(state.range(0));
   for (auto _ : state) {
     Montagem m(45);
-    TFluxoParamVersao2 f(*m.s);
+    TFluxoParametros f(*m.s);
     Container cont;
-    f.AreaPagina = [&] { return TFluxoParamVersao2::TAreaPagina{&cont, 700, 500}; };
+    f.AreaPagina = [&] { return TFluxoParametros::TAreaPagina{&cont, 700, 500}; };
     std::vector<qint64> envios;  // when the device wrote each 0x35 frame
     std::vector<double> latencias;
     cont.aoEscrever = [&] {
@@ -200,7 +200,7 @@ static void BM_GraficoUmaHora(benchmark::State& state) {
         p->SetFormato(0x14);
         p->SetGraficoSelecionado(true);
       }
-      TFluxoParamGrafico g(*m.s);
+      TFluxoGrafico g(*m.s);
       g.IniciarGraf();
       tempo.Avanca(100);
       const double rss0 = RssMb();

@@ -18,7 +18,7 @@
 
 #include "catalogue/dmtovra.h"
 #include "catalogue/selecao.h"
-#include "screens/modelolista.h"
+#include "screens/base/modelo_lista.h"
 
 using namespace tovra;
 

@@ -1,27 +1,29 @@
 #include "screens/navegador.h"
 
+#include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/infodiagnostico.h"
 #include "online/brevanta_controller.h"
 #include "online/brevanta_registros.h"
-#include "screens/framezintra.h"
-#include "screens/frmatuadorajuste.h"
-#include "screens/frmbrevanta.h"
-#include "screens/frmbrevantanovorelatorio.h"
-#include "screens/frmbuscaautomatica.h"
-#include "screens/frmconfiguracoes.h"
-#include "screens/frmdiagnostico.h"
-#include "screens/frminicial.h"
-#include "screens/frmloginbrevanta.h"
-#include "screens/frmparamgrafico.h"
-#include "screens/frmparamversao2.h"
-#include "screens/frmpopupinfosistema.h"
-#include "screens/frmrelatorio.h"
-#include "screens/frmselecao.h"
-#include "screens/frmtutorial.h"
-#include "screens/iniciodiagnostico.h"
+#include "screens/diagnostico/framezintra.h"
+#include "screens/diagnostico/frmatuadorajuste.h"
+#include "screens/conta/frmbrevanta.h"
+#include "screens/conta/frmbrevantanovorelatorio.h"
+#include "screens/busca/frmbuscaautomatica.h"
+#include "screens/ajustes/frmatualizacao.h"
+#include "screens/ajustes/frmconfiguracoes.h"
+#include "screens/diagnostico/frmdiagnostico.h"
+#include "screens/inicio/frminicial.h"
+#include "screens/conta/frmloginbrevanta.h"
+#include "screens/valores/frmparamgrafico.h"
+#include "screens/valores/frmparamversao2.h"
+#include "screens/diagnostico/frmpopupinfosistema.h"
+#include "screens/conta/frmrelatorio.h"
+#include "screens/selecao/frmselecao.h"
+#include "screens/diagnostico/frmtutorial.h"
+#include "fluxos/selecao/fluxo_inicio_diagnostico.h"
 
 namespace tovra {
 
@@ -50,7 +52,11 @@ TNavegador::~TNavegador() = default;
 
 // ---------------------------------------------------------------- the main window
 
-void TNavegador::DefineJanela(TfrmInicial* janela) { FJanela = janela; }
+void TNavegador::DefineJanela(QWidget* janela) { FJanela = qobject_cast<TfrmInicial*>(janela); }
+
+QWidget* TNavegador::JanelaPrincipal() const { return FJanela.data(); }
+
+TfrmInicial* TNavegador::Janela() const { return FJanela.data(); }
 
 void TNavegador::Mostra(TTela& tela) {
   if (FJanela) {
@@ -72,6 +78,12 @@ QSize TNavegador::AreaTelas() const {
 }
 
 bool TNavegador::Online() const { return FJanela ? FJanela->Online() : true; }
+
+bool TNavegador::TemAtualizacao() const { return FJanela && FJanela->Atualizacao(); }
+
+void TNavegador::VerificaAtualizacao(QWidget* pai, std::function<void(bool)> fim) {
+  if (TfrmAtualizacao* a = FJanela ? FJanela->Atualizacao() : nullptr) a->VerificaAtualizacao(pai, std::move(fim));
+}
 
 // ---------------------------------------------------------------- selection
 
@@ -194,6 +206,19 @@ void TNavegador::AbrePopupInfoSistema(const QString& selecao, const QString& ada
 }
 
 TfrmPopupInfoSistema* TNavegador::PopupInfoSistema() const { return Aberta(FPopup); }
+
+void TNavegador::FechaSobrepostasDiagnostico() {
+  if (TfrmPopupInfoSistema* p = PopupInfoSistema()) {
+    TDebug::Linha("TfrmDiagnostico.FormClose - frmPopupInfoSistema");
+    p->FEventClose = nullptr;
+    p->Fecha();
+  }
+  // A fault-view tutorial does not outlive the diagnosis it explains.
+  if (TfrmTutorial* t = Tutorial()) {
+    t->FEvent_Close = nullptr;
+    t->Fecha();
+  }
+}
 
 // ---------------------------------------------------------------- automatic search
 

@@ -189,18 +189,18 @@ const TFuncaoChave kFuncoes[] = {
     {"Protege", {2, 3}, ""},
     // Functions and events that pass a key on.
     {"TraduzOu", {0}, "screens/"},
-    {"Texto", {0}, "screens/frmtutorial.cpp"},
-    {"Informativa", {0}, "screens/falhas_fluxo.cpp"},
-    {"Status", {0}, "screens/buscaautomatica.cpp"},
-    {"StatusTexto", {0}, "screens/buscaautomatica.cpp"},
-    {"ErroBusca", {0}, "screens/buscaautomatica.cpp"},
-    {"FEventErroBusca", {0}, "screens/buscaautomatica.cpp"},
-    {"volta", {0, 1}, "screens/frmbuscaautomatica.cpp"},
+    {"Texto", {0}, "screens/diagnostico/frmtutorial.cpp"},
+    {"Informativa", {0}, "fluxos/diagnostico/fluxo_falhas.cpp"},
+    {"Status", {0}, "fluxos/busca/fluxo_busca_automatica.cpp"},
+    {"StatusTexto", {0}, "fluxos/busca/fluxo_busca_automatica.cpp"},
+    {"ErroBusca", {0}, "fluxos/busca/fluxo_busca_automatica.cpp"},
+    {"FEventErroBusca", {0}, "fluxos/busca/fluxo_busca_automatica.cpp"},
+    {"volta", {0, 1}, "screens/busca/frmbuscaautomatica.cpp"},
     {"VoltaSelecao", {0, 1}, "screens/"},
-    {"FalhaPreparacao", {0}, "screens/diagnostico_fluxo.cpp"},
+    {"FalhaPreparacao", {0}, "fluxos/diagnostico/fluxo_diagnostico.cpp"},
     {"StatusTemporizado", {0}, "screens/"},
-    {"aoErroFatal", {0}, "screens/frmdiagnostico.cpp"},
-    {"Legenda", {0}, "screens/frmatualizacao.cpp"},
+    {"aoErroFatal", {0}, "screens/diagnostico/frmdiagnostico.cpp"},
+    {"Legenda", {0}, "screens/ajustes/frmatualizacao.cpp"},
     {"TituloAtualizacao", {0}, "update/"},
     {"TituloDownload", {0}, "update/"},
     {"TStatus", {0}, "online/"},
@@ -216,9 +216,9 @@ struct TTabelaChaves {
 };
 
 const TTabelaChaves kTabelas[] = {
-    {"screens/frmselecao.cpp", "kEntradas[] =", 0},           // start entries: key, tag
-    {"screens/frmselecao.cpp", "static const TDef defs[] =", -1},  // status, title, count
-    {"screens/frmbrevanta.cpp", "titulos[] =", -1},             // page titles
+    {"screens/selecao/frmselecao.cpp", "kEntradas[] =", 0},           // start entries: key, tag
+    {"screens/selecao/frmselecao.cpp", "static const TDef defs[] =", -1},  // status, title, count
+    {"screens/conta/frmbrevanta.cpp", "titulos[] =", -1},             // page titles
     {"online/brevanta_validacao.cpp", "ChaveDocumento(TResultadoDocumento r)", -1},  // its answers
 };
 

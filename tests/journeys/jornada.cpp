@@ -6,7 +6,7 @@
 #include "app/condutor.h"
 #include "app/programa.h"
 #include "common/tempo.h"
-#include "screens/frminicial.h"
+#include "screens/inicio/frminicial.h"
 #include "sim/simvexlin.h"
 #include "tests/support/telas_teste.h"
 

@@ -19,12 +19,12 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/selecaoatual.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/frmselecao.h"
-#include "screens/floatbutton.h"
-#include "screens/frmtutorial.h"
-#include "screens/frmviewprogress.h"
-#include "screens/tema.h"
+#include "screens/base/dialogos_widgets.h"
+#include "screens/selecao/frmselecao.h"
+#include "screens/base/framefloatbutton.h"
+#include "screens/diagnostico/frmtutorial.h"
+#include "screens/base/frmviewprogress.h"
+#include "screens/base/tema.h"
 #include "tests/support/telas_teste.h"
 
 using namespace tovra;

@@ -14,9 +14,9 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/selecaoatual.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/figura.h"
-#include "screens/frmselecao.h"
+#include "screens/base/dialogos_widgets.h"
+#include "screens/base/figura.h"
+#include "screens/selecao/frmselecao.h"
 #include "tests/support/telas_teste.h"
 #include "tests/support/testsupport.h"
 

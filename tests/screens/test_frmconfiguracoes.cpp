@@ -15,8 +15,8 @@
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
 #include "online/servicos_config.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/frmconfiguracoes.h"
+#include "screens/base/dialogos_widgets.h"
+#include "screens/ajustes/frmconfiguracoes.h"
 #include "tests/support/telas_teste.h"
 
 using namespace tovra;

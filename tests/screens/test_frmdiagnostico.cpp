@@ -18,9 +18,9 @@
 #include "device/hexa.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/flx.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/framefalhas.h"
-#include "screens/frmbuscafalhas.h"
+#include "screens/base/dialogos_widgets.h"
+#include "screens/diagnostico/framefalhas.h"
+#include "screens/diagnostico/frmbuscafalhas.h"
 #include <QListWidget>
 
 #include <QApplication>
@@ -28,19 +28,19 @@
 #include <QPlainTextEdit>
 
 #include "common/jsonini.h"
-#include "screens/floatbutton.h"
-#include "screens/frameparamlista.h"
-#include "screens/fluxoparamgrafico.h"
-#include "screens/fluxoparamversao2.h"
-#include "screens/frmparamgrafico.h"
-#include "screens/frmparamversao2.h"
-#include "screens/frmdiagnostico.h"
-#include "screens/frmpopupinfosistema.h"
-#include "screens/frmtutorial.h"
-#include "screens/framezintra.h"
-#include "screens/iconebrevanta.h"
+#include "screens/base/framefloatbutton.h"
+#include "screens/diagnostico/frameparamlista.h"
+#include "fluxos/valores/fluxo_grafico.h"
+#include "fluxos/valores/fluxo_parametros.h"
+#include "screens/valores/frmparamgrafico.h"
+#include "screens/valores/frmparamversao2.h"
+#include "screens/diagnostico/frmdiagnostico.h"
+#include "screens/diagnostico/frmpopupinfosistema.h"
+#include "screens/diagnostico/frmtutorial.h"
+#include "screens/diagnostico/framezintra.h"
+#include "screens/conta/icone_brevanta.h"
 #include "screens/navegador.h"
-#include "screens/tdmimages.h"
+#include "screens/base/imagens.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 #include "tests/support/telas_teste.h"
@@ -231,14 +231,14 @@ TEST_F(TelaDiagnostico, IconeBrevantaSegueOLoginEmUmSegundo) {
   TIconeBrevanta* i = d->imgBrevanta;
   ASSERT_TRUE(i->isVisible());
   const QSize lado(32, 32);
-  EXPECT_TRUE(MesmaImagem(i->pixmap(), TdmImages::Imagem("brevanta_deslogado", lado)));
+  EXPECT_TRUE(MesmaImagem(i->pixmap(), TImagens::Imagem("brevanta_deslogado", lado)));
   logado = true;
   Avanca(1000);
-  EXPECT_TRUE(MesmaImagem(i->pixmap(), TdmImages::Imagem("brevanta_logado", lado)));
-  EXPECT_FALSE(MesmaImagem(i->pixmap(), TdmImages::Imagem("brevanta_deslogado", lado)));
+  EXPECT_TRUE(MesmaImagem(i->pixmap(), TImagens::Imagem("brevanta_logado", lado)));
+  EXPECT_FALSE(MesmaImagem(i->pixmap(), TImagens::Imagem("brevanta_deslogado", lado)));
   logado = false;
   Avanca(1000);
-  EXPECT_TRUE(MesmaImagem(i->pixmap(), TdmImages::Imagem("brevanta_deslogado", lado)));
+  EXPECT_TRUE(MesmaImagem(i->pixmap(), TImagens::Imagem("brevanta_deslogado", lado)));
 }
 
 TEST_F(TelaDiagnostico, InformacaoDoSistemaAbreOPopupComOQueODispositivoInforma) {
@@ -352,7 +352,7 @@ TEST_F(TelaDiagnostico, ProtocoloInativoComOGraficoAbertoFechaAsTelasEAvisa) {
   ASSERT_NE(TelaVisivel("TfrmParamGrafico"), nullptr);
   Avanca(1000);  // plotting
   ASSERT_NE(valores->Fluxo().Grafico(), nullptr);
-  QPointer<TFluxoParamGrafico> grafico(valores->Fluxo().Grafico());
+  QPointer<TFluxoGrafico> grafico(valores->Fluxo().Grafico());
   QPointer<TfrmParamVersao2> telaValores(valores);
 
   simv->EnviaTexto("41");

@@ -12,16 +12,16 @@
 #include <QToolButton>
 
 #include "common/jsonini.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/fluxoparamgrafico.h"
-#include "screens/fluxoparamversao2.h"
-#include "screens/frameparamlista.h"
-#include "screens/frmatuadorajuste.h"
-#include "screens/frmparamgrafico.h"
-#include "screens/frmparamversao2.h"
-#include "screens/gravacaocsv.h"
-#include "screens/painelgraficos.h"
-#include "tests/screens/sessao_simulada.h"
+#include "screens/base/dialogos_widgets.h"
+#include "fluxos/valores/fluxo_grafico.h"
+#include "fluxos/valores/fluxo_parametros.h"
+#include "screens/diagnostico/frameparamlista.h"
+#include "screens/diagnostico/frmatuadorajuste.h"
+#include "screens/valores/frmparamgrafico.h"
+#include "screens/valores/frmparamversao2.h"
+#include "fluxos/valores/gravacao_csv.h"
+#include "screens/valores/painel_graficos.h"
+#include "tests/fluxos/sessao_simulada.h"
 #include "tests/support/telas_teste.h"
 
 namespace tovra {

@@ -15,9 +15,9 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/selecaoatual.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/frminicial.h"
-#include "screens/frmselecao.h"
+#include "screens/base/dialogos_widgets.h"
+#include "screens/inicio/frminicial.h"
+#include "screens/selecao/frmselecao.h"
 #include "tests/support/telas_teste.h"
 
 using namespace tovra;

@@ -19,9 +19,9 @@
 #include "common/protege.h"
 #include "common/tempo.h"
 #include "device/vexlin.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/frmlistabt.h"
-#include "screens/tela.h"
+#include "screens/base/dialogos_widgets.h"
+#include "screens/ajustes/frmlistabt.h"
+#include "screens/base/tela.h"
 #include "sim/loopback.h"
 #include "tests/support/telas_teste.h"
 

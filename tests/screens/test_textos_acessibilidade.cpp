@@ -19,30 +19,30 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/selecaoatual.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/floatbutton.h"
-#include "screens/fluxoparamgrafico.h"
-#include "screens/framefalhas.h"
-#include "screens/frameparamlista.h"
-#include "screens/framezintra.h"
-#include "screens/frmatuadorajuste.h"
-#include "screens/frmatualizacao.h"
-#include "screens/frmbrevanta.h"
-#include "screens/frmbrevantasolucoes.h"
-#include "screens/frmbuscaautomatica.h"
-#include "screens/frmbuscafalhas.h"
-#include "screens/frmdiagnostico.h"
-#include "screens/frmlistabt.h"
-#include "screens/frmloginbrevanta.h"
-#include "screens/frmmeuvexlin.h"
-#include "screens/frmparamgrafico.h"
-#include "screens/frmparamversao2.h"
-#include "screens/frmpopupinfosistema.h"
-#include "screens/frmrelatorio.h"
-#include "screens/frmselecao.h"
-#include "screens/frmtutorial.h"
-#include "screens/frmultacessados.h"
-#include "tests/screens/sessao_simulada.h"
+#include "screens/base/dialogos_widgets.h"
+#include "screens/base/framefloatbutton.h"
+#include "fluxos/valores/fluxo_grafico.h"
+#include "screens/diagnostico/framefalhas.h"
+#include "screens/diagnostico/frameparamlista.h"
+#include "screens/diagnostico/framezintra.h"
+#include "screens/diagnostico/frmatuadorajuste.h"
+#include "screens/ajustes/frmatualizacao.h"
+#include "screens/conta/frmbrevanta.h"
+#include "screens/conta/frmbrevantasolucoes.h"
+#include "screens/busca/frmbuscaautomatica.h"
+#include "screens/diagnostico/frmbuscafalhas.h"
+#include "screens/diagnostico/frmdiagnostico.h"
+#include "screens/ajustes/frmlistabt.h"
+#include "screens/conta/frmloginbrevanta.h"
+#include "screens/ajustes/frmmeuvexlin.h"
+#include "screens/valores/frmparamgrafico.h"
+#include "screens/valores/frmparamversao2.h"
+#include "screens/diagnostico/frmpopupinfosistema.h"
+#include "screens/conta/frmrelatorio.h"
+#include "screens/selecao/frmselecao.h"
+#include "screens/diagnostico/frmtutorial.h"
+#include "screens/selecao/frmultacessados.h"
+#include "tests/fluxos/sessao_simulada.h"
 #include "tests/support/telas_teste.h"
 
 using namespace tovra;
@@ -246,7 +246,7 @@ TEST_F(TextosTela, EveryIconOnlyButtonHasAnAccessibleNameAndATooltip) {
   junta("TframeParamLista", new TframeParamLista());
   junta("TfrmAtuadorAjuste", new TfrmAtuadorAjuste(Navegador(), *sessao->s));
   junta("TfrmParamVersao2", new TfrmParamVersao2(Navegador(), *sessao->s));
-  auto grafico = std::make_unique<TFluxoParamGrafico>(*sessao->s);
+  auto grafico = std::make_unique<TFluxoGrafico>(*sessao->s);
   junta("TfrmParamGrafico", new TfrmParamGrafico(Navegador(), *grafico));
   // The dialogs over the host window, each of them made once.
   TDialogos::PerguntaShow("Atencao", "Texto com espaço");

@@ -20,10 +20,10 @@
 #include "diagnosis/tovraconexao.h"
 #include "online/brevanta_controller.h"
 #include "online/restlib.h"
-#include "screens/dialogos_widgets.h"
-#include "screens/frminicial.h"
-#include "screens/frmselecao.h"
-#include "screens/frmviewprogress.h"
+#include "screens/base/dialogos_widgets.h"
+#include "screens/inicio/frminicial.h"
+#include "screens/selecao/frmselecao.h"
+#include "screens/base/frmviewprogress.h"
 #include "screens/navegador.h"
 
 namespace tovra::test {

@@ -1,0 +1,40 @@
+#pragma once
+// What a workflow may ask of the screens above it: the diagnosis it starts, the
+// automatic search it returns to, the workshop account. The navigator of the
+// screens answers; a workflow never sees a screen.
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+namespace tovra {
+
+struct TSistemaDiagnostico;
+
+class INavegacaoFluxos {
+ public:
+  virtual ~INavegacaoFluxos() = default;
+
+  // Opens the diagnosis of the chosen system (closing one still open); aoFechar runs
+  // when it closes, aoErroFatal with the fatal error's text.
+  virtual void AbreDiagnostico(const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
+                               std::function<void(const QString&)> aoErroFatal) = 0;
+  // Closes the open diagnosis (fatal error, diagnosis ended elsewhere).
+  virtual void FechaDiagnostico() = 0;
+
+  // The search over the saved last search; the search brought forward (a diagnosis
+  // it started has closed) or closed (a lost link in one).
+  virtual void ChamaUltimaBusca() = 0;
+  virtual void TrazBuscaAutomatica() = 0;
+  virtual void FechaBuscaAutomatica() = 0;
+
+  // The workshop account.
+  virtual bool ContaLogada() const = 0;
+  // The company/reports screen on its reports (after the login).
+  virtual void AbreBrevanta() = 0;
+  virtual void Logout() = 0;
+  // True when the account holds the company's device list and this serial number
+  // is not in it (the diagnosis start then logs out).
+  virtual bool EquipamentoForaListaBrevanta(quint32 nrSerie) const = 0;
+};
+
+}  // namespace tovra

@@ -1,0 +1,117 @@
+#pragma once
+// The graph screen's workflow (TfrmParamGrafico without its widgets): continuous
+// reading of up to four parameters marked for the graph, a point per parameter in
+// every cycle, the 20-second window that follows the newest point, pause and
+// restart, the split of the charts, the silence watch and the way back.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "common/posse_eventos.h"
+#include "common/tempo.h"
+#include "fluxos/valores/gravacao_csv.h"
+#include "fluxos/valores/serie_grafico.h"
+
+namespace tovra {
+
+class TClassDiagVexlin;
+
+class TFluxoGrafico : public QObject {
+ public:
+  static constexpr double kJanelaS = 20.0;
+  static constexpr int kMaxSeries = 4;
+  static constexpr int kLegendaMax = 25;
+
+  explicit TFluxoGrafico(TClassDiagVexlin& sessao);
+  ~TFluxoGrafico() override;
+
+  // Starts the graph over the parameters marked for it.
+  void IniciarGraf();
+  // Hands the device's events back (the values screen takes them again).
+  void DevolveEventos() { FEventos.Devolve(); }
+  // Stops for good: the timers stop and none is armed again, not even by a handler
+  // that is still running (the graph may be closed from inside its own read).
+  void FormClose();
+  bool Fechado() const { return FFechado; }
+
+  // Handlers.
+  void acnFinalizaGraficoExecute();  // "Voltar"
+  void acnPausarGraficoExecute();    // "Parar"
+  void acnReiniciarGraficoExecute(); // "Iniciar"
+  void acnSepararExecute();          // "Separar" / "Unir"
+  // A legend of chart `grafico` was clicked: 0 the single chart, 1.. the split ones.
+  void chtParamClickLegend(int grafico);
+
+  // Records the plotted values to a CSV file, a row per point.
+  bool IniciaGravacao(const QString& arquivo, QString* erro = nullptr);
+  void ParaGravacao() { FCsv.Fecha(); }
+  bool Gravando() const { return FCsv.Gravando(); }
+
+  // What the widgets show.
+  const std::vector<int>& ListaParamGraf() const { return FListaParamGraf; }
+  int QtdParam() const { return int(FListaParamGraf.size()); }
+  const QStringList& Titulos() const { return FTitulos; }
+  const QStringList& Legendas() const { return FLegendas; }
+  // Each plotted parameter's legend and its name with the unit (the value axis').
+  const std::vector<TDescricaoSerie>& Descricoes() const { return FDescricoes; }
+  const std::vector<TSerieGrafico>& Series() const { return FSeries; }
+  double EixoMin() const { return FEixoMin; }
+  double EixoMax() const { return FEixoMax; }
+  bool Pausado() const { return FPausaGrafico; }
+  bool Separado() const { return FSeparado; }
+  bool ZoomPermitido() const { return FZoom; }
+  bool VoltarHabilitado() const { return FVoltar; }
+  bool PararHabilitado() const { return FParar; }
+  bool IniciarHabilitado() const { return FIniciar; }
+  bool SepararVisivel() const { return QtdParam() > 1; }
+  QString TextoSeparar() const { return FSeparado ? "Unir" : "Separar"; }
+  // The charts in use: 1 together; 2 stacked for two series; 3 or 4 in a two-by-two grid.
+  int GraficosVisiveis() const;
+  // The series of each split chart (chart i holds series i).
+  static QString Legenda(const QString& titulo);
+
+  std::function<void()> FEvent_FimGrafico;
+  std::function<void()> FEventPerdaComunicacao;
+  // The widgets' hooks: points were added (every cycle), the state changed.
+  std::function<void()> AoAdicionarPontos;
+  std::function<void()> AoMudarEstado;
+
+  TTimer tmrGrafico{1};
+  TTimer tmrAtualizaGrafico{1};
+  TTimer tmrFinalizarGrafico{500};
+  TTimer tmrTimeout{1000};
+
+ private:
+  void ParaTimers();
+  void Estado();
+  void Botoes(bool voltar, bool parar, bool iniciar);
+  void PerdaComunicacao();
+  void Agenda(TTimer& t, int ms);
+  void Liga(TTimer& t);
+  void tmrGraficoTimer();
+  void tmrAtualizaGraficoTimer();
+  void tmrFinalizarGraficoTimer();
+  void tmrTimeoutTimer();
+  void OnEmContinuo();
+
+  TClassDiagVexlin& FSessao;
+  TPosseEventos FEventos;
+  std::vector<int> FListaParamGraf;
+  QStringList FTitulos, FLegendas;
+  std::vector<TDescricaoSerie> FDescricoes;
+  std::vector<TSerieGrafico> FSeries;
+  qint64 FCounterGraf = 0;
+  bool FPausaGrafico = false;
+  bool FFinalizarGrafico = false;
+  bool FFechado = false;
+  bool FStopKeepAlive = false;
+  bool FSeparado = false;
+  bool FZoom = false;
+  bool FVoltar = false, FParar = false, FIniciar = false;
+  double FEixoMin = 0, FEixoMax = kJanelaS;
+  TGravacaoCsv FCsv;
+};
+
+}  // namespace tovra

@@ -1,0 +1,117 @@
+#pragma once
+// The values screen's workflow (TfrmParamVersao2 without its widgets): the device
+// streams the values of the parameters of the page in front; a reading loop of about
+// 25 ms takes the frames in and refreshes the grid; page and list switches restart
+// the stream; the graph request ends the stream and opens the graph; silence ends
+// with link loss unless the device asked for a keep-alive pause.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "common/posse_eventos.h"
+#include "common/tempo.h"
+#include "fluxos/valores/gravacao_csv.h"
+
+namespace tovra {
+
+class TClassDiagVexlin;
+class TClassGridParametros;
+class IContainerCelulas;
+class TFluxoGrafico;
+
+class TFluxoParametros : public QObject {
+ public:
+  // The page area the grid is laid on: the container and its size.
+  struct TAreaPagina {
+    IContainerCelulas* container = nullptr;
+    float largura = 0;
+    float altura = 0;
+  };
+
+  explicit TFluxoParametros(TClassDiagVexlin& sessao);
+  ~TFluxoParametros() override;
+
+  // Takes the device's events and gets ready; false on failure.
+  bool IniciarParam();
+  // The screen is shown: "Aguarde" and the first start a second later.
+  void AoMostrar();
+  // Stops for good: the timers stop and none is armed again, not even by a handler
+  // that is still running; the graph goes once its own handler has returned.
+  void FormClose();
+
+  // Handlers.
+  void acnFinalizarContinuoExecute();  // "Finalizar"
+  void acnNextParamExecute();          // "Próximo"
+  void acnPriorParamExecute();         // "Anterior"
+  void acnIniciaGraficoExecute();      // "Gráfico"
+  void acnComVisualExecute();          // "c/ Visualgraph"
+  void acnSemVisualExecute();          // "s/ Visualgraph"
+
+  // Records the page in front to a CSV file: a row whenever a shown value changes.
+  // A page or list switch ends the recording.
+  bool IniciaGravacao(const QString& arquivo, QString* erro = nullptr);
+  void ParaGravacao() { FCsv.Fecha(); }
+  bool Gravando() const { return FCsv.Gravando(); }
+
+  TClassGridParametros* Grid() const { return FGrid.get(); }
+  TFluxoGrafico* Grafico() const { return FGrafico.get(); }
+  bool BotoesHabilitados() const { return FHabilitados; }
+  bool VisualVisivel() const;   // "c/" and "s/ Visualgraph"
+  bool PaginasVisivel() const;  // "Anterior" and "Próximo"
+  bool Pausado() const { return FPausaContinuo; }
+  bool StopKeepAlive() const { return FStopKeepAlive; }
+
+  // The page area; asked once, when the grid is created.
+  std::function<TAreaPagina()> AreaPagina;
+  // The status title of a value (format 8Fh).
+  std::function<QString(double)> StatusParametro;
+  std::function<void()> FEventClose;
+  std::function<void()> FEventPerdaComunicacao;
+  // The widgets' hooks.
+  std::function<void()> AoMudarBotoes;
+  std::function<void()> AoMudarPagina;
+  std::function<void(TFluxoGrafico&)> AoAbrirGrafico;
+  std::function<void()> AoFecharGrafico;
+
+  TTimer tmrInicia{1000};
+  TTimer tmrContinuo{1};
+  TTimer tmrAtualizaObj{1};
+  TTimer tmrFinalizaContinuo{500};
+  TTimer tmrTimeout{1000};
+
+ private:
+  void AssumeEventos();
+  void ParaTimers();
+  void Habilita(bool h);
+  void Agenda(TTimer& t, int ms);
+  void Liga(TTimer& t);
+  void IniciaLeitura();
+  void TrocaPagina(const std::function<void()>& move);
+  void PerdaComunicacao();
+  void PerguntaLimite();
+  void LiberaGrafico();
+  void FimGrafico();
+  void PerdaComunicacaoGrafico();
+  void tmrIniciaTimer();
+  void tmrContinuoTimer();
+  void tmrAtualizaObjTimer();
+  void tmrFinalizaContinuoTimer();
+  void tmrTimeoutTimer();
+
+  TClassDiagVexlin& FSessao;
+  TPosseEventos FEventos;
+  std::unique_ptr<TClassGridParametros> FGrid;
+  std::unique_ptr<TFluxoGrafico> FGrafico;
+  float FLarguraTab = 0, FAlturaTab = 0;
+  bool FIniciarGrafico = false;
+  bool FFinalizarContinuo = false;
+  bool FFechado = false;
+  bool FPausaContinuo = false;
+  bool FStopKeepAlive = false;
+  bool FHabilitados = false;
+  int FContador = 0;
+  TGravacaoCsv FCsv;
+};
+
+}  // namespace tovra

@@ -1,0 +1,42 @@
+#pragma once
+// The Bluetooth device list: the devices found by the discovery, the paired ones
+// marked " (Pareado)"; choosing one hands its bare name to the connection manager.
+#include <QPointer>
+
+#include "diagnosis/tovraconexao.h"
+#include "screens/base/tela.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace tovra {
+
+class TNavegacao;
+
+class TfrmListaBT : public TTela {
+  Q_OBJECT
+ public:
+  explicit TfrmListaBT(TNavegacao& navegador, const TEventosListaBT& eventos);
+  ~TfrmListaBT() override;
+  void ListarPortas(const QList<TClass_BTVexlin>& lista);
+
+  QLabel* lblListaPortas;
+  QListWidget* ltvDispositivos;
+  QPushButton* imgBack;
+  QPushButton* imgReloadBT;
+
+ protected:
+  void FormClose() override;
+  bool TeclaEscape() override;
+
+ private:
+  void ltvDispositivosItemClick(QListWidgetItem* item);
+  TEventosListaBT FEventos;
+};
+
+// Installs the widget list as the connection manager's device list.
+void InstalaListaBTWidgets(TNavegacao& navegador);
+
+}  // namespace tovra

@@ -1,0 +1,140 @@
+#include "screens/ajustes/frmmeuvexlin.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "common/dialogos.h"
+#include "common/protege.h"
+#include "device/equipamento.h"
+#include "device/vexlin.h"
+#include "diagnosis/diagvexlin.h"
+#include "screens/base/imagens.h"
+#include "screens/base/tema.h"
+
+namespace tovra {
+
+namespace {
+QString U(const char* s) { return QString::fromUtf8(s); }
+}  // namespace
+
+TfrmMeuVexlin::TfrmMeuVexlin(TNavegacao& navegador) : TTela("TfrmMeuVexlin", navegador) {
+  setStyleSheet("QWidget#TfrmMeuVexlin { background: #F4F4F2; }");
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  auto* barra = new QFrame(this);
+  barra->setObjectName("recTitulo");
+  barra->setProperty("papel", "barra");
+  barra->setFixedHeight(tema::kAlturaTitulo);
+  auto* hb = new QHBoxLayout(barra);
+  hb->setContentsMargins(10, 0, 10, 0);
+  auto* fechar = tema::BotaoIcone("imgFechar", "back_black", "Voltar", barra);
+  lblTitulo = new QLabel(barra);
+  lblTitulo->setObjectName("lblTitulo");
+  lblTitulo->setProperty("papel", "titulo");
+  lblTitulo->setStyleSheet("background: transparent;");
+  hb->addWidget(fechar);
+  hb->addSpacing(8);
+  hb->addWidget(lblTitulo, 1);
+  v->addWidget(barra);
+
+  auto* corpo = new QWidget(this);
+  auto* hc = new QHBoxLayout(corpo);
+  hc->setContentsMargins(40, 40, 40, 40);
+  layInfoEsq = new QWidget(corpo);
+  layInfoEsq->setObjectName("layInfoEsq");
+  auto* ve = new QVBoxLayout(layInfoEsq);
+  ve->setAlignment(Qt::AlignCenter);
+  auto* figura = new QLabel(layInfoEsq);
+  figura->setPixmap(TImagens::Imagem("vexlin", QSize(220, 220)));
+  figura->setAlignment(Qt::AlignCenter);
+  ve->addWidget(figura);
+  hc->addWidget(layInfoEsq);
+
+  auto* cartao = new QFrame(corpo);
+  cartao->setObjectName("layInfoDir");
+  cartao->setStyleSheet("QFrame#layInfoDir { background: #FFFFFF; border: 1px solid #E0E0DC; border-radius: 12px; }"
+                        "QLabel { font-size: 18px; background: transparent; border: none; }");
+  auto* g = new QGridLayout(cartao);
+  g->setContentsMargins(28, 20, 28, 20);
+  g->setVerticalSpacing(14);
+  int linha = 0;
+  auto campo = [&](const QString& rotulo, const char* nome) {
+    auto* r = new QLabel(rotulo, cartao);
+    r->setStyleSheet("color: #5F6368;");
+    auto* val = new QLabel(cartao);
+    val->setObjectName(nome);
+    val->setStyleSheet("font-weight: bold;");
+    val->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    g->addWidget(r, linha, 0);
+    g->addWidget(val, linha, 1);
+    ++linha;
+    return val;
+  };
+  lblNrSerie = campo(U("Número de Série"), "lblNrSerie");
+  lblUUID = campo(U("Identificação"), "lblUUID");
+  lblServicePack = campo("Service Pack", "lblServicePack");
+  lblFirmware = campo("Firmware", "lblFirmware");
+  lblIdioma = campo("Idioma", "lblIdioma");
+  // The clock row: its own widget so it can be hidden as a whole.
+  layDataHora = new QWidget(cartao);
+  layDataHora->setObjectName("layDataHora");
+  auto* hd = new QHBoxLayout(layDataHora);
+  hd->setContentsMargins(0, 0, 0, 0);
+  auto* rd = new QLabel("Data/Hora", layDataHora);
+  rd->setStyleSheet("color: #5F6368;");
+  lblDataHora = new QLabel(layDataHora);
+  lblDataHora->setObjectName("lblDataHora");
+  lblDataHora->setStyleSheet("font-weight: bold;");
+  hd->addWidget(rd);
+  hd->addStretch(1);
+  hd->addWidget(lblDataHora);
+  g->addWidget(layDataHora, linha, 0, 1, 2);
+  g->setRowStretch(linha + 1, 1);
+  layDataHora->hide();
+  hc->addWidget(cartao, 1);
+  v->addWidget(corpo, 1);
+
+  connect(fechar, &QPushButton::clicked, this, [this] { Protege("TfrmMeuVexlinFecharErro", [this] { acnFecharExecute(); }); });
+}
+
+void TfrmMeuVexlin::resizeEvent(QResizeEvent* e) {
+  TTela::resizeEvent(e);
+  // Half the screen's width over the display scale in scaled units: half the
+  // screen in pixels (the screen is drawn unscaled).
+  const float escala = qMax(0.1f, EscalaTela());
+  layInfoEsq->setFixedWidth(qMax(1, static_cast<int>(width() / 2 / escala * escala)));
+}
+
+void TfrmMeuVexlin::Show() {
+  lblTitulo->setText(TDicionario::Traduz("TituloScanner").toUpper());
+  Mostra();
+  TClassDiagVexlin* d = DiagVexlin();
+  if (!d || !d->Vexlin().Conectado()) return;  // the fields stay empty
+  TClass_Vexlin& v = d->Vexlin();
+  TDialogos::StatusShow("Aguarde");
+  lblNrSerie->setText(QString::number(v.NrSerie()));
+  lblUUID->setText(v.UUID());
+  lblServicePack->setText(QString::number(v.VersaoServicePack()));
+  lblFirmware->setText(v.VersaoFirmware());
+  lblIdioma->setText(v.Idioma());
+  const bool v4 = v.TipoEquipamento() == static_cast<int>(TType_Equipamento::VexlinV4);
+  layDataHora->setVisible(v4);
+  if (v4) lblDataHora->setText(v.DataHoraV4());
+  TDialogos::StatusHide();
+}
+
+void TfrmMeuVexlin::acnFecharExecute() {
+  if (FEvent_Close) FEvent_Close();
+}
+
+bool TfrmMeuVexlin::TeclaEscape() {
+  acnFecharExecute();
+  return true;
+}
+
+}  // namespace tovra

@@ -1,0 +1,138 @@
+#include "screens/base/tela.h"
+#include "screens/base/tema.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "common/debug.h"
+#include "common/protege.h"
+#include "screens/base/navegacao.h"
+#include "screens/base/imagens.h"
+
+namespace tovra {
+
+TTela::TTela(const QString& nomeClasse, TNavegacao& navegador, QWidget* pai)
+    : QWidget(pai), FNomeClasse(nomeClasse), FNavegador(navegador) {
+  setObjectName(nomeClasse);
+  setAttribute(Qt::WA_StyledBackground, true);
+  setFocusPolicy(Qt::StrongFocus);
+  tema::GaranteRotulosSoTexto();
+}
+
+TTela::~TTela() {
+  // A screen that dies without closing still hands its events back.
+  FEventos.Devolve();
+}
+
+void TTela::Mostra() {
+  FNavegador.Mostra(*this);
+  setFocus();
+}
+
+void TTela::Fecha() {
+  if (FFechando) return;
+  FFechando = true;
+  Protege(FNomeClasse + "FormCloseErro", [this] { FormClose(); });
+  FEventos.Devolve();
+  FNavegador.Retira(*this);
+  hide();
+  auto aoFechar = std::move(OnFechou);
+  OnFechou = nullptr;
+  deleteLater();
+  if (aoFechar) Protege(FNomeClasse + "OnFechouErro", aoFechar);
+}
+
+tema::TBarraTitulo& TTela::Cabecalho(const QString& titulo, QAbstractButton* voltar) {
+  if (!FCabecalho.barra) {
+    FCabecalho = tema::BarraTitulo(this, titulo, QString());
+    const QMargins m = contentsMargins();
+    setContentsMargins(m.left(), m.top() + tema::kAlturaTitulo, m.right(), m.bottom());
+    // The bar spans the screen's top at every size (screens keep their own resizeEvent).
+    class TSegueLargura : public QObject {
+     public:
+      TSegueLargura(QWidget* barra, QObject* pai) : QObject(pai), FBarra(barra) {}
+      bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize && FBarra)
+          FBarra->setGeometry(0, 0, static_cast<QWidget*>(o)->width(), tema::kAlturaTitulo);
+        return false;
+      }
+      QPointer<QWidget> FBarra;
+    };
+    installEventFilter(new TSegueLargura(FCabecalho.barra, this));
+    FCabecalho.barra->setGeometry(0, 0, width(), tema::kAlturaTitulo);
+    FCabecalho.barra->show();
+    FCabecalho.barra->raise();
+  } else {
+    FCabecalho.titulo->setText(titulo);
+  }
+  if (voltar && !FCabecalho.voltar) {
+    // The screen's own back button becomes the header's back icon: the same button
+    // (its handler, its enabled state), drawn as every header's back.
+    auto* b = qobject_cast<QPushButton*>(voltar);
+    voltar->setParent(FCabecalho.barra);
+    voltar->setText(QString());
+    voltar->setIcon(TImagens::Icone("back_black"));
+    voltar->setIconSize(QSize(30, 30));
+    voltar->setProperty("papel", "icone");
+    voltar->setStyleSheet("QPushButton { background: transparent; border: none; border-radius: 8px; }"
+                          "QPushButton:hover { background: rgba(0,0,0,0.08); }"
+                          "QPushButton:disabled { background: transparent; }");
+    voltar->setMinimumSize(tema::kAlturaBotao, tema::kAlturaBotao);
+    voltar->setMaximumWidth(tema::kAlturaBotao + 8);
+    tema::DescreveIcone(voltar, "Voltar");
+    if (b) b->setCursor(Qt::PointingHandCursor);
+    FCabecalho.layout->insertWidget(0, voltar);
+    voltar->show();
+    FCabecalho.voltar = b;
+  }
+  return FCabecalho;
+}
+
+void TTela::Traduz() {
+  TComponenteWidget c(this);
+  TDicionario::TraduzTela(c);
+}
+
+void TTela::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    bool tratado = false;
+    Protege(FNomeClasse + "EscapeErro", [&] { tratado = TeclaEscape(); });
+    if (tratado) {
+      e->accept();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------- translate walk
+
+QString TComponenteWidget::Nome() const { return FWidget->objectName(); }
+
+void TComponenteWidget::ParaCadaComponente(const std::function<void(IComponenteTraduzivel&)>& f) {
+  const auto filhos = FWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* w : filhos) {
+    TComponenteWidget c(w);
+    f(c);
+  }
+}
+
+void TComponenteWidget::DefineTexto(const QString& texto) {
+  if (auto* l = qobject_cast<QLabel*>(FWidget))
+    l->setText(texto);
+  else if (auto* b = qobject_cast<QAbstractButton*>(FWidget))
+    b->setText(texto);
+  else if (auto* e = qobject_cast<QLineEdit*>(FWidget))
+    e->setPlaceholderText(texto);
+  else if (auto* g = qobject_cast<QGroupBox*>(FWidget))
+    g->setTitle(texto);
+}
+
+}  // namespace tovra

@@ -1,0 +1,334 @@
+#include "screens/valores/frmparamversao2.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <map>
+#include <memory>
+
+#include "catalogue/controller.h"
+#include "catalogue/dmtovra.h"
+#include "common/debug.h"
+#include "common/dialogos.h"
+#include "common/protege.h"
+#include "common/tempo.h"
+#include "diagnosis/diagvexlin.h"
+#include "fluxos/valores/fluxo_grafico.h"
+#include "fluxos/valores/fluxo_parametros.h"
+#include "screens/valores/frmparamgrafico.h"
+#include "fluxos/valores/gravacao_csv.h"
+#include "screens/base/tema.h"
+
+namespace tovra {
+
+namespace {
+QString Cor(const QColor& c) { return c.name(); }
+}  // namespace
+
+// ---------------------------------------------------------------- cell
+
+TCelulaParametro::TCelulaParametro(QWidget* pai, bool grafico) : QFrame(pai) {
+  setObjectName("celulaParametro");
+  setFrameShape(QFrame::NoFrame);
+  setAutoFillBackground(true);
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(10, 6, 10, 6);
+  v->setSpacing(2);
+  FTitulo = new QLabel(this);
+  FTitulo->setWordWrap(true);
+  FTitulo->setStyleSheet("font-size: 10pt; color: " + Cor(tema::kTextoSecundario) + ";");
+  FValor = new QLabel(this);
+  FValor->setAlignment(Qt::AlignCenter);
+  // Its size follows the card (AjustaFonteValor).
+  FValor->setMinimumWidth(1);
+  v->addWidget(FTitulo);
+  v->addWidget(FValor, 1);
+  if (grafico) {
+    auto* limites = new QHBoxLayout;
+    FLimInf = new QLabel(this);
+    FLimSup = new QLabel(this);
+    FLimSup->setAlignment(Qt::AlignRight);
+    for (QLabel* l : {FLimInf, FLimSup}) l->setStyleSheet("font-size: 9pt; color: " + Cor(tema::kTextoSecundario) + ";");
+    limites->addWidget(FLimInf);
+    limites->addWidget(FLimSup);
+    v->addLayout(limites);
+    FBarra = new QFrame(this);
+    FBarra->setFixedHeight(10);
+    FBarra->setStyleSheet("background: " + Cor(tema::kLinha) + "; border-radius: 5px;");
+    FBarraValor = new QFrame(FBarra);
+    FBarraValor->setGeometry(0, 0, 0, 10);
+    v->addWidget(FBarra);
+    DefineBarra(0, false);
+  }
+  FBlocoMinMax = new QWidget(this);
+  auto* mm = new QHBoxLayout(FBlocoMinMax);
+  mm->setContentsMargins(0, 0, 0, 0);
+  FMin = new QLabel(FBlocoMinMax);
+  FMax = new QLabel(FBlocoMinMax);
+  FMax->setAlignment(Qt::AlignRight);
+  mm->addWidget(FMin);
+  mm->addWidget(FMax);
+  v->addWidget(FBlocoMinMax);
+  FBlocoMinMax->setVisible(false);
+  DefineSelecionada(false);
+  DefineAlertaMinimo(false);
+  DefineAlertaMaximo(false);
+}
+
+void TCelulaParametro::DefineTitulo(const QString& texto) { FTitulo->setText(texto); }
+
+void TCelulaParametro::DefineSelecionada(bool s) {
+  if (int(s) == FSelecionada) return;
+  FSelecionada = s;
+  // The cell's card, with the theme's amber when it is on the graph selection.
+  setStyleSheet(QString("#celulaParametro { background: %1; border: 1px solid %2; border-radius: 6px; }")
+                    .arg(s ? Cor(tema::kAmbar) : Cor(tema::kCartao), Cor(tema::kLinha)));
+}
+
+void TCelulaParametro::DefineValor(const QString& texto, int pontos) {
+  FValor->setText(texto);
+  FPontos = pontos > 0 ? pontos : 22;
+  AjustaFonteValor();
+}
+
+void TCelulaParametro::AjustaFonteValor() {
+  // The value as large as its card allows, read from across the workshop: about a
+  // quarter of the card's height (the model's smaller size for long texts keeps its
+  // share), and never wider than the card, so "DESLIGADO" shows whole.
+  const int largura = std::max(10, width() - 24);
+  int px = std::max(16, int(height() * 0.26 * FPontos / 22.0));
+  QFont f = FValor->font();
+  f.setBold(true);
+  f.setPixelSize(px);
+  while (px > 10 && QFontMetrics(f).horizontalAdvance(FValor->text()) > largura) f.setPixelSize(--px);
+  if (px == FPxValor) return;
+  FPxValor = px;
+  EstiloValor();
+}
+
+void TCelulaParametro::DefineAlertaValor(bool alerta) {
+  FAlertaValor = alerta;
+  EstiloValor();
+}
+
+void TCelulaParametro::EstiloValor() {
+  // Size and colour in the label's own style sheet: the application's sheet gives
+  // every label its text size, which a font set in code would not override.
+  FValor->setStyleSheet(QString("font-size: %1px; font-weight: bold; color: %2;")
+                            .arg(FPxValor)
+                            .arg(FAlertaValor ? Cor(tema::kVermelho) : Cor(tema::kTexto)));
+}
+
+void TCelulaParametro::MostraMinMax(bool visivel) { FBlocoMinMax->setVisible(visivel); }
+void TCelulaParametro::DefineMinimo(const QString& texto) { FMin->setText(texto); }
+void TCelulaParametro::DefineMaximo(const QString& texto) { FMax->setText(texto); }
+void TCelulaParametro::DefineAlertaMinimo(bool a) {
+  FMin->setStyleSheet("font-size: 9pt; color: " + (a ? Cor(tema::kVermelho) : Cor(tema::kTextoSecundario)) + ";");
+}
+void TCelulaParametro::DefineAlertaMaximo(bool a) {
+  FMax->setStyleSheet("font-size: 9pt; color: " + (a ? Cor(tema::kVermelho) : Cor(tema::kTextoSecundario)) + ";");
+}
+void TCelulaParametro::DefineLimiteInferior(const QString& texto) {
+  if (FLimInf) FLimInf->setText(texto);
+}
+void TCelulaParametro::DefineLimiteSuperior(const QString& texto) {
+  if (FLimSup) FLimSup->setText(texto);
+}
+
+void TCelulaParametro::DefineBarra(int porcento, bool alerta) {
+  if (!FBarraValor) return;
+  FPorcento = porcento;
+  if (int(alerta) != FAlertaBarra) {
+    FAlertaBarra = alerta;
+    FBarraValor->setStyleSheet(QString("background: %1; border-radius: 5px;")
+                                   .arg(alerta ? Cor(tema::kVermelho) : Cor(tema::kLaranja)));
+  }
+  PosicionaBarra();
+}
+
+void TCelulaParametro::PosicionaBarra() {
+  if (!FBarra || !FBarraValor) return;
+  FBarraValor->setGeometry(0, 0, FBarra->width() * FPorcento / 100, FBarra->height());
+}
+
+void TCelulaParametro::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  AjustaFonteValor();
+  PosicionaBarra();
+}
+
+void TCelulaParametro::mouseReleaseEvent(QMouseEvent* e) {
+  QFrame::mouseReleaseEvent(e);
+  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+  Protege("CelulaParametroClick", [this] {
+    if (AoTocar) AoTocar();
+  });
+}
+
+// ---------------------------------------------------------------- page area
+
+TAreaCelulas::TAreaCelulas(QWidget* pai) : QWidget(pai) { setObjectName("areaCelulas"); }
+
+std::unique_ptr<IDesenhoCelula> TAreaCelulas::CriaCelula(int coluna, int linha, int largura, int altura,
+                                                         bool grafico) {
+  auto c = std::make_unique<TCelulaParametro>(this, grafico);
+  c->setGeometry(coluna * largura + 2, linha * altura + 2, largura - 4, altura - 4);
+  c->show();
+  return c;
+}
+
+// ---------------------------------------------------------------- screen
+
+TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sessao, QWidget* pai)
+    : TTela("TfrmParamVersao2", navegador, pai), FFluxo(std::make_unique<TFluxoParametros>(sessao)) {
+  setObjectName("frmParamVersao2");
+  auto* raiz = new QHBoxLayout(this);
+  raiz->setContentsMargins(0, 0, 8, 0);
+  raiz->setSpacing(8);
+  auto* esquerda = new QVBoxLayout;
+  esquerda->setContentsMargins(0, 0, 0, 0);
+  auto* barra = new QWidget(this);
+  barra->setFixedHeight(tema::kAlturaTitulo);
+  tema::AplicaGradiente(barra);
+  auto* hb = new QHBoxLayout(barra);
+  auto* titulo = new QLabel("Parâmetros", barra);
+  titulo->setObjectName("lblTitulo");
+  tema::Titulo(titulo);
+  lblPagina = new QLabel(barra);
+  lblPagina->setObjectName("lblPagina");
+  lblPagina->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  hb->addWidget(titulo, 1);
+  hb->addWidget(lblPagina);
+  esquerda->addWidget(barra);
+  FArea = new TAreaCelulas(this);
+  esquerda->addWidget(FArea, 1);
+  raiz->addLayout(esquerda, 1);
+
+  auto* coluna = new QVBoxLayout;
+  coluna->setContentsMargins(0, 8, 0, 8);
+  coluna->setSpacing(8);
+  auto botao = [&](const QString& nome, const QString& texto, bool primario) {
+    auto* b = new QPushButton(texto, this);
+    b->setObjectName(nome);
+    b->setMinimumHeight(tema::kAlturaBotao);
+    b->setFixedWidth(200);
+    primario ? tema::BotaoPrimario(b) : tema::BotaoSecundario(b);
+    coluna->addWidget(b);
+    return b;
+  };
+  btnAnterior = botao("btnAnterior", "Anterior", false);
+  btnProximo = botao("btnProximo", "Próximo", false);
+  btnComVisual = botao("btnComVisual", "c/ Visualgraph", false);
+  btnSemVisual = botao("btnSemVisual", "s/ Visualgraph", false);
+  btnGrafico = botao("btnGrafico", "Gráfico", true);
+  coluna->addStretch(1);
+  btnGravar = botao("btnGravar", "Gravar CSV", false);
+  btnFinalizar = botao("btnFinalizar", "Finalizar", true);
+  raiz->addLayout(coluna);
+
+  TFluxoParametros& f = *FFluxo;
+  connect(btnFinalizar, &QPushButton::clicked, this,
+          [this] { Protege("acnFinalizarContinuoExecute", [this] { FFluxo->acnFinalizarContinuoExecute(); }); });
+  connect(btnProximo, &QPushButton::clicked, this,
+          [this] { Protege("acnNextParamExecute", [this] { FFluxo->acnNextParamExecute(); }); });
+  connect(btnAnterior, &QPushButton::clicked, this,
+          [this] { Protege("acnPriorParamExecute", [this] { FFluxo->acnPriorParamExecute(); }); });
+  connect(btnGrafico, &QPushButton::clicked, this,
+          [this] { Protege("acnIniciaGraficoExecute", [this] { FFluxo->acnIniciaGraficoExecute(); }); });
+  connect(btnComVisual, &QPushButton::clicked, this,
+          [this] { Protege("acnComVisualExecute", [this] { FFluxo->acnComVisualExecute(); }); });
+  connect(btnSemVisual, &QPushButton::clicked, this,
+          [this] { Protege("acnSemVisualExecute", [this] { FFluxo->acnSemVisualExecute(); }); });
+  connect(btnGravar, &QPushButton::clicked, this, [this] { Protege("acnGravarExecute", [this] { acnGravarExecute(); }); });
+
+  f.AreaPagina = [this] {
+    return TFluxoParametros::TAreaPagina{FArea, float(std::max(170, FArea->width())),
+                                           float(std::max(120, FArea->height()))};
+  };
+  // A value that is a state code shows the catalogue's text for it ("Desligado");
+  // each code is looked up once.
+  f.StatusParametro = [textos = std::make_shared<std::map<double, QString>>()](double v) {
+    auto i = textos->find(v);
+    if (i != textos->end()) return i->second;
+    TDmTovra* dm = TDmTovra::Instancia();
+    const QString t = dm ? TCatalogo(*dm).StatusParametro(v).titulo : QString();
+    textos->emplace(v, t);
+    return t;
+  };
+  f.AoMudarBotoes = [this] { AtualizaBotoes(); };
+  f.AoMudarPagina = [this] { AtualizaBotoes(); };
+  f.FEventClose = [this] {
+    if (FEventClose) FEventClose();
+  };
+  f.FEventPerdaComunicacao = [this] {
+    if (FEventPerdaComunicacao) FEventPerdaComunicacao();
+  };
+  f.AoAbrirGrafico = [this](TFluxoGrafico& g) {
+    FGrafico = new TfrmParamGrafico(Navegador(), g, parentWidget());
+    FGrafico->resize(size());
+    FGrafico->Mostra();
+  };
+  f.AoFecharGrafico = [this] {
+    if (FGrafico) {
+      FGrafico->Desliga();
+      FGrafico->Fecha();
+    }
+    FGrafico = nullptr;
+    if (!Fechando()) TTela::Mostra();
+  };
+  AtualizaBotoes();
+}
+
+TfrmParamVersao2::~TfrmParamVersao2() {
+  // The grid's cells are widgets of this screen: the workflow goes first.
+  FFluxo.reset();
+}
+
+bool TfrmParamVersao2::IniciarParam() { return FFluxo->IniciarParam(); }
+
+void TfrmParamVersao2::showEvent(QShowEvent* e) {
+  TTela::showEvent(e);
+  if (FMostrada) return;
+  FMostrada = true;
+  FFluxo->AoMostrar();
+}
+
+void TfrmParamVersao2::FormClose() {
+  if (FFluxo) FFluxo->FormClose();
+}
+
+QString TfrmParamVersao2::PaginaAtual() const {
+  TClassGridParametros* g = FFluxo ? FFluxo->Grid() : nullptr;
+  if (!g) return {};
+  return QString("%1 %2/%3").arg(g->VisualGraph() ? "visualgraph" : "lista").arg(g->TabIndex() + 1).arg(g->TabCount());
+}
+
+void TfrmParamVersao2::AtualizaBotoes() {
+  const bool h = FFluxo->BotoesHabilitados();
+  for (QPushButton* b : {btnFinalizar, btnProximo, btnAnterior, btnGrafico, btnComVisual, btnSemVisual, btnGravar})
+    b->setEnabled(h);
+  btnComVisual->setVisible(FFluxo->VisualVisivel());
+  btnSemVisual->setVisible(FFluxo->VisualVisivel());
+  btnProximo->setVisible(FFluxo->PaginasVisivel());
+  btnAnterior->setVisible(FFluxo->PaginasVisivel());
+  btnGravar->setText(FFluxo->Gravando() ? "Parar gravação" : "Gravar CSV");
+  if (TClassGridParametros* g = FFluxo->Grid())
+    lblPagina->setText(g->TabCount() > 0 ? QString("%1 / %2").arg(g->TabIndex() + 1).arg(g->TabCount()) : QString());
+}
+
+void TfrmParamVersao2::acnGravarExecute() {
+  if (FFluxo->Gravando()) {
+    FFluxo->ParaGravacao();
+  } else {
+    const QString nome = "parametros_" + Tempo().AgoraUtc().toString("yyyyMMdd_HHmmss") + ".csv";
+    const QString arquivo = EscolheArquivoExportacao(nome, "CSV (*.csv)");
+    if (arquivo.isEmpty()) return;
+    if (!FFluxo->IniciaGravacao(arquivo)) TDialogos::MensagemShow("Falha", "Falha ao gravar o arquivo.");
+  }
+  AtualizaBotoes();
+}
+
+
+}  // namespace tovra
