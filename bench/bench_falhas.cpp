@@ -68,11 +68,15 @@ void BM_FalhasNaLista(benchmark::State& state) {
     const TClassFalhaDTB& f = sessao.ListaFalhasDTB()[i % sessao.ListaFalhasDTB().Count()];
     frames.push_back(Frame17(f.FCodHexa, i % 4, 1 + i % 5));
   }
-  TFluxoFalhas visao(sessao, &cat, kSistema, "SISTEMA 8", {});
+  TSistemaDiagnostico sistema;
+  sistema.SistemaID = kSistema;
+  sistema.Sistema = "SISTEMA 8";
+  TContextoDiagnostico diagnostico(sessao, sistema, &cat);
+  TFluxoFalhas visao(diagnostico, {});
   size_t linhas = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ReiniciaEstadoDiagnostico();  // a fresh diagnosis each time
+    diagnostico.ReiniciaEstado();  // a fresh diagnosis each time
     sessao.ListaFalhas().Clear();
     state.ResumeTiming();
     for (const HexaString& d : frames) sessao.OnDadosFalhas(0x17, d);

@@ -3,8 +3,12 @@
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
+#include "catalogue/controller.h"
+#include "catalogue/dmtovra.h"
+#include "fluxos/diagnostico/contexto_diagnostico.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/infodiagnostico.h"
+#include "diagnosis/tovraconexao.h"
 #include "online/brevanta_controller.h"
 #include "online/brevanta_registros.h"
 #include "screens/diagnostico/framezintra.h"
@@ -37,7 +41,7 @@ T* Aberta(const QPointer<T>& p) {
 }
 }  // namespace
 
-TNavegador::TNavegador() {
+TNavegador::TNavegador() : FConta(BrevantaController()) {
   // A row of the automatic search: it became the current selection, its
   // diagnosis starts as the selection's does.
   IniciaSistemaDaBusca = [this](const TClassDiagnostico&) {
@@ -49,6 +53,14 @@ TNavegador::TNavegador() {
 }
 
 TNavegador::~TNavegador() = default;
+
+// ---------------------------------------------------------------- the run's one of each
+
+TClassTovraConexao& TNavegador::Conexao() const { return TClassTovraConexao::GetInstance(); }
+
+TDmTovra* TNavegador::Catalogo() const { return TDmTovra::Instancia(); }
+
+TClassDiagVexlin* TNavegador::SessaoAberta() const { return DiagVexlin(); }
 
 // ---------------------------------------------------------------- the main window
 
@@ -104,16 +116,21 @@ void TNavegador::VoltaSelecao(const QString& titulo, const QString& texto) {
 
 // ---------------------------------------------------------------- diagnosis
 
-void TNavegador::AbreDiagnostico(const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
-                                 std::function<void(const QString&)> aoErroFatal) {
+void TNavegador::AbreDiagnostico(TClassDiagVexlin& sessao, const TSistemaDiagnostico& sistema,
+                                 std::function<void()> aoFechar, std::function<void(const QString&)> aoErroFatal) {
   if (TfrmDiagnostico* d = Diagnostico()) d->Fecha();
+  // One context for this diagnosis: the session, the chosen system, a fresh state and
+  // the catalogue service over the run's data module; the screen owns it.
+  std::unique_ptr<TCatalogo> catalogo;
+  if (TDmTovra* dm = Catalogo()) catalogo = std::make_unique<TCatalogo>(*dm);
+  auto contexto = std::make_unique<TContextoDiagnostico>(sessao, sistema, std::move(catalogo));
   auto* f = new TfrmDiagnostico(*this);
   FDiagnostico = f;
   f->FEventClose = std::move(aoFechar);
   f->FEventFatalError = [aoErroFatal = std::move(aoErroFatal)] {
     if (aoErroFatal) aoErroFatal("PerdaDeComunicacao");
   };
-  f->DownloadDoSistema(sistema, QString(), sistema.AdaptadorProgramacao);
+  f->DownloadDoSistema(std::move(contexto), QString(), sistema.AdaptadorProgramacao);
 }
 
 void TNavegador::FechaDiagnostico() {
@@ -135,10 +152,9 @@ void LigaFim(T* tela, std::function<void()> aoFechar, std::function<void()> aoPe
 }
 }  // namespace
 
-TTela* TNavegador::AbreParametros(std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) {
-  TClassDiagVexlin* s = DiagVexlin();
-  if (!s) return nullptr;
-  auto* tela = new TfrmParamVersao2(*this, *s);
+TTela* TNavegador::AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
+                                  std::function<void()> aoPerdaLigacao) {
+  auto* tela = new TfrmParamVersao2(*this, diagnostico.Sessao());
   LigaFim(tela, std::move(aoFechar), std::move(aoPerdaLigacao));
   if (!tela->IniciarParam()) {
     delete tela;
@@ -148,14 +164,9 @@ TTela* TNavegador::AbreParametros(std::function<void()> aoFechar, std::function<
   return tela;
 }
 
-TTela* TNavegador::AbreAtuadorAjuste(int id, bool ajuste, std::function<void()> aoFechar,
-                                     std::function<void()> aoPerdaLigacao) {
-  TClassDiagVexlin* s = DiagVexlin();
-  if (!s) {
-    MostraIndisponivel();
-    return nullptr;
-  }
-  auto* tela = new TfrmAtuadorAjuste(*this, *s);
+TTela* TNavegador::AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste,
+                                     std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) {
+  auto* tela = new TfrmAtuadorAjuste(*this, diagnostico.Sessao());
   LigaFim(tela, std::move(aoFechar), std::move(aoPerdaLigacao));
   if (!tela->Open(id, ajuste ? TTipoTeste::ttAjuste : TTipoTeste::ttAtuador)) {
     delete tela;
@@ -166,16 +177,10 @@ TTela* TNavegador::AbreAtuadorAjuste(int id, bool ajuste, std::function<void()> 
   return tela;
 }
 
-QWidget* TNavegador::CriaFrameZintra(QWidget* pai) {
-  TClassDiagVexlin* d = DiagVexlin();
-  if (!d) return nullptr;
+QWidget* TNavegador::CriaFrameZintra(TContextoDiagnostico& diagnostico, QWidget* pai) {
+  TClassDiagVexlin* d = &diagnostico.Sessao();
   return new TframeZintra(
-      &d->Vexlin(),
-      [](uint32_t id) -> const TClassParametro* {
-        TClassDiagVexlin* s = DiagVexlin();
-        return s ? s->GetParam(id) : nullptr;
-      },
-      pai);
+      &d->Vexlin(), [d](uint32_t id) -> const TClassParametro* { return d->GetParam(id); }, pai);
 }
 
 void TNavegador::AbreTutorialListaFalhas(int alturaLinhaFalha, std::function<void()> aoFechar) {
@@ -276,15 +281,15 @@ TfrmConfiguracoes* TNavegador::Configuracoes() const { return Aberta(FConfigurac
 
 // ---------------------------------------------------------------- workshop account
 
-bool TNavegador::ContaLogada() const { return BrevantaController().Logado(); }
+bool TNavegador::ContaLogada() const { return FConta.Logado(); }
 
 QString TNavegador::NomeEmpresa() const {
-  auto* e = BrevantaController().Empresa();
+  auto* e = FConta.Empresa();
   return e ? e->FRazao_Social : QString();
 }
 
 int TNavegador::EmpresaID() const {
-  auto* e = BrevantaController().Empresa();
+  auto* e = FConta.Empresa();
   return e && ContaLogada() ? e->FID : 0;
 }
 
@@ -343,19 +348,19 @@ TfrmBrevantaNovoRelatorio* TNavegador::AbreNovoRelatorio() {
 
 TfrmBrevantaNovoRelatorio* TNavegador::NovoRelatorio() const { return Aberta(FNovoRelatorio); }
 
-void TNavegador::Logout() { BrevantaController().Logout(); }
+void TNavegador::Logout() { FConta.Logout(); }
 
 void TNavegador::CarregaLoginSalvo() {
   // An offline start (no internet, or the services did not answer) does not wait
   // for them again for a login nobody asked for.
   if (!Online()) return;
-  BrevantaController().LoginSalvo();
+  FConta.LoginSalvo();
 }
 
-void TNavegador::LiberaConta() { BrevantaController().Limpa(); }
+void TNavegador::LiberaConta() { FConta.Limpa(); }
 
 bool TNavegador::EquipamentoForaListaBrevanta(quint32 nrSerie) const {
-  const TListaBrevantaScanners* s = BrevantaController().Scanners();
+  const TListaBrevantaScanners* s = FConta.Scanners();
   return s != nullptr && !s->NrSerieNaLista(static_cast<int>(nrSerie));
 }
 

@@ -44,6 +44,10 @@ class TNavegador : public TNavegacao {
   TNavegador(const TNavegador&) = delete;
   TNavegador& operator=(const TNavegador&) = delete;
 
+  TClassTovraConexao& Conexao() const override;
+  TDmTovra* Catalogo() const override;
+  TClassDiagVexlin* SessaoAberta() const override;
+
   // ---- the main window ----
   void DefineJanela(QWidget* janela) override;
   QWidget* JanelaPrincipal() const override;
@@ -61,14 +65,15 @@ class TNavegador : public TNavegacao {
   void VoltaSelecao(const QString& titulo, const QString& texto) override;
 
   // ---- the diagnosis ----
-  void AbreDiagnostico(const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
+  void AbreDiagnostico(TClassDiagVexlin& sessao, const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
                        std::function<void(const QString&)> aoErroFatal) override;
   void FechaDiagnostico() override;
   TfrmDiagnostico* Diagnostico() const;
-  TTela* AbreParametros(std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) override;
-  TTela* AbreAtuadorAjuste(int id, bool ajuste, std::function<void()> aoFechar,
+  TTela* AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
+                        std::function<void()> aoPerdaLigacao) override;
+  TTela* AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste, std::function<void()> aoFechar,
                            std::function<void()> aoPerdaLigacao) override;
-  QWidget* CriaFrameZintra(QWidget* pai) override;
+  QWidget* CriaFrameZintra(TContextoDiagnostico& diagnostico, QWidget* pai) override;
   void AbreTutorialListaFalhas(int alturaLinhaFalha, std::function<void()> aoFechar) override;
   void AbreTutorialDicas(std::function<void()> aoNaoMostrar, std::function<void()> aoFechar) override;
   TfrmTutorial* Tutorial() const;
@@ -97,6 +102,7 @@ class TNavegador : public TNavegacao {
   TfrmConfiguracoes* Configuracoes() const;
 
   // ---- the workshop account ----
+  TClassBrevantaController& Conta() const override { return FConta; }
   bool ContaLogada() const override;
   QString NomeEmpresa() const override;
   int EmpresaID() const override;
@@ -126,6 +132,8 @@ class TNavegador : public TNavegacao {
   TfrmBuscaAutomatica* CriaBusca();
 
   QPointer<TfrmInicial> FJanela;
+  // The account of the run: the one process-wide account, read here only.
+  TClassBrevantaController& FConta;
   QPointer<TfrmSelecao> FSelecao;
   QPointer<TfrmDiagnostico> FDiagnostico;
   QPointer<TfrmBuscaAutomatica> FBusca;

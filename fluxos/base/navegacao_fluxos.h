@@ -9,14 +9,17 @@
 namespace tovra {
 
 struct TSistemaDiagnostico;
+class TClassDiagVexlin;
 
 class INavegacaoFluxos {
  public:
   virtual ~INavegacaoFluxos() = default;
 
-  // Opens the diagnosis of the chosen system (closing one still open); aoFechar runs
-  // when it closes, aoErroFatal with the fatal error's text.
-  virtual void AbreDiagnostico(const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
+  // Opens the diagnosis of the chosen system on the session the start connected
+  // (closing one still open); aoFechar runs when it closes, aoErroFatal with the
+  // fatal error's text.
+  virtual void AbreDiagnostico(TClassDiagVexlin& sessao, const TSistemaDiagnostico& sistema,
+                               std::function<void()> aoFechar,
                                std::function<void(const QString&)> aoErroFatal) = 0;
   // Closes the open diagnosis (fatal error, diagnosis ended elsewhere).
   virtual void FechaDiagnostico() = 0;

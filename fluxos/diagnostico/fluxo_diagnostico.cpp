@@ -13,19 +13,6 @@
 
 namespace tovra {
 
-TEstadoDiagnostico& EstadoDiagnostico() {
-  static TEstadoDiagnostico e;
-  return e;
-}
-
-void ReiniciaEstadoDiagnostico() {
-  auto& e = EstadoDiagnostico();
-  e.FStopKeepAlive = false;
-  e.FMostraDicas = false;
-  e.FDicasListaMostradas = false;
-  e.FFalhasDiagnostico.Clear();
-}
-
 std::vector<TBotaoVisao> BotoesVisao(bool zintra, bool falhas, bool parametros, bool atuadores, bool ajustes,
                                      int larguraLinha) {
   std::vector<TBotaoVisao> r;
@@ -52,9 +39,13 @@ namespace {
 QString DataHoraRegistro() { return Tempo().AgoraUtc().toLocalTime().toString("dd/MM/yy hh:mm"); }
 }  // namespace
 
-TFluxoDiagnostico::TFluxoDiagnostico(TClassDiagVexlin& sessao, TCatalogo* catalogo, TSistemaDiagnostico sistema,
-                                     TDiagnosticoHooks hooks)
-    : FSessao(sessao), FCatalogo(catalogo), FSistema(std::move(sistema)), FHooks(std::move(hooks)) {
+TFluxoDiagnostico::TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnosticoHooks hooks)
+    : FContexto(contexto),
+      FSessao(contexto.Sessao()),
+      FCatalogo(contexto.Catalogo()),
+      FSistema(contexto.Sistema()),
+      FEstado(contexto.Estado()),
+      FHooks(std::move(hooks)) {
   auto guarda = [this](const char* rotulo, std::function<void()> fn) {
     std::weak_ptr<bool> vivo = FVivo;
     return [vivo, rotulo, fn = std::move(fn)] {
@@ -121,12 +112,12 @@ TFluxoDiagnostico::TFluxoDiagnostico(TClassDiagVexlin& sessao, TCatalogo* catalo
   evento(v.Event_StartLeitura, "StartLeitura", [this] { RetomaSupervisao(); });
   evento(v.Event_FuncaoIndisp, "FuncaoIndisp", [] { TDialogos::MensagemShow("Indisponivel", "SolicitacaoNaoDisponivel"); });
   evento(v.Event_StopKeepAlive, "StopKeepAlive", [this] {
-    EstadoDiagnostico().FStopKeepAlive = true;
+    FEstado.FStopKeepAlive = true;
     TDebug::Linha("TfrmDiagnostico.OnStopKeepAlive");
     FSessao.Vexlin().RespondeAck("4A");
   });
-  evento(v.Event_StartKeepAlive, "StartKeepAlive", [] {
-    EstadoDiagnostico().FStopKeepAlive = false;
+  evento(v.Event_StartKeepAlive, "StartKeepAlive", [this] {
+    FEstado.FStopKeepAlive = false;
     TDebug::Linha("OnStartKeepAlive");
   });
   evento(v.Event_EndLogV4, "EndLogV4", [this] {
@@ -167,7 +158,7 @@ void TFluxoDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QS
   Q_UNUSED(programacaoV2);  // only the V3 programming is kept
   FSessao.Vexlin().IniciaNovoDiagnostico();
   FProgramacaoV3 = programacaoV3;
-  ReiniciaEstadoDiagnostico();
+  FContexto.ReiniciaEstado();
   if (FCatalogo) {
     TDialogos::StatusShow("CarregandoFalhas");
     TDialogos::StatusShow("CarregandoParametros");
@@ -178,7 +169,7 @@ void TFluxoDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QS
                         .arg(FSistema.SistemaID));
   }
   TDialogos::StatusHide();
-  EstadoDiagnostico().FMostraDicas = true;
+  FEstado.FMostraDicas = true;
 }
 
 void TFluxoDiagnostico::AoMostrar() {
@@ -537,7 +528,7 @@ void TFluxoDiagnostico::TmrConexaoAtiva() {
       return;
     }
     if (v.EmAtuador() || v.EmAjuste() || FTmrTimeoutComunicOK.Enabled()) return retoma();
-    if (EstadoDiagnostico().FStopKeepAlive) {
+    if (FEstado.FStopKeepAlive) {
       if (FSistema.ScriptV4) TDebug::Linha("tmrConexaoAtiva: FStopKeepAlive = true");
       v.ResetTempoUltimoComando();
       return retoma();

@@ -22,22 +22,12 @@
 #include "diagnosis/falhas.h"
 #include "diagnosis/sistema_diagnostico.h"
 #include "diagnosis/infoadicional.h"
+#include "fluxos/diagnostico/contexto_diagnostico.h"
 
 namespace tovra {
 
 class TClassDiagVexlin;
 class TCatalogo;
-
-// The diagnosis state shared by the diagnosis screen and its views.
-struct TEstadoDiagnostico {
-  bool FStopKeepAlive = false;      // the device asked for no keep-alive queries
-  bool FMostraDicas = false;        // the fault tips are due once per diagnosis
-  bool FDicasListaMostradas = false;  // the fault-list tutorial was shown in this diagnosis
-  TListaFalhasDTB FFalhasDiagnostico;  // the faults found in this diagnosis, one per code and description
-};
-TEstadoDiagnostico& EstadoDiagnostico();
-// A fresh state for a new diagnosis (the fault list emptied, the flags cleared).
-void ReiniciaEstadoDiagnostico();
 
 // The views of the diagnosis screen, in tab order.
 enum class TVisaoDiagnostico { Falhas = 0, Zintra = 1, Parametros = 2, Atuadores = 3, Ajustes = 4 };
@@ -84,8 +74,8 @@ class TFluxoDiagnostico {
   static constexpr int kMaxFalhasCarga = 2;
   static constexpr int kSemComandoS = 5;  // keep-alive after more than 4 s without a command
 
-  TFluxoDiagnostico(TClassDiagVexlin& sessao, TCatalogo* catalogo, TSistemaDiagnostico sistema,
-                    TDiagnosticoHooks hooks);
+  // The diagnosis of contexto (its session, system, state and catalogue).
+  TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnosticoHooks hooks);
   ~TFluxoDiagnostico();
   TFluxoDiagnostico(const TFluxoDiagnostico&) = delete;
   TFluxoDiagnostico& operator=(const TFluxoDiagnostico&) = delete;
@@ -150,9 +140,11 @@ class TFluxoDiagnostico {
   void ParaSupervisao();
   void FinalizaTestes();
 
+  TContextoDiagnostico& FContexto;
   TClassDiagVexlin& FSessao;
   TCatalogo* FCatalogo;
-  TSistemaDiagnostico FSistema;
+  const TSistemaDiagnostico& FSistema;
+  TEstadoDiagnostico& FEstado;
   TDiagnosticoHooks FHooks;
   TPosseEventos FEventos;
   std::shared_ptr<bool> FVivo = std::make_shared<bool>(true);

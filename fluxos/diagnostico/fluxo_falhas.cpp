@@ -24,8 +24,8 @@ QString Tres(int n) { return QString("%1").arg(n, 3, 10, QChar('0')); }
 
 }  // namespace
 
-bool TFluxoFalhas::DicasDevidas() {
-  if (!EstadoDiagnostico().FMostraDicas) return false;
+bool TFluxoFalhas::DicasDevidas() const {
+  if (!FEstado.FMostraDicas) return false;
   return LeConfBoolean(conf::kTutorialBrevanta, conf::kMostrarDicasFalha, true);
 }
 
@@ -45,12 +45,12 @@ int IdFalhaServico(const QString& codigo, const QString& descMsgAdic) {
   return -1;
 }
 
-TFluxoFalhas::TFluxoFalhas(TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64 sistemaId, QString sistemaNome,
-                           TFalhasHooks hooks)
-    : FSessao(sessao),
-      FCatalogo(catalogo),
-      FSistemaId(sistemaId),
-      FSistemaNome(std::move(sistemaNome)),
+TFluxoFalhas::TFluxoFalhas(TContextoDiagnostico& contexto, TFalhasHooks hooks)
+    : FSessao(contexto.Sessao()),
+      FCatalogo(contexto.Catalogo()),
+      FSistemaId(contexto.Sistema().SistemaID),
+      FSistemaNome(contexto.Sistema().Sistema),
+      FEstado(contexto.Estado()),
       FHooks(std::move(hooks)) {
   std::weak_ptr<bool> vivo = FVivo;
   auto guarda = [vivo](const char* rotulo, std::function<void()> fn) {
@@ -100,7 +100,7 @@ void TFluxoFalhas::SolicitaFalhas() {
 void TFluxoFalhas::TmrAguardaFalhas() {
   if (FTicks >= kTicksFalhas) return;
   // While the device holds the keep-alive, the control unit is busy: the wait holds too.
-  if (EstadoDiagnostico().FStopKeepAlive) return;
+  if (FEstado.FStopKeepAlive) return;
   ++FTicks;
   if (!TDialogos::MensagemVisivel())
     TDialogos::StatusShowFmt("AguardandoFalhas", {QString::number(std::max(0, kContagemFalhas - FTicks))});
@@ -138,7 +138,7 @@ void TFluxoFalhas::CarregaFalhas() {
   } else {
     textos.codigoReservado = TDicionario::Traduz("CodigoReservado");
   }
-  TListaFalhasDTB& encontradas = EstadoDiagnostico().FFalhasDiagnostico;
+  TListaFalhasDTB& encontradas = FEstado.FFalhasDiagnostico;
   for (const TClassFalha& f : FSessao.ListaFalhas()) {
     const TFalhaResolvida r = ResolveFalha(f, FSessao.ListaFalhasDTB(), textos);
     if (f.FTipoFalha == TTipoFalha::tfNew || f.FTipoFalha == TTipoFalha::tfNewMsgAdicExt)
@@ -171,7 +171,7 @@ void TFluxoFalhas::EnviaFalhasVx() {
   TDialogos::StatusShow(QString::fromUtf8("Enviando informações"));
   const int total = FSessao.ListaFalhas().Count();
   int numero = 0;
-  for (TClassFalhaDTB& e : EstadoDiagnostico().FFalhasDiagnostico) {
+  for (TClassFalhaDTB& e : FEstado.FFalhasDiagnostico) {
     ++numero;
     if (e.FEnviadoVx) continue;
     bool ok = false;
@@ -297,9 +297,9 @@ void TFluxoFalhas::VerificaSolucoes() {
   TDialogos::StatusHide();
   if (FHooks.LinhasMudaram) FHooks.LinhasMudaram();
   // The fault-list tutorial points at the first row, once in a diagnosis.
-  if (DicasDevidas() && !EstadoDiagnostico().FDicasListaMostradas && !LinhasComFalha().empty() &&
+  if (DicasDevidas() && !FEstado.FDicasListaMostradas && !LinhasComFalha().empty() &&
       FHooks.MostraTutorialLista) {
-    EstadoDiagnostico().FDicasListaMostradas = true;
+    FEstado.FDicasListaMostradas = true;
     FHooks.MostraTutorialLista(LinhasComFalha().front());
   }
 }
@@ -341,7 +341,7 @@ void TFluxoFalhas::CarregaDetalheFalha(int linha) {
   if (FDicasPrimeiraVez) {
     FDicasPrimeiraVez = false;
     if (DicasDevidas()) {
-      EstadoDiagnostico().FMostraDicas = false;
+      FEstado.FMostraDicas = false;
       if (FHooks.MostraTutorialDicas) FHooks.MostraTutorialDicas();
     }
   }

@@ -13,6 +13,7 @@
 
 #include "common/tempo.h"
 #include "diagnosis/falhas.h"
+#include "fluxos/diagnostico/contexto_diagnostico.h"
 #include "online/brevanta_registros.h"
 
 namespace tovra {
@@ -61,8 +62,8 @@ class TFluxoFalhas {
   static constexpr int kTicksFalhas = 40;
   static constexpr int kContagemFalhas = 30;
 
-  TFluxoFalhas(TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64 sistemaId, QString sistemaNome,
-               TFalhasHooks hooks);
+  // The faults of contexto's diagnosis (its session, system, state and catalogue).
+  TFluxoFalhas(TContextoDiagnostico& contexto, TFalhasHooks hooks);
   ~TFluxoFalhas();
 
   // The status and message texts (the catalogue's when not given).
@@ -77,7 +78,7 @@ class TFluxoFalhas {
   // The tips tutorial's "Não mostrar mais": the setting is stored false and saved.
   void NaoMostrarDicas();
   // The tips are due: once per diagnosis, while the setting allows them.
-  static bool DicasDevidas();
+  bool DicasDevidas() const;
 
   // A tap on a row: the detail, or the login request; nothing when the service
   // did not answer or the row holds no fault.
@@ -115,6 +116,7 @@ class TFluxoFalhas {
   TCatalogo* FCatalogo;
   qint64 FSistemaId;
   QString FSistemaNome;
+  TEstadoDiagnostico& FEstado;
   TFalhasHooks FHooks;
   TTextosFalha FTextos;
   bool FTemTextos = false;

@@ -576,9 +576,14 @@ TSistemaDiagnostico SistemaDaSelecao(const TSelecaoAtual& s, bool scriptV4) {
 }
 
 void TFluxoInicioDiagnostico::AbreDiagnostico() {
+  TClassDiagVexlin* sessao = Sessao();
+  if (!sessao) {
+    TDialogos::MensagemShow("Falha", "FalhaDeConexao");
+    return;
+  }
   FDiagnosticoAberto = true;
   FNavegador.AbreDiagnostico(
-      SistemaDaSelecao(SelecaoAtual(), ScriptV4()),
+      *sessao, SistemaDaSelecao(SelecaoAtual(), ScriptV4()),
       [this] { Protege("acnFecharDiagnosticoErro", [this] { DiagnosticoFechado(); }); },
       [this](const QString& texto) { Protege("OnFatalErrorErro", [this, texto] { OnFatalError(texto); }); });
 }

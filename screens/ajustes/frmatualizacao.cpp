@@ -86,15 +86,15 @@ void TfrmAtualizacao::LiberaMotor() {
   FMotor.reset();
 }
 
-void TfrmAtualizacao::IniciaTela() {
+void TfrmAtualizacao::IniciaTela(TDmTovra* catalogo) {
   FEventos.Devolve();
-  FMotor = std::make_unique<TClassAtualizacao>(HttpLibGlobal(), TDmTovra::Instancia(), TServicos::ReleaseServidor());
+  FMotor = std::make_unique<TClassAtualizacao>(HttpLibGlobal(), catalogo, TServicos::ReleaseServidor());
   ConectaEventos();
 }
 
-void TfrmAtualizacao::IniciaTelaOffline() {
+void TfrmAtualizacao::IniciaTelaOffline(TDmTovra* catalogo) {
   FEventos.Devolve();
-  FMotor = std::make_unique<TClassAtualizacao>(nullptr, TDmTovra::Instancia(), TServicos::ReleaseServidor());
+  FMotor = std::make_unique<TClassAtualizacao>(nullptr, catalogo, TServicos::ReleaseServidor());
   FMotor->CarregaListasAtuais();
   ConectaEventos();
 }

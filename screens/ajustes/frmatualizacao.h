@@ -13,6 +13,8 @@ class QProgressBar;
 
 namespace tovra {
 
+class TDmTovra;
+
 class TClassAtualizacao;
 
 class TframeAtualizacao : public QWidget {
@@ -37,9 +39,9 @@ class TfrmAtualizacao {
 
   // Online start: a fresh engine over the program's download object, its four
   // events connected to the panel.
-  void IniciaTela();
+  void IniciaTela(TDmTovra* catalogo);
   // Offline start: an engine without downloads and the current local lists.
-  void IniciaTelaOffline();
+  void IniciaTelaOffline(TDmTovra* catalogo);
   void LiberaMotor();
   TClassAtualizacao* Motor() const { return FMotor.get(); }
 

@@ -1,5 +1,7 @@
 #include "screens/ajustes/frmconfiguracoes.h"
 
+#include "screens/base/navegacao.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -202,7 +204,7 @@ void TfrmConfiguracoes::CarregaLigacoes() {
   }
   // The paired Bluetooth devices the device list would offer ("BT-" names).
   try {
-    std::unique_ptr<TClassDiagVexlin> s = TClassTovraConexao::GetInstance().NovaSessao();
+    std::unique_ptr<TClassDiagVexlin> s = Navegador().Conexao().NovaSessao();
     TClass_BluetoothLib& bt = s->Vexlin().Conexao().Bluetooth();
     if (bt.BTEnabled()) {
       bt.GetPairedList();
@@ -235,7 +237,7 @@ void TfrmConfiguracoes::MostraEscolhida() {
 void TfrmConfiguracoes::TestaLigacao() {
   const QListWidgetItem* item = ltvLigacao->currentItem();
   if (!item) return;
-  TClassTovraConexao& gerente = TClassTovraConexao::GetInstance();
+  TClassTovraConexao& gerente = Navegador().Conexao();
   if (gerente.EmTentativa()) {
     lblResultadoLigacao->setText(U("Uma conexão está em andamento; tente de novo quando ela terminar."));
     return;

@@ -1,5 +1,8 @@
 #include "screens/ajustes/frmlistabt.h"
 
+#include "diagnosis/tovraconexao.h"
+#include "screens/base/navegacao.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -113,7 +116,7 @@ class TListaBTWidgets : public IListaDispositivosBT {
 }  // namespace
 
 void InstalaListaBTWidgets(TNavegacao& navegador) {
-  TClassTovraConexao::GetInstance().DefineFabricaListaBT(
+  navegador.Conexao().DefineFabricaListaBT(
       [&navegador](const TEventosListaBT& ev) { return std::make_unique<TListaBTWidgets>(navegador, ev); });
 }
 

@@ -1,5 +1,8 @@
 #include "screens/ajustes/frmmeuvexlin.h"
 
+#include "diagnosis/tovraconexao.h"
+#include "screens/base/navegacao.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,7 +116,7 @@ void TfrmMeuVexlin::resizeEvent(QResizeEvent* e) {
 void TfrmMeuVexlin::Show() {
   lblTitulo->setText(TDicionario::Traduz("TituloScanner").toUpper());
   Mostra();
-  TClassDiagVexlin* d = DiagVexlin();
+  TClassDiagVexlin* d = Navegador().SessaoAberta();
   if (!d || !d->Vexlin().Conectado()) return;  // the fields stay empty
   TClass_Vexlin& v = d->Vexlin();
   TDialogos::StatusShow("Aguarde");

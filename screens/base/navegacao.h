@@ -18,9 +18,23 @@ namespace tovra {
 
 class TTela;
 class TClassBrevantaRelatorio;
+class TClassBrevantaController;
+class TContextoDiagnostico;
+class TClassTovraConexao;
+class TDmTovra;
 
 class TNavegacao : public INavegacaoFluxos {
  public:
+  // ---- what the run has one of ----
+  // The connection manager (the device link and its session) and the catalogue's
+  // data module (null before the start opened it): handed out here, so a screen
+  // never reaches for a process-wide instance.
+  virtual TClassTovraConexao& Conexao() const = 0;
+  virtual TDmTovra* Catalogo() const = 0;
+  // The device session open now (the account's device, "Meu Vexlin", the search),
+  // null without one.
+  virtual TClassDiagVexlin* SessaoAberta() const = 0;
+
   // ---- the main window ----
   // The main window registers itself when it is built (and leaves when it dies).
   virtual void DefineJanela(QWidget* janela) = 0;
@@ -50,13 +64,14 @@ class TNavegacao : public INavegacaoFluxos {
   // The values screen over the session's visible parameters; aoFechar when it
   // closes, aoPerdaLigacao when it lost the link (it is closed first). The screen
   // shown, nullptr when it did not start (the caller says so).
-  virtual TTela* AbreParametros(std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) = 0;
+  virtual TTela* AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
+                                std::function<void()> aoPerdaLigacao) = 0;
   // One actuator test (ajuste false) or adjustment (ajuste true) by catalogue id; a
   // test that does not start has said so itself.
-  virtual TTela* AbreAtuadorAjuste(int id, bool ajuste, std::function<void()> aoFechar,
-                                   std::function<void()> aoPerdaLigacao) = 0;
-  // The Zintra panel the diagnosis hosts (nullptr without a session).
-  virtual QWidget* CriaFrameZintra(QWidget* pai) = 0;
+  virtual TTela* AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste,
+                                   std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) = 0;
+  // The Zintra panel the diagnosis hosts.
+  virtual QWidget* CriaFrameZintra(TContextoDiagnostico& diagnostico, QWidget* pai) = 0;
   // The tutorials of the fault views; a request while one is shown does nothing.
   virtual void AbreTutorialListaFalhas(int alturaLinhaFalha, std::function<void()> aoFechar) = 0;
   virtual void AbreTutorialDicas(std::function<void()> aoNaoMostrar, std::function<void()> aoFechar) = 0;
@@ -73,6 +88,8 @@ class TNavegacao : public INavegacaoFluxos {
   virtual TTela* AbreConfiguracoes() = 0;
 
   // ---- the workshop account ----
+  // The account of the run (login, company, operator, reports' owner).
+  virtual TClassBrevantaController& Conta() const = 0;
   virtual QString NomeEmpresa() const = 0;
   virtual int EmpresaID() const = 0;
   // Logs in when needed (the login screen), then fim(logado).

@@ -1,5 +1,8 @@
 #include "screens/busca/frmbuscaautomatica.h"
 
+#include "diagnosis/tovraconexao.h"
+#include "screens/base/navegacao.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -107,10 +110,10 @@ TfrmBuscaAutomatica::TfrmBuscaAutomatica(TNavegacao& navegador) : TTela("TfrmBus
 
   // After a native system's restart: the device is looked for on the port it was
   // last found on.
-  FBusca.FEventLocalizarUSB = [] {
+  FBusca.FEventLocalizarUSB = [this] {
     const QString porta = LeConfString(conf::kEquipamento, conf::kPortaUsb, "");
     TDebug::Linha("Localizar equip na porta: " + porta);
-    TClassDiagVexlin* d = DiagVexlin();
+    TClassDiagVexlin* d = Navegador().SessaoAberta();
     // The session made again after the restart has found the device already: looking
     // for it once more on the port it holds open would fail and close that link.
     if (d && d->Vexlin().Conectado()) {

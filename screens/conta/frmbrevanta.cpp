@@ -264,7 +264,7 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
           [this] { Protege("btnAbrirRelatorioErro", [this] { btnAbrirRelatorioClick(); }); });
   connect(swtCompartilhar, &QCheckBox::toggled, this, [this](bool ligado) {
     Protege("swtCompartilharErro", [&] {
-      const int id = BrevantaController().EmpresaId();
+      const int id = Navegador().Conta().EmpresaId();
       const bool ok = ligado ? TServicosBrevantaCore::AceitarTermo(id, "DICAS")
                              : TServicosBrevantaCore::RecusarTermo(id, "DICAS");
       if (!ok) {
@@ -277,11 +277,11 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
     });
   });
 
-  BrevantaController().DefinePlaceholderEmpresa(TDicionario::Traduz("lbl_CadastrarEmpresa"));
+  Navegador().Conta().DefinePlaceholderEmpresa(TDicionario::Traduz("lbl_CadastrarEmpresa"));
   CarregaEmpresa();
-  if (VerificaInternet(false) && BrevantaController().Logado()) {
+  if (VerificaInternet(false) && Navegador().Conta().Logado()) {
     const QSignalBlocker b(swtCompartilhar);
-    swtCompartilhar->setChecked(TServicosBrevantaCore::TermoAceito(BrevantaController().EmpresaId(), "DICAS"));
+    swtCompartilhar->setChecked(TServicosBrevantaCore::TermoAceito(Navegador().Conta().EmpresaId(), "DICAS"));
   }
 }
 
@@ -309,7 +309,7 @@ void TfrmBrevanta::MostraPagina(TPagina p) {
 // ---------------------------------------------------------------- company
 
 void TfrmBrevanta::CarregaEmpresa() {
-  auto& c = BrevantaController();
+  auto& c = Navegador().Conta();
   if (!c.Empresa()) c.ObtemEmpresa(c.EmailOperador());
   if (!c.Empresa()) return;
   FFormEmpresa.Carrega(*c.Empresa(), c.PlaceholderEmpresa(), TDicionario::Traduz("lbl_Indefinido"));
@@ -405,12 +405,12 @@ TFormEmpresa TfrmBrevanta::LeEmpresa() {
 }
 
 bool TfrmBrevanta::EmpresaAlterada() {
-  auto* e = BrevantaController().Empresa();
+  auto* e = Navegador().Conta().Empresa();
   return e && LeEmpresa().Alterado(*e);
 }
 
 void TfrmBrevanta::btnSalvarEmpresaClick() {
-  auto* e = BrevantaController().Empresa();
+  auto* e = Navegador().Conta().Empresa();
   if (!e) return;
   TFormEmpresa f = LeEmpresa();
   if (f.Confirma(*e, true)) CarregaEmpresa();
@@ -442,7 +442,7 @@ void TfrmBrevanta::btnAddTelefoneClick() {
 // ---------------------------------------------------------------- operator
 
 void TfrmBrevanta::CarregaOperador() {
-  auto& c = BrevantaController();
+  auto& c = Navegador().Conta();
   if (!c.Operador() && c.Empresa()) c.ObtemOperador(c.Empresa()->FEmail);
   if (!c.Operador()) return;
   FFormOperador.Carrega(*c.Operador(), TDicionario::Traduz("lbl_CadastrarOperador"));
@@ -452,7 +452,7 @@ void TfrmBrevanta::CarregaOperador() {
 }
 
 void TfrmBrevanta::btnSalvarOperadorClick() {
-  auto* u = BrevantaController().Operador();
+  auto* u = Navegador().Conta().Operador();
   if (!u) return;
   TFormOperador f = FFormOperador;
   f.FCPF = edtCPF->text();
@@ -474,7 +474,7 @@ void TfrmBrevanta::EscolheCampo(TCampoPesquisa c) {
 
 void TfrmBrevanta::CarregaRelatorios() {
   FRelatoriosCarregados = true;
-  auto l = TPesquisaRelatorios::Ultimos(BrevantaController().EmpresaId());
+  auto l = TPesquisaRelatorios::Ultimos(Navegador().Conta().EmpresaId());
   if (l && !l->FLista.IsEmpty()) dtpInicio->setDate(TPesquisaRelatorios::DataInicial(*l));
   MostraLista(std::move(l));
 }
@@ -493,7 +493,7 @@ void TfrmBrevanta::MostraLista(std::unique_ptr<TClassBrevantaListaRelatorios> l)
 }
 
 void TfrmBrevanta::btnPesquisarClick() {
-  const int id = BrevantaController().EmpresaId();
+  const int id = Navegador().Conta().EmpresaId();
   if (FCampo == TCampoPesquisa::Data) {
     if (dtpInicio->date() > dtpFim->date()) {
       TDialogos::MensagemShow("Falha", "DataFinalInferior");
@@ -521,7 +521,7 @@ void TfrmBrevanta::Voltar() {
       if (!eu) return;
       Protege("SalvarAlteracoesErro", [&] {
         if (r == kResultadoOk) {
-          auto* e = BrevantaController().Empresa();
+          auto* e = eu->Navegador().Conta().Empresa();
           if (e && !eu->LeEmpresa().Confirma(*e, false)) return;  // stays to correct it
         }
         eu->Fecha();

@@ -286,7 +286,7 @@ bool TfrmBrevantaNovoRelatorio::btnGerarClick() {
     TDialogos::MensagemShow("Atencao", QString::fromUtf8("Solicite as falhas do sistema antes de gerar o relatório."));
     return false;
   }
-  const TClassBrevantaEmpresa* empresa = BrevantaController().Empresa();
+  const TClassBrevantaEmpresa* empresa = Navegador().Conta().Empresa();
   if (!Navegador().ContaLogada() || !empresa) {
     TDialogos::MensagemShow("Atencao", QString::fromUtf8("Entre no Brevanta para gerar o relatório."));
     return false;
@@ -310,7 +310,7 @@ bool TfrmBrevantaNovoRelatorio::btnGerarClick() {
     return false;
   }
   TClassBrevantaUsuario usuario;
-  if (const TClassBrevantaUsuario* u = BrevantaController().Operador()) DeJson(ParaJson(*u), usuario);
+  if (const TClassBrevantaUsuario* u = Navegador().Conta().Operador()) DeJson(ParaJson(*u), usuario);
   auto relatorio = std::make_unique<TClassBrevantaRelatorio>(MontaRelatorio(FSistemas, d, *empresa, usuario));
   const QString resposta = GravaRelatorio(*relatorio);
   if (resposta != QLatin1String("OK")) {

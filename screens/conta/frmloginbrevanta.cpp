@@ -18,6 +18,7 @@
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
 #include "online/brevanta_controller.h"
+#include "screens/base/navegacao.h"
 #include "online/brevanta_validacao.h"
 #include "online/restlib.h"
 #include "online/servicos.h"
@@ -187,7 +188,7 @@ TfrmLoginBrevanta::TfrmLoginBrevanta(TNavegacao& navegador) : TTela("TfrmLoginBr
   });
 
   // The connected device.
-  if (TClassDiagVexlin* d = DiagVexlin()) FMacAddress = d->Vexlin().MacAddress();
+  if (TClassDiagVexlin* d = Navegador().SessaoAberta()) FMacAddress = d->Vexlin().MacAddress();
   FNrSerie = InfoEquipamento().NrSerie;
 }
 
@@ -235,7 +236,7 @@ void TfrmLoginBrevanta::btnEntrarClick() {
     return;
   }
   using R = TClassBrevantaController::TResultadoEntrar;
-  const R r = BrevantaController().EntrarNoSistema(edtEmail->text(), edtSenha->text(),
+  const R r = Navegador().Conta().EntrarNoSistema(edtEmail->text(), edtSenha->text(),
                                                    swtManterConectado->isChecked(), FNrSerie, FMacAddress);
   if (r == R::LoginInvalido) {
     TDialogos::MensagemShow("Atencao", "LoginInvalido");
@@ -246,7 +247,7 @@ void TfrmLoginBrevanta::btnEntrarClick() {
 }
 
 void TfrmLoginBrevanta::btnCadastrarClick() {
-  TClassDiagVexlin* d = DiagVexlin();
+  TClassDiagVexlin* d = Navegador().SessaoAberta();
   if (!d) return;
   if (!d->Vexlin().Conectado()) {
     TDialogos::MensagemShow("Falha", "PerdaDeComunicacao");
@@ -291,7 +292,7 @@ void TfrmLoginBrevanta::btnCadastrarClick() {
                                     if (!eu) return;
                                     Protege("EmailJaCadastradoErro", [&] {
                                       if (botao != 1) return eu->Fechado();
-                                      auto& c = BrevantaController();
+                                      auto& c = eu->Navegador().Conta();
                                       if (!c.ObtemEmpresa(email)) {
                                         TDialogos::MensagemShow("Falha", "FalhaLerEmpresa");
                                         return;
@@ -304,7 +305,7 @@ void TfrmLoginBrevanta::btnCadastrarClick() {
                                   });
     return;
   }
-  if (BrevantaController().CadastrarEmpresa(email, FMacAddress, FNrSerie)) {
+  if (Navegador().Conta().CadastrarEmpresa(email, FMacAddress, FNrSerie)) {
     AbreLogin(email);
     swtManterConectado->setChecked(true);
     TDialogos::MensagemShow("Informacao", "CadastroOK");

@@ -166,8 +166,7 @@ class TDelegadoSolucao : public QStyledItemDelegate {
 
 // ---------------------------------------------------------------- the view
 
-TframeFalhas::TframeFalhas(TNavegacao& navegador, TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64 sistemaId,
-                           const QString& sistemaNome, QWidget* pai)
+TframeFalhas::TframeFalhas(TNavegacao& navegador, TContextoDiagnostico& contexto, QWidget* pai)
     : QWidget(pai), FNavegador(navegador) {
   setObjectName("TframeFalhas");
   TFalhasHooks h;
@@ -189,7 +188,7 @@ TframeFalhas::TframeFalhas(TNavegacao& navegador, TClassDiagVexlin& sessao, TCat
   };
   h.MostraTutorialLista = [this](int linha) { MostraTutorialLista(linha); };
   h.MostraTutorialDicas = [this] { MostraTutorialDicas(); };
-  FFluxo = std::make_unique<TFluxoFalhas>(sessao, catalogo, sistemaId, sistemaNome, h);
+  FFluxo = std::make_unique<TFluxoFalhas>(contexto, h);
 
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);

@@ -26,8 +26,8 @@ class TfrmBuscaFalhas;
 class TframeFalhas : public QWidget {
   Q_OBJECT
  public:
-  TframeFalhas(TNavegacao& navegador, TClassDiagVexlin& sessao, TCatalogo* catalogo, qint64 sistemaId, const QString& sistemaNome,
-               QWidget* pai = nullptr);
+  // The faults view of the diagnosis contexto.
+  TframeFalhas(TNavegacao& navegador, TContextoDiagnostico& contexto, QWidget* pai = nullptr);
   ~TframeFalhas() override;
 
   TFluxoFalhas& Fluxo() { return *FFluxo; }

@@ -169,22 +169,27 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegacao& navegador, QWidget* pai) : TTela("T
   });
 }
 
-TfrmDiagnostico::~TfrmDiagnostico() = default;
+TfrmDiagnostico::~TfrmDiagnostico() {
+  // The views and the workflow work on this diagnosis' context: they go before it
+  // (child widgets would otherwise outlive the members).
+  delete FframeFalhas;
+  FframeFalhas = nullptr;
+  delete FframeZintra;
+  FframeZintra = nullptr;
+  delete FframeParamLista;
+  FframeParamLista = nullptr;
+  FFluxo.reset();
+}
 
-void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QString& programacaoV2,
+void TfrmDiagnostico::DownloadDoSistema(std::unique_ptr<TContextoDiagnostico> contexto, const QString& programacaoV2,
                                         const QString& programacaoV3) {
-  TClassDiagVexlin* sessao = DiagVexlin();
-  if (!sessao) {
-    TDialogos::MensagemShow("Falha", "FalhaDeConexao");
-    return;
-  }
-  // The catalogue service over the data module of the run, for this diagnosis.
-  if (TDmTovra* dm = TDmTovra::Instancia()) FCatalogo = std::make_unique<TCatalogo>(*dm);
-  TCatalogo* cat = FCatalogo.get();
+  FContexto = std::move(contexto);
+  TClassDiagVexlin* sessao = &FContexto->Sessao();
+  const TSistemaDiagnostico& sis = FContexto->Sistema();
   QPointer<TfrmDiagnostico> eu(this);
 
   // The faults view, first page.
-  FframeFalhas = new TframeFalhas(Navegador(), *sessao, cat, sis.SistemaID, sis.Sistema);
+  FframeFalhas = new TframeFalhas(Navegador(), *FContexto);
   FframeFalhas->FMontadora = sis.Montadora;
   FframeFalhas->FModelo = sis.Grupo;
   FframeFalhas->FEventSolicitaLogin = [this](int linha) { SolicitaLogin(linha); };
@@ -200,7 +205,7 @@ void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QS
   troca(int(TVisaoDiagnostico::Falhas), FframeFalhas);
   FframeFalhas->IniciaTela();
   if (sessao->Vexlin().ZintraAvailable()) {
-    FframeZintra = Navegador().CriaFrameZintra(nullptr);
+    FframeZintra = Navegador().CriaFrameZintra(*FContexto, nullptr);
     if (FframeZintra) troca(int(TVisaoDiagnostico::Zintra), FframeZintra);
     // The system's category (an injection system asks about the engine before the
     // run) and this screen as its layout, under the title bar and the view buttons.
@@ -236,13 +241,13 @@ void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QS
   };
   h.AbreParametros = [eu](std::function<void()> aoFechar, std::function<void()> aoPerda) {
     if (!eu) return false;
-    TTela* t = eu->Navegador().AbreParametros(std::move(aoFechar), std::move(aoPerda));
+    TTela* t = eu->Navegador().AbreParametros(*eu->FContexto, std::move(aoFechar), std::move(aoPerda));
     eu->FTelaParametros = t;
     return t != nullptr;
   };
   h.AbreAtuadorAjuste = [eu](int id, bool ajuste, std::function<void()> aoFechar, std::function<void()> aoPerda) {
     if (!eu) return false;
-    TTela* t = eu->Navegador().AbreAtuadorAjuste(id, ajuste, std::move(aoFechar), std::move(aoPerda));
+    TTela* t = eu->Navegador().AbreAtuadorAjuste(*eu->FContexto, id, ajuste, std::move(aoFechar), std::move(aoPerda));
     eu->FTelaAtuadorAjuste = t;
     return t != nullptr;
   };
@@ -266,7 +271,7 @@ void TfrmDiagnostico::DownloadDoSistema(const TSistemaDiagnostico& sis, const QS
     eu->DefineBotoes();
   };
   Navegador().NovoDiagnosticoLido(sis.ModeloID);
-  FFluxo = std::make_unique<TFluxoDiagnostico>(*sessao, cat, sis, h);
+  FFluxo = std::make_unique<TFluxoDiagnostico>(*FContexto, h);
   FFluxo->DownloadDoSistema(programacaoV2, programacaoV3);
 
   // The actuator tests and adjustments: one row per entry, in catalogue order.
@@ -294,7 +299,7 @@ QString TfrmDiagnostico::PaginaAtual() const {
 }
 
 void TfrmDiagnostico::DefineBotoes() {
-  TClassDiagVexlin* s = DiagVexlin();
+  TClassDiagVexlin* s = Sessao();
   const bool zintra = FframeZintra != nullptr;
   const bool falhas = s && !s->ListaFalhasDTB().IsEmpty();
   const bool param = s && (!s->ParametrosSVG().IsEmpty() || !s->ParametrosCVG().IsEmpty());
@@ -328,7 +333,7 @@ void TfrmDiagnostico::tbcDiagnosticoChange(TVisaoDiagnostico v) {
   if (auto* z = qobject_cast<TframeZintra*>(FframeZintra)) z->MostraInicio();
   // The parameters view fills its lists the first time it is shown.
   if (v == TVisaoDiagnostico::Parametros && FframeParamLista && !FframeParamLista->FListaIniciada)
-    if (TClassDiagVexlin* s = DiagVexlin())
+    if (TClassDiagVexlin* s = Sessao())
       Protege("frameParamListaIniciaTelaErro", [&] { FframeParamLista->IniciaTela(*s); });
   tbcDiagnostico->setCurrentIndex(int(v));
   QPushButton* por[] = {btnGridFalhas, btnGridZintra, btnGridParam, btnGridAtu, btnGridAju};
@@ -337,7 +342,7 @@ void TfrmDiagnostico::tbcDiagnosticoChange(TVisaoDiagnostico v) {
 
 void TfrmDiagnostico::acnInfoSistemaExecute() {
   if (!FFluxo) return;
-  TClassDiagVexlin* s = DiagVexlin();
+  TClassDiagVexlin* s = Sessao();
   if (s && s->Vexlin().EmContinuo()) {
     TDialogos::MensagemShow("Atencao", "EmContinuo");
     return;
@@ -388,7 +393,7 @@ void TfrmDiagnostico::RegistraFalhasLidas() {
   s.ModeloID = sis.ModeloID;
   s.SistemaID = sis.SistemaID;
   // Every fault found in this diagnosis, also the ones erased since.
-  for (const TClassFalhaDTB& f : EstadoDiagnostico().FFalhasDiagnostico) {
+  for (const TClassFalhaDTB& f : FContexto->Estado().FFalhasDiagnostico) {
     TFalhaLida l;
     l.Codigo = f.FFalhaPC;
     l.Hexa = f.FCodHexa;
@@ -403,7 +408,7 @@ void TfrmDiagnostico::RegistraFalhasLidas() {
 }
 
 void TfrmDiagnostico::acnRelatorioExecute() {
-  TClassDiagVexlin* sessao = DiagVexlin();
+  TClassDiagVexlin* sessao = Sessao();
   if (sessao && sessao->Vexlin().EmContinuo()) {
     TDialogos::MensagemShow("Atencao", "EmContinuo");
     return;

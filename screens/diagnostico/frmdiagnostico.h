@@ -36,10 +36,12 @@ class TfrmDiagnostico : public TTela {
 
   // Entry from the diagnosis start: a new diagnosis of the chosen system, on the
   // session of the run; shows the screen.
-  void DownloadDoSistema(const TSistemaDiagnostico& sistema, const QString& programacaoV2,
+  void DownloadDoSistema(std::unique_ptr<TContextoDiagnostico> contexto, const QString& programacaoV2,
                          const QString& programacaoV3);
 
   QString PaginaAtual() const override;
+  // The session of this diagnosis, null before it started.
+  TClassDiagVexlin* Sessao() const { return FContexto ? &FContexto->Sessao() : nullptr; }
   TFluxoDiagnostico* Fluxo() { return FFluxo.get(); }
   TframeFalhas* FframeFalhas = nullptr;
 
@@ -83,7 +85,9 @@ class TfrmDiagnostico : public TTela {
   void RegistraFalhasLidas();
   void Encerra(bool fatal);
 
-  std::unique_ptr<TCatalogo> FCatalogo;  // before the workflow, which uses it
+  // This diagnosis (session, system, state, catalogue): before the workflow and the
+  // views, which use it.
+  std::unique_ptr<TContextoDiagnostico> FContexto;
   std::unique_ptr<TFluxoDiagnostico> FFluxo;
   void FechaTelas();
 

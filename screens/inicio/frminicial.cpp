@@ -448,9 +448,9 @@ void TfrmInicial::ArquivosEBanco() {
       }
       TDialogos::StatusShow("Aguarde");
       erro = BaixaListasCatalogo(FOpcoes.Baixa, TServicos::ReleaseServidor(), &recusado, !FManifestoAceito);
-      if (erro.isEmpty() && FAtualizacao) FAtualizacao->IniciaTela();
+      if (erro.isEmpty() && FAtualizacao) FAtualizacao->IniciaTela(FNavegador.Catalogo());
     } else if (FAtualizacao) {
-      FAtualizacao->IniciaTelaOffline();
+      FAtualizacao->IniciaTelaOffline(FNavegador.Catalogo());
     }
   } catch (...) {
     TDebug::Linha(TextoExcecaoAtual());
@@ -472,14 +472,14 @@ void TfrmInicial::ArquivosEBanco() {
       if (a.open(QIODevice::WriteOnly)) a.write(conteudo);
       TDebug::Linha(U("Restaurado: ") + arquivo);
     }
-    if (FAtualizacao) FAtualizacao->IniciaTelaOffline();
+    if (FAtualizacao) FAtualizacao->IniciaTelaOffline(FNavegador.Catalogo());
   }
 
   try {
     TDialogos::StatusShow("ConectandoDTB");
     bool aberto = false, temMontadoras = false;
     if (QFile::exists(Pastas::Files() + nomes::kConfJson)) {
-      TDmTovra* dm = TDmTovra::Instancia();
+      TDmTovra* dm = FNavegador.Catalogo();
       if (!dm) {
         dm = new TDmTovra();
         TDmTovra::DefineInstancia(dm);
@@ -621,12 +621,12 @@ void TfrmInicial::Encerra(int codigo) {
 void TfrmInicial::acnFinalizarExecute() {
   try {
     TDialogos::StatusHide();
-    if (auto* dm = TDmTovra::Instancia()) dm->EncerraDataModule();
+    if (auto* dm = FNavegador.Catalogo()) dm->EncerraDataModule();
     SalvaConfLocal();
     if (FAtualizacao) FAtualizacao->LiberaMotor();
     FNavegador.LiberaConta();  // the account state, no call to the server
     try {
-      TClassTovraConexao::GetInstance().DestroyDiag();
+      FNavegador.Conexao().DestroyDiag();
     } catch (...) {
     }
     if (FSelecao) {

@@ -680,7 +680,7 @@ void TfrmSelecao::Carrega(TPagina p) {
 }
 
 void TfrmSelecao::CarregaMontadoras() {
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   const auto itens = TConsultasSelecao(*dm).Montadoras(Filtro(), edtBusca->text().trimmed());
   std::vector<TLinhaSelecao> l;
@@ -694,7 +694,7 @@ void TfrmSelecao::CarregaMontadoras() {
 }
 
 void TfrmSelecao::CarregaGrupos() {
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   const auto itens = TConsultasSelecao(*dm).Grupos(Filtro(), SelecaoAtual().MontadoraID, edtBusca->text().trimmed());
   std::vector<TLinhaSelecao> l;
@@ -704,7 +704,7 @@ void TfrmSelecao::CarregaGrupos() {
 }
 
 void TfrmSelecao::CarregaModelos() {
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   const auto itens = TConsultasSelecao(*dm).Modelos(Filtro(), SelecaoAtual().GrupoID, edtBusca->text().trimmed());
   std::vector<TLinhaSelecao> l;
@@ -715,7 +715,7 @@ void TfrmSelecao::CarregaModelos() {
 
 void TfrmSelecao::MontaListaBuscaAutomatica(TListaDiagnosticos& lista, const std::vector<TItemSistema>& sistemas) {
   lista.Clear();
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   TCatalogo cat(*dm);
   const TSelecaoAtual& s = SelecaoAtual();
@@ -753,7 +753,7 @@ void TfrmSelecao::MontaListaBuscaAutomatica(TListaDiagnosticos& lista, const std
 }
 
 void TfrmSelecao::CarregaCategorias() {
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   TConsultasSelecao c(*dm);
   const auto itens = c.Siglas(Filtro(), SelecaoAtual().ModeloID, edtBusca->text().trimmed());
@@ -778,7 +778,7 @@ TLinhaSelecao TfrmSelecao::LinhaSistema(const QString& montadora, const QString&
 }
 
 void TfrmSelecao::CarregaSistemas() {
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   TConsultasSelecao c(*dm);
   const TSelecaoAtual& s = SelecaoAtual();
@@ -819,7 +819,7 @@ void TfrmSelecao::ClicaModalidade(const QString& tag) {
   TSelecaoAtual& s = SelecaoAtual();
   if (tag == "icon_auto" || tag == "icon_diesel") {
     // Without a catalogue on disk there is nothing to choose from: say what is missing.
-    const TDmTovra* dm = TDmTovra::Instancia();
+    const TDmTovra* dm = Navegador().Catalogo();
     if (!dm || !dm->Conectado()) {
       ltvModalidades->clearSelection();
       AvisoSemCatalogo(FRecusaServidor);
@@ -908,7 +908,7 @@ void TfrmSelecao::ClicaLinha(TPagina p, int linha) {
 }
 
 void TfrmSelecao::EscolheSistema(qint64 id, const QString& tag) {
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   TSelecaoAtual& s = SelecaoAtual();
   LeTagSistema(tag, id, s);
@@ -981,7 +981,7 @@ void TfrmSelecao::acnBuscaExecute() {
   const TPagina p = PaginaLista();
   if (p == TPagina::Info) {
     if (FListaInfo != TListaInfo::Falhas) return;
-    TDmTovra* dm = TDmTovra::Instancia();
+    TDmTovra* dm = Navegador().Catalogo();
     if (!dm) return;
     const TSelecaoAtual& s = SelecaoAtual();
     const TFalhaBusca f =
@@ -1009,7 +1009,7 @@ void TfrmSelecao::acnBuscaExecute() {
 }
 
 bool TfrmSelecao::BuscaGlobal(TPagina origem) {
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return false;
   TDialogos::StatusShow("Pesquisando");
   struct TFechaStatus {
@@ -1116,7 +1116,7 @@ void TfrmSelecao::Voltar() {
 // ---- the system page's lists -------------------------------------------------------
 
 void TfrmSelecao::AbreListaInfo(TListaInfo lista) {
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   struct TDef {
     const char* status;

@@ -205,7 +205,7 @@ bool TfrmUltAcessados::TeclaEscape() {
 }
 
 void TfrmUltAcessados::imgSAClick() {
-  TClassTovraConexao& c = TClassTovraConexao::GetInstance();
+  TClassTovraConexao& c = Navegador().Conexao();
   if (c.EmTentativa()) return;
   FEventos.Assume(c, c.EventConnectionFinished, TEvent_ReturnBool([this](bool ok) {
                     Protege("frmUltAcessadosErro", [ok] {

@@ -1,5 +1,7 @@
 #include "screens/valores/frmparamversao2.h"
 
+#include "screens/base/navegacao.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -249,10 +251,10 @@ TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sess
   };
   // A value that is a state code shows the catalogue's text for it ("Desligado");
   // each code is looked up once.
-  f.StatusParametro = [textos = std::make_shared<std::map<double, QString>>()](double v) {
+  f.StatusParametro = [this, textos = std::make_shared<std::map<double, QString>>()](double v) {
     auto i = textos->find(v);
     if (i != textos->end()) return i->second;
-    TDmTovra* dm = TDmTovra::Instancia();
+    TDmTovra* dm = Navegador().Catalogo();
     const QString t = dm ? TCatalogo(*dm).StatusParametro(v).titulo : QString();
     textos->emplace(v, t);
     return t;

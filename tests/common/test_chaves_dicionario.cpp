@@ -227,7 +227,7 @@ const QMap<QString, QString> kNaoSaoChaves = {
     {"ERRO", "the services' failure answer, shown as the reply it is when a call gives nothing else"},
 };
 
-const char* kPastas[] = {"screens", "common", "device", "diagnosis", "online", "update"};
+const char* kPastas[] = {"screens", "fluxos", "common", "device", "diagnosis", "online", "update"};
 
 struct TUso {
   QString arquivo;

@@ -52,10 +52,10 @@ class DiagnosticoSim : public DocumentsFixture {
     DefineTempo(relogio.get());
     TDialogos::DefineApresentador(&dialogos);
     TDialogos::Reinicia();
-    ReiniciaEstadoDiagnostico();
   }
   void TearDown() override {
     fluxo.reset();
+    contexto.reset();
     sessao.reset();
     simv.reset();
     TDialogos::Reinicia();
@@ -124,7 +124,9 @@ class DiagnosticoSim : public DocumentsFixture {
       perdaTeste = std::move(aoPerda);
       return true;
     };
-    fluxo = std::make_unique<TFluxoDiagnostico>(*sessao, cat.get(), sis, h);
+    // One diagnosis: the session, the system, a fresh state, the catalogue.
+    contexto = std::make_unique<TContextoDiagnostico>(*sessao, sis, cat.get());
+    fluxo = std::make_unique<TFluxoDiagnostico>(*contexto, h);
     fluxo->DownloadDoSistema("", kProgramacao);
     fluxo->AoMostrar();
   }
@@ -153,6 +155,7 @@ class DiagnosticoSim : public DocumentsFixture {
   TGravadorDialogos dialogos;
   std::unique_ptr<sim::TClassSimVexlin> simv;
   std::unique_ptr<TClassDiagVexlin> sessao;
+  std::unique_ptr<TContextoDiagnostico> contexto;
   std::unique_ptr<TFluxoDiagnostico> fluxo;
   TFluxoFalhas* visaoFalhas = nullptr;  // the faults view the diagnosis passes the faults on to
   TSistemaDiagnostico sis;

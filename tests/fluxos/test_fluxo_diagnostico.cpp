@@ -193,7 +193,7 @@ TEST_F(DiagnosticoFluxo, SemKeepAliveNenhumaConsultaMesmoComOciosidadeLonga) {
   // The device stops the keep-alive: acknowledged, and not one query for two minutes.
   simv->Envia(0x4A, QByteArray(1, '\0'));
   relogio->Avanca(600);
-  EXPECT_TRUE(EstadoDiagnostico().FStopKeepAlive);
+  EXPECT_TRUE(contexto->Estado().FStopKeepAlive);
   EXPECT_GE(Conta("55 4A", desde), 1);
   desde = Qtd();
   relogio->Avanca(120000);
@@ -202,7 +202,7 @@ TEST_F(DiagnosticoFluxo, SemKeepAliveNenhumaConsultaMesmoComOciosidadeLonga) {
   // Started again: the queries come back.
   simv->Envia(0x4A, QByteArray(1, '\1'));
   relogio->Avanca(6000);
-  EXPECT_FALSE(EstadoDiagnostico().FStopKeepAlive);
+  EXPECT_FALSE(contexto->Estado().FStopKeepAlive);
   EXPECT_GE(Conta("DA", desde), 1);
   EXPECT_EQ(fatal, 0);
 }

@@ -52,7 +52,7 @@ class FalhasFluxo : public DiagnosticoSim {
     h.NomeEmpresa = [] { return QString("OFICINA UM"); };
     h.NrSerie = [] { return 123LL; };
     h.SolicitaLogin = [this](int linha) { loginPedido << linha; };
-    falhas = std::make_unique<TFluxoFalhas>(*sessao, cat.get(), kSistema, "INJECAO ELETRONICA", h);
+    falhas = std::make_unique<TFluxoFalhas>(*contexto, h);
     visaoFalhas = falhas.get();
     falhas->IniciaTela();
   }
@@ -143,7 +143,7 @@ TEST_F(FalhasFluxo, FalhasLidasComTextosDoCatalogoEEnviadasAoDispositivo) {
     esperados << partes.join(' ');
   }
   EXPECT_EQ(registros, esperados);
-  for (const TClassFalhaDTB& e : EstadoDiagnostico().FFalhasDiagnostico) EXPECT_TRUE(e.FEnviadoVx);
+  for (const TClassFalhaDTB& e : contexto->Estado().FFalhasDiagnostico) EXPECT_TRUE(e.FEnviadoVx);
 }
 
 TEST_F(FalhasFluxo, DuasFalhasIguaisUmaEntradaEDuasLinhas) {
@@ -161,7 +161,7 @@ TEST_F(FalhasFluxo, DuasFalhasIguaisUmaEntradaEDuasLinhas) {
   Prepara(c);
   Solicita();
   ASSERT_EQ(int(falhas->Linhas().size()), int(p.size()) + 1);
-  EXPECT_EQ(EstadoDiagnostico().FFalhasDiagnostico.Count(), int(p.size()));
+  EXPECT_EQ(contexto->Estado().FFalhasDiagnostico.Count(), int(p.size()));
   const QStringList c0 = Catalogo(p[0]);
   EXPECT_TRUE(falhas->Linhas()[0].Texto.startsWith(c0[0] + " - " + c0[1]));
   EXPECT_EQ(falhas->Linhas()[0].Texto, falhas->Linhas()[1].Texto);
@@ -176,12 +176,12 @@ TEST_F(FalhasFluxo, DuasFalhasIguaisUmaEntradaEDuasLinhas) {
 TEST_F(FalhasFluxo, SemResposta40TiquesDaoFalhaRespostaFalhasEKeepAliveParadoNaoConta) {
   Prepara();
   simv->RegistraComando(0x13, [](sim::TClassSimVexlin& s, quint8 op, const QByteArray&) { s.EnviaAck(op); });
-  EstadoDiagnostico().FStopKeepAlive = true;
+  contexto->Estado().FStopKeepAlive = true;
   falhas->SolicitaFalhas();
   relogio->Avanca(60000);
   EXPECT_EQ(falhas->Ticks(), 0);
   EXPECT_TRUE(falhas->AguardandoFalhas());
-  EstadoDiagnostico().FStopKeepAlive = false;
+  contexto->Estado().FStopKeepAlive = false;
   relogio->Avanca(39500);
   EXPECT_EQ(falhas->Ticks(), 39);
   EXPECT_FALSE(dialogos.mensagens.contains("INFORMACAO|FalhaRespostaFalhas"));
@@ -353,7 +353,6 @@ class LinhasFalha : public test::DocumentsFixture {};
 TEST_F(LinhasFalha, DescricaoCompletaCodigoReservadoEOrdem) {
   TTempoVirtual relogio;
   DefineTempo(&relogio);
-  ReiniciaEstadoDiagnostico();
   sim::TClassSimVexlin simv;
   TClassDiagVexlin s(Pastas::Logs(), std::make_unique<sim::TClassLoopbackSim>(simv));
   auto& c = s.ListaFalhasDTB().AddNew();
@@ -379,7 +378,11 @@ TEST_F(LinhasFalha, DescricaoCompletaCodigoReservadoEOrdem) {
     f.FStatusID = k.status;
     f.FMsgAdicionalID = k.msg;
   }
-  TFluxoFalhas v(s, nullptr, 102, "INJ", {});
+  TSistemaDiagnostico injecao;
+  injecao.SistemaID = 102;
+  injecao.Sistema = "INJ";
+  TContextoDiagnostico diagnostico(s, injecao, static_cast<TCatalogo*>(nullptr));
+  TFluxoFalhas v(diagnostico, {});
   TTextosFalha t;
   t.statusFalha = [](int64_t id) { return id == 1 ? QString("PRESENTE") : QString("AUSENTE"); };
   t.msgAdicional = [](int64_t id) { return id == 7 ? QString("SINAL BAIXO") : QString(); };
@@ -389,7 +392,7 @@ TEST_F(LinhasFalha, DescricaoCompletaCodigoReservadoEOrdem) {
   ASSERT_EQ(v.Linhas().size(), casos.size());
   for (size_t i = 0; i < casos.size(); ++i) EXPECT_EQ(v.Linhas()[i].Texto, casos[i].esperado) << i;
   // Rows 0, 1 and 3 share code and description only where the message agrees too.
-  EXPECT_EQ(EstadoDiagnostico().FFalhasDiagnostico.Count(), 3);
+  EXPECT_EQ(diagnostico.Estado().FFalhasDiagnostico.Count(), 3);
   v.CloseFrame();
   DefineTempo(nullptr);
 }

@@ -92,7 +92,7 @@ class TelaDiagnostico : public TelasFixture {
     TelasFixture::TearDown();
   }
   TfrmDiagnostico* Abre() {
-    Navegador().AbreDiagnostico(s, [this] { ++fechou; }, [this](const QString&) { ++fatal; });
+    Navegador().AbreDiagnostico(*sessao, s, [this] { ++fechou; }, [this](const QString&) { ++fatal; });
     TfrmDiagnostico* d = Navegador().Diagnostico();
     EXPECT_NE(d, nullptr);
     for (int t = 0; t < 20000 && d && !(d->Fluxo()->Fase() == TFaseDiagnostico::Ativo && d->Fluxo()->Supervisionando()); t += 100)

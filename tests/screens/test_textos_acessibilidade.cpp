@@ -221,6 +221,10 @@ TEST_F(TextosTela, EveryIconOnlyButtonHasAnAccessibleNameAndATooltip) {
   Relogio().DefineEsperaReal(false);
   auto sessao = std::make_unique<test::TSessaoSimulada>();
   TCatalogo catalogo(*TDmTovra::Instancia());
+  TSistemaDiagnostico injecao;
+  injecao.SistemaID = 102;
+  injecao.Sistema = "INJ";
+  TContextoDiagnostico diagnostico(*sessao->s, injecao, &catalogo);
 
   // Every screen and view, as their openers build them.
   std::vector<std::pair<QString, QPointer<QWidget>>> telas;
@@ -241,7 +245,7 @@ TEST_F(TextosTela, EveryIconOnlyButtonHasAnAccessibleNameAndATooltip) {
   junta("TfrmRelatorio", new TfrmRelatorio(Navegador()));
   junta("TfrmDiagnostico", new TfrmDiagnostico(Navegador()));
   junta("TframeAtualizacao", new TframeAtualizacao());
-  junta("TframeFalhas", new TframeFalhas(Navegador(), *sessao->s, &catalogo, 102, "INJ"));
+  junta("TframeFalhas", new TframeFalhas(Navegador(), diagnostico));
   junta("TframeZintra", new TframeZintra(&sessao->s->Vexlin(), {}));
   junta("TframeParamLista", new TframeParamLista());
   junta("TfrmAtuadorAjuste", new TfrmAtuadorAjuste(Navegador(), *sessao->s));

@@ -59,10 +59,11 @@ void TNavegadorTeste::VoltaSelecao(const QString& titulo, const QString& texto) 
   TNavegador::VoltaSelecao(titulo, texto);
 }
 
-void TNavegadorTeste::AbreDiagnostico(const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
+void TNavegadorTeste::AbreDiagnostico(TClassDiagVexlin& sessao, const TSistemaDiagnostico& sistema,
+                                      std::function<void()> aoFechar,
                                       std::function<void(const QString&)> aoErroFatal) {
   if (TrocaAbreDiagnostico) return TrocaAbreDiagnostico(sistema, std::move(aoFechar), std::move(aoErroFatal));
-  TNavegador::AbreDiagnostico(sistema, std::move(aoFechar), std::move(aoErroFatal));
+  TNavegador::AbreDiagnostico(sessao, sistema, std::move(aoFechar), std::move(aoErroFatal));
 }
 
 void TNavegadorTeste::FechaDiagnostico() {

@@ -58,7 +58,7 @@ class TNavegadorTeste : public TNavegador {
   std::function<bool()> TrocaContaLogada;
 
   void VoltaSelecao(const QString& titulo, const QString& texto) override;
-  void AbreDiagnostico(const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
+  void AbreDiagnostico(TClassDiagVexlin& sessao, const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
                        std::function<void(const QString&)> aoErroFatal) override;
   void FechaDiagnostico() override;
   void AbreBrevanta() override;
