@@ -12,6 +12,7 @@
 #include "device/eventos.h"
 #include "device/vexlin.h"
 #include "diagnosis/atuadoresajustes.h"
+#include "diagnosis/conversa.h"
 #include "diagnosis/falhas.h"
 #include "diagnosis/parametros.h"
 
@@ -34,6 +35,9 @@ class TClassDiagVexlin : public TVidaEventos {
   TClassDiagVexlin& operator=(const TClassDiagVexlin&) = delete;
 
   TClass_Vexlin& Vexlin() { return *FVexlin; }
+  // The device's messages, the keep-alive pause and the stream start, for the
+  // workflow in front.
+  TConversaDispositivo& Conversa() { return *FConversa; }
   TListaParametros& ParametrosSVG() { return FParametrosSVG; }
   TListaParametrosVG& ParametrosCVG() { return FParametrosCVG; }
   TObjectList<TClassFalha>& ListaFalhas() { return FListaFalhas; }
@@ -102,6 +106,7 @@ class TClassDiagVexlin : public TVidaEventos {
   void ParaCadaParametro(F f) const;
 
   std::unique_ptr<TClass_Vexlin> FVexlin;
+  std::unique_ptr<TConversaDispositivo> FConversa;  // goes before the device object
   TListaParametros FParametrosSVG;
   TListaParametrosVG FParametrosCVG;
   TObjectList<TClassFalha> FListaFalhas;

@@ -83,6 +83,7 @@ TFluxoBuscaAutomatica::TFluxoBuscaAutomatica() {
 TFluxoBuscaAutomatica::~TFluxoBuscaAutomatica() {
   FEventosConexao.Devolve();
   FEventos.Devolve();
+  FConversa.reset();
 }
 
 // ------------------------------------------------------------------ helpers
@@ -166,6 +167,7 @@ void TFluxoBuscaAutomatica::AdicionaLinha(TClassDiagnostico& d) {
 
 void TFluxoBuscaAutomatica::AssumeEventos() {
   FEventos.Devolve();
+  FConversa.reset();
   FSessaoEventos = DiagVexlin();
   if (!FSessaoEventos) return;
   TClass_Vexlin& v = FSessaoEventos->Vexlin();
@@ -174,18 +176,22 @@ void TFluxoBuscaAutomatica::AssumeEventos() {
       if (FBuscando) Protege(rotulo, fn);
     });
   };
-  FEventos.Assume(v, v.Event_MostraMsgUsuario,
-                  TEvent_MostraMsgUsuario([this](int m, int b1, int b2, const QString&) {
-                    if (FBuscando) Protege("OnMostraMsgUsuarioErro", [&] { OnMostraMsgUsuario(m, b1, b2); });
-                  }));
   FEventos.Assume(v, v.Event_ProtocoloInativo, p("OnProtocoloInativoErro", [this] { OnProtocoloInativo(); }));
   FEventos.Assume(v, v.Event_FalhaCarga, p("OnFalhaCargaErro", [this] { OnProtocoloInativo(); }));
-  FEventos.Assume(v, v.Event_FechaMsg, p("OnFechaMsgErro", [this] { StatusTexto({}, {}); }));
   FEventos.Assume(v, v.Event_PerdaComunicacao, p("OnPerdaComunicacaoErro", [this] { PerdaComunicacao(); }));
   FEventos.Assume(v, v.Event_FuncaoIndisp, p("OnFuncaoIndispErro", [this] { OnFuncaoIndisp(); }));
   FEventos.Assume(v, v.Event_StartLeitura, p("OnStartLeituraErro", [this] { OnStartLeitura(); }));
-  FEventos.Assume(v, v.Event_StopKeepAlive, p("OnStopKeepAliveErro", [this] { OnStopKeepAlive(); }));
   FEventos.Assume(v, v.Event_Conectado, p("OnConectadoErro", [this] { OnConectado(); }));
+  // The device's messages and its keep-alive pause: the pause is not acknowledged,
+  // the search moves on to the next system.
+  TConversaDispositivo::TOuvinte o;
+  o.MsgUsuario = [this](int m, int b1, int b2, const QString&) {
+    if (FBuscando) Protege("OnMostraMsgUsuarioErro", [&] { OnMostraMsgUsuario(m, b1, b2); });
+  };
+  o.FechaMsg = p("OnFechaMsgErro", [this] { StatusTexto({}, {}); });
+  o.KeepAliveParado = p("OnStopKeepAliveErro", [this] { OnStopKeepAlive(); });
+  o.ConfirmaPausa = false;
+  FConversa = FSessaoEventos->Conversa().Assina(std::move(o));
 }
 
 // The search cannot go on: everything stops, the stop button goes, the device
@@ -200,6 +206,7 @@ void TFluxoBuscaAutomatica::ErroBusca(const QString& texto) {
   FEventosConexao.Devolve();
   FFimReconexao = nullptr;
   FEventos.Devolve();
+  FConversa.reset();
   if (OnBotaoParar) OnBotaoParar(false);
   Mudou();
   if (FEventErroBusca) FEventErroBusca(texto);
@@ -690,6 +697,7 @@ void TFluxoBuscaAutomatica::Finaliza() {
   }
   if (OnBotaoParar) OnBotaoParar(false);
   FEventos.Devolve();
+  FConversa.reset();
   if (TClassDiagVexlin* s = DiagVexlin()) {
     try {
       if (s->Vexlin().TipoConexao() == TTypeConexao::tcBluetooth) {
@@ -723,6 +731,7 @@ void TFluxoBuscaAutomatica::tmrFinalizaDiagnosticoNovoTimer() {
     TClassDiagVexlin* s = DiagVexlin();
     if (s && s->Vexlin().TipoConexao() == TTypeConexao::tcUSB) {
       FEventos.Devolve();
+      FConversa.reset();
       FSessaoEventos = nullptr;
       if (LiberaSessao) LiberaSessao();
     }
@@ -799,7 +808,7 @@ void TFluxoBuscaAutomatica::OnMostraMsgUsuario(int m, int b1, int b2) {
   }
   try {
     Espera(100);
-    DiagVexlin()->Vexlin().RespondeInfoAdicional("50", HexaBotao(botao));
+    DiagVexlin()->Conversa().RespondeMsgUsuario(HexaBotao(botao));
     Espera(200);
   } catch (const std::exception& e) {
     Falha("FalhaResponderMsgUsuario", TextoDe(e));

@@ -12,10 +12,12 @@
 // on the virtual clock.
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
+#include "diagnosis/conversa.h"
 
 namespace tovra {
 
@@ -170,6 +172,7 @@ class TFluxoBuscaAutomatica {
   QString FMontadora, FModelo;
   std::vector<TLinhaBusca> FLinhas;
   TPosseEventos FEventos;
+  std::unique_ptr<TAssinaturaConversa> FConversa;  // the device's messages and keep-alive pause
   TClassDiagVexlin* FSessaoEventos = nullptr;
   TPosseEventos FEventosConexao;  // the manager's answer while the session is re-created
   std::function<void(bool)> FFimReconexao;

@@ -68,6 +68,7 @@ TFluxoAtuadorAjuste::TFluxoAtuadorAjuste(TClassDiagVexlin& sessao) : FSessao(ses
 TFluxoAtuadorAjuste::~TFluxoAtuadorAjuste() {
   ParaTimers();
   FEventos.Devolve();
+  FConversa.reset();
 }
 
 void TFluxoAtuadorAjuste::FormClose() {
@@ -75,6 +76,7 @@ void TFluxoAtuadorAjuste::FormClose() {
   FFechado = true;
   ParaTimers();
   FEventos.Devolve();
+  FConversa.reset();
 }
 
 TClassAtuadorAjuste* TFluxoAtuadorAjuste::Teste() const {
@@ -146,17 +148,8 @@ void TFluxoAtuadorAjuste::Monta() {
 void TFluxoAtuadorAjuste::AssumeEventos() {
   TClass_Vexlin& v = FSessao.Vexlin();
   FEventos.Devolve();
+  FConversa.reset();
   FEventos.Assume(v, v.Event_AtuadorAjusteFinalizado, TNotifyEvent([this] { FechaForm(); }));
-  FEventos.Assume(v, v.Event_MostraMsgUsuario,
-                  TEvent_MostraMsgUsuario([this](int t, int b1, int b2, const QString& x) {
-                    Protege("RespostaMsgUsuarioAjusteErro", [&] {
-                      TDialogos::StatusHide();
-                      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
-                        Protege("RespostaMsgUsuarioAjusteErro",
-                                [&] { FSessao.Vexlin().RespondeInfoAdicional("50", codigo); });
-                      });
-                    });
-                  }));
   FEventos.Assume(v, v.Event_MostraStatusUsuario, TEvent_MostraStatusUsuario([this](int id) {
                     TDialogos::StatusHide();
                     StatusTemporizado(TextoMsgUsuario(id), 1000);
@@ -189,13 +182,20 @@ void TFluxoAtuadorAjuste::AssumeEventos() {
                         },
                         n, tipo);
                   }));
-  FEventos.Assume(v, v.Event_FechaMsg, TNotifyEvent([] { TDialogos::HideMensagens(); }));
   FEventos.Assume(v, v.Event_AtuadorAjusteInvalido, TNotifyEvent([this] { tmrErro.SetEnabled(true); }));
-  FEventos.Assume(v, v.Event_StopKeepAlive, TNotifyEvent([this] {
-                    TDebug::Linha("TfrmAtuadorAjuste.OnStopKeepAlive");
-                    Protege("OnStopKeepAliveAjuste", [this] { FSessao.Vexlin().RespondeAck("4A"); });
-                  }));
-  FEventos.Assume(v, v.Event_StartKeepAlive, TNotifyEvent([] { TDebug::Linha("TfrmAtuadorAjuste.OnStartKeepAlive"); }));
+  TConversaDispositivo::TOuvinte o;
+  o.MsgUsuario = [this](int t, int b1, int b2, const QString& x) {
+    Protege("RespostaMsgUsuarioAjusteErro", [&] {
+      TDialogos::StatusHide();
+      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
+        Protege("RespostaMsgUsuarioAjusteErro", [&] { FSessao.Conversa().RespondeMsgUsuario(codigo); });
+      });
+    });
+  };
+  o.FechaMsg = [] { TDialogos::HideMensagens(); };
+  o.KeepAliveParado = [] { TDebug::Linha("TfrmAtuadorAjuste.OnStopKeepAlive"); };
+  o.KeepAliveRetomado = [] { TDebug::Linha("TfrmAtuadorAjuste.OnStartKeepAlive"); };
+  FConversa = FSessao.Conversa().Assina(std::move(o));
 }
 
 void TFluxoAtuadorAjuste::StatusTemporizado(const QString& texto, int ms) {

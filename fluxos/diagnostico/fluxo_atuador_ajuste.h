@@ -8,10 +8,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
+#include "diagnosis/conversa.h"
 
 namespace tovra {
 
@@ -126,6 +128,7 @@ class TFluxoAtuadorAjuste : public QObject {
 
   TClassDiagVexlin& FSessao;
   TPosseEventos FEventos;
+  std::unique_ptr<TAssinaturaConversa> FConversa;  // the device's messages and keep-alive pause
   TTipoTeste FTipoTeste = TTipoTeste::ttNone;
   int FID = -1;
   QString FTitulo, FStatus;

@@ -83,18 +83,10 @@ TFluxoDiagnostico::TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnostic
   auto evento = [&](TNotifyEvent& e, const char* rotulo, std::function<void()> fn) {
     FEventos.Assume(v, e, TNotifyEvent(guarda(rotulo, std::move(fn))));
   };
-  FEventos.Assume(v, v.Event_MostraMsgUsuario,
-                  TEvent_MostraMsgUsuario([this](int t, int b1, int b2, const QString& x) {
-                    Protege("MostraMsgUsuario", [&] { OnMsgUsuario(t, b1, b2, x); });
-                  }));
   evento(v.Event_ProtocoloAtivo, "ProtocoloAtivo", [this] { OnProtocoloAtivo(); });
   evento(v.Event_ProtocoloInativo, "ProtocoloInativo", [this] { OnProtocoloInativo(false); });
   evento(v.Event_ProtocoloInativoGen, "ProtocoloInativoGen", [this] { OnProtocoloInativo(true); });
   evento(v.Event_FalhaCarga, "FalhaCarga", [this] { OnFalhaCarga(); });
-  evento(v.Event_FechaMsg, "FechaMsg", [] {
-    TDialogos::HideMensagens();
-    TDialogos::StatusHide();
-  });
   FEventos.Assume(v, v.Event_CodigoUCELido, TEvent_ReturnString([this](const QString& s) { FCodigoUCE = s; }));
   evento(v.Event_PerdaComunicacao, "PerdaComunicacao", [this] {
     TDebug::Linha("frmDiagnostico.PerdaComunicacao");
@@ -111,15 +103,6 @@ TFluxoDiagnostico::TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnostic
   evento(v.Event_FalhasApagadas, "FalhasApagadas", [this] { OnFalhasApagadas(); });
   evento(v.Event_StartLeitura, "StartLeitura", [this] { RetomaSupervisao(); });
   evento(v.Event_FuncaoIndisp, "FuncaoIndisp", [] { TDialogos::MensagemShow("Indisponivel", "SolicitacaoNaoDisponivel"); });
-  evento(v.Event_StopKeepAlive, "StopKeepAlive", [this] {
-    FEstado.FStopKeepAlive = true;
-    TDebug::Linha("TfrmDiagnostico.OnStopKeepAlive");
-    FSessao.Vexlin().RespondeAck("4A");
-  });
-  evento(v.Event_StartKeepAlive, "StartKeepAlive", [this] {
-    FEstado.FStopKeepAlive = false;
-    TDebug::Linha("OnStartKeepAlive");
-  });
   evento(v.Event_EndLogV4, "EndLogV4", [this] {
     // Raised inside the wait of the log request: the load runs once that wait is over.
     if (!FEncerrado) FTmrCarga.SetEnabled(true);
@@ -127,6 +110,24 @@ TFluxoDiagnostico::TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnostic
   FEventos.Assume(v, v.Event_ProgressZintraRuning, TEvent_Progress([this](int total, int valor) {
                     if (FHooks.ProgressoZintra) FHooks.ProgressoZintra(total, valor);
                   }));
+  // The device's messages and its keep-alive pause (acknowledged by the session).
+  TConversaDispositivo::TOuvinte o;
+  o.MsgUsuario = [this](int t, int b1, int b2, const QString& x) {
+    Protege("MostraMsgUsuario", [&] { OnMsgUsuario(t, b1, b2, x); });
+  };
+  o.FechaMsg = guarda("FechaMsg", [] {
+    TDialogos::HideMensagens();
+    TDialogos::StatusHide();
+  });
+  o.KeepAliveParado = guarda("StopKeepAlive", [this] {
+    FEstado.FStopKeepAlive = true;
+    TDebug::Linha("TfrmDiagnostico.OnStopKeepAlive");
+  });
+  o.KeepAliveRetomado = guarda("StartKeepAlive", [this] {
+    FEstado.FStopKeepAlive = false;
+    TDebug::Linha("OnStartKeepAlive");
+  });
+  FConversa = FSessao.Conversa().Assina(std::move(o));
 }
 
 TFluxoDiagnostico::~TFluxoDiagnostico() {
@@ -134,6 +135,7 @@ TFluxoDiagnostico::~TFluxoDiagnostico() {
   FVivo.reset();
   PararTimers();
   FEventos.Devolve();
+  FConversa.reset();
 }
 
 bool TFluxoDiagnostico::TimersParados() const {
@@ -313,7 +315,7 @@ void TFluxoDiagnostico::ProgramaModelo() {
       Protege("InfoAdicionalAno", [&] {
         try {
           if (resultado != kResultadoOk) throw std::runtime_error("cancelado");
-          FSessao.Vexlin().RespondeInfoAdicional("43", IntToHexa(texto.toInt(), 4));
+          FSessao.Conversa().RespondeAno(texto.toInt());
         } catch (const std::exception& e) {
           TDebug::Linha("CargaCancelada: " + TextoDe(e));
           FalhaPreparacao("CargaCancelada");
@@ -596,7 +598,7 @@ void TFluxoDiagnostico::OnMsgUsuario(int textoId, int btn1, int btn2, const QStr
                                 [this, vivo](int, const QString& codigo) {
                                   if (vivo.expired()) return;
                                   try {
-                                    FSessao.Vexlin().RespondeInfoAdicional("50", codigo);
+                                    FSessao.Conversa().RespondeMsgUsuario(codigo);
                                   } catch (const std::exception& e) {
                                     TDebug::Linha("RespostaMsgUsuario: " + TextoDe(e));
                                     ErroFatal();
@@ -734,6 +736,7 @@ void TFluxoDiagnostico::FormClose() {
   FFase = TFaseDiagnostico::Encerrado;
   TDebug::Linha("TfrmDiagnostico.FormClose - eventos");
   FEventos.Devolve();
+  FConversa.reset();
 }
 
 }  // namespace tovra

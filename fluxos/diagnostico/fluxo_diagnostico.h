@@ -19,6 +19,7 @@
 #include "common/objectlist.h"
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
+#include "diagnosis/conversa.h"
 #include "diagnosis/falhas.h"
 #include "diagnosis/sistema_diagnostico.h"
 #include "diagnosis/infoadicional.h"
@@ -147,6 +148,7 @@ class TFluxoDiagnostico {
   TEstadoDiagnostico& FEstado;
   TDiagnosticoHooks FHooks;
   TPosseEventos FEventos;
+  std::unique_ptr<TAssinaturaConversa> FConversa;  // the device's messages and keep-alive pause
   std::shared_ptr<bool> FVivo = std::make_shared<bool>(true);
 
   QString FProgramacaoV3;

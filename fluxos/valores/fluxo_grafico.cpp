@@ -30,12 +30,14 @@ TFluxoGrafico::TFluxoGrafico(TClassDiagVexlin& sessao) : FSessao(sessao) {
 TFluxoGrafico::~TFluxoGrafico() {
   ParaTimers();
   FEventos.Devolve();
+  FConversa.reset();
 }
 
 void TFluxoGrafico::FormClose() {
   FFechado = true;
   ParaTimers();
   FEventos.Devolve();
+  FConversa.reset();
   FCsv.Fecha();
 }
 
@@ -85,33 +87,27 @@ void TFluxoGrafico::Liga(TTimer& t) {
 
 void TFluxoGrafico::IniciarGraf() {
   Botoes(false, false, false);
-  FPausaGrafico = FFinalizarGrafico = FStopKeepAlive = false;
+  FPausaGrafico = FFinalizarGrafico = false;
   FSeparado = false;
   ParaTimers();
   TClass_Vexlin& v = FSessao.Vexlin();
   FEventos.Devolve();
-  FEventos.Assume(v, v.Event_EmContinuo, TNotifyEvent([this] { Protege("OnEmContinuoGrafico", [this] { OnEmContinuo(); }); }));
+  FConversa.reset();
   FEventos.Assume(v, v.Event_FimPids, TNotifyEvent());
-  FEventos.Assume(v, v.Event_MostraMsgUsuario,
-                  TEvent_MostraMsgUsuario([this](int t, int b1, int b2, const QString& x) {
-                    Protege("RespostaMsgUsuarioParamErro", [&] {
-                      TDialogos::StatusHide();
-                      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
-                        Protege("RespostaMsgUsuarioParamErro",
-                                [&] { FSessao.Vexlin().RespondeInfoAdicional("50", codigo); });
-                      });
-                    });
-                  }));
-  FEventos.Assume(v, v.Event_FechaMsg, TNotifyEvent([] { TDialogos::HideMensagens(); }));
-  FEventos.Assume(v, v.Event_StopKeepAlive, TNotifyEvent([this] {
-                    FStopKeepAlive = true;
-                    TDebug::Linha("TfrmParamGrafico.OnStopKeepAlive");
-                    Protege("OnStopKeepAliveGrafico", [this] { FSessao.Vexlin().RespondeAck("4A"); });
-                  }));
-  FEventos.Assume(v, v.Event_StartKeepAlive, TNotifyEvent([this] {
-                    FStopKeepAlive = false;
-                    TDebug::Linha("TfrmParamGrafico.OnStartKeepAlive");
-                  }));
+  TConversaDispositivo::TOuvinte o;
+  o.EmContinuo = [this] { Protege("OnEmContinuoGrafico", [this] { OnEmContinuo(); }); };
+  o.MsgUsuario = [this](int t, int b1, int b2, const QString& x) {
+    Protege("RespostaMsgUsuarioParamErro", [&] {
+      TDialogos::StatusHide();
+      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
+        Protege("RespostaMsgUsuarioParamErro", [&] { FSessao.Conversa().RespondeMsgUsuario(codigo); });
+      });
+    });
+  };
+  o.FechaMsg = [] { TDialogos::HideMensagens(); };
+  o.KeepAliveParado = [] { TDebug::Linha("TfrmParamGrafico.OnStopKeepAlive"); };
+  o.KeepAliveRetomado = [] { TDebug::Linha("TfrmParamGrafico.OnStartKeepAlive"); };
+  FConversa = FSessao.Conversa().Assina(std::move(o));
 
   FEixoMin = 0;
   FEixoMax = kJanelaS;
@@ -271,7 +267,7 @@ void TFluxoGrafico::tmrTimeoutTimer() {
     }
   }
   if (v.TempoUltComando() > 5) {
-    if (FStopKeepAlive) {
+    if (FConversa && FConversa->KeepAliveParado()) {
       v.ResetTempoUltimoComando();
     } else {
       PerdaComunicacao();

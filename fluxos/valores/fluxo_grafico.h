@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
+#include "diagnosis/conversa.h"
 #include "fluxos/valores/gravacao_csv.h"
 #include "fluxos/valores/serie_grafico.h"
 
@@ -30,7 +32,10 @@ class TFluxoGrafico : public QObject {
   // Starts the graph over the parameters marked for it.
   void IniciarGraf();
   // Hands the device's events back (the values screen takes them again).
-  void DevolveEventos() { FEventos.Devolve(); }
+  void DevolveEventos() {
+    FEventos.Devolve();
+    FConversa.reset();
+  }
   // Stops for good: the timers stop and none is armed again, not even by a handler
   // that is still running (the graph may be closed from inside its own read).
   void FormClose();
@@ -106,7 +111,7 @@ class TFluxoGrafico : public QObject {
   bool FPausaGrafico = false;
   bool FFinalizarGrafico = false;
   bool FFechado = false;
-  bool FStopKeepAlive = false;
+  std::unique_ptr<TAssinaturaConversa> FConversa;  // the device's messages and keep-alive pause
   bool FSeparado = false;
   bool FZoom = false;
   bool FVoltar = false, FParar = false, FIniciar = false;

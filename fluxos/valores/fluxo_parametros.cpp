@@ -49,6 +49,7 @@ void TFluxoParametros::FormClose() {
     LiberaGrafico();
   }
   FEventos.Devolve();
+  FConversa.reset();
   FCsv.Fecha();
   FGrid.reset();
 }
@@ -75,44 +76,37 @@ void TFluxoParametros::Liga(TTimer& t) {
 }
 
 void TFluxoParametros::AssumeEventos() {
-  TClass_Vexlin& v = FSessao.Vexlin();
-  FEventos.Assume(v, v.Event_EmContinuo, TNotifyEvent([this] {
-                    FContador = 0;
-                    FPausaContinuo = false;
-                    Agenda(tmrContinuo, 1);
-                    Habilita(true);
-                  }));
-  FEventos.Assume(v, v.Event_MostraMsgUsuario,
-                  TEvent_MostraMsgUsuario([this](int t, int b1, int b2, const QString& x) {
-                    Protege("RespostaMsgUsuarioParamErro", [&] {
-                      TDialogos::StatusHide();
-                      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
-                        Protege("RespostaMsgUsuarioParamErro",
-                                [&] { FSessao.Vexlin().RespondeInfoAdicional("50", codigo); });
-                      });
-                    });
-                  }));
-  FEventos.Assume(v, v.Event_FechaMsg, TNotifyEvent([] { TDialogos::HideMensagens(); }));
-  FEventos.Assume(v, v.Event_StopKeepAlive, TNotifyEvent([this] {
-                    FStopKeepAlive = true;
-                    TDebug::Linha("TfrmParamVersao2.OnStopKeepAlive");
-                    Protege("OnStopKeepAlive", [this] { FSessao.Vexlin().RespondeAck("4A"); });
-                  }));
-  FEventos.Assume(v, v.Event_StartKeepAlive, TNotifyEvent([this] {
-                    FStopKeepAlive = false;
-                    TDebug::Linha("TfrmParamVersao2.OnStartKeepAlive");
-                  }));
+  TConversaDispositivo::TOuvinte o;
+  o.EmContinuo = [this] {
+    FContador = 0;
+    FPausaContinuo = false;
+    Agenda(tmrContinuo, 1);
+    Habilita(true);
+  };
+  o.MsgUsuario = [this](int t, int b1, int b2, const QString& x) {
+    Protege("RespostaMsgUsuarioParamErro", [&] {
+      TDialogos::StatusHide();
+      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
+        Protege("RespostaMsgUsuarioParamErro", [&] { FSessao.Conversa().RespondeMsgUsuario(codigo); });
+      });
+    });
+  };
+  o.FechaMsg = [] { TDialogos::HideMensagens(); };
+  o.KeepAliveParado = [] { TDebug::Linha("TfrmParamVersao2.OnStopKeepAlive"); };
+  o.KeepAliveRetomado = [] { TDebug::Linha("TfrmParamVersao2.OnStartKeepAlive"); };
+  FConversa = FSessao.Conversa().Assina(std::move(o));
 }
 
 bool TFluxoParametros::IniciarParam() {
   try {
-    FIniciarGrafico = FFinalizarContinuo = FPausaContinuo = FStopKeepAlive = false;
+    FIniciarGrafico = FFinalizarContinuo = FPausaContinuo = false;
     tmrContinuo.SetEnabled(false);
     tmrAtualizaObj.SetEnabled(false);
     tmrFinalizaContinuo.SetEnabled(false);
     tmrTimeout.SetEnabled(false);
     Habilita(false);
     FEventos.Devolve();
+    FConversa.reset();
     AssumeEventos();
     return true;
   } catch (const std::exception& e) {
@@ -197,7 +191,7 @@ void TFluxoParametros::tmrContinuoTimer() {
       }
       if (v.TempoUltComando() < 6) {
         Agenda(tmrAtualizaObj, 1);
-      } else if (FStopKeepAlive) {
+      } else if (StopKeepAlive()) {
         v.ResetTempoUltimoComando();
         Agenda(tmrAtualizaObj, 1);
       } else {
@@ -243,7 +237,7 @@ void TFluxoParametros::tmrAtualizaObjTimer() {
 void TFluxoParametros::tmrTimeoutTimer() {
   TClass_Vexlin& v = FSessao.Vexlin();
   if (v.TempoUltComando() > 5) {
-    if (FStopKeepAlive) {
+    if (StopKeepAlive()) {
       v.ResetTempoUltimoComando();
     } else if (!TDialogos::MensagemVisivel()) {
       TDebug::Linha("Continuo - tmrTimeout - Show Aguarde");

@@ -11,6 +11,7 @@
 
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
+#include "diagnosis/conversa.h"
 #include "fluxos/valores/gravacao_csv.h"
 
 namespace tovra {
@@ -60,7 +61,7 @@ class TFluxoParametros : public QObject {
   bool VisualVisivel() const;   // "c/" and "s/ Visualgraph"
   bool PaginasVisivel() const;  // "Anterior" and "Próximo"
   bool Pausado() const { return FPausaContinuo; }
-  bool StopKeepAlive() const { return FStopKeepAlive; }
+  bool StopKeepAlive() const { return FConversa && FConversa->KeepAliveParado(); }
 
   // The page area; asked once, when the grid is created.
   std::function<TAreaPagina()> AreaPagina;
@@ -108,7 +109,7 @@ class TFluxoParametros : public QObject {
   bool FFinalizarContinuo = false;
   bool FFechado = false;
   bool FPausaContinuo = false;
-  bool FStopKeepAlive = false;
+  std::unique_ptr<TAssinaturaConversa> FConversa;  // the device's messages and keep-alive pause
   bool FHabilitados = false;
   int FContador = 0;
   TGravacaoCsv FCsv;
