@@ -648,7 +648,7 @@ bool Sair(TPasseio& p) {
 //
 // The installed program (no demo) on a workshop PC whose services are out of reach,
 // each case a program of its own on a fresh documents folder: the tour starts it as
-// `tovra --tour DIR --tour-caso CASE` with the service address on a closed port.
+// `tovra-tour DIR --first-run CASE` with the service address on a closed port.
 
 // No catalogue on disk and no server: the start says what is missing, the vehicle
 // entries say it again, and the settings page is where the address is changed.
@@ -710,7 +710,8 @@ bool CasoPrimeiraExecucao(TPasseio& p, const QString& pasta, const QString& caso
   QProcess filho;
   filho.setProcessEnvironment(amb);
   filho.setProcessChannelMode(QProcess::ForwardedChannels);
-  filho.start(QCoreApplication::applicationFilePath(), {"--tour", pasta, "--tour-caso", caso});
+  // This very program (tovra-tour), as one first run.
+  filho.start(QCoreApplication::applicationFilePath(), {pasta, "--first-run", caso});
   if (!filho.waitForFinished(180000)) {
     filho.kill();
     filho.waitForFinished();

@@ -6,7 +6,8 @@
 //
 // The tour builds nothing by hand: the program is the one `tovra --demo` builds (with
 // the demo vehicle's device in this process on the tour's clock), and what the tour
-// knows of it, it reads off the window.
+// knows of it, it reads off the window. It runs as tovra-tour (app/tour_main.cpp),
+// apart from tovra, which holds no test driver.
 #include <QString>
 #include <QStringList>
 

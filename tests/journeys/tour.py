@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# The tour as the package runs it: `tovra --tour OUT` offscreen on a fresh documents
+# The tour as the package runs it: `tovra-tour OUT` offscreen on a fresh documents
 # folder. It must walk every leg (exit 0), and its index must name the states a
 # mechanic reaches on the way, each picture a PNG of the window, with no dictionary
 # key and no failure on screen except where the walk pulls the cable on purpose,
@@ -18,7 +18,7 @@ import tempfile
 
 build = os.path.abspath(sys.argv[1])
 fonte = os.path.abspath(sys.argv[2])
-tovra = os.path.join(build, "app", "tovra")
+tour = os.path.join(build, "app", "tovra-tour")
 erros = []
 
 
@@ -26,15 +26,15 @@ def falha(texto):
     erros.append(texto)
 
 
-if not os.access(tovra, os.X_OK):
-    print("FAILED: no program at " + tovra)
+if not os.access(tour, os.X_OK):
+    print("FAILED: no program at " + tour)
     sys.exit(1)
 
 with tempfile.TemporaryDirectory() as tmp:
     saida = os.path.join(tmp, "tour")
     amb = dict(os.environ, TOVRA_DOCUMENTS=os.path.join(tmp, "documentos"), QT_QPA_PLATFORM="offscreen")
     try:
-        r = subprocess.run([tovra, "--tour", saida], env=amb, capture_output=True, text=True, timeout=240)
+        r = subprocess.run([tour, saida], env=amb, capture_output=True, text=True, timeout=240)
     except subprocess.TimeoutExpired:
         print("FAILED: the tour did not end within 240 s")
         sys.exit(1)

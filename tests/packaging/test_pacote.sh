@@ -52,6 +52,9 @@ for lib in libc6 libqt6widgets6 libqt6serialport6 libsqlite3-0 libcurl4; do
   grep -q "\b$lib\b" <<<"$dep" || falha "tovra does not depend on $lib: $dep"
 done
 grep -q "tovra (= $VERSAO)" <<<"$(dpkg-deb -f "$DEMO" Depends)" || falha "tovra-demo does not depend on tovra (= $VERSAO)"
+# The test driver lives in tovra-tour alone: the program's package needs no Qt test library.
+grep -q "libqt6test" <<<"$dep" && falha "tovra depends on Qt's test library: $dep"
+grep -q "libqt6test" <<<"$(dpkg-deb -f "$DEMO" Depends)" || falha "tovra-demo does not depend on Qt's test library (tovra-tour): $(dpkg-deb -f "$DEMO" Depends)"
 
 # Each package unpacked alone and both together.
 RP="$TMP/so-programa"; RA="$TMP/ambos"
@@ -67,13 +70,16 @@ for f in usr/bin/tovra usr/bin/tovra-cli usr/share/applications/$ID.desktop usr/
 done
 for f in usr/bin/tovra-devserver usr/bin/tovra-devicesim usr/share/tovra/demo/Tovra.s3db usr/share/tovra/demo/veiculo_demo.json \
          usr/share/tovra/demo/dispositivo/00700.app usr/share/doc/tovra-demo/copyright \
-         usr/bin/tovra-elm327sim usr/share/man/man1/tovra-elm327sim.1.gz usr/share/doc/tovra-demo/elm327/veiculo_can.json; do
+         usr/bin/tovra-elm327sim usr/share/man/man1/tovra-elm327sim.1.gz usr/share/doc/tovra-demo/elm327/veiculo_can.json \
+         usr/bin/tovra-tour usr/share/man/man1/tovra-tour.1.gz; do
   [ -f "$RA/$f" ] && [ ! -f "$RP/$f" ] || falha "/$f is not in tovra-demo alone"
 done
 [ -d "$RA/usr/share/tovra/demo/release/files" ] || falha "tovra-demo lacks the demo release"
 grep -q dialout "$RP/usr/share/doc/tovra/README.Debian" || falha "README.Debian does not explain the group dialout"
 zcat "$RP/usr/share/man/man1/tovra-cli.1.gz" | grep -q "^tovra-cli \\\\-" || falha "the man page of tovra-cli has no NAME line"
 zcat "$RA/usr/share/man/man1/tovra-elm327sim.1.gz" | grep -q "^tovra-elm327sim \\\\-" || falha "the man page of tovra-elm327sim has no NAME line"
+zcat "$RA/usr/share/man/man1/tovra-tour.1.gz" | grep -q "^tovra-tour \\\\-" || falha "the man page of tovra-tour has no NAME line"
+zcat "$RP/usr/share/man/man1/tovra.1.gz" | grep -qF -- '\-\-tour' && falha "the man page of tovra still offers --tour"
 
 # The icon at every size, each picture the size its folder names.
 python3 - "$RP/usr/share/icons/hicolor" "$ID" <<'PY' || falha "icon sizes"
@@ -109,6 +115,8 @@ out=$(limpo "$RP" tovra --help 2>&1); rc=$?; echo "$out"
 [ $rc = 0 ] && grep -q -- "--demo" <<<"$out" && grep -q "Configurações" <<<"$out" || falha "tovra --help: exit $rc, '$out'"
 out=$(limpo "$RP" tovra --no-such-option 2>&1); rc=$?; echo "$out"
 [ $rc = 2 ] && grep -q "no-such-option" <<<"$out" || falha "tovra with an unknown option: exit $rc, '$out'"
+out=$(limpo "$RA" tovra-tour --version 2>&1); echo "$out"
+[ "$out" = "tovra-tour $VERSAO" ] || falha "tovra-tour --version says '$out', the package is $VERSAO"
 
 # The shipped dictionaries: a first start with no server reaches the start page.
 rm -rf "$TMP/docs"

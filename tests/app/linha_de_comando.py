@@ -1,0 +1,55 @@
+#!/usr/bin/python3
+# The command lines of tovra and tovra-tour that end before any window: the help,
+# the version and the mistakes. The tour is tovra-tour's alone: tovra takes its old
+# options as any unknown option (exit 2, the option named, the way to the help).
+#
+#   linha_de_comando.py TOVRA TOVRA_TOUR VERSION
+import os
+import subprocess
+import sys
+import tempfile
+
+tovra, tour, versao = sys.argv[1], sys.argv[2], sys.argv[3]
+
+# program, arguments, exit status, texts the output must hold, texts it must not;
+# {a} and {b} are folders of the test's own, which no mistake may create.
+CASOS = [
+    (tovra, ["--tour", "{a}"], 2, ["tovra: unknown option '--tour'", "Try 'tovra --help'."], []),
+    (tovra, ["--tour={a}"], 2, ["tovra: unknown option '--tour={a}'"], []),
+    (tovra, ["--tour-caso", "offline"], 2, ["tovra: unknown option '--tour-caso'"], []),
+    (tovra, ["--help"], 0, ["--demo", "--exit-when-ready"], ["--tour"]),
+    (tour, ["--help"], 0, ["Usage: tovra-tour", "DIR", "--first-run"], []),
+    (tour, ["--version"], 0, ["tovra-tour " + versao], []),
+    (tour, [], 2, ["tovra-tour DIR", "Try 'tovra-tour --help'."], []),
+    (tour, ["{a}", "{b}"], 2, ["unexpected argument '{b}'"], []),
+    (tour, ["--demo", "{a}"], 2, ["unknown option '--demo'"], []),
+    (tour, ["{a}", "--first-run"], 2, ["--first-run needs a case"], []),
+    (tour, ["{a}", "--first-run", "garagem"], 2, ["no first-run case 'garagem'"], []),
+    (tour, ["{a}", "--first-run=garagem"], 2, ["no first-run case 'garagem'"], []),
+]
+
+erros = []
+with tempfile.TemporaryDirectory() as tmp:
+    pastas = {"a": os.path.join(tmp, "fotos"), "b": os.path.join(tmp, "outras")}
+    amb = dict(os.environ, TOVRA_DOCUMENTS=os.path.join(tmp, "documentos"), QT_QPA_PLATFORM="offscreen")
+    for programa, args, codigo, tem, nao_tem in CASOS:
+        args = [a.format(**pastas) for a in args]
+        linha = " ".join([os.path.basename(programa)] + args)
+        try:
+            r = subprocess.run([programa] + args, env=amb, capture_output=True, text=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            erros.append("%s did not end: it went on to start the program" % linha)
+            continue
+        saida = r.stdout + r.stderr
+        if r.returncode != codigo:
+            erros.append("%s: exit %d, not %d\n%s" % (linha, r.returncode, codigo, saida))
+        erros += ["%s does not say %r:\n%s" % (linha, t, saida) for t in (t.format(**pastas) for t in tem) if t not in saida]
+        erros += ["%s says %r:\n%s" % (linha, t, saida) for t in nao_tem if t in saida]
+    for pasta in pastas.values():
+        if os.path.exists(pasta):
+            erros.append("a mistaken command line made %s" % pasta)
+
+if erros:
+    print("FAILED:\n  " + "\n  ".join(erros))
+    sys.exit(1)
+print("%d command lines answered as expected" % len(CASOS))
