@@ -49,9 +49,9 @@ void TTela::Fecha() {
   if (aoFechar) Protege(FNomeClasse + "OnFechouErro", aoFechar);
 }
 
-tema::TBarraTitulo& TTela::Cabecalho(const QString& titulo, QAbstractButton* voltar) {
+tema::TBarraTitulo& TTela::Cabecalho(const QString& titulo, QAbstractButton* voltar, const QString& nomeTitulo) {
   if (!FCabecalho.barra) {
-    FCabecalho = tema::BarraTitulo(this, titulo, QString());
+    FCabecalho = tema::BarraTitulo(this, titulo, QString(), nomeTitulo);
     const QMargins m = contentsMargins();
     setContentsMargins(m.left(), m.top() + tema::kAlturaTitulo, m.right(), m.bottom());
     // The bar spans the screen's top at every size (screens keep their own resizeEvent).
@@ -71,12 +71,12 @@ tema::TBarraTitulo& TTela::Cabecalho(const QString& titulo, QAbstractButton* vol
     FCabecalho.barra->raise();
   } else {
     FCabecalho.titulo->setText(titulo);
+    FCabecalho.titulo->setObjectName(nomeTitulo);
   }
   if (voltar && !FCabecalho.voltar) {
     // The screen's own back button becomes the header's back icon: the same button
     // (its handler, its enabled state), drawn as every header's back.
     auto* b = qobject_cast<QPushButton*>(voltar);
-    voltar->setParent(FCabecalho.barra);
     voltar->setText(QString());
     voltar->setIcon(TImagens::Icone("back_black"));
     voltar->setIconSize(QSize(30, 30));
@@ -88,11 +88,23 @@ tema::TBarraTitulo& TTela::Cabecalho(const QString& titulo, QAbstractButton* vol
     voltar->setMaximumWidth(tema::kAlturaBotao + 8);
     tema::DescreveIcone(voltar, "Voltar");
     if (b) b->setCursor(Qt::PointingHandCursor);
-    FCabecalho.layout->insertWidget(0, voltar);
-    voltar->show();
+    EsquerdaCabecalho(voltar);
     FCabecalho.voltar = b;
   }
   return FCabecalho;
+}
+
+void TTela::EsquerdaCabecalho(QWidget* w) {
+  if (!FCabecalho.barra || !w) return;
+  w->setParent(FCabecalho.barra);
+  // The bar leads the title by a margin of its own; a button at the left end keeps
+  // the gap a back icon keeps on every header.
+  if (QLayoutItem* i = FCabecalho.layout->itemAt(0); i && i->spacerItem()) {
+    i->spacerItem()->changeSize(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    FCabecalho.layout->invalidate();
+  }
+  FCabecalho.layout->insertWidget(0, w);
+  w->show();
 }
 
 void TTela::Traduz() {

@@ -56,8 +56,13 @@ class TTela : public QWidget {
   // screen has (the layout keeps the rest of the screen): the back icon when there
   // is a way back (voltar: the screen's own back button, moved into the header and
   // drawn as its back icon, named "Voltar"), the title, and the layout for actions on
-  // the right.
-  tema::TBarraTitulo& Cabecalho(const QString& titulo, QAbstractButton* voltar = nullptr);
+  // the right. nomeTitulo is the title label's object name (tests, the tour and the
+  // screen dictionaries find the label by it). Called again, it changes the title.
+  tema::TBarraTitulo& Cabecalho(const QString& titulo, QAbstractButton* voltar = nullptr,
+                                const QString& nomeTitulo = QStringLiteral("lblTitulo"));
+  // Puts a widget of the screen's own at the header's left end, where the back icon
+  // sits on the other screens (the selection screen's menu). After Cabecalho.
+  void EsquerdaCabecalho(QWidget* w);
   // Runs first when the screen closes (the text's FormClose).
   virtual void FormClose() {}
   void keyPressEvent(QKeyEvent* e) override;
