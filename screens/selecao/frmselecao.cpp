@@ -65,26 +65,17 @@ TfrmSelecao::TfrmSelecao(TNavegacao& navegador) : TTela("TfrmSelecao", navegador
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
 
-  recTitulo = new QFrame(this);
-  recTitulo->setObjectName("recTitulo");
-  recTitulo->setProperty("papel", "barra");
-  recTitulo->setFixedHeight(tema::kAlturaTitulo);
-  auto* hb = new QHBoxLayout(recTitulo);
-  hb->setContentsMargins(10, 0, 10, 0);
+  // The program's header: the menu where other screens have their back icon, the
+  // account's icon and the way out on the right.
+  tema::TBarraTitulo& cabecalho = Cabecalho("TOVRA");
+  recTitulo = cabecalho.barra;
+  lblTitulo = cabecalho.titulo;
   imgMenu = tema::BotaoIcone("imgMenu", "menu_black", "Menu", recTitulo);
-  lblTitulo = new QLabel("TOVRA", recTitulo);
-  lblTitulo->setObjectName("lblTitulo");
-  lblTitulo->setProperty("papel", "titulo");
-  lblTitulo->setStyleSheet("background: transparent;");
-  imgSair = tema::BotaoIcone("imgSair", "exit_black", "Sair do programa", recTitulo);
+  EsquerdaCabecalho(imgMenu);
   imgBrevanta = new TIconeBrevanta(navegador, recTitulo, 30);
-  hb->addWidget(imgMenu);
-  hb->addSpacing(8);
-  hb->addWidget(lblTitulo, 1);
-  hb->addWidget(imgBrevanta);
-  hb->addSpacing(8);
-  hb->addWidget(imgSair);
-  v->addWidget(recTitulo);
+  cabecalho.layout->addWidget(imgBrevanta);
+  cabecalho.layout->addSpacing(8);
+  imgSair = tema::AcaoCabecalho(cabecalho, "imgSair", "exit_black", "Sair do programa");
 
   tbcPrincipal = new QStackedWidget(this);
   tbcPrincipal->setObjectName("tbcPrincipal");

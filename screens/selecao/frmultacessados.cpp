@@ -89,23 +89,10 @@ TfrmUltAcessados::TfrmUltAcessados(TNavegacao& navegador) : TTela("TfrmUltAcessa
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  auto* barra = new QFrame(this);
-  barra->setObjectName("recTitulo");
-  barra->setProperty("papel", "barra");
-  barra->setFixedHeight(tema::kAlturaTitulo);
-  auto* hb = new QHBoxLayout(barra);
-  hb->setContentsMargins(10, 0, 10, 0);
-  auto* voltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", barra);
-  lblTitulo = new QLabel(TDicionario::Traduz("UltimosSistemasTestados").toUpper(), barra);
-  lblTitulo->setObjectName("lblTitulo");
-  lblTitulo->setProperty("papel", "titulo");
-  lblTitulo->setStyleSheet("background: transparent;");
-  imgSA = tema::BotaoIcone("imgSA", "usb", QString::fromUtf8("Testar a conexão com o equipamento"), barra);
-  hb->addWidget(voltar);
-  hb->addSpacing(8);
-  hb->addWidget(lblTitulo, 1);
-  hb->addWidget(imgSA);
-  v->addWidget(barra);
+  auto* voltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", this);
+  tema::TBarraTitulo& cabecalho = Cabecalho(TDicionario::Traduz("UltimosSistemasTestados").toUpper(), voltar);
+  lblTitulo = cabecalho.titulo;
+  imgSA = tema::AcaoCabecalho(cabecalho, "imgSA", "usb", QString::fromUtf8("Testar a conexão com o equipamento"));
 
   // A device that recorded no system yet: the page says so, and how systems get here.
   lblSemSistemas = new QLabel(this);
