@@ -57,20 +57,20 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
-  auto [barra, hb, voltar, titulo] = tema::BarraTitulo(this, QString(), "btnVoltar", "lblTituloPagina");
-  btnVoltar = voltar;
-  lblTituloPagina = titulo;
-  btnTabEmpresa = tema::NovoBotao("btnTabEmpresa", "EMPRESA", barra, false);
-  btnTabOperador = tema::NovoBotao("btnTabOperador", "OPERADOR", barra, false);
-  btnTabRelatorios = tema::NovoBotao("btnTabRelatorios", "RELATÓRIOS", barra, false);
+  // The header names the page in front (MostraPagina); the page tabs on its right.
+  btnVoltar = tema::BotaoIcone("btnVoltar", "back_black", "Voltar", this);
+  tema::TBarraTitulo& cabecalho = Cabecalho(QString(), btnVoltar, "lblTituloPagina");
+  lblTituloPagina = cabecalho.titulo;
+  btnTabEmpresa = tema::NovoBotao("btnTabEmpresa", "EMPRESA", cabecalho.barra, false);
+  btnTabOperador = tema::NovoBotao("btnTabOperador", "OPERADOR", cabecalho.barra, false);
+  btnTabRelatorios = tema::NovoBotao("btnTabRelatorios", "RELATÓRIOS", cabecalho.barra, false);
   auto* grupoTabs = new QButtonGroup(this);
   for (auto* b : {btnTabEmpresa, btnTabOperador, btnTabRelatorios}) {
     tema::Aba(b);  // the page in front shows as the raised tab
     b->setMinimumWidth(150);
     grupoTabs->addButton(b);
-    hb->addWidget(b);
+    cabecalho.layout->addWidget(b);
   }
-  raiz->addWidget(barra);
   tbcBrevanta = new QStackedWidget(this);
   raiz->addWidget(tbcBrevanta, 1);
 

@@ -49,12 +49,11 @@ TfrmBrevantaNovoRelatorio::TfrmBrevantaNovoRelatorio(TNavegacao& navegador)
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
-  auto [barra, hb, voltar, titulo] = tema::BarraTitulo(this, QString::fromUtf8("NOVO RELATÓRIO"), "btnVoltar", "lblTitulo");
-  btnVoltar = voltar;
-  lblTitulo = titulo;
-  btnGerar = tema::NovoBotao("btnGerar", QString::fromUtf8("Gerar relatório"), barra, true);
-  hb->addWidget(btnGerar);
-  raiz->addWidget(barra);
+  btnVoltar = tema::BotaoIcone("btnVoltar", "back_black", "Voltar", this);
+  tema::TBarraTitulo& cabecalho = Cabecalho(QString::fromUtf8("NOVO RELATÓRIO"), btnVoltar);
+  lblTitulo = cabecalho.titulo;
+  btnGerar = tema::NovoBotao("btnGerar", QString::fromUtf8("Gerar relatório"), cabecalho.barra, true);
+  cabecalho.layout->addWidget(btnGerar);
 
   auto* corpo = new QWidget(this);
   auto* v = new QVBoxLayout(corpo);

@@ -1,6 +1,5 @@
 #include "screens/conta/frmbrevantasolucoes.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,21 +16,11 @@ namespace tovra {
 TfrmBrevantaSolucoes::TfrmBrevantaSolucoes(TNavegacao& navegador, QWidget* pai) : TTela("TfrmBrevantaSolucoes", navegador, pai) {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
-  auto* barra = new QWidget;
-  barra->setObjectName("recTitulo");
-  barra->setFixedHeight(tema::kAlturaTitulo);
-  tema::AplicaGradiente(barra);
-  auto* hb = new QHBoxLayout(barra);
-  lblTitulo = new QLabel;
-  lblTitulo->setObjectName("lblTitulo");
-  tema::Titulo(lblTitulo, 16);
-  // The header's close icon, as on the other screens.
-  btnFechar = tema::BotaoIcone("btnFechar", "close_black", "Fechar", barra);
-  btnFechar->setStyleSheet("QPushButton { background: transparent; border: none; border-radius: 8px; }"
-                           "QPushButton:hover { background: rgba(0,0,0,0.08); }");
-  hb->addWidget(lblTitulo, 1);
-  hb->addWidget(btnFechar);
-  raiz->addWidget(barra);
+  // The title comes with the fault (AddSolucao); the header's close icon, as on the
+  // other screens.
+  tema::TBarraTitulo& cabecalho = Cabecalho(QString());
+  lblTitulo = cabecalho.titulo;
+  btnFechar = tema::AcaoCabecalho(cabecalho, "btnFechar", "close_black", "Fechar");
 
   auto* corpo = new QVBoxLayout;
   corpo->setContentsMargins(32, 24, 32, 24);

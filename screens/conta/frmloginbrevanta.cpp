@@ -82,7 +82,7 @@ void CampoMaiusculo(QLineEdit* e, int maximo) {
 TfrmLoginBrevanta::TfrmLoginBrevanta(TNavegacao& navegador) : TTela("TfrmLoginBrevanta", navegador) {
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
-  raiz->addWidget(tema::BarraTitulo(this, "BREVANTA", QString(), "lblTituloLogin").barra);
+  Cabecalho("BREVANTA", nullptr, "lblTituloLogin");
   tbcLogin = new QStackedWidget(this);
   raiz->addWidget(tbcLogin, 1);
 

@@ -31,15 +31,14 @@ TfrmRelatorio::TfrmRelatorio(TNavegacao& navegador) : TTela("TfrmRelatorio", nav
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
-  auto [barra, hb, voltar, titulo] = tema::BarraTitulo(this, "RELATÓRIO", "btnVoltar", "lblTitulo");
-  btnVoltar = voltar;
-  lblTitulo = titulo;
-  btnEmail = tema::NovoBotao("btnEmail", "Enviar por e-mail", barra, false);
-  btnCompartilhar = tema::NovoBotao("btnCompartilhar", "Compartilhar texto", barra, false);
-  btnImprimir = tema::NovoBotao("btnImprimir", "Imprimir", barra, false);
-  btnPdf = tema::NovoBotao("btnPdf", "Salvar PDF", barra, true);
-  for (auto* b : {btnEmail, btnCompartilhar, btnImprimir, btnPdf}) hb->addWidget(b);
-  raiz->addWidget(barra);
+  btnVoltar = tema::BotaoIcone("btnVoltar", "back_black", "Voltar", this);
+  tema::TBarraTitulo& cabecalho = Cabecalho("RELATÓRIO", btnVoltar);
+  lblTitulo = cabecalho.titulo;
+  btnEmail = tema::NovoBotao("btnEmail", "Enviar por e-mail", cabecalho.barra, false);
+  btnCompartilhar = tema::NovoBotao("btnCompartilhar", "Compartilhar texto", cabecalho.barra, false);
+  btnImprimir = tema::NovoBotao("btnImprimir", "Imprimir", cabecalho.barra, false);
+  btnPdf = tema::NovoBotao("btnPdf", "Salvar PDF", cabecalho.barra, true);
+  for (auto* b : {btnEmail, btnCompartilhar, btnImprimir, btnPdf}) cabecalho.layout->addWidget(b);
 
   auto* corpo = new QWidget(this);
   auto* v = new QVBoxLayout(corpo);
