@@ -56,9 +56,9 @@ TfrmConfiguracoes::TfrmConfiguracoes(TNavegacao& navegador) : TTela("TfrmConfigu
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  tema::TBarraTitulo barra = tema::BarraTitulo(this, U("CONFIGURAÇÕES"));
+  auto* voltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", this);
+  tema::TBarraTitulo& barra = Cabecalho(U("CONFIGURAÇÕES"), voltar);
   lblTitulo = barra.titulo;
-  v->addWidget(barra.barra);
 
   auto* rolagem = new QScrollArea(this);
   rolagem->setWidgetResizable(true);

@@ -22,11 +22,10 @@ TfrmListaBT::TfrmListaBT(TNavegacao& navegador, const TEventosListaBT& eventos) 
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  auto [barra, hb, voltar, titulo] = tema::BarraTitulo(this, TDicionario::Traduz("frmConexaoCaption"), "imgBack");
-  imgBack = voltar;
-  imgReloadBT = tema::BotaoIcone("imgReloadBT", "reload_black", "Procurar dispositivos de novo", barra, 32);
-  hb->addWidget(imgReloadBT);
-  v->addWidget(barra);
+  imgBack = tema::BotaoIcone("imgBack", "back_black", "Voltar", this);
+  tema::TBarraTitulo& cabecalho = Cabecalho(TDicionario::Traduz("frmConexaoCaption"), imgBack);
+  imgReloadBT = tema::AcaoCabecalho(cabecalho, "imgReloadBT", "reload_black", "Procurar dispositivos de novo");
+  imgReloadBT->setIconSize(QSize(32, 32));
 
   auto* corpo = new QWidget(this);
   auto* vc = new QVBoxLayout(corpo);

@@ -29,21 +29,9 @@ TfrmMeuVexlin::TfrmMeuVexlin(TNavegacao& navegador) : TTela("TfrmMeuVexlin", nav
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  auto* barra = new QFrame(this);
-  barra->setObjectName("recTitulo");
-  barra->setProperty("papel", "barra");
-  barra->setFixedHeight(tema::kAlturaTitulo);
-  auto* hb = new QHBoxLayout(barra);
-  hb->setContentsMargins(10, 0, 10, 0);
-  auto* fechar = tema::BotaoIcone("imgFechar", "back_black", "Voltar", barra);
-  lblTitulo = new QLabel(barra);
-  lblTitulo->setObjectName("lblTitulo");
-  lblTitulo->setProperty("papel", "titulo");
-  lblTitulo->setStyleSheet("background: transparent;");
-  hb->addWidget(fechar);
-  hb->addSpacing(8);
-  hb->addWidget(lblTitulo, 1);
-  v->addWidget(barra);
+  // The title is the dictionary's (Show); the way back closes the screen.
+  auto* fechar = tema::BotaoIcone("imgFechar", "back_black", "Voltar", this);
+  lblTitulo = Cabecalho(QString(), fechar).titulo;
 
   auto* corpo = new QWidget(this);
   auto* hc = new QHBoxLayout(corpo);
