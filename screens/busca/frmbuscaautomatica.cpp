@@ -44,21 +44,10 @@ TfrmBuscaAutomatica::TfrmBuscaAutomatica(TNavegacao& navegador) : TTela("TfrmBus
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
 
-  recTitulo = new QFrame(this);
-  recTitulo->setObjectName("recTitulo");
-  recTitulo->setProperty("papel", "barra");
-  recTitulo->setFixedHeight(tema::kAlturaTitulo);
-  auto* hb = new QHBoxLayout(recTitulo);
-  hb->setContentsMargins(10, 0, 10, 0);
-  imgVoltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", recTitulo);
-  lblTitulo = new QLabel(TraduzOu("BuscaAutomatica", QString::fromUtf8("Busca automática")), recTitulo);
-  lblTitulo->setObjectName("lblTitulo");
-  lblTitulo->setProperty("papel", "titulo");
-  lblTitulo->setStyleSheet("background: transparent;");
-  hb->addWidget(imgVoltar);
-  hb->addSpacing(8);
-  hb->addWidget(lblTitulo, 1);
-  v->addWidget(recTitulo);
+  imgVoltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", this);
+  tema::TBarraTitulo& cabecalho = Cabecalho(TraduzOu("BuscaAutomatica", QString::fromUtf8("Busca automática")), imgVoltar);
+  recTitulo = cabecalho.barra;
+  lblTitulo = cabecalho.titulo;
 
   auto* corpo = new QWidget(this);
   auto* vc = new QVBoxLayout(corpo);

@@ -59,45 +59,31 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegacao& navegador, QWidget* pai) : TTela("T
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
 
-  auto* barra = new QWidget;
-  barra->setObjectName("recTitulo");
-  barra->setFixedHeight(tema::kAlturaTitulo);
-  tema::AplicaGradiente(barra);
-  auto* hb = new QHBoxLayout(barra);
-  auto botao = [](const QString& texto, const char* nome, int largura = tema::kAlturaBotao) {
-    auto* b = new QPushButton(texto);
-    b->setObjectName(nome);
-    b->setMinimumSize(largura, tema::kAlturaBotao);
-    b->setFlat(true);
-    return b;
-  };
+  // The header holds the search's own line: the page arrows and home of the search,
+  // the search box where a title would be, and the close icon. It has no title.
+  tema::TBarraTitulo& cabecalho = Cabecalho(QString());
+  cabecalho.titulo->hide();
   // Icons large enough to find and to tap; each says what it does.
   auto icone = [&](const char* nome, const char* figura, const QString& descricao) {
-    QPushButton* b = tema::BotaoIcone(nome, figura, descricao, barra, 28);
+    QPushButton* b = tema::AcaoCabecalho(cabecalho, nome, figura, descricao);
+    b->setIconSize(QSize(28, 28));
     b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
-    b->setFlat(true);
     return b;
   };
   btnBack = icone("btnBack", "back_black", QString::fromUtf8("Página anterior"));
   btnNext = icone("btnNext", "next_black", QString::fromUtf8("Próxima página"));
   btnHome = icone("btnHome", "home_black", QString::fromUtf8("Página inicial da pesquisa"));
-  edtBusca = new QLineEdit;
+  edtBusca = new QLineEdit(cabecalho.barra);
   edtBusca->setObjectName("edtBusca");
   edtBusca->setMinimumHeight(tema::kAlturaBotao - 8);
-  btnBuscar = new QPushButton(TImagens::Icone("icon_web"), QString());
-  btnBuscar->setObjectName("btnBuscar");
-  btnBuscar->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
-  btnBuscar->setIconSize(QSize(28, 28));
-  btnBuscar->setFlat(true);
-  tema::DescreveIcone(btnBuscar, "Pesquisar na web");
-  btnAbrirBrowser = botao("Abrir no navegador", "btnAbrirBrowser", 160);
+  cabecalho.layout->addWidget(edtBusca, 1);
+  btnBuscar = icone("btnBuscar", "icon_web", "Pesquisar na web");
+  btnAbrirBrowser = new QPushButton("Abrir no navegador", cabecalho.barra);
+  btnAbrirBrowser->setObjectName("btnAbrirBrowser");
+  btnAbrirBrowser->setMinimumSize(160, tema::kAlturaBotao);
+  btnAbrirBrowser->setFlat(true);
+  cabecalho.layout->addWidget(btnAbrirBrowser);
   btnFechar = icone("btnFechar", "close_black", "Fechar");
-  for (QWidget* w : std::initializer_list<QWidget*>{btnBack, btnNext, btnHome}) hb->addWidget(w);
-  hb->addWidget(edtBusca, 1);
-  hb->addWidget(btnBuscar);
-  hb->addWidget(btnAbrirBrowser);
-  hb->addWidget(btnFechar);
-  raiz->addWidget(barra);
 
   auto* info = new QWidget;
   auto* hi = new QHBoxLayout(info);

@@ -49,31 +49,11 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegacao& navegador, QWidget* pai) : TTela("T
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
 
-  auto* barra = new QWidget;
-  barra->setObjectName("recTitulo");
-  barra->setFixedHeight(tema::kAlturaTitulo);
-  tema::AplicaGradiente(barra);
-  auto* hb = new QHBoxLayout(barra);
-  hb->setContentsMargins(16, 0, 8, 0);
-  lblTitulo = new QLabel("FALHAS");
-  lblTitulo->setObjectName("lblTitulo");
-  tema::Titulo(lblTitulo, 18);
-  // Line icons on the title bar, as on the selection screen.
-  btnInfoSistema = new QPushButton(TImagens::Icone("info_black"), QString());
-  btnInfoSistema->setObjectName("btnInfoSistema");
-  tema::DescreveIcone(btnInfoSistema, QString::fromUtf8("Informações do sistema"));
-  btnFechar = new QPushButton(TImagens::Icone("close_black"), QString());
-  btnFechar->setObjectName("btnFechar");
-  tema::DescreveIcone(btnFechar, QString::fromUtf8("Fechar o diagnóstico"));
-  for (QPushButton* b : {btnInfoSistema, btnFechar}) {
-    b->setProperty("papel", "icone");
-    // Over the bar's gradient, not a gradient of their own.
-    b->setStyleSheet("QPushButton{background:transparent;border:none;border-radius:8px;}"
-                     "QPushButton:hover{background:rgba(0,0,0,0.08);}");
-    b->setIconSize(QSize(30, 30));
-    b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
-    b->setCursor(Qt::PointingHandCursor);
-  }
+  // The header names the view in front (tbcDiagnosticoChange); on its right the
+  // report, the account and the line icons, as on the selection screen.
+  tema::TBarraTitulo& cabecalho = Cabecalho("FALHAS");
+  QFrame* barra = cabecalho.barra;
+  lblTitulo = cabecalho.titulo;
   imgBrevanta = new TIconeBrevanta(navegador, barra, 32);
   // The report of this vehicle's faults for the customer, next to the account.
   btnRelatorio = tema::NovoBotao("btnRelatorio", QString::fromUtf8("Relatório"), barra, false);
@@ -84,13 +64,13 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegacao& navegador, QWidget* pai) : TTela("T
                               "border-radius:8px;padding:0 16px;font-weight:bold;color:#1E1E1E;min-height:0px;}"
                               "QPushButton:hover{background:rgba(255,255,255,0.6);}");
   btnRelatorio->setFixedHeight(tema::kAlturaBotao);  // a touch target like every button
-  hb->addWidget(lblTitulo, 1);
-  hb->addWidget(btnRelatorio);
-  hb->addSpacing(8);
-  hb->addWidget(imgBrevanta);
-  hb->addWidget(btnInfoSistema);
-  hb->addWidget(btnFechar);
-  raiz->addWidget(barra);
+  cabecalho.layout->addWidget(btnRelatorio);
+  cabecalho.layout->addSpacing(8);
+  cabecalho.layout->addWidget(imgBrevanta);
+  btnInfoSistema =
+      tema::AcaoCabecalho(cabecalho, "btnInfoSistema", "info_black", QString::fromUtf8("Informações do sistema"));
+  btnFechar = tema::AcaoCabecalho(cabecalho, "btnFechar", "close_black", QString::fromUtf8("Fechar o diagnóstico"));
+  for (QPushButton* b : {btnInfoSistema, btnFechar}) b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
 
   // The row of view buttons: placed by hand, equal widths.
   recBotoes = new QWidget;

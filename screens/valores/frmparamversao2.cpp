@@ -189,21 +189,14 @@ TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sess
   auto* raiz = new QHBoxLayout(this);
   raiz->setContentsMargins(0, 0, 8, 0);
   raiz->setSpacing(8);
-  auto* esquerda = new QVBoxLayout;
-  esquerda->setContentsMargins(0, 0, 0, 0);
-  auto* barra = new QWidget(this);
-  barra->setFixedHeight(tema::kAlturaTitulo);
-  tema::AplicaGradiente(barra);
-  auto* hb = new QHBoxLayout(barra);
-  auto* titulo = new QLabel("Parâmetros", barra);
-  titulo->setObjectName("lblTitulo");
-  tema::Titulo(titulo);
-  lblPagina = new QLabel(barra);
+  // The header over the page and its buttons, with the page counter on its right.
+  tema::TBarraTitulo& cabecalho = Cabecalho("Parâmetros");
+  lblPagina = new QLabel(cabecalho.barra);
   lblPagina->setObjectName("lblPagina");
   lblPagina->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  hb->addWidget(titulo, 1);
-  hb->addWidget(lblPagina);
-  esquerda->addWidget(barra);
+  cabecalho.layout->addWidget(lblPagina);
+  auto* esquerda = new QVBoxLayout;
+  esquerda->setContentsMargins(0, 0, 0, 0);
   FArea = new TAreaCelulas(this);
   esquerda->addWidget(FArea, 1);
   raiz->addLayout(esquerda, 1);
