@@ -185,4 +185,205 @@ TEST_F(CabecalhoTela, AButtonAtTheLeftEndStandsWhereTheBackIconStands) {
   delete comMenu;
 }
 
+// ---------------------------------------------------------------- every screen
+
+struct TCasoTela {
+  const char* tela;
+  std::function<TTela*(test::TNavegadorTeste&, test::TSessaoSimulada&)> cria;
+  const char* titulo;    // the title's text as built; nullptr when it comes later
+  const char* nomeTitulo;
+  const char* voltar;    // the back icon's object name; nullptr without a way back
+  QStringList acoes;     // the icon actions on the right, in order
+};
+
+TEST_F(CabecalhoTela, EveryScreenWithAHeaderHasTheProgramsHeader) {
+  InstalaDicionariosDemo();
+  ASSERT_TRUE(test::InstalaCatalogoDemo());
+  auto sessao = std::make_unique<test::TSessaoSimulada>();
+  std::unique_ptr<TFluxoGrafico> grafico;
+  const TCasoTela casos[] = {
+      {"TfrmSelecao", [](auto& n, auto&) { return new TfrmSelecao(n); }, "TOVRA", "lblTitulo", nullptr, {"imgSair"}},
+      {"TfrmUltAcessados", [](auto& n, auto&) { return new TfrmUltAcessados(n); }, "ÚLTIMOS SISTEMAS TESTADOS",
+       "lblTitulo", "imgVoltar", {"imgSA"}},
+      {"TfrmMeuVexlin", [](auto& n, auto&) { return new TfrmMeuVexlin(n); }, nullptr, "lblTitulo", "imgFechar", {}},
+      {"TfrmListaBT", [](auto& n, auto&) { return new TfrmListaBT(n, TEventosListaBT{}); }, "Dispositivos Bluetooth",
+       "lblTitulo", "imgBack", {"imgReloadBT"}},
+      {"TfrmConfiguracoes", [](auto& n, auto&) { return new TfrmConfiguracoes(n); }, "CONFIGURAÇÕES", "lblTitulo",
+       "imgVoltar", {}},
+      {"TfrmLoginBrevanta", [](auto& n, auto&) { return new TfrmLoginBrevanta(n); }, "BREVANTA", "lblTituloLogin",
+       nullptr, {}},
+      {"TfrmBrevanta", [](auto& n, auto&) { return new TfrmBrevanta(n); }, nullptr, "lblTituloPagina", "btnVoltar", {}},
+      {"TfrmBrevantaSolucoes", [](auto& n, auto&) { return new TfrmBrevantaSolucoes(n); }, nullptr, "lblTitulo",
+       nullptr, {"btnFechar"}},
+      {"TfrmRelatorio", [](auto& n, auto&) { return new TfrmRelatorio(n); }, "RELATÓRIO", "lblTitulo", "btnVoltar", {}},
+      {"TfrmBrevantaNovoRelatorio", [](auto& n, auto&) { return new TfrmBrevantaNovoRelatorio(n); }, "NOVO RELATÓRIO",
+       "lblTitulo", "btnVoltar", {}},
+      // The page arrows show with the embedded browser only.
+      {"TfrmBuscaFalhas", [](auto& n, auto&) { return new TfrmBuscaFalhas(n); }, nullptr, "lblTitulo", nullptr,
+       {"btnBuscar", "btnFechar"}},
+      {"TfrmBuscaAutomatica", [](auto& n, auto&) { return new TfrmBuscaAutomatica(n); }, "Busca automática",
+       "lblTitulo", "imgVoltar", {}},
+      {"TfrmDiagnostico", [](auto& n, auto&) { return new TfrmDiagnostico(n); }, "FALHAS", "lblTitulo", nullptr,
+       {"btnInfoSistema", "btnFechar"}},
+      {"TfrmParamVersao2", [](auto& n, auto& s) { return new TfrmParamVersao2(n, *s.s); }, "Parâmetros", "lblTitulo",
+       nullptr, {}},
+      {"TfrmParamGrafico",
+       [&grafico](auto& n, auto& s) {
+         grafico = std::make_unique<TFluxoGrafico>(*s.s);
+         return new TfrmParamGrafico(n, *grafico);
+       },
+       "GRÁFICO", "lblTitulo", "btnVoltar", {}},
+      {"TfrmAtuadorAjuste",
+       [](auto& n, auto& s) {
+         auto* a = new TfrmAtuadorAjuste(n, *s.s);
+         EXPECT_TRUE(a->Open(test::TSessaoSimulada::kAtuador, TTipoTeste::ttAtuador));
+         return a;
+       },
+       "Atuadores", "lblTitulo", nullptr, {}},
+  };
+  for (const TCasoTela& c : casos) {
+    SCOPED_TRACE(c.tela);
+    QPointer<TTela> t = Poe(c.cria(Navegador(), *sessao));
+    ASSERT_TRUE(t);
+    const tema::TBarraTitulo& h = t->BarraCabecalho();
+    ASSERT_NE(h.barra, nullptr) << "no header from Cabecalho";
+    for (QSize tamanho : {QSize(1024, 640), QSize(1280, 800)}) {
+      t->resize(tamanho);
+      Processa();
+      EXPECT_EQ(h.barra->geometry(), QRect(0, 0, tamanho.width(), kAltura));
+      EXPECT_TRUE(h.barra->isVisible());
+      // Nothing of the screen's own lies under the header.
+      for (QWidget* w : t->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != h.barra && w->isVisible()) {
+          EXPECT_GE(w->geometry().top(), kAltura) << w->objectName().toStdString() << " under the header";
+        }
+      }
+    }
+    // The title, by the name the screen's readers know it.
+    EXPECT_EQ(h.titulo->objectName(), c.nomeTitulo);
+    if (c.titulo) {
+      EXPECT_EQ(h.titulo->text(), U(c.titulo));
+    }
+    // The back icon at the left end, when the screen has a way back.
+    if (c.voltar) {
+      ASSERT_NE(h.voltar, nullptr);
+      EXPECT_EQ(h.voltar->objectName(), c.voltar);
+      EXPECT_EQ(h.voltar->parentWidget(), h.barra);
+      EXPECT_TRUE(h.voltar->isVisible());
+      EXPECT_TRUE(h.voltar->text().isEmpty());
+      EXPECT_EQ(h.voltar->accessibleName(), "Voltar");
+      EXPECT_EQ(h.voltar->toolTip(), "Voltar");
+      EXPECT_EQ(h.layout->indexOf(h.voltar), 0);
+      EXPECT_LT(NaTela(h.voltar, t).right(), NaTela(h.titulo, t).left());
+    } else {
+      EXPECT_EQ(h.voltar, nullptr);
+    }
+    // The icon actions on the right of the title, in order, each named and described.
+    int anterior = h.layout->indexOf(h.titulo);
+    for (const QString& nome : c.acoes) {
+      SCOPED_TRACE(nome.toStdString());
+      auto* b = h.barra->findChild<QAbstractButton*>(nome, Qt::FindDirectChildrenOnly);
+      ASSERT_NE(b, nullptr);
+      EXPECT_TRUE(b->isVisible());
+      EXPECT_GT(h.layout->indexOf(b), anterior);
+      anterior = h.layout->indexOf(b);
+      EXPECT_TRUE(b->text().isEmpty());
+      EXPECT_FALSE(b->icon().isNull());
+      EXPECT_FALSE(b->accessibleName().trimmed().isEmpty());
+      EXPECT_EQ(b->toolTip(), b->accessibleName());
+      EXPECT_GE(b->width(), 44);
+      EXPECT_GE(b->height(), 44);
+    }
+    delete t.data();
+    Processa();
+  }
+  grafico.reset();
+  sessao.reset();
+}
+
+// The back icon (or the close icon of a screen without a way back) and Escape do the
+// same: each, on a fresh screen, leaves the screen once.
+struct TCasoSaida {
+  const char* tela;
+  // Builds the screen with a counter of its ways out.
+  std::function<TTela*(test::TNavegadorTeste&, int&)> cria;
+  const char* botao;  // the header's icon that leaves
+};
+
+TEST_F(CabecalhoTela, TheBackIconAndEscapeLeaveTheScreenAlike) {
+  auto fechando = [](TTela* t, int& saidas) {
+    t->OnFechou = [&saidas] { ++saidas; };
+    return t;
+  };
+  const TCasoSaida casos[] = {
+      {"TfrmUltAcessados",
+       [](auto& n, int& saidas) {
+         auto* t = new TfrmUltAcessados(n);
+         t->FEventClose = [&saidas] { ++saidas; };
+         return t;
+       },
+       "imgVoltar"},
+      {"TfrmListaBT",
+       [](auto& n, int& saidas) {
+         TEventosListaBT ev;
+         ev.FEventClose = [&saidas] { ++saidas; };
+         return new TfrmListaBT(n, ev);
+       },
+       "imgBack"},
+      {"TfrmConfiguracoes",
+       [](auto& n, int& saidas) {
+         auto* t = new TfrmConfiguracoes(n);
+         t->FEventClose = [&saidas] { ++saidas; };
+         return t;
+       },
+       "imgVoltar"},
+      {"TfrmMeuVexlin",
+       [](auto& n, int& saidas) {
+         auto* t = new TfrmMeuVexlin(n);
+         t->FEvent_Close = [&saidas] { ++saidas; };
+         return t;
+       },
+       "imgFechar"},
+      {"TfrmRelatorio", [&](auto& n, int& saidas) { return fechando(new TfrmRelatorio(n), saidas); }, "btnVoltar"},
+      {"TfrmBrevantaNovoRelatorio",
+       [&](auto& n, int& saidas) { return fechando(new TfrmBrevantaNovoRelatorio(n), saidas); }, "btnVoltar"},
+      {"TfrmBrevantaSolucoes",
+       [](auto& n, int& saidas) {
+         auto* t = new TfrmBrevantaSolucoes(n);
+         t->FEvent_Close = [&saidas] { ++saidas; };
+         return t;
+       },
+       "btnFechar"},
+  };
+  for (const TCasoSaida& c : casos) {
+    SCOPED_TRACE(c.tela);
+    {
+      int saidas = 0;
+      QPointer<TTela> t = Poe(c.cria(Navegador(), saidas));
+      auto* b = t->BarraCabecalho().barra->findChild<QAbstractButton*>(c.botao);
+      ASSERT_NE(b, nullptr);
+      Clica(b);
+      Processa();
+      EXPECT_EQ(saidas, 1) << "by the icon";
+      if (t) {
+        t->OnFechou = nullptr;
+        delete t.data();
+      }
+    }
+    {
+      int saidas = 0;
+      QPointer<TTela> t = Poe(c.cria(Navegador(), saidas));
+      t->setFocus();
+      Tecla(t, Qt::Key_Escape);
+      Processa();
+      EXPECT_EQ(saidas, 1) << "by Escape";
+      if (t) {
+        t->OnFechou = nullptr;
+        delete t.data();
+      }
+    }
+    Processa();
+  }
+}
+
 }  // namespace
