@@ -2,6 +2,7 @@
 
 #include "catalogue/dmtovra.h"
 #include "common/dialogos.h"
+#include "common/protege.h"
 
 namespace tovra {
 
@@ -48,6 +49,19 @@ void MostraMsgUsuarioDispositivo(int msgId, int btn1Id, int btn2Id, const QStrin
                                 [resposta](int, const QString& codigo) {
                                   if (resposta) resposta(codigo);
                                 });
+}
+
+void OuveMensagensDispositivo(TConversaDispositivo::TOuvinte& ouvinte, TConversaDispositivo& conversa,
+                              const QString& rotulo) {
+  ouvinte.MsgUsuario = [&conversa, rotulo](int t, int b1, int b2, const QString& x) {
+    Protege(rotulo, [&] {
+      TDialogos::StatusHide();
+      MostraMsgUsuarioDispositivo(t, b1, b2, x, [&conversa, rotulo](const QString& codigo) {
+        Protege(rotulo, [&] { conversa.RespondeMsgUsuario(codigo); });
+      });
+    });
+  };
+  ouvinte.FechaMsg = [] { TDialogos::HideMensagens(); };
 }
 
 }  // namespace tovra

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "catalogue/controller.h"
+#include "diagnosis/conversa.h"
 
 namespace tovra {
 
@@ -25,5 +26,11 @@ QString TextoMsgUsuario(int msgId);
 // chosen code goes to resposta, without one as a status notice.
 void MostraMsgUsuarioDispositivo(int msgId, int btn1Id, int btn2Id, const QString& extra,
                                  const std::function<void(const QString& codigo)>& resposta);
+
+// A values or test workflow hears the device's messages: a message shows in place
+// of the status notice and the chosen button goes back through the conversation;
+// the device's close of a message hides it. rotulo names a failure's dump.
+void OuveMensagensDispositivo(TConversaDispositivo::TOuvinte& ouvinte, TConversaDispositivo& conversa,
+                              const QString& rotulo);
 
 }  // namespace tovra

@@ -184,15 +184,7 @@ void TFluxoAtuadorAjuste::AssumeEventos() {
                   }));
   FEventos.Assume(v, v.Event_AtuadorAjusteInvalido, TNotifyEvent([this] { tmrErro.SetEnabled(true); }));
   TConversaDispositivo::TOuvinte o;
-  o.MsgUsuario = [this](int t, int b1, int b2, const QString& x) {
-    Protege("RespostaMsgUsuarioAjusteErro", [&] {
-      TDialogos::StatusHide();
-      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
-        Protege("RespostaMsgUsuarioAjusteErro", [&] { FSessao.Conversa().RespondeMsgUsuario(codigo); });
-      });
-    });
-  };
-  o.FechaMsg = [] { TDialogos::HideMensagens(); };
+  OuveMensagensDispositivo(o, FSessao.Conversa(), "RespostaMsgUsuarioAjusteErro");
   o.KeepAliveParado = [] { TDebug::Linha("TfrmAtuadorAjuste.OnStopKeepAlive"); };
   o.KeepAliveRetomado = [] { TDebug::Linha("TfrmAtuadorAjuste.OnStartKeepAlive"); };
   FConversa = FSessao.Conversa().Assina(std::move(o));

@@ -96,15 +96,7 @@ void TFluxoGrafico::IniciarGraf() {
   FEventos.Assume(v, v.Event_FimPids, TNotifyEvent());
   TConversaDispositivo::TOuvinte o;
   o.EmContinuo = [this] { Protege("OnEmContinuoGrafico", [this] { OnEmContinuo(); }); };
-  o.MsgUsuario = [this](int t, int b1, int b2, const QString& x) {
-    Protege("RespostaMsgUsuarioParamErro", [&] {
-      TDialogos::StatusHide();
-      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
-        Protege("RespostaMsgUsuarioParamErro", [&] { FSessao.Conversa().RespondeMsgUsuario(codigo); });
-      });
-    });
-  };
-  o.FechaMsg = [] { TDialogos::HideMensagens(); };
+  OuveMensagensDispositivo(o, FSessao.Conversa(), "RespostaMsgUsuarioParamErro");
   o.KeepAliveParado = [] { TDebug::Linha("TfrmParamGrafico.OnStopKeepAlive"); };
   o.KeepAliveRetomado = [] { TDebug::Linha("TfrmParamGrafico.OnStartKeepAlive"); };
   FConversa = FSessao.Conversa().Assina(std::move(o));

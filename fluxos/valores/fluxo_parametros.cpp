@@ -48,7 +48,6 @@ void TFluxoParametros::FormClose() {
     // raised the event that closes this screen): the graph goes after it returns.
     LiberaGrafico();
   }
-  FEventos.Devolve();
   FConversa.reset();
   FCsv.Fecha();
   FGrid.reset();
@@ -83,15 +82,7 @@ void TFluxoParametros::AssumeEventos() {
     Agenda(tmrContinuo, 1);
     Habilita(true);
   };
-  o.MsgUsuario = [this](int t, int b1, int b2, const QString& x) {
-    Protege("RespostaMsgUsuarioParamErro", [&] {
-      TDialogos::StatusHide();
-      MostraMsgUsuarioDispositivo(t, b1, b2, x, [this](const QString& codigo) {
-        Protege("RespostaMsgUsuarioParamErro", [&] { FSessao.Conversa().RespondeMsgUsuario(codigo); });
-      });
-    });
-  };
-  o.FechaMsg = [] { TDialogos::HideMensagens(); };
+  OuveMensagensDispositivo(o, FSessao.Conversa(), "RespostaMsgUsuarioParamErro");
   o.KeepAliveParado = [] { TDebug::Linha("TfrmParamVersao2.OnStopKeepAlive"); };
   o.KeepAliveRetomado = [] { TDebug::Linha("TfrmParamVersao2.OnStartKeepAlive"); };
   FConversa = FSessao.Conversa().Assina(std::move(o));
@@ -105,7 +96,6 @@ bool TFluxoParametros::IniciarParam() {
     tmrFinalizaContinuo.SetEnabled(false);
     tmrTimeout.SetEnabled(false);
     Habilita(false);
-    FEventos.Devolve();
     FConversa.reset();
     AssumeEventos();
     return true;

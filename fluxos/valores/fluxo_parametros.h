@@ -101,7 +101,6 @@ class TFluxoParametros : public QObject {
   void tmrTimeoutTimer();
 
   TClassDiagVexlin& FSessao;
-  TPosseEventos FEventos;
   std::unique_ptr<TClassGridParametros> FGrid;
   std::unique_ptr<TFluxoGrafico> FGrafico;
   float FLarguraTab = 0, FAlturaTab = 0;
