@@ -24,6 +24,7 @@
 #include "sim/cenario.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
+#include "tests/support/navegacao_fluxos_teste.h"
 
 using namespace tovra;
 
@@ -93,8 +94,11 @@ static void BM_BuscaAutomaticaDemo(benchmark::State& state) {
       d->FAdaptadorProg = "06 01 10 0E 07 01";
       lista.Add(std::move(d));
     }
-    TFluxoBuscaAutomatica busca;
-    busca.LiberaSessao = [] { DefineDiagVexlin(nullptr); };
+    test::TNavegacaoFluxosTeste navegador;
+    navegador.CatalogoTeste = &dm;
+    navegador.SessaoTeste = sessao.get();
+    TFluxoBuscaAutomatica busca(navegador);
+    busca.LiberaSessao = [&navegador] { navegador.SessaoTeste = nullptr; };
     const qint64 v0 = relogio.Agora();
     const double c0 = CpuThread();
     busca.AbreBuscaAutomatica(lista);

@@ -39,9 +39,5 @@ void TSelecaoAtual::LimpaVeiculo() {
   LimpaAposMontadora();
 }
 
-TSelecaoAtual& SelecaoAtual() {
-  static TSelecaoAtual s;
-  return s;
-}
 
 }  // namespace tovra

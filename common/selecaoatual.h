@@ -2,8 +2,8 @@
 // The current selection: what the user has chosen on the selection screen (or the
 // automatic search has put in front): vehicle class, manufacturer, group, model,
 // category, system with its years, the adapter cable and the association's script
-// models and group ids. One record for the whole run; the diagnosis start, the
-// diagnosis screen, the session and the online services read it.
+// models and group ids. The diagnosis start of the selection screen holds it; what
+// a diagnosis needs of it is handed on as its TSistemaDiagnostico.
 #include <QString>
 
 namespace tovra {
@@ -48,8 +48,5 @@ struct TSelecaoAtual {
   void LimpaAposModelo();
   void LimpaAposSigla();
 };
-
-// The one record of the run.
-TSelecaoAtual& SelecaoAtual();
 
 }  // namespace tovra

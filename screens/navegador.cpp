@@ -100,10 +100,7 @@ void TNavegador::VerificaAtualizacao(QWidget* pai, std::function<void(bool)> fim
 // ---------------------------------------------------------------- selection
 
 TfrmSelecao* TNavegador::CriaSelecao() {
-  if (!FSelecao) {
-    FSelecao = new TfrmSelecao(*this);
-    FListaBusca = &ListaBuscaAutomatica();
-  }
+  if (!FSelecao) FSelecao = new TfrmSelecao(*this);
   return FSelecao;
 }
 
@@ -238,18 +235,19 @@ TfrmBuscaAutomatica* TNavegador::CriaBusca() {
   };
   t->Busca().FEventClose = [volta] { volta({}, {}); };
   t->Busca().FEventErroBusca = [volta](const QString& texto) { volta("Atencao", texto); };
-  t->Busca().OnDefineSelecao = DefineSelecaoDaBusca;
+  // A row of the search becomes the selection the diagnosis starts from.
+  t->Busca().OnDefineSelecao = [this](const TClassDiagnostico& d, bool completa) {
+    if (TfrmSelecao* s = Selecao()) s->Inicio().DefineSelecaoDaBusca(d, completa);
+  };
   return t;
 }
 
-void TNavegador::AbreBuscaAutomatica() {
-  if (!FListaBusca) return MostraIndisponivel();
-  if (TfrmBuscaAutomatica* t = CriaBusca()) t->AbreBuscaAutomatica(*FListaBusca, IniciaSistemaDaBusca);
+void TNavegador::AbreBuscaAutomatica(TListaDiagnosticos& lista) {
+  if (TfrmBuscaAutomatica* t = CriaBusca()) t->AbreBuscaAutomatica(lista, IniciaSistemaDaBusca);
 }
 
-void TNavegador::ChamaUltimaBusca() {
-  if (!FListaBusca) return MostraIndisponivel();
-  if (TfrmBuscaAutomatica* t = CriaBusca()) t->ChamaUltimaBusca(*FListaBusca, IniciaSistemaDaBusca);
+void TNavegador::ChamaUltimaBusca(TListaDiagnosticos& lista) {
+  if (TfrmBuscaAutomatica* t = CriaBusca()) t->ChamaUltimaBusca(lista, IniciaSistemaDaBusca);
 }
 
 void TNavegador::TrazBuscaAutomatica() {

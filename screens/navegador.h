@@ -85,14 +85,11 @@ class TNavegador : public TNavegacao {
 
   // ---- the automatic search ----
   // The search over the candidate list the selection built / the saved last search.
-  void AbreBuscaAutomatica() override;
-  void ChamaUltimaBusca() override;
+  void AbreBuscaAutomatica(TListaDiagnosticos& lista) override;
+  void ChamaUltimaBusca(TListaDiagnosticos& lista) override;
   void TrazBuscaAutomatica() override;
   void FechaBuscaAutomatica() override;
   TfrmBuscaAutomatica* BuscaAutomatica() const;
-  // The candidate list the search runs over (the selection fills it); tests give
-  // their own.
-  void DefineListaBusca(TListaDiagnosticos* lista) { FListaBusca = lista; }
   // Starts the diagnosis of a row of the search (it became the current selection).
   std::function<void(const TClassDiagnostico&)> IniciaSistemaDaBusca;
 
@@ -145,7 +142,6 @@ class TNavegador : public TNavegacao {
   QPointer<TfrmTutorial> FTutorial;
   QPointer<TfrmPopupInfoSistema> FPopup;
   QPointer<TfrmConfiguracoes> FConfiguracoes;
-  TListaDiagnosticos* FListaBusca = nullptr;
   QString FAvisoLogin;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// What a workflow may ask of the screens above it: the diagnosis it starts, the
-// automatic search it returns to, the workshop account. The navigator of the
+// What a workflow may ask of the screens above it: the run's connection manager,
+// catalogue and open session, the diagnosis it starts, the automatic search it
+// returns to, the workshop account. The navigator of the
 // screens answers; a workflow never sees a screen.
 #include <QString>
 #include <QtGlobal>
@@ -10,10 +11,23 @@ namespace tovra {
 
 struct TSistemaDiagnostico;
 class TClassDiagVexlin;
+class TClassTovraConexao;
+class TDmTovra;
+class TListaDiagnosticos;
 
 class INavegacaoFluxos {
  public:
   virtual ~INavegacaoFluxos() = default;
+
+  // ---- what the run has one of ----
+  // The connection manager (the device link and its session) and the catalogue's
+  // data module (null before the start opened it): handed out here, so a workflow
+  // or a screen never reaches for a process-wide instance.
+  virtual TClassTovraConexao& Conexao() const = 0;
+  virtual TDmTovra* Catalogo() const = 0;
+  // The device session open now (the account's device, "Meu Vexlin", the search),
+  // null without one.
+  virtual TClassDiagVexlin* SessaoAberta() const = 0;
 
   // Opens the diagnosis of the chosen system on the session the start connected
   // (closing one still open); aoFechar runs when it closes, aoErroFatal with the
@@ -24,9 +38,11 @@ class INavegacaoFluxos {
   // Closes the open diagnosis (fatal error, diagnosis ended elsewhere).
   virtual void FechaDiagnostico() = 0;
 
-  // The search over the saved last search; the search brought forward (a diagnosis
-  // it started has closed) or closed (a lost link in one).
-  virtual void ChamaUltimaBusca() = 0;
+  // The search over a candidate list; the saved last search (read into the list);
+  // the search brought forward (a diagnosis it started has closed) or closed (a lost
+  // link in one). The list is kept by the caller for the life of the search.
+  virtual void AbreBuscaAutomatica(TListaDiagnosticos& lista) = 0;
+  virtual void ChamaUltimaBusca(TListaDiagnosticos& lista) = 0;
   virtual void TrazBuscaAutomatica() = 0;
   virtual void FechaBuscaAutomatica() = 0;
 

@@ -1,5 +1,6 @@
 #include "fluxos/busca/fluxo_busca_automatica.h"
 
+#include "fluxos/base/navegacao_fluxos.h"
 #include <QFile>
 #include <QThread>
 
@@ -21,6 +22,7 @@
 #include "diagnosis/infoadicional.h"
 #include "diagnosis/infodiagnostico.h"
 #include "diagnosis/tovraconexao.h"
+#include "fluxos/base/navegacao_fluxos.h"
 #include "update/confianca.h"
 #include "update/filecrc.h"
 
@@ -52,15 +54,15 @@ QString TextoModelo(const TClassDiagnostico& d) { return GrupoEModelo(d.FGrupoDe
 
 }  // namespace
 
-TFluxoBuscaAutomatica::TFluxoBuscaAutomatica() {
+TFluxoBuscaAutomatica::TFluxoBuscaAutomatica(INavegacaoFluxos& navegador) : FNavegador(navegador) {
   tmrEtapas.OnTimer = [this] { Protege("tmrEtapasErro", [this] { tmrEtapasTimer(); }); };
   tmrFinalizaDiagnosticoNovo.OnTimer = [this] {
     Protege("tmrFinalizaDiagnosticoNovoErro", [this] { tmrFinalizaDiagnosticoNovoTimer(); });
   };
   tmrReconecta.OnTimer = [this] { Protege("tmrReconectaErro", [this] { tmrReconectaTimer(); }); };
-  LiberaSessao = [] { TClassTovraConexao::GetInstance().DestroyDiag(); };
+  LiberaSessao = [this] { FNavegador.Conexao().DestroyDiag(); };
   RecriaSessao = [this](std::function<void(bool)> fim) {
-    TClassTovraConexao& c = TClassTovraConexao::GetInstance();
+    TClassTovraConexao& c = FNavegador.Conexao();
     FFimReconexao = std::move(fim);
     FEventosConexao.Devolve();
     FEventosConexao.Assume(c, c.EventConnectionFinished, TEvent_ReturnBool([this](bool ok) {
@@ -168,7 +170,7 @@ void TFluxoBuscaAutomatica::AdicionaLinha(TClassDiagnostico& d) {
 void TFluxoBuscaAutomatica::AssumeEventos() {
   FEventos.Devolve();
   FConversa.reset();
-  FSessaoEventos = DiagVexlin();
+  FSessaoEventos = FNavegador.SessaoAberta();
   if (!FSessaoEventos) return;
   TClass_Vexlin& v = FSessaoEventos->Vexlin();
   auto p = [this](const char* rotulo, std::function<void()> fn) {
@@ -214,7 +216,7 @@ void TFluxoBuscaAutomatica::ErroBusca(const QString& texto) {
 
 void TFluxoBuscaAutomatica::PerdaComunicacao() {
   TDebug::SalvaDump("PerdaDeComunicacao");
-  if (TClassDiagVexlin* d = DiagVexlin()) {
+  if (TClassDiagVexlin* d = FNavegador.SessaoAberta()) {
     try {
       d->Vexlin().HardReset();
     } catch (const std::exception& e) {
@@ -308,7 +310,7 @@ void TFluxoBuscaAutomatica::CarregaPrimeiroSistema() {
 
 void TFluxoBuscaAutomatica::ResetInicial() {
   Status("IniciandoSistema");
-  TClassDiagVexlin* s = DiagVexlin();
+  TClassDiagVexlin* s = FNavegador.SessaoAberta();
   if (!s) {
     ErroBusca("PerdaDeComunicacao");
     return;
@@ -388,7 +390,7 @@ bool TFluxoBuscaAutomatica::ScriptBom(TClass_Vexlin& v, quint64 crcDevice, const
 }
 
 void TFluxoBuscaAutomatica::ConfereCRC() {
-  TClassDiagVexlin* s = DiagVexlin();
+  TClassDiagVexlin* s = FNavegador.SessaoAberta();
   if (!s) {
     ErroBusca("PerdaDeComunicacao");
     return;
@@ -441,7 +443,7 @@ void TFluxoBuscaAutomatica::ConfereCRC() {
 void TFluxoBuscaAutomatica::ProgAdap() {
   Status("ConfigurandoAdaptador");
   try {
-    DiagVexlin()->Vexlin().ProgramarAdaptador(FDiagObjBuscaAutom->FAdaptadorProg);
+    FNavegador.SessaoAberta()->Vexlin().ProgramarAdaptador(FDiagObjBuscaAutom->FAdaptadorProg);
   } catch (const std::exception& e) {
     Falha("FalhaProgramacaoMA", TextoDe(e));
     return;
@@ -451,7 +453,7 @@ void TFluxoBuscaAutomatica::ProgAdap() {
 
 void TFluxoBuscaAutomatica::CarregaFlx() {
   Status("IniciandoCarga");
-  TClass_Vexlin& v = DiagVexlin()->Vexlin();
+  TClass_Vexlin& v = FNavegador.SessaoAberta()->Vexlin();
   bool ok = false;
   try {
     ok = v.CarregarFLX(FDiagObjBuscaAutom->FSistemaID);
@@ -482,7 +484,7 @@ void TFluxoBuscaAutomatica::CarregaFlx() {
 void TFluxoBuscaAutomatica::ProgModelo() {
   Status("ConfigurandoModelo");
   try {
-    DiagVexlin()->Vexlin().ProgramarModeloFLX(FDiagObjBuscaAutom->FModeloFlx);
+    FNavegador.SessaoAberta()->Vexlin().ProgramarModeloFLX(FDiagObjBuscaAutom->FModeloFlx);
   } catch (const std::exception& e) {
     Falha("FalhaConfModeloFLX", TextoDe(e));
     return;
@@ -494,12 +496,12 @@ void TFluxoBuscaAutomatica::InfoAdicional() {
   Status("Aguarde");
   try {
     TObjectList<TClassInfoAdicional> infos;
-    if (TDmTovra* dm = TDmTovra::Instancia()) {
+    if (TDmTovra* dm = FNavegador.Catalogo()) {
       TCatalogo cat(*dm);
       CarregaInfoAdicional(cat, cat.Idioma(), FDiagObjBuscaAutom->FModeloID, FDiagObjBuscaAutom->FSistemaID, infos);
     }
     Log("ProcessaInfoAdicional - qtd: " + QString::number(infos.Count()));
-    TClass_Vexlin& v = DiagVexlin()->Vexlin();
+    TClass_Vexlin& v = FNavegador.SessaoAberta()->Vexlin();
     for (const TClassInfoAdicional& i : infos) {
       Log("ProcessaInfoAdicional - info: " + i.FTexto);
       v.RespondeInfoAdicional(CodigoRespostaInfo(i.FCodigo), i.GetBtn1CodHex());
@@ -518,7 +520,7 @@ void TFluxoBuscaAutomatica::InfoAdicional() {
 void TFluxoBuscaAutomatica::IniciaComunicacao() {
   Status("IniciandoComunicacao");
   try {
-    DiagVexlin()->Vexlin().InicioComunicacao();
+    FNavegador.SessaoAberta()->Vexlin().InicioComunicacao();
   } catch (const std::exception& e) {
     Falha("NaoComunicou", TextoDe(e));
   }
@@ -539,7 +541,7 @@ void TFluxoBuscaAutomatica::OnStartLeitura() {
 void TFluxoBuscaAutomatica::Aguarda(bool falhas) {
   const QString nome = falhas ? "AguardaFalhas" : "AguardaComunicacao";
   Log(nome + " - Entrou");
-  TClassDiagVexlin* s = DiagVexlin();
+  TClassDiagVexlin* s = FNavegador.SessaoAberta();
   if (!s) {
     Log(nome + QString::fromUtf8(" - gDiag Destruído"));
     ErroBusca("PerdaDeComunicacao");
@@ -628,7 +630,7 @@ void TFluxoBuscaAutomatica::Aguarda(bool falhas) {
 void TFluxoBuscaAutomatica::SolicitaFalhas() {
   Status("SolicitandoFalhas");
   try {
-    DiagVexlin()->SolicitaFalhas();
+    FNavegador.SessaoAberta()->SolicitaFalhas();
   } catch (const std::exception& e) {
     Falha("FalhaSolicitaFalhas", TextoDe(e));
     return;
@@ -698,7 +700,7 @@ void TFluxoBuscaAutomatica::Finaliza() {
   if (OnBotaoParar) OnBotaoParar(false);
   FEventos.Devolve();
   FConversa.reset();
-  if (TClassDiagVexlin* s = DiagVexlin()) {
+  if (TClassDiagVexlin* s = FNavegador.SessaoAberta()) {
     try {
       if (s->Vexlin().TipoConexao() == TTypeConexao::tcBluetooth) {
         Log("BLUETOOTH");
@@ -728,7 +730,7 @@ void TFluxoBuscaAutomatica::tmrFinalizaDiagnosticoNovoTimer() {
   Log("Entrou - tmrFinalizaDiagnosticoNovo");
   Log(QString::fromUtf8("tmrFinalizaDiagnosticoNovo - destruindo gDiag após sistema novo"));
   try {
-    TClassDiagVexlin* s = DiagVexlin();
+    TClassDiagVexlin* s = FNavegador.SessaoAberta();
     if (s && s->Vexlin().TipoConexao() == TTypeConexao::tcUSB) {
       FEventos.Devolve();
       FConversa.reset();
@@ -754,7 +756,7 @@ void TFluxoBuscaAutomatica::tmrReconectaTimer() {
   if (FEventCriaDiag) FEventCriaDiag(FContadorReconecta);
   auto fim = [this](bool ok) {
     if (!FBuscando) return;
-    if (!ok || !DiagVexlin()) {
+    if (!ok || !FNavegador.SessaoAberta()) {
       ErroBusca("PerdaDeComunicacao");
       return;
     }
@@ -762,7 +764,7 @@ void TFluxoBuscaAutomatica::tmrReconectaTimer() {
     if (FEventLocalizarUSB) FEventLocalizarUSB();
     OnConectado();
   };
-  if (DiagVexlin()) {
+  if (FNavegador.SessaoAberta()) {
     fim(true);
   } else if (RecriaSessao) {
     RecriaSessao(fim);
@@ -799,7 +801,7 @@ void TFluxoBuscaAutomatica::OnMostraMsgUsuario(int m, int b1, int b2) {
     botao = b1;
   if (botao == 0) {
     QString titulo;
-    if (TDmTovra* dm = TDmTovra::Instancia()) {
+    if (TDmTovra* dm = FNavegador.Catalogo()) {
       TCatalogo cat(*dm);
       titulo = cat.MsgUsuarioBotoes(m, b1, b2).titulo;
     }
@@ -808,7 +810,7 @@ void TFluxoBuscaAutomatica::OnMostraMsgUsuario(int m, int b1, int b2) {
   }
   try {
     Espera(100);
-    DiagVexlin()->Conversa().RespondeMsgUsuario(HexaBotao(botao));
+    FNavegador.SessaoAberta()->Conversa().RespondeMsgUsuario(HexaBotao(botao));
     Espera(200);
   } catch (const std::exception& e) {
     Falha("FalhaResponderMsgUsuario", TextoDe(e));
@@ -825,7 +827,7 @@ void TFluxoBuscaAutomatica::OnProtocoloInativo() {
 
 void TFluxoBuscaAutomatica::OnStopKeepAlive() {
   Log("********************** TfrmBuscaAutomatica.OnStopKeepAlive");
-  if (TClassDiagVexlin* s = DiagVexlin()) s->Vexlin().LimpaListaFrames();
+  if (TClassDiagVexlin* s = FNavegador.SessaoAberta()) s->Vexlin().LimpaListaFrames();
   if (FDiagObjBuscaAutom) FDiagObjBuscaAutom->FComunicou = false;
   Status("ComunicacaoNOK");
   Icone("icon_nok");

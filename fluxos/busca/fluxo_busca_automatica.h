@@ -21,6 +21,7 @@
 
 namespace tovra {
 
+class INavegacaoFluxos;
 class TClassDiagnostico;
 class TListaDiagnosticos;
 class TClassDiagVexlin;
@@ -53,7 +54,9 @@ struct TLinhaBusca {
 
 class TFluxoBuscaAutomatica {
  public:
-  TFluxoBuscaAutomatica();
+  // The navigator hands the search the run's connection manager, catalogue and
+  // open session.
+  explicit TFluxoBuscaAutomatica(INavegacaoFluxos& navegador);
   ~TFluxoBuscaAutomatica();
   TFluxoBuscaAutomatica(const TFluxoBuscaAutomatica&) = delete;
   TFluxoBuscaAutomatica& operator=(const TFluxoBuscaAutomatica&) = delete;
@@ -153,6 +156,7 @@ class TFluxoBuscaAutomatica {
   void OnFuncaoIndisp();
   void OnStartLeitura();
 
+  INavegacaoFluxos& FNavegador;
   TListaDiagnosticos* FListaDiag = nullptr;
   TClassDiagnostico* FDiagObjBuscaAutom = nullptr;
   TTypeEtapasBuscaAutom FEtapasBuscaAutom = TTypeEtapasBuscaAutom::ebaCarregaPrimeiroSistema;

@@ -24,23 +24,11 @@ namespace tovra {
 
 namespace {
 
-TClassDiagVexlin* Sessao() { return TClassTovraConexao::GetInstance().Diag(); }
-
-bool Conectado() {
-  TClassDiagVexlin* d = Sessao();
-  return d && d->Vexlin().Conectado();
-}
-
 void Log(const QString& t) { TDebug::Linha(t); }
 
 bool EhV3(TClass_Vexlin& v) { return v.TipoEquipamento() == static_cast<int>(TType_Equipamento::VexlinV3); }
 
 }  // namespace
-
-TListaDiagnosticos& ListaBuscaAutomatica() {
-  static TListaDiagnosticos l;
-  return l;
-}
 
 std::optional<Json> DecodificaUltAcessados(const QString& hexa) {
   QStringList pares = hexa.mid(8).split(' ', Qt::SkipEmptyParts);
@@ -61,7 +49,7 @@ TFluxoInicioDiagnostico::TFluxoInicioDiagnostico(INavegacaoFluxos& navegador, IP
   FTmrIniciaComunicacao.OnTimer = [this] {
     Protege("tmrIniciaComunicacaoErro", [this] { tmrIniciaComunicacaoTimer(); });
   };
-  TClassTovraConexao& c = TClassTovraConexao::GetInstance();
+  TClassTovraConexao& c = FNavegador.Conexao();
   FEventos.Assume(c, c.EventConnectionFinished, TEvent_ReturnBool([this](bool v) {
                     Protege("OnConexaoFinalizadaErro", [this, v] { OnConexaoFinalizada(v); }, "Atencao",
                             "Não foi possível acessar conexão.");
@@ -73,8 +61,15 @@ TFluxoInicioDiagnostico::~TFluxoInicioDiagnostico() {
   FEventos.Devolve();
 }
 
+TClassDiagVexlin* TFluxoInicioDiagnostico::Sessao() const { return FNavegador.Conexao().Diag(); }
+
+bool TFluxoInicioDiagnostico::Conectado() const {
+  TClassDiagVexlin* d = Sessao();
+  return d && d->Vexlin().Conectado();
+}
+
 bool TFluxoInicioDiagnostico::ScriptV4() const {
-  return EhScriptV4(FNomeFlx, static_cast<uint32_t>(SelecaoAtual().SistemaID));
+  return EhScriptV4(FNomeFlx, static_cast<uint32_t>(FSelecao.SistemaID));
 }
 
 std::shared_ptr<TLista_ZipInfo> TFluxoInicioDiagnostico::ListaZips() {
@@ -84,10 +79,10 @@ std::shared_ptr<TLista_ZipInfo> TFluxoInicioDiagnostico::ListaZips() {
 }
 
 void TFluxoInicioDiagnostico::CarregaGrupos() {
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = FNavegador.Catalogo();
   if (!dm) return;
   TCatalogo cat(*dm);
-  TSelecaoAtual& s = SelecaoAtual();
+  TSelecaoAtual& s = FSelecao;
   TGruposAssociacao g{s.AssociacaoID, s.GrupoFalhas, s.GrupoFalhasGen, s.GrupoParametros, s.GrupoVisualGraph,
                       s.GrupoAjustes, s.GrupoAtuadores};
   cat.GruposAssociacao(s.ModeloID, s.SistemaID, g);
@@ -98,6 +93,30 @@ void TFluxoInicioDiagnostico::CarregaGrupos() {
   s.GrupoVisualGraph = g.visualGraph;
   s.GrupoAjustes = g.ajustes;
   s.GrupoAtuadores = g.atuadores;
+}
+
+void TFluxoInicioDiagnostico::DefineSelecaoDaBusca(const TClassDiagnostico& d, bool completa) {
+  TSelecaoAtual& s = FSelecao;
+  s.ModeloID = d.FModeloID;
+  s.SistemaID = d.FSistemaID;
+  s.AnoDe = d.FDe;
+  s.AnoAte = d.FAte;
+  if (!completa) return;
+  s.MontadoraID = d.FMontadoraID;
+  s.MontadoraNome = d.FMontadoraDesc;
+  s.GrupoID = d.FGrupoID;
+  s.GrupoNome = d.FGrupoDesc;
+  s.ModeloNome = d.FModeloDesc;
+  s.SiglaID = d.FSiglaID;
+  s.SiglaNome = d.FSiglaDesc;
+  s.SistemaNome = d.FSistemaSimplesDesc;
+  s.SistemaTexto = d.FSistemaDesc;
+  s.AdaptadorID = d.FAdaptadorID;
+  s.AdaptadorNome = d.FAdaptadorDesc;
+  s.AdaptadorProgramacao = d.FAdaptadorProg;
+  s.ModeloFlx = d.FModeloFlx;
+  s.ModeloCF = d.FModeloCF;
+  CarregaGrupos();
 }
 
 // ---- entry points --------------------------------------------------------------
@@ -114,7 +133,7 @@ void TFluxoInicioDiagnostico::LiberaSessaoPendente() {
 
 void TFluxoInicioDiagnostico::Conecta() {
   LiberaSessaoPendente();
-  TClassTovraConexao& c = TClassTovraConexao::GetInstance();
+  TClassTovraConexao& c = FNavegador.Conexao();
   if (c.EmTentativa()) return;  // the attempt under way answers
   c.Conecta();
 }
@@ -141,7 +160,7 @@ void TFluxoInicioDiagnostico::UltimosSistemas() {
 
 void TFluxoInicioDiagnostico::DiagnosticoGenerico() {
   LiberaSessaoPendente();
-  TSelecaoAtual& s = SelecaoAtual();
+  TSelecaoAtual& s = FSelecao;
   s.LimpaVeiculo();
   s.MontadoraID = 48;
   s.MontadoraNome = QString::fromUtf8("GENÉRICO");
@@ -180,7 +199,7 @@ void TFluxoInicioDiagnostico::MeuVexlin() {
     }
     FEventosDevice.Devolve();
     FSessaoEventos = nullptr;
-    TClassTovraConexao::GetInstance().DestroyDiag();
+    FNavegador.Conexao().DestroyDiag();
   }
   Conecta();
 }
@@ -204,7 +223,7 @@ void TFluxoInicioDiagnostico::UltimaBuscaAutomatica() {
     return;
   }
   QFile f(arquivo);
-  TListaDiagnosticos& lista = ListaBuscaAutomatica();
+  TListaDiagnosticos& lista = FListaBusca;
   lista.Clear();
   if (f.open(QIODevice::ReadOnly)) {
     const QByteArray dados = f.readAll();
@@ -223,7 +242,7 @@ void TFluxoInicioDiagnostico::UltimaBuscaAutomatica() {
     return;
   }
   FOrigemConexao = TOrigemConexao::ocBuscaAutomLista;
-  FNavegador.ChamaUltimaBusca();
+  FNavegador.ChamaUltimaBusca(FListaBusca);
 }
 
 void TFluxoInicioDiagnostico::IniciaSistemaBuscaAutomatica() {
@@ -238,7 +257,7 @@ void TFluxoInicioDiagnostico::IniciaSistemaBuscaAutomatica() {
 
 void TFluxoInicioDiagnostico::SistemaRecente(const TClassJsonUltAcessado& r) {
   LiberaSessaoPendente();
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = FNavegador.Catalogo();
   if (!dm) return;
   TCatalogo cat(*dm);
   const qint64 m = r.ModeloId, sis = r.SistemaId;
@@ -259,7 +278,7 @@ void TFluxoInicioDiagnostico::SistemaRecente(const TClassJsonUltAcessado& r) {
   }
   const TSiglaSistema sigla = cat.SiglaDoSistema(sis);
   const TModelosScript ms = cat.ModelosScript(m, sis);
-  TSelecaoAtual& s = SelecaoAtual();
+  TSelecaoAtual& s = FSelecao;
   s.LimpaVeiculo();
   s.GrupoID = cat.GrupoDoModelo(m);
   s.MontadoraID = cat.MontadoraDoModelo(m);
@@ -298,7 +317,7 @@ void TFluxoInicioDiagnostico::SistemaRecente(const TClassJsonUltAcessado& r) {
 // ---- connection finished ---------------------------------------------------------
 
 void TFluxoInicioDiagnostico::OnConexaoFinalizada(bool sucesso) {
-  TClassTovraConexao& c = TClassTovraConexao::GetInstance();
+  TClassTovraConexao& c = FNavegador.Conexao();
   if (!sucesso) {
     TDialogos::StatusHide();
     const QString erro = c.LastError();
@@ -411,10 +430,10 @@ void TFluxoInicioDiagnostico::EscolheAdaptador(int n) {
 }
 
 void TFluxoInicioDiagnostico::TomaAdaptador(const TAdaptadorSelecao& a) {
-  TDmTovra* dm = TDmTovra::Instancia();
+  TDmTovra* dm = FNavegador.Catalogo();
   if (!dm) return;
   const TProgramacaoAdaptador p = TConsultasSelecao(*dm).ProgramacaoAdaptador(a.id);
-  TSelecaoAtual& s = SelecaoAtual();
+  TSelecaoAtual& s = FSelecao;
   s.AdaptadorID = a.id;
   s.AdaptadorNome = a.nome;
   s.AdaptadorProgramacao = p.progV3;
@@ -434,7 +453,7 @@ void TFluxoInicioDiagnostico::VerificaFlx() {
     return;
   }
   TClass_Vexlin& v = d->Vexlin();
-  const uint32_t sid = static_cast<uint32_t>(SelecaoAtual().SistemaID);
+  const uint32_t sid = static_cast<uint32_t>(FSelecao.SistemaID);
   const bool teste = Pastas::ModoTeste();
   const bool v3 = EhV3(v);
   const auto lista = ListaZips();
@@ -534,7 +553,7 @@ void TFluxoInicioDiagnostico::Prossegue() {
   const int tipo = v.TipoEquipamento();
   if (tipo == static_cast<int>(TType_Equipamento::VexlinV5) || tipo == static_cast<int>(TType_Equipamento::VexlinPad3)) {
     TDialogos::StatusShow(QString::fromUtf8("Obtendo informações do ZINTRA"));
-    const TSelecaoAtual& s = SelecaoAtual();
+    const TSelecaoAtual& s = FSelecao;
     const bool pedido = v.RequestCheckZINTRA(static_cast<int>(s.ModeloFlx), static_cast<int>(s.SistemaID));
     if (pedido && v.ZintraAvailable() && !v.RequestZINTRAType(1)) {
       TDialogos::StatusHide();
@@ -546,7 +565,7 @@ void TFluxoInicioDiagnostico::Prossegue() {
   AbreDiagnostico();
 }
 
-TSistemaDiagnostico SistemaDaSelecao(const TSelecaoAtual& s, bool scriptV4) {
+TSistemaDiagnostico SistemaDaSelecao(const TSelecaoAtual& s, bool scriptV4, TDmTovra* dm) {
   TSistemaDiagnostico r;
   r.Montadora = s.MontadoraNome;
   r.Grupo = s.GrupoNome;
@@ -564,7 +583,7 @@ TSistemaDiagnostico SistemaDaSelecao(const TSelecaoAtual& s, bool scriptV4) {
   r.AdaptadorNome = s.AdaptadorNome;
   r.AdaptadorProgramacao = s.AdaptadorProgramacao;
   r.ScriptV4 = scriptV4;
-  if (TDmTovra* dm = TDmTovra::Instancia(); dm && s.SistemaID > 0) {
+  if (dm && s.SistemaID > 0) {
     try {
       r.Diesel = TCatalogo(*dm).SistemaDiesel(s.SistemaID);
     } catch (const std::exception& e) {
@@ -583,7 +602,7 @@ void TFluxoInicioDiagnostico::AbreDiagnostico() {
   }
   FDiagnosticoAberto = true;
   FNavegador.AbreDiagnostico(
-      *sessao, SistemaDaSelecao(SelecaoAtual(), ScriptV4()),
+      *sessao, SistemaDaSelecao(FSelecao, ScriptV4(), FNavegador.Catalogo()),
       [this] { Protege("acnFecharDiagnosticoErro", [this] { DiagnosticoFechado(); }); },
       [this](const QString& texto) { Protege("OnFatalErrorErro", [this, texto] { OnFatalError(texto); }); });
 }
@@ -656,7 +675,7 @@ void TFluxoInicioDiagnostico::tmrDestroygDiagTimer() {
   Log("TfrmSelecao.FalhaComunicacao - destruindo gDiag");
   FEventosDevice.Devolve();
   FSessaoEventos = nullptr;
-  TClassTovraConexao::GetInstance().DestroyDiag();
+  FNavegador.Conexao().DestroyDiag();
   TDialogos::StatusHide();
   TDialogos::MensagemShowDetalhe("FalhaDeConexao", "PerdaDeComunicacao", "ReinicieTenteNovamente");
 }
@@ -675,7 +694,7 @@ void TFluxoInicioDiagnostico::LiberaSessaoUsb() {
   if (TClassDiagVexlin* d = Sessao(); d && d->Vexlin().TipoConexao() == TTypeConexao::tcUSB) {
     FEventosDevice.Devolve();
     FSessaoEventos = nullptr;
-    TClassTovraConexao::GetInstance().DestroyDiag();
+    FNavegador.Conexao().DestroyDiag();
   }
 }
 
@@ -683,7 +702,7 @@ void TFluxoInicioDiagnostico::tmrIniciaComunicacaoTimer() {
   FTmrIniciaComunicacao.SetEnabled(false);
   FEventosDevice.Devolve();
   FSessaoEventos = nullptr;
-  TClassTovraConexao::GetInstance().DestroyDiag();
+  FNavegador.Conexao().DestroyDiag();
   Conecta();
 }
 

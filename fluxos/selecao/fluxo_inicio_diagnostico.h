@@ -14,6 +14,7 @@
 #include "catalogue/selecao.h"
 #include "common/jsonobj.h"
 #include "common/posse_eventos.h"
+#include "common/selecaoatual.h"
 #include "common/tempo.h"
 #include "diagnosis/infodiagnostico.h"
 #include "diagnosis/ultacessados.h"
@@ -24,6 +25,7 @@ namespace tovra {
 class INavegacaoFluxos;
 
 class TClass_Vexlin;
+class TDmTovra;
 class TLista_ZipInfo;
 class TClass_ZipInfo;
 
@@ -58,18 +60,14 @@ class IPaginasSelecao {
   virtual void AbreBuscaAutomatica(TOrigemConexao origem) = 0;
 };
 
-// The candidate list of the automatic search: the systems of the page the search
-// was started from, built by the selection screen, read by the automatic search.
-TListaDiagnosticos& ListaBuscaAutomatica();
-
 // The recent-systems file of the device ("LSYSLOAD.INF" as hex text): its header
 // dropped, its tabs and line ends left out, the rest read as a JSON array.
 std::optional<Json> DecodificaUltAcessados(const QString& hexa);
 
 // What the diagnosis screen is handed of the current selection: names, years,
 // model and system, the model inside the script, the adapter with its programming
-// code, the category, the diesel flag (from the catalogue) and the V4-script flag.
-TSistemaDiagnostico SistemaDaSelecao(const TSelecaoAtual& s, bool scriptV4);
+// code, the category, the diesel flag (from the catalogue dm) and the V4-script flag.
+TSistemaDiagnostico SistemaDaSelecao(const TSelecaoAtual& s, bool scriptV4, TDmTovra* dm);
 
 class TFluxoInicioDiagnostico : public QObject {
   Q_OBJECT
@@ -109,10 +107,23 @@ class TFluxoInicioDiagnostico : public QObject {
   TTimer& TmrIniciaComunicacao() { return FTmrIniciaComunicacao; }
   // The packaged script lists (default: zips + "zinfocrc.json" read when needed).
   void DefineListaZips(std::shared_ptr<TLista_ZipInfo> lista) { FListaZips = std::move(lista); }
-  // The association's group ids of the current selection's model and system, from the catalogue.
-  static void CarregaGrupos();
+  // The association's group ids of the selection's model and system, from the catalogue.
+  void CarregaGrupos();
+
+  // What the user has chosen (or the automatic search has put in front): the one
+  // selection the diagnoses of this screen start from.
+  TSelecaoAtual& Selecao() { return FSelecao; }
+  const TSelecaoAtual& Selecao() const { return FSelecao; }
+  // The candidate list of the automatic search: the systems of the page the search
+  // was started from, or the saved last search.
+  TListaDiagnosticos& ListaBusca() { return FListaBusca; }
+  // An entry of the automatic search into the selection: while searching the model,
+  // system and years; when chosen, every field and the association's group ids.
+  void DefineSelecaoDaBusca(const TClassDiagnostico& d, bool completa);
 
  private:
+  TClassDiagVexlin* Sessao() const;
+  bool Conectado() const;
   void Conecta();
   void ComOrigem(TOrigemConexao o) { FOrigemConexao = o; }
   void TomaAdaptador(const TAdaptadorSelecao& a);
@@ -133,6 +144,8 @@ class TFluxoInicioDiagnostico : public QObject {
 
   INavegacaoFluxos& FNavegador;
   IPaginasSelecao& FPaginas;
+  TSelecaoAtual FSelecao;
+  TListaDiagnosticos FListaBusca;
   TOrigemConexao FOrigemConexao = TOrigemConexao::ocSistema;
   TQuemChamouDiag FQuemChamouDiag = TQuemChamouDiag::qcdSelecao;
   TTipoArquivoSolicitado FTipoArquivoSolicitado = TTipoArquivoSolicitado::tasUltAcessados;

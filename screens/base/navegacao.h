@@ -25,16 +25,6 @@ class TDmTovra;
 
 class TNavegacao : public INavegacaoFluxos {
  public:
-  // ---- what the run has one of ----
-  // The connection manager (the device link and its session) and the catalogue's
-  // data module (null before the start opened it): handed out here, so a screen
-  // never reaches for a process-wide instance.
-  virtual TClassTovraConexao& Conexao() const = 0;
-  virtual TDmTovra* Catalogo() const = 0;
-  // The device session open now (the account's device, "Meu Vexlin", the search),
-  // null without one.
-  virtual TClassDiagVexlin* SessaoAberta() const = 0;
-
   // ---- the main window ----
   // The main window registers itself when it is built (and leaves when it dies).
   virtual void DefineJanela(QWidget* janela) = 0;
@@ -83,8 +73,7 @@ class TNavegacao : public INavegacaoFluxos {
   // telling the diagnosis.
   virtual void FechaSobrepostasDiagnostico() = 0;
 
-  // ---- the automatic search and the settings ----
-  virtual void AbreBuscaAutomatica() = 0;
+  // ---- the settings ----
   virtual TTela* AbreConfiguracoes() = 0;
 
   // ---- the workshop account ----

@@ -37,7 +37,8 @@ constexpr int kPapelRodape = Qt::UserRole + 3;
 
 }  // namespace
 
-TfrmBuscaAutomatica::TfrmBuscaAutomatica(TNavegacao& navegador) : TTela("TfrmBuscaAutomatica", navegador) {
+TfrmBuscaAutomatica::TfrmBuscaAutomatica(TNavegacao& navegador)
+    : TTela("TfrmBuscaAutomatica", navegador), FBusca(navegador) {
   TDebug::Linha(QString::fromUtf8("**************************************** INICIANDO BUSCA AUTOMÁTICA"));
   setStyleSheet("QWidget#TfrmBuscaAutomatica { background: #F4F4F2; }");
   auto* v = new QVBoxLayout(this);

@@ -60,9 +60,4 @@ class TfrmBuscaAutomatica : public TTela {
   TFluxoBuscaAutomatica FBusca;
 };
 
-// How an entry of the search reaches the current selection (see
-// TFluxoBuscaAutomatica::OnDefineSelecao): while searching the model, system and years;
-// when chosen, every field and the association's group ids.
-void DefineSelecaoDaBusca(const TClassDiagnostico& d, bool completa);
-
 }  // namespace tovra

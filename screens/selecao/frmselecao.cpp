@@ -617,7 +617,7 @@ TfrmSelecao::TPagina TfrmSelecao::PaginaLista() const {
 }
 
 TFiltroSelecao TfrmSelecao::Filtro() const {
-  return {SelecaoAtual().Classe, Pastas::ModoTeste(), swtHomolog->isChecked()};
+  return {FInicio->Selecao().Classe, Pastas::ModoTeste(), swtHomolog->isChecked()};
 }
 
 void TfrmSelecao::MostraPagina(QWidget* pagina) {
@@ -627,7 +627,7 @@ void TfrmSelecao::MostraPagina(QWidget* pagina) {
 }
 
 void TfrmSelecao::AtualizaCabecalho() {
-  const TSelecaoAtual& s = SelecaoAtual();
+  const TSelecaoAtual& s = FInicio->Selecao();
   QWidget* w = tbcPrincipal->currentWidget();
   QString titulo;
   int niveis = 0;
@@ -687,7 +687,7 @@ void TfrmSelecao::CarregaMontadoras() {
 void TfrmSelecao::CarregaGrupos() {
   TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
-  const auto itens = TConsultasSelecao(*dm).Grupos(Filtro(), SelecaoAtual().MontadoraID, edtBusca->text().trimmed());
+  const auto itens = TConsultasSelecao(*dm).Grupos(Filtro(), FInicio->Selecao().MontadoraID, edtBusca->text().trimmed());
   std::vector<TLinhaSelecao> l;
   for (const auto& i : itens) l.push_back({i.nome.toUpper(), {}, {}, i.id, i.nome, false});
   Preenche(TPagina::Grupo, std::move(l), static_cast<int>(itens.size()));
@@ -697,7 +697,7 @@ void TfrmSelecao::CarregaGrupos() {
 void TfrmSelecao::CarregaModelos() {
   TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
-  const auto itens = TConsultasSelecao(*dm).Modelos(Filtro(), SelecaoAtual().GrupoID, edtBusca->text().trimmed());
+  const auto itens = TConsultasSelecao(*dm).Modelos(Filtro(), FInicio->Selecao().GrupoID, edtBusca->text().trimmed());
   std::vector<TLinhaSelecao> l;
   for (const auto& i : itens) l.push_back({i.nome, {}, {}, i.id, i.nome, false});
   Preenche(TPagina::Modelo, std::move(l), static_cast<int>(itens.size()));
@@ -709,7 +709,7 @@ void TfrmSelecao::MontaListaBuscaAutomatica(TListaDiagnosticos& lista, const std
   TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   TCatalogo cat(*dm);
-  const TSelecaoAtual& s = SelecaoAtual();
+  const TSelecaoAtual& s = FInicio->Selecao();
   for (const TItemSistema& i : sistemas) {
     auto d = std::make_unique<TClassDiagnostico>();
     d->FMontadoraID = static_cast<int32_t>(s.MontadoraID);
@@ -747,8 +747,8 @@ void TfrmSelecao::CarregaCategorias() {
   TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   TConsultasSelecao c(*dm);
-  const auto itens = c.Siglas(Filtro(), SelecaoAtual().ModeloID, edtBusca->text().trimmed());
-  MontaListaBuscaAutomatica(FListaBuscaAutomaticaCategorias, c.TodosSistemas(Filtro(), SelecaoAtual().ModeloID));
+  const auto itens = c.Siglas(Filtro(), FInicio->Selecao().ModeloID, edtBusca->text().trimmed());
+  MontaListaBuscaAutomatica(FListaBuscaAutomaticaCategorias, c.TodosSistemas(Filtro(), FInicio->Selecao().ModeloID));
   std::vector<TLinhaSelecao> l;
   if (FListaBuscaAutomaticaCategorias.QtdSistemasComAdaptadorOBD() > 1)
     l.push_back({TraduzOu("BuscaAutomatica", "Busca automática"), {}, "icon_buscaautomatica", kIdBuscaAutomatica,
@@ -772,7 +772,7 @@ void TfrmSelecao::CarregaSistemas() {
   TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
   TConsultasSelecao c(*dm);
-  const TSelecaoAtual& s = SelecaoAtual();
+  const TSelecaoAtual& s = FInicio->Selecao();
   const auto itens = c.Sistemas(Filtro(), s.ModeloID, s.SiglaID, edtBusca->text().trimmed());
   MontaListaBuscaAutomatica(FListaBuscaAutomaticaSistemas, c.Sistemas(Filtro(), s.ModeloID, s.SiglaID, QString()));
   std::vector<TLinhaSelecao> l;
@@ -807,7 +807,7 @@ void AvisoSemCatalogo(const QString& recusa) {
 }
 
 void TfrmSelecao::ClicaModalidade(const QString& tag) {
-  TSelecaoAtual& s = SelecaoAtual();
+  TSelecaoAtual& s = FInicio->Selecao();
   if (tag == "icon_auto" || tag == "icon_diesel") {
     // Without a catalogue on disk there is nothing to choose from: say what is missing.
     const TDmTovra* dm = Navegador().Catalogo();
@@ -836,7 +836,7 @@ void TfrmSelecao::ClicaLinha(TPagina p, int linha) {
   TModeloListaSelecao& m = Modelo(p);
   if (linha < 0 || linha >= m.Quantidade()) return;
   const TLinhaSelecao r = m.Linha(linha);
-  TSelecaoAtual& s = SelecaoAtual();
+  TSelecaoAtual& s = FInicio->Selecao();
   switch (p) {
     case TPagina::Montadora:
       s.LimpaVeiculo();
@@ -901,7 +901,7 @@ void TfrmSelecao::ClicaLinha(TPagina p, int linha) {
 void TfrmSelecao::EscolheSistema(qint64 id, const QString& tag) {
   TDmTovra* dm = Navegador().Catalogo();
   if (!dm) return;
-  TSelecaoAtual& s = SelecaoAtual();
+  TSelecaoAtual& s = FInicio->Selecao();
   LeTagSistema(tag, id, s);
   TCatalogo cat(*dm);
   // Another system's groups never stay behind: no association row leaves them 0.
@@ -974,7 +974,7 @@ void TfrmSelecao::acnBuscaExecute() {
     if (FListaInfo != TListaInfo::Falhas) return;
     TDmTovra* dm = Navegador().Catalogo();
     if (!dm) return;
-    const TSelecaoAtual& s = SelecaoAtual();
+    const TSelecaoAtual& s = FInicio->Selecao();
     const TFalhaBusca f =
         TConsultasSelecao(*dm).BuscaCodigoFalha(Pastas::ModoTeste(), s.GrupoFalhas, s.GrupoFalhasGen, edtBusca->text());
     if (f.achou)
@@ -1027,7 +1027,7 @@ bool TfrmSelecao::BuscaGlobal(TPagina origem) {
     case TPagina::GrupoComModelo: pag = TPaginaBusca::GrupoComModelo; break;
     default: break;
   }
-  const TSelecaoAtual& s = SelecaoAtual();
+  const TSelecaoAtual& s = FInicio->Selecao();
   const auto sis = c.BuscaSistemas(
       Filtro(), TConsultasSelecao::PadraoBuscaSistema(pag, p, s.MontadoraNome, s.GrupoNome, s.ModeloNome));
   if (!sis.empty()) {
@@ -1120,7 +1120,7 @@ void TfrmSelecao::AbreListaInfo(TListaInfo lista) {
                               {"ListandoParametros", "ParametrosSistema", "TotalParametros"}};
   const TDef& d = defs[static_cast<int>(lista)];
   TDialogos::StatusShow(d.status);
-  const TSelecaoAtual& s = SelecaoAtual();
+  const TSelecaoAtual& s = FInicio->Selecao();
   const auto itens = TConsultasSelecao(*dm).ListaInfo(lista, Pastas::ModoTeste(), s.GrupoFalhas, s.GrupoFalhasGen,
                                                        s.GrupoAtuadores, s.GrupoAjustes, s.GrupoParametros,
                                                        s.GrupoVisualGraph);
@@ -1239,7 +1239,7 @@ void TfrmSelecao::FechaMeuVexlin() {
 
 void TfrmSelecao::AbreBuscaAutomatica(TOrigemConexao origem) {
   TDebug::Linha(U("**************************************** INICIANDO BUSCA AUTOMÁTICA"));
-  TListaDiagnosticos& destino = ListaBuscaAutomatica();
+  TListaDiagnosticos& destino = FInicio->ListaBusca();
   TListaDiagnosticos& origemLista =
       origem == TOrigemConexao::ocBuscaAutomCateg ? FListaBuscaAutomaticaCategorias : FListaBuscaAutomaticaSistemas;
   destino.Clear();
@@ -1249,7 +1249,7 @@ void TfrmSelecao::AbreBuscaAutomatica(TOrigemConexao origem) {
     DeJson(ParaJson(origemLista[i]), *d);
     destino.Add(std::move(d));
   }
-  Navegador().AbreBuscaAutomatica();
+  Navegador().AbreBuscaAutomatica(destino);
 }
 
 }  // namespace tovra

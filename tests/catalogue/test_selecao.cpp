@@ -392,7 +392,6 @@ TEST(SelecaoAtual, ChoosingAgainClearsWhatFollows) {
   EXPECT_EQ(s.MontadoraID, 0);
   EXPECT_EQ(s.GrupoID, 0);
   EXPECT_EQ(s.Classe, "icon_auto");
-  EXPECT_EQ(&SelecaoAtual(), &SelecaoAtual());
 }
 
 }  // namespace

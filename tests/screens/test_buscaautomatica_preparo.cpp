@@ -105,9 +105,8 @@ class BuscaPreparo : public test::TelasFixture {
     }
   }
   TfrmBuscaAutomatica* Abre() {
-    Navegador().DefineListaBusca(&lista);
     Navegador().IniciaSistemaDaBusca = [](const TClassDiagnostico&) {};
-    Navegador().AbreBuscaAutomatica();
+    Navegador().AbreBuscaAutomatica(lista);
     return Navegador().BuscaAutomatica();
   }
   // Runs the clock while the search runs; each step of 100 ms calls cada.

@@ -73,7 +73,6 @@ class BuscaDaSelecao : public test::TelasFixture {
     inicial.reset();
     TelasFixture::TearDown();  // frees the session, whose link ends in the simulator
     simv.reset();
-    SelecaoAtual() = TSelecaoAtual{};
   }
 
   // The device behind the connection manager, then the program up to its start page.
@@ -265,10 +264,10 @@ TEST_F(BuscaDaSelecao, AChosenSystemIsDiagnosedAndClosingItReturnsToTheSearch) {
   ASSERT_TRUE(d) << TDialogos::MensagemAtual().FTexto.toStdString();
   EXPECT_EQ(inicial->TelaNaFrente(), d);
   EXPECT_EQ(sessoesCriadas, sessoes + 1);
-  EXPECT_EQ(SelecaoAtual().SistemaID, 101);
-  EXPECT_EQ(SelecaoAtual().ModeloID, 1002);
-  EXPECT_EQ(SelecaoAtual().AdaptadorProgramacao, "06 01 10 0E 07 01");
-  EXPECT_GT(SelecaoAtual().GrupoFalhas, 0);  // the association's groups were loaded
+  EXPECT_EQ(Navegador().Selecao()->Inicio().Selecao().SistemaID, 101);
+  EXPECT_EQ(Navegador().Selecao()->Inicio().Selecao().ModeloID, 1002);
+  EXPECT_EQ(Navegador().Selecao()->Inicio().Selecao().AdaptadorProgramacao, "06 01 10 0E 07 01");
+  EXPECT_GT(Navegador().Selecao()->Inicio().Selecao().GrupoFalhas, 0);  // the association's groups were loaded
   EXPECT_EQ(Navegador().BuscaAutomatica(), t);  // the search stays behind
   Avanca(3000);
 

@@ -285,7 +285,6 @@ class EntradasInicio : public Componentes {
   }
   void TearDown() override {
     delete tela;
-    SelecaoAtual() = TSelecaoAtual{};
     Componentes::TearDown();
   }
   // The card's fill just under its top edge (above its picture).

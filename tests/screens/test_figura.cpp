@@ -189,7 +189,6 @@ class FiguraSelecao : public test::TelasFixture {
   }
   void TearDown() override {
     delete tela;
-    SelecaoAtual() = TSelecaoAtual{};
     TelasFixture::TearDown();
   }
   // Rows are chosen by their catalogue ids, whatever their names read.
@@ -272,7 +271,7 @@ TEST_F(FiguraSelecao, AMissingPictureShowsTheNoPictureState) {
   ASSERT_EQ(tela->PaginaAtual(), "tbiCategoria");
   Escolhe(P::Categoria, 0, "IM");
   if (tela->PaginaAtual() == "tbiSistema") Escolhe(P::Sistema, 601);
-  ASSERT_EQ(SelecaoAtual().SistemaID, 601);
+  ASSERT_EQ(tela->Inicio().Selecao().SistemaID, 601);
   EXPECT_TRUE(tela->lblLocalizacao->isHidden());
   EXPECT_TRUE(SemImagemVisivel(*tela->imgLocalizacao));
 }

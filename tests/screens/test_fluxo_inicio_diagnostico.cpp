@@ -61,7 +61,6 @@ class InicioDiag : public test::TelasFixture, public IPaginasSelecao {
     EscreveConfString(conf::kEquipamento, conf::kPortaUsb, "/dev/ttyUSB0");
     TDebug::DefineAtivo(true);
     ASSERT_TRUE(test::InstalaCatalogoDemo());
-    SelecaoAtual() = TSelecaoAtual{};
     sim = std::make_shared<sim::TClassSimVexlin>(cenario);
     TClassTovraConexao& c = TClassTovraConexao::GetInstance();
     c.AguardaMs = [](int) {};
@@ -84,7 +83,6 @@ class InicioDiag : public test::TelasFixture, public IPaginasSelecao {
     inicio.reset();
     TelasFixture::TearDown();  // frees the session, whose link ends in the simulator
     sim.reset();
-    SelecaoAtual() = TSelecaoAtual{};
   }
 
   // IPaginasSelecao
@@ -109,9 +107,11 @@ class InicioDiag : public test::TelasFixture, public IPaginasSelecao {
     }
     return p();
   }
+  // The selection the start works on: the test's workflow's (the selection screen's below).
+  virtual TSelecaoAtual& Sel() { return inicio->Selecao(); }
   void Sistema(qint64 modelo, qint64 sistema) {
-    SelecaoAtual().ModeloID = modelo;
-    SelecaoAtual().SistemaID = sistema;
+    Sel().ModeloID = modelo;
+    Sel().SistemaID = sistema;
   }
   int Recebidos(quint8 op) const {
     int n = 0;
@@ -163,9 +163,9 @@ TEST_F(InicioDiag, AnAdapterGroupAsksAndTheSecondPictureTakesTheSecondAdapter) {
   EXPECT_GE(Recebidos(0x74), 1);  // the device was reset before the choice
   EXPECT_TRUE(abertos.isEmpty());
   inicio->EscolheAdaptador(2);
-  EXPECT_EQ(SelecaoAtual().AdaptadorID, 8);
-  EXPECT_EQ(SelecaoAtual().AdaptadorNome, "CABO Y AUXILIAR");
-  EXPECT_EQ(SelecaoAtual().AdaptadorProgramacao, "06 01 20 0A");
+  EXPECT_EQ(Sel().AdaptadorID, 8);
+  EXPECT_EQ(Sel().AdaptadorNome, "CABO Y AUXILIAR");
+  EXPECT_EQ(Sel().AdaptadorProgramacao, "06 01 20 0A");
   ASSERT_EQ(abertos, QStringList({"06 01 20 0A"}));
   EXPECT_TRUE(paginas.contains("sistema"));
 }
@@ -176,11 +176,11 @@ TEST_F(InicioDiag, OneAdapterIsTakenWithoutAsking) {
   ASSERT_TRUE(Ate([&] { return !abertos.isEmpty(); }));
   EXPECT_FALSE(paginas.contains("escolhaAdaptador"));
   EXPECT_EQ(abertos.first(), "06 01 10 0E 07 01");
-  EXPECT_EQ(SelecaoAtual().AdaptadorID, 12);
+  EXPECT_EQ(Sel().AdaptadorID, 12);
 }
 
 TEST_F(InicioDiag, TheDiagnosisIsHandedTheChosenSystemWithItsAdapterAndFlags) {
-  TSelecaoAtual& sel = SelecaoAtual();
+  TSelecaoAtual& sel = Sel();
   sel.MontadoraNome = "VOLKSWAGEN";
   sel.GrupoNome = "GOL";
   sel.ModeloNome = "GOL G5 1.0 TOTAL FLEX";
@@ -247,10 +247,10 @@ TEST_F(InicioDiag, ServicePackZeroReleasesTheSessionWithTheThreePartMessage) {
 TEST_F(InicioDiag, ServicePack82WithAV4ScriptAsksToUpdateTheDevice) {
   sim->Cenario().dispositivo.servicePack = 82;
   inicio->DiagnosticoGenerico();  // system 700: a V4 script
-  EXPECT_EQ(SelecaoAtual().SistemaID, 700);
-  EXPECT_EQ(SelecaoAtual().MontadoraID, 48);
-  EXPECT_EQ(SelecaoAtual().AdaptadorProgramacao, "0x0000000000");
-  EXPECT_EQ(SelecaoAtual().AnoAte, "26");
+  EXPECT_EQ(Sel().SistemaID, 700);
+  EXPECT_EQ(Sel().MontadoraID, 48);
+  EXPECT_EQ(Sel().AdaptadorProgramacao, "0x0000000000");
+  EXPECT_EQ(Sel().AnoAte, "26");
   ASSERT_TRUE(Ate([&] { return Mensagem("AtualizarEquipamento"); }));
   EXPECT_TRUE(paginas.contains("inicio"));
   EXPECT_TRUE(abertos.isEmpty());
@@ -388,9 +388,9 @@ TEST_F(InicioDiag, ARecentSystemOnADeviceThatStopsAnsweringReconnectsAfterTwoSec
   ASSERT_TRUE(Ate([&] { return !abertos.isEmpty(); })) << TClassTovraConexao::GetInstance().LastError().toStdString();
   EXPECT_NE(DiagVexlin(), nullptr);
   EXPECT_EQ(abertos, QStringList({"06 01 10 0E 07 01"}));
-  EXPECT_EQ(SelecaoAtual().SistemaID, 101);
-  EXPECT_EQ(SelecaoAtual().AnoDe, "08");
-  EXPECT_EQ(SelecaoAtual().AnoAte, "12");
+  EXPECT_EQ(Sel().SistemaID, 101);
+  EXPECT_EQ(Sel().AnoDe, "08");
+  EXPECT_EQ(Sel().AnoAte, "12");
 }
 
 TEST_F(InicioDiag, ClosingADiagnosisOfAV4ScriptReleasesTheUsbSessionAfter200ms) {
@@ -545,6 +545,7 @@ class SelecaoDiag : public InicioDiag {
     delete tela;
     InicioDiag::TearDown();
   }
+  TSelecaoAtual& Sel() override { return tela->Inicio().Selecao(); }
   TfrmSelecao* tela = nullptr;
 };
 
@@ -558,7 +559,7 @@ TEST_F(SelecaoDiag, ARecentSystemTileStartsItsDiagnosis) {
   u->show();
   Processa();
   const int resets = Recebidos(0x74);
-  SelecaoAtual() = TSelecaoAtual{};
+  tela->Inicio().Selecao() = TSelecaoAtual{};
   Clica(u->Tile(0)->imgDownload);
   ASSERT_TRUE(Ate([&] { return !abertos.isEmpty() || TDialogos::MensagemVisivel(); }));
   ASSERT_EQ(abertos, QStringList({"06 01 10 0E 07 01"}));
@@ -567,7 +568,7 @@ TEST_F(SelecaoDiag, ARecentSystemTileStartsItsDiagnosis) {
   Processa();
   EXPECT_EQ(tela->UltAcessadosAberto(), nullptr);  // the recent-systems screen closed
   // The current selection comes from the record and the catalogue (association 1).
-  const TSelecaoAtual& s = SelecaoAtual();
+  const TSelecaoAtual& s = Sel();
   EXPECT_EQ(s.MontadoraID, 1);
   EXPECT_EQ(s.GrupoID, 101);
   EXPECT_EQ(s.ModeloID, 1001);

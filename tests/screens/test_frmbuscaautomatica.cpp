@@ -112,9 +112,8 @@ class BuscaAutomatica : public TelasFixture {
   // Opens the screen over the list as the selection does; a search refused at once
   // closes its screen (recusada: the test expects that).
   void Abre(bool recusada = false) {
-    Navegador().DefineListaBusca(&lista);
     Navegador().IniciaSistemaDaBusca = [this](const TClassDiagnostico& d) { escolhido = d.FSistemaID; };
-    Navegador().AbreBuscaAutomatica();
+    Navegador().AbreBuscaAutomatica(lista);
     tela = Navegador().BuscaAutomatica();
     if (recusada) return;
     ASSERT_TRUE(tela);
@@ -326,7 +325,7 @@ TEST_F(BuscaAutomatica, TheSavedResultIsShownAgainThroughTheLastSearch) {
     lista.Add(std::move(d));
   }
   const int frames = FSim->FramesRecebidos.size();
-  Navegador().ChamaUltimaBusca();
+  Navegador().ChamaUltimaBusca(lista);
   tela = Navegador().BuscaAutomatica();
   ASSERT_TRUE(tela);
   EXPECT_EQ(Rotulos(), rotulos);

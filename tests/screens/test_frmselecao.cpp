@@ -37,7 +37,6 @@ class SelecaoTela : public test::TelasFixture {
   }
   void TearDown() override {
     delete tela;
-    SelecaoAtual() = TSelecaoAtual{};
     TelasFixture::TearDown();
   }
   QStringList Titulos(P p) {
@@ -87,7 +86,7 @@ TEST_F(SelecaoTela, LightVehiclesDownToAChosenSystem) {
   EXPECT_EQ(Titulos(P::Montadora), QStringList({"CHEVROLET", "FIAT", "FORD", "HONDA", "RENAULT", U("SAE GENÉRICO"),
                                                 "TOYOTA", "VOLKSWAGEN"}));
   EXPECT_EQ(tela->QtdTotal(P::Montadora), 8);
-  EXPECT_EQ(SelecaoAtual().Classe, "icon_auto");
+  EXPECT_EQ(tela->Inicio().Selecao().Classe, "icon_auto");
   Escolhe(P::Montadora, "VOLKSWAGEN");
   EXPECT_EQ(tela->PaginaAtual(), "tbiGrupo");
   EXPECT_EQ(Titulos(P::Grupo), QStringList({"AMAROK", "GOL", "POLO"}));
@@ -111,7 +110,7 @@ TEST_F(SelecaoTela, LightVehiclesDownToAChosenSystem) {
   EXPECT_EQ(linha.figura, "icon_diag");
   tela->ClicaLinha(P::Sistema, i);
   EXPECT_EQ(tela->PaginaAtual(), "tbiSistemaSelecionado");
-  const TSelecaoAtual& s = SelecaoAtual();
+  const TSelecaoAtual& s = tela->Inicio().Selecao();
   EXPECT_EQ(s.MontadoraID, 1);
   EXPECT_EQ(s.GrupoID, 101);
   EXPECT_EQ(s.ModeloID, 1001);
@@ -176,7 +175,7 @@ TEST_F(SelecaoTela, ASearchThatFindsOneManufacturerChoosesIt) {
   tela->ClicaModalidade("icon_auto");
   Busca("volks");
   EXPECT_EQ(tela->PaginaAtual(), "tbiGrupo");
-  EXPECT_EQ(SelecaoAtual().MontadoraID, 1);
+  EXPECT_EQ(tela->Inicio().Selecao().MontadoraID, 1);
 }
 
 TEST_F(SelecaoTela, ModelSearchFindsGroupAndModelRows) {
@@ -188,8 +187,8 @@ TEST_F(SelecaoTela, ModelSearchFindsGroupAndModelRows) {
   EXPECT_EQ(Titulos(P::GrupoComModelo), QStringList({"GOL G5 1.0 TOTAL FLEX", "GOL G7 1.0 TEC"}));
   tela->ClicaLinha(P::GrupoComModelo, 1);
   EXPECT_EQ(tela->PaginaAtual(), "tbiCategoria");
-  EXPECT_EQ(SelecaoAtual().ModeloID, 1003);
-  EXPECT_EQ(SelecaoAtual().MontadoraNome, "VOLKSWAGEN");
+  EXPECT_EQ(tela->Inicio().Selecao().ModeloID, 1003);
+  EXPECT_EQ(tela->Inicio().Selecao().MontadoraNome, "VOLKSWAGEN");
   Clica(tela->imgVoltar);
   EXPECT_EQ(tela->PaginaAtual(), "tbiGrupoComModelo");
 }
@@ -210,10 +209,10 @@ TEST_F(SelecaoTela, ASearchNoModelHoldsFindsSystemsWithTheirWholePath) {
         << l.linhas.value(0).toStdString();
     EXPECT_EQ(l.linhas.value(1), U("INJEÇÃO ELETRÔNICA"));
   }
-  SelecaoAtual() = TSelecaoAtual{};  // the row alone fills the path
+  tela->Inicio().Selecao() = TSelecaoAtual{};  // the row alone fills the path
   tela->ClicaLinha(P::Sistema, 0);
   ASSERT_EQ(tela->PaginaAtual(), "tbiSistemaSelecionado");
-  const TSelecaoAtual& s = SelecaoAtual();
+  const TSelecaoAtual& s = tela->Inicio().Selecao();
   EXPECT_EQ(s.MontadoraID, 1);
   EXPECT_EQ(s.GrupoID, 101);
   EXPECT_GT(s.ModeloID, 0);

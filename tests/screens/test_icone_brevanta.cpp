@@ -26,7 +26,6 @@ class IconeBrevantaSelecao : public test::TelasFixture {
   }
   void TearDown() override {
     delete tela;
-    SelecaoAtual() = TSelecaoAtual{};
     TelasFixture::TearDown();
   }
   void AbreSelecao() {

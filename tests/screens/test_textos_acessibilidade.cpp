@@ -128,7 +128,6 @@ class TextosTela : public test::TelasFixture {
 TEST_F(TextosTela, TheSelectionPagesOfTheJourneyShowTextsNeverKeys) {
   InstalaDicionariosDemo();
   ASSERT_TRUE(test::InstalaCatalogoDemo());
-  SelecaoAtual() = TSelecaoAtual{};
   using P = TfrmSelecao::TPagina;
   auto* tela = test::AbreSelecao(Navegador(), Janela());
   Processa();

@@ -164,7 +164,6 @@ bool InstalaSelecaoDemo() {
   Pastas::CriaPastas();
   DefineConfLocal(std::make_unique<TClass_JsonIni>());
   if (!InstalaCatalogoDemo()) return false;
-  SelecaoAtual() = TSelecaoAtual{};
   return true;
 }
 

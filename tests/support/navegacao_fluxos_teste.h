@@ -1,0 +1,66 @@
+#pragma once
+// The navigator as a workflow sees it, without screens: the run's connection
+// manager, a catalogue and a session of the test's, and a note of what the
+// workflow asked for (a diagnosis opened, the search called back, the account).
+#include <QStringList>
+#include <functional>
+
+#include "diagnosis/sistema_diagnostico.h"
+#include "diagnosis/tovraconexao.h"
+#include "fluxos/base/navegacao_fluxos.h"
+
+namespace tovra::test {
+
+class TNavegacaoFluxosTeste : public INavegacaoFluxos {
+ public:
+  // The connection manager; by default the run's own.
+  TClassTovraConexao* ConexaoTeste = nullptr;
+  TDmTovra* CatalogoTeste = nullptr;
+  // The open session; by default the connection manager's.
+  TClassDiagVexlin* SessaoTeste = nullptr;
+  bool Logada = false;
+  quint32 NrSerieForaDaLista = 0;
+
+  // What was asked, in order: "AbreDiagnostico", "ChamaUltimaBusca", ...
+  QStringList Pedidos;
+  std::vector<TSistemaDiagnostico> Sistemas;
+  std::function<void()> AoFecharDiagnostico;
+  std::function<void(const QString&)> AoErroFatal;
+  TListaDiagnosticos* ListaBusca = nullptr;
+
+  TClassTovraConexao& Conexao() const override {
+    return ConexaoTeste ? *ConexaoTeste : TClassTovraConexao::GetInstance();
+  }
+  TDmTovra* Catalogo() const override { return CatalogoTeste; }
+  TClassDiagVexlin* SessaoAberta() const override { return SessaoTeste ? SessaoTeste : Conexao().Diag(); }
+
+  void AbreDiagnostico(TClassDiagVexlin&, const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
+                       std::function<void(const QString&)> aoErroFatal) override {
+    Pedidos << "AbreDiagnostico";
+    Sistemas.push_back(sistema);
+    AoFecharDiagnostico = std::move(aoFechar);
+    AoErroFatal = std::move(aoErroFatal);
+  }
+  void FechaDiagnostico() override { Pedidos << "FechaDiagnostico"; }
+  void AbreBuscaAutomatica(TListaDiagnosticos& lista) override {
+    Pedidos << "AbreBuscaAutomatica";
+    ListaBusca = &lista;
+  }
+  void ChamaUltimaBusca(TListaDiagnosticos& lista) override {
+    Pedidos << "ChamaUltimaBusca";
+    ListaBusca = &lista;
+  }
+  void TrazBuscaAutomatica() override { Pedidos << "TrazBuscaAutomatica"; }
+  void FechaBuscaAutomatica() override { Pedidos << "FechaBuscaAutomatica"; }
+  bool ContaLogada() const override { return Logada; }
+  void AbreBrevanta() override { Pedidos << "AbreBrevanta"; }
+  void Logout() override {
+    Pedidos << "Logout";
+    Logada = false;
+  }
+  bool EquipamentoForaListaBrevanta(quint32 nrSerie) const override {
+    return NrSerieForaDaLista != 0 && nrSerie == NrSerieForaDaLista;
+  }
+};
+
+}  // namespace tovra::test
