@@ -63,6 +63,7 @@ void TClassBrevantaController::Limpa() {
   FEmailOperador.clear();
   FSenhaTexto.clear();
   FManterConectado = false;
+  FFalhasConhecidas.Clear();
 }
 
 bool TClassBrevantaController::ObtemEmpresa(const QString& email) {

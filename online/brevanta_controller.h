@@ -30,6 +30,9 @@ class TClassBrevantaController {
   // The company name that stands for "not filled in" (the "lbl_CadastrarEmpresa" text).
   QString PlaceholderEmpresa() const;
   void DefinePlaceholderEmpresa(const QString& texto) { FPlaceholderEmpresa = texto; }
+  // The faults the service knows for this run, with their solution counts (the
+  // fault views add what they ask the service).
+  TListaFalhasObj& FalhasConhecidas() { return FFalhasConhecidas; }
 
   // ---- sequences ----
   bool FazLogin(const QString& email, const QString& senhaTexto);
@@ -97,6 +100,7 @@ class TClassBrevantaController {
   std::unique_ptr<TClassBrevantaEmpresa> FEmpresa;
   std::unique_ptr<TClassBrevantaUsuario> FOperador;
   std::unique_ptr<TListaBrevantaScanners> FScanners;
+  TListaFalhasObj FFalhasConhecidas;
   QString FEmailOperador;
   QString FSenhaTexto;
   bool FManterConectado = false;

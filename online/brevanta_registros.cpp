@@ -33,4 +33,10 @@ const TClassBrevantaVeiculo* TClassBrevantaCliente::VeiculoSelecionado() const {
   return nullptr;
 }
 
+int IdFalhaServico(const TListaFalhasObj& conhecidas, const QString& codigo, const QString& descMsgAdic) {
+  for (const TClassFalhaObj& f : conhecidas)
+    if (f.FFALHA_PC == codigo && f.FFALHA_DESC == descMsgAdic) return f.FID;
+  return -1;
+}
+
 }  // namespace tovra

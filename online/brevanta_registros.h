@@ -231,6 +231,9 @@ struct TClassFalhaObj {
                     TOVRA_CAMPO(FQTD_DIAG4), TOVRA_CAMPO(FQTD_SOLUCOES))
 };
 using TListaFalhasObj = TObjectList<TClassFalhaObj>;
+// The service's id of a fault among the known ones: the first entry with the same
+// code and description with additional message; -1 when none.
+int IdFalhaServico(const TListaFalhasObj& conhecidas, const QString& codigo, const QString& descMsgAdic);
 
 struct TClassFalhasComQtdSolucoesViewModel {
   int FID = 0;

@@ -120,7 +120,8 @@ void TNavegador::AbreDiagnostico(TClassDiagVexlin& sessao, const TSistemaDiagnos
   // the catalogue service over the run's data module; the screen owns it.
   std::unique_ptr<TCatalogo> catalogo;
   if (TDmTovra* dm = Catalogo()) catalogo = std::make_unique<TCatalogo>(*dm);
-  auto contexto = std::make_unique<TContextoDiagnostico>(sessao, sistema, std::move(catalogo));
+  auto contexto =
+      std::make_unique<TContextoDiagnostico>(sessao, sistema, std::move(catalogo), &FConta.FalhasConhecidas());
   auto* f = new TfrmDiagnostico(*this);
   FDiagnostico = f;
   f->FEventClose = std::move(aoFechar);

@@ -5,13 +5,19 @@
 namespace tovra {
 
 TContextoDiagnostico::TContextoDiagnostico(TClassDiagVexlin& sessao, TSistemaDiagnostico sistema,
-                                           std::unique_ptr<TCatalogo> catalogo)
-    : FSessao(sessao), FSistema(std::move(sistema)), FCatalogoProprio(std::move(catalogo)) {
-  FCatalogo = FCatalogoProprio.get();
+                                           std::unique_ptr<TCatalogo> catalogo, TListaFalhasObj* conhecidas)
+    : TContextoDiagnostico(sessao, std::move(sistema), catalogo.get(), conhecidas) {
+  FCatalogoProprio = std::move(catalogo);
 }
 
-TContextoDiagnostico::TContextoDiagnostico(TClassDiagVexlin& sessao, TSistemaDiagnostico sistema, TCatalogo* catalogo)
-    : FSessao(sessao), FSistema(std::move(sistema)), FCatalogo(catalogo) {}
+TContextoDiagnostico::TContextoDiagnostico(TClassDiagVexlin& sessao, TSistemaDiagnostico sistema, TCatalogo* catalogo,
+                                           TListaFalhasObj* conhecidas)
+    : FSessao(sessao), FSistema(std::move(sistema)), FCatalogo(catalogo), FConhecidas(conhecidas) {
+  if (!FConhecidas) {
+    FConhecidasProprias = std::make_unique<TListaFalhasObj>();
+    FConhecidas = FConhecidasProprias.get();
+  }
+}
 
 TContextoDiagnostico::~TContextoDiagnostico() = default;
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "diagnosis/falhas.h"
+#include "online/brevanta_registros.h"
 #include "diagnosis/sistema_diagnostico.h"
 
 namespace tovra {
@@ -25,10 +26,14 @@ struct TEstadoDiagnostico {
 
 class TContextoDiagnostico {
  public:
-  // The catalogue service of this diagnosis, owned (null: no catalogue open).
-  TContextoDiagnostico(TClassDiagVexlin& sessao, TSistemaDiagnostico sistema, std::unique_ptr<TCatalogo> catalogo);
+  // The catalogue service of this diagnosis, owned (null: no catalogue open);
+  // conhecidas: the faults the workshop service knows for the run (null: a list of
+  // this diagnosis alone).
+  TContextoDiagnostico(TClassDiagVexlin& sessao, TSistemaDiagnostico sistema, std::unique_ptr<TCatalogo> catalogo,
+                       TListaFalhasObj* conhecidas = nullptr);
   // Over a catalogue service the caller keeps (tests, benchmarks).
-  TContextoDiagnostico(TClassDiagVexlin& sessao, TSistemaDiagnostico sistema, TCatalogo* catalogo);
+  TContextoDiagnostico(TClassDiagVexlin& sessao, TSistemaDiagnostico sistema, TCatalogo* catalogo,
+                       TListaFalhasObj* conhecidas = nullptr);
   ~TContextoDiagnostico();
   TContextoDiagnostico(const TContextoDiagnostico&) = delete;
   TContextoDiagnostico& operator=(const TContextoDiagnostico&) = delete;
@@ -38,6 +43,8 @@ class TContextoDiagnostico {
   TEstadoDiagnostico& Estado() { return FEstado; }
   // Null without a catalogue.
   TCatalogo* Catalogo() const { return FCatalogo; }
+  // The faults the workshop service knows, with their solution counts.
+  TListaFalhasObj& FalhasConhecidas() const { return *FConhecidas; }
   // A fresh state (the fault list emptied, the flags cleared): the device is being
   // prepared again for this system.
   void ReiniciaEstado();
@@ -48,6 +55,8 @@ class TContextoDiagnostico {
   TEstadoDiagnostico FEstado;
   std::unique_ptr<TCatalogo> FCatalogoProprio;
   TCatalogo* FCatalogo = nullptr;
+  std::unique_ptr<TListaFalhasObj> FConhecidasProprias;
+  TListaFalhasObj* FConhecidas = nullptr;
 };
 
 }  // namespace tovra

@@ -34,23 +34,13 @@ void TFluxoFalhas::NaoMostrarDicas() {
   SalvaConfLocal();
 }
 
-TListaFalhasObj& FalhasConhecidas() {
-  static TListaFalhasObj l;
-  return l;
-}
-
-int IdFalhaServico(const QString& codigo, const QString& descMsgAdic) {
-  for (const TClassFalhaObj& f : FalhasConhecidas())
-    if (f.FFALHA_PC == codigo && f.FFALHA_DESC == descMsgAdic) return f.FID;
-  return -1;
-}
-
 TFluxoFalhas::TFluxoFalhas(TContextoDiagnostico& contexto, TFalhasHooks hooks)
     : FSessao(contexto.Sessao()),
       FCatalogo(contexto.Catalogo()),
       FSistemaId(contexto.Sistema().SistemaID),
       FSistemaNome(contexto.Sistema().Sistema),
       FEstado(contexto.Estado()),
+      FConhecidas(contexto.FalhasConhecidas()),
       FHooks(std::move(hooks)) {
   std::weak_ptr<bool> vivo = FVivo;
   auto guarda = [vivo](const char* rotulo, std::function<void()> fn) {
@@ -201,7 +191,7 @@ void TFluxoFalhas::VerificaSolucoes() {
     for (const TLinhaFalha& l : FLinhas) {
       if (!l.Falha) continue;
       bool conhecida = false;
-      for (const TClassFalhaObj& k : FalhasConhecidas())
+      for (const TClassFalhaObj& k : FConhecidas)
         if (k.FFALHA_PC == l.Codigo && k.FFALHA_DESC == l.DescMsgAdic && k.FQTD_SOLUCOES > 0) conhecida = true;
       for (const TClassFalhaObj& k : consulta)
         if (k.FFALHA_PC == l.Codigo && k.FFALHA_DESC == l.DescMsgAdic) conhecida = true;
@@ -265,10 +255,10 @@ void TFluxoFalhas::VerificaSolucoes() {
         try {
           l.Marca = r->FQTD_SOLUCOES > 0 ? TMarcaSolucao::ComSolucao : TMarcaSolucao::Nenhuma;
           TClassFalhaObj* k = nullptr;
-          for (TClassFalhaObj& c : FalhasConhecidas())
+          for (TClassFalhaObj& c : FConhecidas)
             if (c.FFALHA_PC == l.Codigo && c.FFALHA_DESC == l.DescMsgAdic) k = &c;
           if (!k) {
-            k = &FalhasConhecidas().AddNew();
+            k = &FConhecidas.AddNew();
             k->FSISTEMA_ID = int(FSistemaId);
             k->FSISTEMA_STR = FSistemaNome;
             k->FFALHA_PC = l.Codigo;
@@ -282,7 +272,7 @@ void TFluxoFalhas::VerificaSolucoes() {
       } else {
         try {
           const TClassFalhaObj* k = nullptr;
-          for (const TClassFalhaObj& c : FalhasConhecidas())
+          for (const TClassFalhaObj& c : FConhecidas)
             if (c.FFALHA_PC == l.Codigo && c.FFALHA_DESC == l.DescMsgAdic) k = &c;
           l.Marca = !k ? TMarcaSolucao::Nenhuma
                        : (k->FQTD_SOLUCOES > 0 ? TMarcaSolucao::ComSolucao : TMarcaSolucao::SemServico);
@@ -350,7 +340,7 @@ void TFluxoFalhas::CarregaDetalheFalha(int linha) {
 int TFluxoFalhas::IdFalhaSelecionada() const {
   if (FLinhaSelecionada < 0 || FLinhaSelecionada >= int(FLinhas.size())) return -1;
   const TLinhaFalha& l = FLinhas[size_t(FLinhaSelecionada)];
-  return IdFalhaServico(l.Codigo, l.DescMsgAdic);
+  return IdFalhaServico(FConhecidas, l.Codigo, l.DescMsgAdic);
 }
 
 QString TFluxoFalhas::Contador() const {

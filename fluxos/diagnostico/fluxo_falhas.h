@@ -35,11 +35,6 @@ struct TLinhaFalha {
   QString DescMsgAdic;  // description with its additional message
 };
 
-// The faults the Brevanta service knows for this run, with their solution counts.
-TListaFalhasObj& FalhasConhecidas();
-// The service's id of a fault: the first known entry with the same code and
-// description with additional message; -1 when none.
-int IdFalhaServico(const QString& codigo, const QString& descMsgAdic);
 
 struct TFalhasHooks {
   std::function<bool()> Online;           // the internet answered at start-up
@@ -117,6 +112,7 @@ class TFluxoFalhas {
   qint64 FSistemaId;
   QString FSistemaNome;
   TEstadoDiagnostico& FEstado;
+  TListaFalhasObj& FConhecidas;  // the faults the workshop service knows for the run
   TFalhasHooks FHooks;
   TTextosFalha FTextos;
   bool FTemTextos = false;

@@ -218,7 +218,7 @@ void TfrmBrevantaNovoRelatorio::SelecionaFalha(int linha) {
   }
   lblFalha->setText(f->Codigo + " - " + f->Descricao);
   // The workshops' tips of this fault, asked for once.
-  const int id = IdFalhaServico(f->Codigo, f->Descricao);
+  const int id = IdFalhaServico(Navegador().Conta().FalhasConhecidas(), f->Codigo, f->Descricao);
   const TListaSolucoesComEmpresa* dicas = nullptr;
   if (id >= 0) {
     auto it = FDicas.find(id);

@@ -24,7 +24,6 @@ class FalhasFluxo : public DiagnosticoSim {
  protected:
   void SetUp() override {
     DiagnosticoSim::SetUp();
-    FalhasConhecidas().Clear();
     FRaiz = std::make_unique<QTemporaryDir>();
     servidor = std::make_unique<devserver::TDevServer>(FRaiz->path(), ":memory:");
     ASSERT_TRUE(servidor->Inicia(0));
@@ -34,7 +33,6 @@ class FalhasFluxo : public DiagnosticoSim {
     visaoFalhas = nullptr;
     falhas.reset();
     if (servidor) servidor->Para();
-    FalhasConhecidas().Clear();
     DiagnosticoSim::TearDown();
   }
   // The diagnosis active against the simulator, the faults view over it.
