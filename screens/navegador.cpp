@@ -27,6 +27,12 @@
 #include "screens/conta/frmrelatorio.h"
 #include "screens/selecao/frmselecao.h"
 #include "screens/diagnostico/frmtutorial.h"
+#include "screens/ajustes/frmmeuvexlin.h"
+#include "screens/conta/frmbrevantasolucoes.h"
+#include "screens/diagnostico/frmbuscafalhas.h"
+#include "screens/selecao/frmultacessados.h"
+#include "screens/ajustes/frmlistabt.h"
+#include "screens/base/tema.h"
 #include "fluxos/selecao/fluxo_inicio_diagnostico.h"
 
 namespace tovra {
@@ -52,7 +58,15 @@ TNavegador::TNavegador() : FConta(BrevantaController()) {
   };
 }
 
-TNavegador::~TNavegador() = default;
+// The screens it opened over others go with it (without a main window they have no
+// parent to take them).
+TNavegador::~TNavegador() {
+  delete FUltAcessados.data();
+  delete FMeuVexlin.data();
+  delete FGrafico.data();
+  delete FNovaSolucao.data();
+  delete FBuscaFalhaWeb.data();
+}
 
 // ---------------------------------------------------------------- the run's one of each
 
@@ -64,7 +78,15 @@ TClassDiagVexlin* TNavegador::SessaoAberta() const { return DiagVexlin(); }
 
 // ---------------------------------------------------------------- the main window
 
-void TNavegador::DefineJanela(QWidget* janela) { FJanela = qobject_cast<TfrmInicial*>(janela); }
+// With the main window the connection manager's Bluetooth device list is the list
+// screen; without it (the window gone) the manager has none.
+void TNavegador::DefineJanela(QWidget* janela) {
+  FJanela = qobject_cast<TfrmInicial*>(janela);
+  if (FJanela)
+    Conexao().DefineFabricaListaBT([this](const TEventosListaBT& ev) { return CriaListaBTWidgets(*this, ev); });
+  else
+    Conexao().DefineFabricaListaBT({});
+}
 
 QWidget* TNavegador::JanelaPrincipal() const { return FJanela.data(); }
 
@@ -110,6 +132,41 @@ void TNavegador::VoltaSelecao(const QString& titulo, const QString& texto) {
   if (TfrmSelecao* s = Selecao()) s->TrazSelecaoParaFrente();
   if (!texto.isEmpty()) TDialogos::MensagemShow(titulo, texto);
 }
+
+void TNavegador::AbreUltAcessados(const Json& lista, std::function<void(const TClassJsonUltAcessado&)> aoEscolher) {
+  TfrmUltAcessados* t = UltAcessados();
+  if (!t) {
+    FUltAcessados = t = new TfrmUltAcessados(*this);
+    QPointer<TfrmUltAcessados> p(t);
+    t->FEventClose = [p] {
+      if (p) p->Fecha();
+    };
+  }
+  QPointer<TfrmUltAcessados> p(t);
+  t->FEventItemClicked = [p, aoEscolher = std::move(aoEscolher)](const TClassJsonUltAcessado& r) {
+    const TClassJsonUltAcessado copia = r;  // the tile goes with its screen
+    if (p) p->Fecha();
+    if (aoEscolher) aoEscolher(copia);
+  };
+  t->PrepareView(lista);
+  t->Mostra();
+}
+
+TfrmUltAcessados* TNavegador::UltAcessados() const { return Aberta(FUltAcessados); }
+
+void TNavegador::AbreMeuVexlin(std::function<void()> aoFechar) {
+  TfrmMeuVexlin* t = MeuVexlin();
+  if (!t) FMeuVexlin = t = new TfrmMeuVexlin(*this);
+  t->FEvent_Close = std::move(aoFechar);
+  t->Show();
+}
+
+void TNavegador::FechaMeuVexlin() {
+  if (TfrmMeuVexlin* t = MeuVexlin()) t->Fecha();
+  FMeuVexlin = nullptr;
+}
+
+TfrmMeuVexlin* TNavegador::MeuVexlin() const { return Aberta(FMeuVexlin); }
 
 // ---------------------------------------------------------------- diagnosis
 
@@ -174,6 +231,57 @@ TTela* TNavegador::AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, 
   tela->Mostra();
   return tela;
 }
+
+void TNavegador::AbreGrafico(TFluxoGrafico& grafico, QWidget& sobre) {
+  if (Grafico()) return;
+  auto* t = new TfrmParamGrafico(*this, grafico, sobre.parentWidget());
+  FGrafico = t;
+  t->resize(sobre.size());
+  t->Mostra();
+}
+
+void TNavegador::FechaGrafico() {
+  if (TfrmParamGrafico* t = Grafico()) {
+    t->Desliga();
+    t->Fecha();
+  }
+  FGrafico = nullptr;
+}
+
+TfrmParamGrafico* TNavegador::Grafico() const { return Aberta(FGrafico); }
+
+void TNavegador::AbreNovaSolucao(const QString& codigo, const QString& descricao, int falhaId,
+                                 TListaSolucoesComEmpresa* solucoes, std::function<void()> aoGravar,
+                                 std::function<void()> aoFechar) {
+  auto* t = new TfrmBrevantaSolucoes(*this);
+  FNovaSolucao = t;
+  t->FEvent_Result = [aoGravar = std::move(aoGravar)](int r) {
+    if (r == 1 && aoGravar) aoGravar();
+  };
+  t->FEvent_Close = std::move(aoFechar);
+  t->AddSolucao(codigo, descricao, falhaId, solucoes);
+}
+
+TfrmBrevantaSolucoes* TNavegador::NovaSolucao() const { return Aberta(FNovaSolucao); }
+
+void TNavegador::AbreBuscaFalhaWeb(const QString& montadora, const QString& modelo, const QString& descricao,
+                                   const QString& codigo, std::function<void()> aoFechar) {
+  TfrmBuscaFalhas* t = BuscaFalhaWeb();
+  if (!t) FBuscaFalhaWeb = t = new TfrmBuscaFalhas(*this);
+  QPointer<TfrmBuscaFalhas> p(t);
+  t->FEventClose = [p, aoFechar = std::move(aoFechar)] {
+    if (p) p->Fecha();
+    if (aoFechar) aoFechar();
+  };
+  t->SetScale(EscalaTela());
+  t->Busca(montadora, modelo, descricao, codigo);
+}
+
+void TNavegador::FechaBuscaFalhaWeb() {
+  if (TfrmBuscaFalhas* t = BuscaFalhaWeb()) t->Fecha();
+}
+
+TfrmBuscaFalhas* TNavegador::BuscaFalhaWeb() const { return Aberta(FBuscaFalhaWeb); }
 
 QWidget* TNavegador::CriaFrameZintra(TContextoDiagnostico& diagnostico, QWidget* pai) {
   TClassDiagVexlin* d = &diagnostico.Sessao();

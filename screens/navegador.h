@@ -34,6 +34,11 @@ class TfrmBrevanta;
 class TfrmLoginBrevanta;
 class TfrmTutorial;
 class TfrmPopupInfoSistema;
+class TfrmUltAcessados;
+class TfrmMeuVexlin;
+class TfrmParamGrafico;
+class TfrmBrevantaSolucoes;
+class TfrmBuscaFalhas;
 class TListaDiagnosticos;
 class TClassDiagnostico;
 
@@ -63,6 +68,11 @@ class TNavegador : public TNavegacao {
   TfrmSelecao* CriaSelecao() override;
   TfrmSelecao* Selecao() const;
   void VoltaSelecao(const QString& titulo, const QString& texto) override;
+  void AbreUltAcessados(const Json& lista, std::function<void(const TClassJsonUltAcessado&)> aoEscolher) override;
+  TfrmUltAcessados* UltAcessados() const;
+  void AbreMeuVexlin(std::function<void()> aoFechar) override;
+  void FechaMeuVexlin() override;
+  TfrmMeuVexlin* MeuVexlin() const;
 
   // ---- the diagnosis ----
   void AbreDiagnostico(TClassDiagVexlin& sessao, const TSistemaDiagnostico& sistema, std::function<void()> aoFechar,
@@ -73,6 +83,16 @@ class TNavegador : public TNavegacao {
                         std::function<void()> aoPerdaLigacao) override;
   TTela* AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste, std::function<void()> aoFechar,
                            std::function<void()> aoPerdaLigacao) override;
+  void AbreGrafico(TFluxoGrafico& grafico, QWidget& sobre) override;
+  void FechaGrafico() override;
+  TfrmParamGrafico* Grafico() const;
+  void AbreNovaSolucao(const QString& codigo, const QString& descricao, int falhaId, TListaSolucoesComEmpresa* solucoes,
+                       std::function<void()> aoGravar, std::function<void()> aoFechar) override;
+  TfrmBrevantaSolucoes* NovaSolucao() const;
+  void AbreBuscaFalhaWeb(const QString& montadora, const QString& modelo, const QString& descricao,
+                         const QString& codigo, std::function<void()> aoFechar) override;
+  void FechaBuscaFalhaWeb() override;
+  TfrmBuscaFalhas* BuscaFalhaWeb() const;
   QWidget* CriaFrameZintra(TContextoDiagnostico& diagnostico, QWidget* pai) override;
   void AbreTutorialListaFalhas(int alturaLinhaFalha, std::function<void()> aoFechar) override;
   void AbreTutorialDicas(std::function<void()> aoNaoMostrar, std::function<void()> aoFechar) override;
@@ -142,6 +162,11 @@ class TNavegador : public TNavegacao {
   QPointer<TfrmTutorial> FTutorial;
   QPointer<TfrmPopupInfoSistema> FPopup;
   QPointer<TfrmConfiguracoes> FConfiguracoes;
+  QPointer<TfrmUltAcessados> FUltAcessados;
+  QPointer<TfrmMeuVexlin> FMeuVexlin;
+  QPointer<TfrmParamGrafico> FGrafico;
+  QPointer<TfrmBrevantaSolucoes> FNovaSolucao;
+  QPointer<TfrmBuscaFalhas> FBuscaFalhaWeb;
   QString FAvisoLogin;
 };
 

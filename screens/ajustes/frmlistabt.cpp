@@ -114,9 +114,8 @@ class TListaBTWidgets : public IListaDispositivosBT {
 };
 }  // namespace
 
-void InstalaListaBTWidgets(TNavegacao& navegador) {
-  navegador.Conexao().DefineFabricaListaBT(
-      [&navegador](const TEventosListaBT& ev) { return std::make_unique<TListaBTWidgets>(navegador, ev); });
+std::unique_ptr<IListaDispositivosBT> CriaListaBTWidgets(TNavegacao& navegador, const TEventosListaBT& eventos) {
+  return std::make_unique<TListaBTWidgets>(navegador, eventos);
 }
 
 }  // namespace tovra

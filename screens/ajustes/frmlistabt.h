@@ -36,7 +36,7 @@ class TfrmListaBT : public TTela {
   TEventosListaBT FEventos;
 };
 
-// Installs the widget list as the connection manager's device list.
-void InstalaListaBTWidgets(TNavegacao& navegador);
+// The connection manager's device list as this screen (made when first shown).
+std::unique_ptr<IListaDispositivosBT> CriaListaBTWidgets(TNavegacao& navegador, const TEventosListaBT& eventos);
 
 }  // namespace tovra

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/jsonobj.h"
 #include "fluxos/base/navegacao_fluxos.h"
 #include "online/brevanta_relatorios.h"
 
@@ -22,6 +23,8 @@ class TClassBrevantaController;
 class TContextoDiagnostico;
 class TClassTovraConexao;
 class TDmTovra;
+class TFluxoGrafico;
+struct TClassJsonUltAcessado;
 
 class TNavegacao : public INavegacaoFluxos {
  public:
@@ -49,6 +52,12 @@ class TNavegacao : public INavegacaoFluxos {
   // Back to the selection screen (after a diagnosis or a search), showing a message
   // when one is given.
   virtual void VoltaSelecao(const QString& titulo, const QString& texto) = 0;
+  // The device's recently loaded systems; aoEscolher gets the record chosen once
+  // the screen has closed. Shown again over a new list when open.
+  virtual void AbreUltAcessados(const Json& lista, std::function<void(const TClassJsonUltAcessado&)> aoEscolher) = 0;
+  // "Meu Vexlin"; aoFechar when the user leaves it (it is closed by FechaMeuVexlin).
+  virtual void AbreMeuVexlin(std::function<void()> aoFechar) = 0;
+  virtual void FechaMeuVexlin() = 0;
 
   // ---- the diagnosis ----
   // The values screen over the session's visible parameters; aoFechar when it
@@ -60,6 +69,19 @@ class TNavegacao : public INavegacaoFluxos {
   // test that does not start has said so itself.
   virtual TTela* AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste,
                                    std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) = 0;
+  // The graph of the values screen sobre (its size, over the same parent); closing
+  // it stops its drawing first. A second open while one is shown does nothing.
+  virtual void AbreGrafico(TFluxoGrafico& grafico, QWidget& sobre) = 0;
+  virtual void FechaGrafico() = 0;
+  // The fault view's own screens: a new tip for the fault (aoGravar when one was
+  // stored, aoFechar when the editor closes) and the web search of a fault
+  // (aoFechar when the user leaves it; it is closed then).
+  virtual void AbreNovaSolucao(const QString& codigo, const QString& descricao, int falhaId,
+                               TListaSolucoesComEmpresa* solucoes, std::function<void()> aoGravar,
+                               std::function<void()> aoFechar) = 0;
+  virtual void AbreBuscaFalhaWeb(const QString& montadora, const QString& modelo, const QString& descricao,
+                                 const QString& codigo, std::function<void()> aoFechar) = 0;
+  virtual void FechaBuscaFalhaWeb() = 0;
   // The Zintra panel the diagnosis hosts.
   virtual QWidget* CriaFrameZintra(TContextoDiagnostico& diagnostico, QWidget* pai) = 0;
   // The tutorials of the fault views; a request while one is shown does nothing.

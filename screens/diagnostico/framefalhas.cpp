@@ -17,8 +17,6 @@
 #include "common/dicionario.h"
 #include "common/protege.h"
 #include "diagnosis/tovraconexao.h"
-#include "screens/conta/frmbrevantasolucoes.h"
-#include "screens/diagnostico/frmbuscafalhas.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tela.h"
@@ -407,38 +405,31 @@ bool TframeFalhas::eventFilter(QObject* o, QEvent* e) {
 
 void TframeFalhas::acnAddSolucaoExecute() {
   if (FFluxo->LinhaSelecionada() < 0) return;
-  auto* editor = new TfrmBrevantaSolucoes(FNavegador);
   const TClassFalhaDTB& f = FFluxo->FalhaSelecionada();
   QPointer<TframeFalhas> eu(this);
-  editor->FEvent_Result = [eu](int r) {
-    if (eu && r == 1) eu->FModeloSolucoes->Recarrega();
-  };
-  editor->FEvent_Close = [eu] {
-    if (eu) VoltaParaTela(eu);
-  };
-  editor->AddSolucao(f.FFalhaPC, f.DescMsgAdic(), FFluxo->IdFalhaSelecionada(), &FFluxo->Solucoes());
+  FNavegador.AbreNovaSolucao(
+      f.FFalhaPC, f.DescMsgAdic(), FFluxo->IdFalhaSelecionada(), &FFluxo->Solucoes(),
+      [eu] {
+        if (eu) eu->FModeloSolucoes->Recarrega();
+      },
+      [eu] {
+        if (eu) VoltaParaTela(eu);
+      });
 }
 
 void TframeFalhas::acnAbreDetalhesExecute() {
   if (FFluxo->LinhaSelecionada() < 0) return;
-  if (!FBusca) {
-    FBusca = new TfrmBuscaFalhas(FNavegador);
-    QPointer<TframeFalhas> eu(this);
-    FBusca->FEventClose = [eu] {
-      if (!eu) return;
-      if (eu->FBusca) eu->FBusca->Fecha();
-      VoltaParaTela(eu);
-    };
-  }
-  FBusca->SetScale(EscalaTela());
   const TClassFalhaDTB& f = FFluxo->FalhaSelecionada();
-  FBusca->Busca(FMontadora, FModelo, f.DescMsgAdic(), f.FFalhaPC);
+  QPointer<TframeFalhas> eu(this);
+  FNavegador.AbreBuscaFalhaWeb(FMontadora, FModelo, f.DescMsgAdic(), f.FFalhaPC, [eu] {
+    if (eu) VoltaParaTela(eu);
+  });
 }
 
 void TframeFalhas::CloseFrame() {
   FFechado = true;
   FFluxo->CloseFrame();
-  if (FBusca) FBusca->Fecha();
+  FNavegador.FechaBuscaFalhaWeb();
 }
 
 }  // namespace tovra

@@ -21,7 +21,6 @@ class TNavegacao;
 
 class TModeloFalhas;
 class TModeloSolucoes;
-class TfrmBuscaFalhas;
 
 class TframeFalhas : public QWidget {
   Q_OBJECT
@@ -84,7 +83,6 @@ class TframeFalhas : public QWidget {
   std::unique_ptr<TFluxoFalhas> FFluxo;
   TModeloFalhas* FModeloFalhas = nullptr;
   TModeloSolucoes* FModeloSolucoes = nullptr;
-  QPointer<TfrmBuscaFalhas> FBusca;
   bool FFechado = false;
 };
 

@@ -30,7 +30,6 @@
 #include "online/servicos_config.h"
 #include "screens/base/dialogos_widgets.h"
 #include "screens/ajustes/frmatualizacao.h"
-#include "screens/ajustes/frmlistabt.h"
 #include "screens/selecao/frmselecao.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/imagens.h"
@@ -119,7 +118,6 @@ TfrmInicial::TfrmInicial(TNavegacao& navegador, TOpcoesInicio opcoes)
 
   FApresentador = std::make_unique<TApresentadorWidgets>(FCamada);
   TDialogos::DefineApresentador(FApresentador.get());
-  InstalaListaBTWidgets(FNavegador);
 
   FTmrInicializa.OnTimer = [this] { Protege("tmrInicializaErro", [this] { tmrInicializaTimer(); }); };
   FormCreate();

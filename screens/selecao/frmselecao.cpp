@@ -29,8 +29,6 @@
 #include "screens/base/figura.h"
 #include "screens/ajustes/frmatualizacao.h"
 #include "screens/base/tema.h"
-#include "screens/ajustes/frmmeuvexlin.h"
-#include "screens/selecao/frmultacessados.h"
 #include "screens/conta/icone_brevanta.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/imagens.h"
@@ -222,10 +220,7 @@ TfrmSelecao::TfrmSelecao(TNavegacao& navegador) : TTela("TfrmSelecao", navegador
   FInicio = std::make_unique<TFluxoInicioDiagnostico>(navegador, *this, this);
 }
 
-TfrmSelecao::~TfrmSelecao() {
-  if (FMeuVexlin) delete FMeuVexlin.data();
-  if (FUltAcessados) delete FUltAcessados.data();
-}
+TfrmSelecao::~TfrmSelecao() = default;
 
 QString TfrmSelecao::PaginaAtual() const {
   return tbcPrincipal->currentWidget() ? tbcPrincipal->currentWidget()->objectName() : QString();
@@ -1204,35 +1199,21 @@ void TfrmSelecao::TrazSelecaoParaFrente() { Mostra(); }
 std::vector<TAdaptadorSelecao> TfrmSelecao::AdaptadoresSistema() const { return FInfoSistema.adaptadores; }
 
 void TfrmSelecao::AbreUltAcessados(const Json& lista) {
-  if (!FUltAcessados) {
-    FUltAcessados = new TfrmUltAcessados(Navegador());
-    FUltAcessados->FEventClose = [this] {
-      if (FUltAcessados) FUltAcessados->Fecha();
-    };
-    FUltAcessados->FEventItemClicked = [this](const TClassJsonUltAcessado& r) {
-      const TClassJsonUltAcessado copia = r;
-      if (FUltAcessados) FUltAcessados->Fecha();
-      FInicio->SistemaRecente(copia);
-    };
-  }
-  FUltAcessados->PrepareView(lista);
-  FUltAcessados->Mostra();
+  QPointer<TfrmSelecao> eu(this);
+  Navegador().AbreUltAcessados(lista, [eu](const TClassJsonUltAcessado& r) {
+    if (eu) eu->FInicio->SistemaRecente(r);
+  });
 }
 
-TfrmMeuVexlin* TfrmSelecao::MeuVexlinAberto() const { return FMeuVexlin.data(); }
-TfrmUltAcessados* TfrmSelecao::UltAcessadosAberto() const { return FUltAcessados.data(); }
-
 void TfrmSelecao::AbreMeuVexlin() {
-  if (!FMeuVexlin) {
-    FMeuVexlin = new TfrmMeuVexlin(Navegador());
-    FMeuVexlin->FEvent_Close = [this] { ChamaApos(0, this, [this] { FechaMeuVexlin(); }); };
-  }
-  FMeuVexlin->Show();
+  QPointer<TfrmSelecao> eu(this);
+  Navegador().AbreMeuVexlin([eu] {
+    if (eu) ChamaApos(0, eu, [eu] { eu->FechaMeuVexlin(); });
+  });
 }
 
 void TfrmSelecao::FechaMeuVexlin() {
-  if (FMeuVexlin) FMeuVexlin->Fecha();
-  FMeuVexlin = nullptr;
+  Navegador().FechaMeuVexlin();
   TrazSelecaoParaFrente();
   MostraInicio();
 }

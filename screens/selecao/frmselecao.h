@@ -33,8 +33,6 @@ namespace tovra {
 
 class TNavegacao;
 
-class TfrmMeuVexlin;
-class TfrmUltAcessados;
 class TIconeBrevanta;
 class TFigura;
 class TBotaoFigura;
@@ -165,8 +163,6 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   TFluxoInicioDiagnostico& Inicio() { return *FInicio; }
   const TInfoAssociacao& InfoSistema() const { return FInfoSistema; }
   TListaInfo ListaInfoAtual() const { return FListaInfo; }
-  TfrmMeuVexlin* MeuVexlinAberto() const;
-  TfrmUltAcessados* UltAcessadosAberto() const;
   TListaDiagnosticos& ListaBuscaAutomaticaCategorias() { return FListaBuscaAutomaticaCategorias; }
   TListaDiagnosticos& ListaBuscaAutomaticaSistemas() { return FListaBuscaAutomaticaSistemas; }
 
@@ -228,8 +224,6 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
   TListaInfo FListaInfo = TListaInfo::Falhas;
   TListaDiagnosticos FListaBuscaAutomaticaCategorias{TTipoListaDiagnostico::ldBuscaAutomaticaCategoria};
   TListaDiagnosticos FListaBuscaAutomaticaSistemas{TTipoListaDiagnostico::ldBuscaAutomaticaSistema};
-  QPointer<TfrmMeuVexlin> FMeuVexlin;
-  QPointer<TfrmUltAcessados> FUltAcessados;
 };
 
 }  // namespace tovra

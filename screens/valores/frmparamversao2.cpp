@@ -19,7 +19,6 @@
 #include "diagnosis/diagvexlin.h"
 #include "fluxos/valores/fluxo_grafico.h"
 #include "fluxos/valores/fluxo_parametros.h"
-#include "screens/valores/frmparamgrafico.h"
 #include "fluxos/valores/gravacao_csv.h"
 #include "screens/base/tema.h"
 
@@ -261,16 +260,12 @@ TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sess
     if (FEventPerdaComunicacao) FEventPerdaComunicacao();
   };
   f.AoAbrirGrafico = [this](TFluxoGrafico& g) {
-    FGrafico = new TfrmParamGrafico(Navegador(), g, parentWidget());
-    FGrafico->resize(size());
-    FGrafico->Mostra();
+    FGraficoAberto = true;
+    Navegador().AbreGrafico(g, *this);
   };
   f.AoFecharGrafico = [this] {
-    if (FGrafico) {
-      FGrafico->Desliga();
-      FGrafico->Fecha();
-    }
-    FGrafico = nullptr;
+    if (FGraficoAberto) Navegador().FechaGrafico();
+    FGraficoAberto = false;
     if (!Fechando()) TTela::Mostra();
   };
   AtualizaBotoes();

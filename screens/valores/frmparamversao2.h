@@ -20,7 +20,6 @@ class TNavegacao;
 
 class TClassDiagVexlin;
 class TFluxoParametros;
-class TfrmParamGrafico;
 
 // One cell of the grid.
 class TCelulaParametro : public QFrame, public IDesenhoCelula {
@@ -81,7 +80,6 @@ class TfrmParamVersao2 : public TTela {
   QString PaginaAtual() const override;
 
   TFluxoParametros& Fluxo() { return *FFluxo; }
-  TfrmParamGrafico* Grafico() const { return FGrafico; }
   std::function<void()> FEventClose;
   std::function<void()> FEventPerdaComunicacao;
 
@@ -97,7 +95,7 @@ class TfrmParamVersao2 : public TTela {
   void AtualizaBotoes();
   void acnGravarExecute();
   std::unique_ptr<TFluxoParametros> FFluxo;
-  QPointer<TfrmParamGrafico> FGrafico;
+  bool FGraficoAberto = false;  // this screen's graph is shown (the navigator holds it)
   bool FMostrada = false;
 };
 

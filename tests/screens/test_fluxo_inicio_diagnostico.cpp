@@ -552,9 +552,9 @@ class SelecaoDiag : public InicioDiag {
 TEST_F(SelecaoDiag, ARecentSystemTileStartsItsDiagnosis) {
   GravaUltAcessados(RegistroGolBosch());
   tela->ClicaModalidade("icon_testados");
-  ASSERT_TRUE(Ate([&] { return tela->UltAcessadosAberto() != nullptr; }))
+  ASSERT_TRUE(Ate([&] { return Navegador().UltAcessados() != nullptr; }))
       << TClassTovraConexao::GetInstance().LastError().toStdString();
-  TfrmUltAcessados* u = tela->UltAcessadosAberto();
+  TfrmUltAcessados* u = Navegador().UltAcessados();
   ASSERT_EQ(u->QtdTiles(), 1);
   u->show();
   Processa();
@@ -566,7 +566,7 @@ TEST_F(SelecaoDiag, ARecentSystemTileStartsItsDiagnosis) {
   EXPECT_EQ(tela->Inicio().Origem(), TOrigemConexao::ocUltSistemas);
   EXPECT_GT(Recebidos(0x74), resets);  // the device was reset for the system
   Processa();
-  EXPECT_EQ(tela->UltAcessadosAberto(), nullptr);  // the recent-systems screen closed
+  EXPECT_EQ(Navegador().UltAcessados(), nullptr);  // the recent-systems screen closed
   // The current selection comes from the record and the catalogue (association 1).
   const TSelecaoAtual& s = Sel();
   EXPECT_EQ(s.MontadoraID, 1);

@@ -104,7 +104,7 @@ TEST_F(TelaDadosAoVivo, GraphOfFourOnChartsSplitPausedSavedAndRecorded) {
   EXPECT_EQ(st->s->GetQtdParamGrafSelecionados(), 4);
   Clica(tela->btnGrafico);
   Avanca(3000);
-  TfrmParamGrafico* g = tela->Grafico();
+  TfrmParamGrafico* g = Navegador().Grafico();
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(g->isVisible());
   Avanca(25000);
@@ -155,7 +155,7 @@ TEST_F(TelaDadosAoVivo, GraphOfFourOnChartsSplitPausedSavedAndRecorded) {
 
   Clica(g->btnVoltar);
   Avanca(4000);
-  EXPECT_EQ(tela->Grafico(), nullptr);
+  EXPECT_EQ(Navegador().Grafico(), nullptr);
   EXPECT_TRUE(tela->isVisible());
 }
 
