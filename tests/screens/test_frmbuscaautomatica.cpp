@@ -1,8 +1,7 @@
-// The automatic system search against the simulated demo vehicle (GOL G6 1.6 MSI,
-// data/demo/busca_automatica.json): units that answer with faults, one that never
-// activates its protocol, loads failing with one and with two 5A, user messages
-// answered on their own, a unit that stops the keep-alive; the stop button, the
-// saved result shown again, a link pulled in the middle.
+// The automatic-search screen against the simulated demo vehicle (GOL G6 1.6 MSI,
+// data/demo/busca_automatica.json): the rows of the units that answered, the stop
+// button, the saved result shown again, a link pulled in the middle. What each unit
+// does on the wire is tested on the search itself, without a window (tests/fluxos).
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -223,56 +222,6 @@ TEST_F(BuscaAutomatica, TheDemoVehicleEndsWithTheUnitsThatAnsweredAndTheFooter) 
   Processa();
   EXPECT_FALSE(tela);
   EXPECT_EQ(Navegador().Voltas, QStringList({"/"}));
-}
-
-TEST_F(BuscaAutomatica, EachUnitIsHandledAsItBehavesOnTheWire) {
-  Liga();
-  MontaLista();
-  Abre();
-  Roda();
-  ASSERT_TRUE(tela && tela->Busca().Terminou());
-  // script loads (system id low byte first): 301 failed once with one 5A and was
-  // loaded again from the reset; 401 failed with two 5A and was skipped
-  auto cargas = [&](const QString& id) {
-    int n = 0;
-    for (const QString& d : Recebidos(0xB3)) n += d.startsWith(id);
-    return n;
-  };
-  EXPECT_EQ(cargas("2D 01"), 2);
-  EXPECT_EQ(cargas("91 01"), 1);
-  EXPECT_EQ(cargas("65 00"), 1);
-  // the user messages answered on their own, in the list's order (671, then 601):
-  // message 3 with buttons 10 and 11 -> the second button; message 1 with button 74
-  // -> 74 although it is the first (model 00 02, then the button)
-  EXPECT_EQ(Recebidos(0x50), QStringList({"00 02 00 0B", "00 02 00 4A"}));
-  // the unit that never activates: 30 one-second ticks, then "NaoComunicou"
-  qint64 inicio = -1, fim = -1;
-  const QString aguardando = TDicionario::Traduz("AguardandoComunicacao");
-  for (int i = 0; i < historico.size(); ++i) {
-    if (historico[i].first != 104) continue;
-    if (inicio < 0 && historico[i].second.startsWith(aguardando)) inicio = instantes[i];
-    if (historico[i].second == TDicionario::Traduz("NaoComunicou")) fim = instantes[i];
-  }
-  ASSERT_GE(inicio, 0);
-  ASSERT_GE(fim, 0);
-  EXPECT_GE(fim - inicio, 30000);
-  EXPECT_LT(fim - inicio, 32000);
-  // the faults of 101: the two of its own group and the first generic one
-  ASSERT_TRUE(Entrada(101));
-  EXPECT_TRUE(Entrada(101)->FStatus.startsWith(TDicionario::Traduz("ComunicacaoOK"))) << Entrada(101)->FStatus.toStdString();
-  EXPECT_TRUE(Entrada(101)->FStatus.endsWith(" 3)")) << Entrada(101)->FStatus.toStdString();
-}
-
-TEST_F(BuscaAutomatica, AListWithoutProgrammingCodesIsRefused) {
-  Liga();
-  MontaLista(QString());
-  const int antes = FSim->FramesRecebidos.size();
-  Abre(true);
-  Processa();
-  EXPECT_EQ(Navegador().Voltas, QStringList({"Atencao/NenhumSistemaAdapOBDII"}));
-  EXPECT_FALSE(tela);
-  Avanca(5000);
-  EXPECT_EQ(FSim->FramesRecebidos.size(), antes);
 }
 
 TEST_F(BuscaAutomatica, TheStopButtonEndsAtTheNextTransitionKeepingTheAnsweredUnits) {
