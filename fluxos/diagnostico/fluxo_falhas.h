@@ -3,8 +3,8 @@
 // control unit for its faults and waiting for them, erasing them, turning the
 // faults read into rows with their catalogue texts, the diagnosis fault list and
 // its record on the device, the Brevanta solution marks, and the fault detail with
-// its solutions and likes. The solution editor's rules (TfrmBrevantaSolucoes) and
-// the fault web search's queries (TfrmBuscaFalhas) live here too.
+// its solutions and likes. The fault web search's queries (TfrmBuscaFalhas) live
+// here too; the solution editor's rules are the account's (online/solucoes.h).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,6 +15,7 @@
 #include "diagnosis/falhas.h"
 #include "fluxos/diagnostico/contexto_diagnostico.h"
 #include "online/brevanta_registros.h"
+#include "online/solucoes.h"
 
 namespace tovra {
 
@@ -131,25 +132,6 @@ class TFluxoFalhas {
   TTimer FTmrEnviaFalhasVx{100};
   TTimer FTmrVerificaSolucaoFalhas{200};
 };
-
-// ---- the solution editor (TfrmBrevantaSolucoes)
-
-inline constexpr int kMaxSolucao = 100;
-// What typing leaves in the box: capitals, at most 100 characters.
-QString FiltraSolucao(const QString& texto);
-// The "CharDisp" counter: (characters left, maximum).
-QString TextoCharDisp(const QString& texto);
-
-struct TNovaSolucao {
-  QString Texto;
-  int FalhaID = -1;
-  int EmpresaID = 0;
-  QString NomeEmpresa;
-  bool Online = true;
-};
-// Checks and stores a new solution and puts it in the list, the company's own
-// solutions first. False (the message shown) when refused or not stored.
-bool SalvaNovaSolucao(const TNovaSolucao& n, TListaSolucoesComEmpresa& lista);
 
 // ---- the fault web search (TfrmBuscaFalhas)
 

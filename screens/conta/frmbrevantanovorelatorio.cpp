@@ -20,7 +20,7 @@
 #include "online/brevanta_controller.h"
 #include "online/relatorio_texto.h"
 #include "online/servicos.h"
-#include "fluxos/diagnostico/fluxo_falhas.h"
+#include "online/solucoes.h"
 #include "screens/conta/frmrelatorio.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/tema.h"

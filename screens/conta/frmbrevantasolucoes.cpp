@@ -7,7 +7,7 @@
 
 #include "common/dicionario.h"
 #include "common/protege.h"
-#include "fluxos/diagnostico/fluxo_falhas.h"
+#include "online/solucoes.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/tema.h"
 
