@@ -36,7 +36,8 @@ struct TClassDiagVexlin::TFamilia {
 
 TClassDiagVexlin::TClassDiagVexlin(const QString& _Path, std::unique_ptr<ITransporteVexlin> _Transporte)
     : FVexlin(std::make_unique<TClass_Vexlin>(_Path, std::move(_Transporte))),
-      FConversa(std::make_unique<TConversaDispositivo>(*FVexlin)) {
+      FConversa(std::make_unique<TConversaDispositivo>(*FVexlin)),
+      FLeitura(std::make_unique<TLeituraLigacao>(*FVexlin)) {
   FVexlin->Event_DadosFalhasRecebidos = [this](quint8 c, const HexaString& d) { OnDadosFalhas(c, d); };
   FVexlin->Event_DadosPidsRecebidos = [this](const HexaString& d) { OnDadosPids(d); };
   FVexlin->Event_ParamDisp = [this](const HexaString& f) { OnParamDisp(f); };
@@ -52,6 +53,7 @@ TClassDiagVexlin::~TClassDiagVexlin() {
   FParametrosCVG.Clear();
   FListaAtuadores.Clear();
   FListaAjustes.Clear();
+  FLeitura.reset();
   FConversa.reset();
   FVexlin.reset();
 }

@@ -14,6 +14,7 @@
 #include "diagnosis/atuadoresajustes.h"
 #include "diagnosis/conversa.h"
 #include "diagnosis/falhas.h"
+#include "diagnosis/leitura.h"
 #include "diagnosis/parametros.h"
 
 namespace tovra {
@@ -38,6 +39,8 @@ class TClassDiagVexlin : public TVidaEventos {
   // The device's messages, the keep-alive pause and the stream start, for the
   // workflow in front.
   TConversaDispositivo& Conversa() { return *FConversa; }
+  // The reading of the link between commands, for the workflows that need frames.
+  TLeituraLigacao& Leitura() { return *FLeitura; }
   TListaParametros& ParametrosSVG() { return FParametrosSVG; }
   TListaParametrosVG& ParametrosCVG() { return FParametrosCVG; }
   TObjectList<TClassFalha>& ListaFalhas() { return FListaFalhas; }
@@ -107,6 +110,7 @@ class TClassDiagVexlin : public TVidaEventos {
 
   std::unique_ptr<TClass_Vexlin> FVexlin;
   std::unique_ptr<TConversaDispositivo> FConversa;  // goes before the device object
+  std::unique_ptr<TLeituraLigacao> FLeitura;        // likewise
   TListaParametros FParametrosSVG;
   TListaParametrosVG FParametrosCVG;
   TObjectList<TClassFalha> FListaFalhas;

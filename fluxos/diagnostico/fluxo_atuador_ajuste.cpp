@@ -48,7 +48,6 @@ TFluxoAtuadorAjuste::TFluxoAtuadorAjuste(TClassDiagVexlin& sessao) : FSessao(ses
     };
   };
   tmrInicia.OnTimer = vigia([this] { tmrIniciaTimer(); });
-  tmrLerFrames.OnTimer = vigia([this] { tmrLerFramesTimer(); });
   tmrParam.OnTimer = vigia([this] { Protege("tmrParamTimer", [this] { tmrParamTimer(); }); });
   tmrFechaMsg.OnTimer = [this] {
     if (Tempo().Agora() - FInicioTimer < FTempoEspera) return;
@@ -67,16 +66,20 @@ TFluxoAtuadorAjuste::TFluxoAtuadorAjuste(TClassDiagVexlin& sessao) : FSessao(ses
 
 TFluxoAtuadorAjuste::~TFluxoAtuadorAjuste() {
   ParaTimers();
-  FEventos.Devolve();
-  FConversa.reset();
+  DevolveEventos();
 }
 
 void TFluxoAtuadorAjuste::FormClose() {
   TDebug::Linha("Fechando form de atuador / ajuste");
   FFechado = true;
   ParaTimers();
+  DevolveEventos();
+}
+
+void TFluxoAtuadorAjuste::DevolveEventos() {
   FEventos.Devolve();
   FConversa.reset();
+  FLeitura.reset();
 }
 
 TClassAtuadorAjuste* TFluxoAtuadorAjuste::Teste() const {
@@ -93,15 +96,16 @@ void TFluxoAtuadorAjuste::Habilita(bool h) {
 }
 
 void TFluxoAtuadorAjuste::ParaTimers() {
-  for (TTimer* t : {&tmrInicia, &tmrLerFrames, &tmrParam, &tmrFechaMsg, &tmrBlink, &tmrErro, &tmrLimpaPids,
-                    &tmrFechaForm, &tmrAguardaFim})
+  for (TTimer* t : {&tmrInicia, &tmrParam, &tmrFechaMsg, &tmrBlink, &tmrErro, &tmrLimpaPids, &tmrFechaForm,
+                    &tmrAguardaFim})
     t->SetEnabled(false);
+  if (FLeitura) FLeitura->Liga(false);
 }
 
 void TFluxoAtuadorAjuste::LeFramesACada100() {
-  tmrLerFrames.SetEnabled(false);
-  tmrLerFrames.SetInterval(100);
-  tmrLerFrames.SetEnabled(true);
+  if (!FLeitura) return;
+  FLeitura->DefineIntervalo(100);
+  FLeitura->Liga(true);
 }
 
 bool TFluxoAtuadorAjuste::Open(int id, TTipoTeste tipo) {
@@ -147,8 +151,7 @@ void TFluxoAtuadorAjuste::Monta() {
 
 void TFluxoAtuadorAjuste::AssumeEventos() {
   TClass_Vexlin& v = FSessao.Vexlin();
-  FEventos.Devolve();
-  FConversa.reset();
+  DevolveEventos();
   FEventos.Assume(v, v.Event_AtuadorAjusteFinalizado, TNotifyEvent([this] { FechaForm(); }));
   FEventos.Assume(v, v.Event_MostraStatusUsuario, TEvent_MostraStatusUsuario([this](int id) {
                     TDialogos::StatusHide();
@@ -188,6 +191,18 @@ void TFluxoAtuadorAjuste::AssumeEventos() {
   o.KeepAliveParado = [] { TDebug::Linha("TfrmAtuadorAjuste.OnStopKeepAlive"); };
   o.KeepAliveRetomado = [] { TDebug::Linha("TfrmAtuadorAjuste.OnStartKeepAlive"); };
   FConversa = FSessao.Conversa().Assina(std::move(o));
+  // The link is read while the test runs, not while the user answers a message.
+  TLeituraLigacao::TOuvinte l;
+  l.Aguarda = [] { return TDialogos::MensagemVisivel() || TDialogos::EntradaAberta(); };
+  l.Lido = [this] {
+    AposLeitura();
+    if (FFechado) ParaTimers();
+  };
+  l.LigacaoPerdida = [this](const QString& erro) {
+    TDebug::Linha("tmrLerFrames Erro: " + erro);
+    PerdaComunicacao();
+  };
+  FLeitura = FSessao.Leitura().Assina(std::move(l));
 }
 
 void TFluxoAtuadorAjuste::StatusTemporizado(const QString& texto, int ms) {
@@ -208,8 +223,8 @@ void TFluxoAtuadorAjuste::tmrIniciaTimer() {
     if (ok) {
       FPreparado = true;
       TClassAtuadorAjuste* t = Teste();
-      tmrLerFrames.SetInterval(t && t->TemParam() ? 25 : 100);
-      tmrLerFrames.SetEnabled(true);
+      FLeitura->DefineIntervalo(t && t->TemParam() ? 25 : 100);
+      FLeitura->Liga(true);
       Habilita(true);
     } else {
       tmrErro.SetEnabled(true);
@@ -342,7 +357,7 @@ void TFluxoAtuadorAjuste::tmrLimpaPidsTimer() {
 }
 
 void TFluxoAtuadorAjuste::tmrFechaFormTimer() {
-  tmrLerFrames.SetEnabled(false);
+  if (FLeitura) FLeitura->Liga(false);
   tmrParam.SetEnabled(false);
   if (FSessao.Vexlin().EmContinuo()) {
     LeFramesACada100();  // tmrFechaForm looks again
@@ -358,40 +373,19 @@ void TFluxoAtuadorAjuste::PerdaComunicacao() {
   if (FEventPerdaComunicacao) FEventPerdaComunicacao();
 }
 
-void TFluxoAtuadorAjuste::tmrLerFramesTimer() {
-  TDebug::Linha("tmrLerFrames - entrou");
-  if (TDialogos::MensagemVisivel() || TDialogos::EntradaAberta()) return;
-  if (DiagVexlin() != &FSessao) {
-    PerdaComunicacao();  // the session is gone
-    return;
-  }
-  TClass_Vexlin& v = FSessao.Vexlin();
-  if (v.LendoFrames()) return;
-  tmrLerFrames.SetEnabled(false);
-  TDebug::Linha("tmrLerFrames - FazerLeitura");
-  try {
-    QString erro;
-    v.FazerLeitura(erro);
-    if (!erro.isEmpty()) {
-      TDebug::Linha("tmrLerFrames Erro: " + erro);
-      PerdaComunicacao();
-      return;
-    }
-  } catch (const std::exception& e) {
-    TDebug::Linha("tmrLerFrames Exception: " + QString::fromUtf8(e.what()));
-    PerdaComunicacao();
-    return;
-  }
+// After each read of the link: the rows of a test that watches parameters are
+// refreshed 100 ms later (no read meanwhile); an ending test is read every 100 ms.
+void TFluxoAtuadorAjuste::AposLeitura() {
   if (FFechado) return;
   if (FEncerrando) {
     LeFramesACada100();
     return;
   }
   TClassAtuadorAjuste* t = Teste();
-  if (t && t->TemParam())
+  if (t && t->TemParam()) {
+    FLeitura->Liga(false);
     tmrParam.SetEnabled(true);
-  else
-    tmrLerFrames.SetEnabled(true);
+  }
 }
 
 void TFluxoAtuadorAjuste::tmrParamTimer() {
@@ -414,7 +408,7 @@ void TFluxoAtuadorAjuste::tmrParamTimer() {
       if (AoMudarLinha) AoMudarLinha(int(i));
     }
   }
-  tmrLerFrames.SetEnabled(true);
+  if (FLeitura) FLeitura->Liga(true);
 }
 
 void TFluxoAtuadorAjuste::tmrBlinkTimer() {

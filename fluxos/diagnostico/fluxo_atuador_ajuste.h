@@ -14,6 +14,7 @@
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
 #include "diagnosis/conversa.h"
+#include "diagnosis/leitura.h"
 
 namespace tovra {
 
@@ -86,6 +87,10 @@ class TFluxoAtuadorAjuste : public QObject {
   // How many times each row's detail was written (a value that keeps its bytes is
   // not written again).
   int Redesenhos() const { return FRedesenhos; }
+  // The session reads the link for this screen, and how often (25 ms while the test
+  // watches parameters, the rows refreshed 100 ms after each read; 100 ms otherwise).
+  bool LendoLigacao() const { return FLeitura && FLeitura->Ligada(); }
+  int IntervaloLeitura() const { return FLeitura ? FLeitura->Intervalo() : 0; }
 
   std::function<void()> FEventClose;
   std::function<void()> FEventPerdaComunicacao;
@@ -94,7 +99,6 @@ class TFluxoAtuadorAjuste : public QObject {
   std::function<void(int linha)> AoMudarLinha;
 
   TTimer tmrInicia{200};
-  TTimer tmrLerFrames{100};
   TTimer tmrParam{100};
   TTimer tmrFechaMsg{200};
   TTimer tmrBlink{200};
@@ -109,6 +113,7 @@ class TFluxoAtuadorAjuste : public QObject {
   TClassAtuadorAjuste* Teste() const;
   bool Ajuste() const { return FTipoTeste == TTipoTeste::ttAjuste; }
   void AssumeEventos();
+  void DevolveEventos();
   void Monta();
   void Estado();
   void Habilita(bool h);
@@ -119,7 +124,7 @@ class TFluxoAtuadorAjuste : public QObject {
   void PerdaComunicacao();
   void StatusTemporizado(const QString& texto, int ms);
   void tmrIniciaTimer();
-  void tmrLerFramesTimer();
+  void AposLeitura();
   void tmrParamTimer();
   void tmrErroTimer();
   void tmrBlinkTimer();
@@ -129,6 +134,7 @@ class TFluxoAtuadorAjuste : public QObject {
   TClassDiagVexlin& FSessao;
   TPosseEventos FEventos;
   std::unique_ptr<TAssinaturaConversa> FConversa;  // the device's messages and keep-alive pause
+  std::unique_ptr<TAssinaturaLeitura> FLeitura;    // the link read while the test runs
   TTipoTeste FTipoTeste = TTipoTeste::ttNone;
   int FID = -1;
   QString FTitulo, FStatus;

@@ -42,6 +42,7 @@ QString DataHoraRegistro() { return Tempo().AgoraUtc().toLocalTime().toString("d
 TFluxoDiagnostico::TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnosticoHooks hooks)
     : FContexto(contexto),
       FSessao(contexto.Sessao()),
+      FVidaSessao(FSessao.Vida()),
       FCatalogo(contexto.Catalogo()),
       FSistema(contexto.Sistema()),
       FEstado(contexto.Estado()),
@@ -56,7 +57,6 @@ TFluxoDiagnostico::TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnostic
   FTmrIniciaDownload.OnTimer = guarda("tmrIniciaDownloadTimer", [this] { TmrIniciaDownload(); });
   FTmrTimeoutComunicOK.OnTimer = guarda("tmrTimeoutComunicOKTimer", [this] { TmrTimeoutComunicOK(); });
   FTmrGetUCE.OnTimer = guarda("tmrGetUCETimer", [this] { TmrGetUCE(); });
-  FTmrConexaoAtiva.OnTimer = guarda("tmrConexaoAtivaTimer", [this] { TmrConexaoAtiva(); });
   FTmrFechaMsg.OnTimer = guarda("tmrFechaMsgTimer", [this] { TmrFechaMsg(); });
   FTmrConexaoInativa.OnTimer = guarda("tmrConexaoInativaTimer", [this] {
     FTmrConexaoInativa.SetEnabled(false);
@@ -95,7 +95,7 @@ TFluxoDiagnostico::TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnostic
   evento(v.Event_FalhaRecebida, "FalhaRecebida", [this] {
     // Supervision rests while the faults view lists the faults, sends them back to
     // the device and asks for their solution marks; tmrSolicitaFalhas re-arms it.
-    const bool supervisionando = FTmrConexaoAtiva.Enabled() || FNaSupervisao;
+    const bool supervisionando = Supervisionando();
     ParaSupervisao();
     if (FHooks.CarregaFalhas) FHooks.CarregaFalhas();
     if (supervisionando && !FEncerrado) FTmrSolicitaFalhas.SetEnabled(true);
@@ -128,6 +128,20 @@ TFluxoDiagnostico::TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnostic
     TDebug::Linha("OnStartKeepAlive");
   });
   FConversa = FSessao.Conversa().Assina(std::move(o));
+  // Supervision: the session reads the link for it every 500 ms while it runs; an
+  // open message pauses it.
+  TLeituraLigacao::TOuvinte l;
+  l.IntervaloMs = kSupervisaoMs;
+  l.Aguarda = [] { return TDialogos::MensagemVisivel(); };
+  l.Lido = guarda("tmrConexaoAtivaTimer", [this] { Supervisiona(); });
+  l.LigacaoPerdida = [this, vivo = std::weak_ptr<bool>(FVivo)](const QString& erro) {
+    if (vivo.expired()) return;
+    Protege("tmrConexaoAtivaTimer", [&] {
+      TDebug::Linha("tmrConexaoAtiva: " + erro);
+      ErroFatal();
+    });
+  };
+  FSupervisao = FSessao.Leitura().Assina(std::move(l));
 }
 
 TFluxoDiagnostico::~TFluxoDiagnostico() {
@@ -136,21 +150,22 @@ TFluxoDiagnostico::~TFluxoDiagnostico() {
   PararTimers();
   FEventos.Devolve();
   FConversa.reset();
+  FSupervisao.reset();
 }
 
 bool TFluxoDiagnostico::TimersParados() const {
-  for (const TTimer* t : {&FTmrIniciaDownload, &FTmrTimeoutComunicOK, &FTmrGetUCE, &FTmrConexaoAtiva, &FTmrFechaMsg,
-                          &FTmrConexaoInativa, &FTmrSolicitaFalhas, &FTmrCarga, &FTmrModelo})
+  for (const TTimer* t : {&FTmrIniciaDownload, &FTmrTimeoutComunicOK, &FTmrGetUCE, &FTmrFechaMsg, &FTmrConexaoInativa,
+                          &FTmrSolicitaFalhas, &FTmrCarga, &FTmrModelo})
     if (t->Enabled()) return false;
-  return true;
+  return !Supervisionando();
 }
 
 void TFluxoDiagnostico::PararTimers() {
   TDebug::Linha("PararTimers - entrou");
-  ++FGeracaoSupervisao;
-  for (TTimer* t : {&FTmrIniciaDownload, &FTmrTimeoutComunicOK, &FTmrGetUCE, &FTmrConexaoAtiva, &FTmrFechaMsg,
-                    &FTmrConexaoInativa, &FTmrSolicitaFalhas, &FTmrCarga, &FTmrModelo})
+  for (TTimer* t : {&FTmrIniciaDownload, &FTmrTimeoutComunicOK, &FTmrGetUCE, &FTmrFechaMsg, &FTmrConexaoInativa,
+                    &FTmrSolicitaFalhas, &FTmrCarga, &FTmrModelo})
     t->SetEnabled(false);
+  ParaSupervisao();
   TDebug::Linha("PararTimers - saiu");
 }
 
@@ -381,14 +396,14 @@ void TFluxoDiagnostico::IniciaComunicacao() {
 
 void TFluxoDiagnostico::TmrTimeoutComunicOK() {
   TClass_Vexlin& v = FSessao.Vexlin();
-  const int t = v.TempoUltComando();
+  const int t = FSessao.Leitura().SegundosEmSilencio();
   const bool mensagem = TDialogos::MensagemVisivel();
   if (!mensagem && FSistema.SistemaID != 700)
     TDialogos::StatusShowFmt("AguardandoComunicacao", {QString::number(std::max(0, kEsperaComunicacaoS - t))});
   if (t < kEsperaComunicacaoS) return;
   if (mensagem) {
     // A message is open: the limit waits for the user.
-    v.ResetTempoUltimoComando();
+    FSessao.Leitura().RenovaSilencio();
     return;
   }
   ParaSupervisao();
@@ -476,68 +491,46 @@ void TFluxoDiagnostico::OnFalhaCarga() {
 
 // ---------------------------------------------------------------- supervision
 
+// A stop while supervision waits for the device (an event handled in its wait)
+// keeps it stopped.
 void TFluxoDiagnostico::ParaSupervisao() {
-  ++FGeracaoSupervisao;
-  FTmrConexaoAtiva.SetEnabled(false);
+  if (FSupervisao) FSupervisao->Liga(false);
 }
 
 void TFluxoDiagnostico::RetomaSupervisao() {
-  if (FEncerrado) return;
-  FTmrConexaoAtiva.SetEnabled(true);
+  if (FEncerrado || !FSupervisao) return;
+  FSupervisao->Liga(true);
 }
 
-void TFluxoDiagnostico::TmrConexaoAtiva() {
-  if (TDialogos::MensagemVisivel()) return;  // an open message pauses supervision
+// After each read of the link for supervision: the frames that came were handled
+// (the faults, the device's messages); then the control unit's silence is judged
+// and, past five seconds, the keep-alive query goes out unless the device paused it.
+void TFluxoDiagnostico::Supervisiona() {
   if (FIniciaContinuo) {
     ParaSupervisao();
     AbreParametros();
     return;
   }
-  const int geracao = ++FGeracaoSupervisao;
-  FTmrConexaoAtiva.SetEnabled(false);
+  if (FEncerrado) return;
   std::weak_ptr<bool> vivo = FVivo;
-  // Resumes unless someone stopped supervision meanwhile (an event handled in a wait).
-  auto retoma = [&] {
-    if (!vivo.expired() && geracao == FGeracaoSupervisao) RetomaSupervisao();
-  };
   try {
     TClass_Vexlin& v = FSessao.Vexlin();
-    if (!v.LendoFrames()) {
-      TDebug::Linha("tmrConexaoAtiva - FazerLeitura");
-      QString erro;
-      FNaSupervisao = true;
-      try {
-        v.FazerLeitura(erro);
-      } catch (...) {
-        if (!vivo.expired()) FNaSupervisao = false;
-        throw;
-      }
-      if (vivo.expired()) return;
-      FNaSupervisao = false;
-      if (FEncerrado) return;
-      if (!erro.isEmpty()) {
-        TDebug::Linha("tmrConexaoAtiva: " + erro);
-        ErroFatal();
-        return;
-      }
-    }
-    if (geracao != FGeracaoSupervisao) return;
-    if (v.ProtocoloAtivo() != TTypeStatusProtocolo::protAtivo) return retoma();
-    if (v.TempoUltComando() < kSemComandoS) return retoma();
+    TLeituraLigacao& leitura = FSessao.Leitura();
+    if (v.ProtocoloAtivo() != TTypeStatusProtocolo::protAtivo) return;
+    if (leitura.SegundosEmSilencio() < kSemComandoS) return;
     if (v.EmContinuo() && !v.EmAtuador() && !v.EmAjuste()) {
       TDebug::Linha(QString::fromUtf8("tmrConexaoAtiva: contínuo sem resposta"));
       ErroFatal();
       return;
     }
-    if (v.EmAtuador() || v.EmAjuste() || FTmrTimeoutComunicOK.Enabled()) return retoma();
+    if (v.EmAtuador() || v.EmAjuste() || FTmrTimeoutComunicOK.Enabled()) return;
     if (FEstado.FStopKeepAlive) {
       if (FSistema.ScriptV4) TDebug::Linha("tmrConexaoAtiva: FStopKeepAlive = true");
-      v.ResetTempoUltimoComando();
-      return retoma();
+      leitura.RenovaSilencio();
+      return;
     }
     const bool ativo = FSistema.ScriptV4 ? v.ConexaoAtiva() : v.DiagnosticoAtivo();
-    if (vivo.expired() || FEncerrado) return;
-    if (ativo) return retoma();
+    if (vivo.expired() || FEncerrado || ativo) return;
     TDebug::Linha("tmrConexaoAtiva: sem resposta do equipamento");
     ErroFatal();
   } catch (const std::exception& e) {
@@ -670,6 +663,16 @@ QStringList TFluxoDiagnostico::InfoSistema() {
 
 // ---------------------------------------------------------------- the ends
 
+// Nothing of this diagnosis keeps running once it ended: its timers stop and the
+// session reads the link for nobody any more (a values or test screen still open
+// over it included).
+void TFluxoDiagnostico::Encerra() {
+  PararTimers();
+  FEncerrado = true;
+  FFase = TFaseDiagnostico::Encerrado;
+  if (!FVidaSessao.expired()) FSessao.Leitura().Encerra();
+}
+
 void TFluxoDiagnostico::FalhaPreparacao(const QString& texto) {
   if (FEncerrado) return;
   TDialogos::StatusHide();
@@ -684,10 +687,7 @@ void TFluxoDiagnostico::Cancela() {
   TDebug::Linha("Mensagem Respondida");
   TDebug::Linha("frmDiagnostico.RespostaCancela");
   TDebug::Linha("fechando mensagens");
-  // Nothing of this diagnosis keeps running once it is cancelled.
-  PararTimers();
-  FEncerrado = true;
-  FFase = TFaseDiagnostico::Encerrado;
+  Encerra();
   TDialogos::HideMensagens();
   TDialogos::StatusHide();
   TDebug::SalvaDump(RotuloCancela(FSistema.SistemaID));
@@ -703,9 +703,7 @@ void TFluxoDiagnostico::Cancela() {
 
 void TFluxoDiagnostico::ErroFatal() {
   if (FEncerrado) return;
-  PararTimers();
-  FEncerrado = true;
-  FFase = TFaseDiagnostico::Encerrado;
+  Encerra();
   if (FHooks.FechaTelas) FHooks.FechaTelas();
   if (FHooks.EventFatalError) FHooks.EventFatalError();
 }
@@ -721,9 +719,7 @@ void TFluxoDiagnostico::Fechar() {
       } catch (const std::exception& e) {
         TDebug::Linha("acnFecharExecute: " + TextoDe(e));
       }
-      PararTimers();
-      FEncerrado = true;
-      FFase = TFaseDiagnostico::Encerrado;
+      Encerra();
       if (FHooks.EventClose) FHooks.EventClose();
     });
   });
@@ -731,12 +727,11 @@ void TFluxoDiagnostico::Fechar() {
 
 void TFluxoDiagnostico::FormClose() {
   TDebug::Linha("TfrmDiagnostico.FormClose - entrou");
-  PararTimers();
-  FEncerrado = true;
-  FFase = TFaseDiagnostico::Encerrado;
+  Encerra();
   TDebug::Linha("TfrmDiagnostico.FormClose - eventos");
   FEventos.Devolve();
   FConversa.reset();
+  FSupervisao.reset();
 }
 
 }  // namespace tovra

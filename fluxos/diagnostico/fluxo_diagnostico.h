@@ -3,8 +3,9 @@
 // preparing the device for the vehicle system (reset, the diagnosis-log records,
 // adapter, script load with its retries, model, additional questions), starting
 // communication with the control unit and waiting up to 30 s for it, supervising
-// the link every 500 ms with the keep-alive rules, the device's unsolicited
-// events, and the ways a diagnosis ends (close, cancel, fatal error).
+// the link with the keep-alive rules after each read the session makes for it
+// (every 500 ms), the device's unsolicited events, and the ways a diagnosis ends
+// (close, cancel, fatal error).
 //
 // Everything runs on the program's time source (TTimer) and talks to the user
 // through the dialog service; the widgets (view buttons, fault view, parameter
@@ -20,6 +21,7 @@
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
 #include "diagnosis/conversa.h"
+#include "diagnosis/leitura.h"
 #include "diagnosis/falhas.h"
 #include "diagnosis/sistema_diagnostico.h"
 #include "diagnosis/infoadicional.h"
@@ -74,6 +76,7 @@ class TFluxoDiagnostico {
   static constexpr int kEsperaComunicacaoS = 30;
   static constexpr int kMaxFalhasCarga = 2;
   static constexpr int kSemComandoS = 5;  // keep-alive after more than 4 s without a command
+  static constexpr int kSupervisaoMs = 500;
 
   // The diagnosis of contexto (its session, system, state and catalogue).
   TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnosticoHooks hooks);
@@ -104,7 +107,7 @@ class TFluxoDiagnostico {
   TFaseDiagnostico Fase() const { return FFase; }
   int QtdCargas() const { return FQtdCargas; }
   QString CodigoUCE() const { return FCodigoUCE; }
-  bool Supervisionando() const { return FTmrConexaoAtiva.Enabled(); }
+  bool Supervisionando() const { return FSupervisao && FSupervisao->Ligada(); }
   bool AguardandoComunicacao() const { return FTmrTimeoutComunicOK.Enabled(); }
   // The rest of supervision after the faults arrived (tmrSolicitaFalhas).
   bool SupervisaoEmPausaFalhas() const { return FTmrSolicitaFalhas.Enabled(); }
@@ -123,7 +126,6 @@ class TFluxoDiagnostico {
   void ProximaPergunta();
   void IniciaComunicacao();
   void TmrTimeoutComunicOK();
-  void TmrConexaoAtiva();
   void Supervisiona();
   void TmrGetUCE();
   void TmrFechaMsg();
@@ -137,18 +139,21 @@ class TFluxoDiagnostico {
   void FalhaPreparacao(const QString& texto);
   void Cancela();
   void ErroFatal();
+  void Encerra();
   void RetomaSupervisao();
   void ParaSupervisao();
   void FinalizaTestes();
 
   TContextoDiagnostico& FContexto;
   TClassDiagVexlin& FSessao;
+  std::weak_ptr<void> FVidaSessao;  // the session may end before this screen
   TCatalogo* FCatalogo;
   const TSistemaDiagnostico& FSistema;
   TEstadoDiagnostico& FEstado;
   TDiagnosticoHooks FHooks;
   TPosseEventos FEventos;
   std::unique_ptr<TAssinaturaConversa> FConversa;  // the device's messages and keep-alive pause
+  std::unique_ptr<TAssinaturaLeitura> FSupervisao;  // the link read while supervision runs
   std::shared_ptr<bool> FVivo = std::make_shared<bool>(true);
 
   QString FProgramacaoV3;
@@ -163,8 +168,6 @@ class TFluxoDiagnostico {
   bool FEncerrado = false;
   bool FInativoGenerico = false;
   bool FFalhaCargaDispositivo = false;
-  bool FNaSupervisao = false;  // supervision is reading the device's frames
-  int FGeracaoSupervisao = 0;  // a stop while supervision waits keeps it stopped
   int FTempoEspera = 0;
   qint64 FInicioTimer = 0;
   TFaseDiagnostico FFase = TFaseDiagnostico::Preparando;
@@ -172,7 +175,6 @@ class TFluxoDiagnostico {
   TTimer FTmrIniciaDownload{200};
   TTimer FTmrTimeoutComunicOK{1000};
   TTimer FTmrGetUCE{200};
-  TTimer FTmrConexaoAtiva{500};
   TTimer FTmrFechaMsg{200};
   TTimer FTmrConexaoInativa{1500};
   TTimer FTmrSolicitaFalhas{1000};

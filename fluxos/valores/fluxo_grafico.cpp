@@ -21,23 +21,20 @@ TFluxoGrafico::TFluxoGrafico(TClassDiagVexlin& sessao) : FSessao(sessao) {
       if (FFechado) ParaTimers();
     };
   };
-  tmrGrafico.OnTimer = vigia("tmrGraficoTimer", &TFluxoGrafico::tmrGraficoTimer);
-  tmrAtualizaGrafico.OnTimer = vigia("tmrAtualizaGraficoTimer", &TFluxoGrafico::tmrAtualizaGraficoTimer);
+  tmrEncerraContinuo.OnTimer = vigia("tmrGraficoTimer", &TFluxoGrafico::tmrEncerraContinuoTimer);
   tmrFinalizarGrafico.OnTimer = vigia("tmrFinalizarGraficoTimer", &TFluxoGrafico::tmrFinalizarGraficoTimer);
   tmrTimeout.OnTimer = vigia("tmrTimeoutGraficoTimer", &TFluxoGrafico::tmrTimeoutTimer);
 }
 
 TFluxoGrafico::~TFluxoGrafico() {
   ParaTimers();
-  FEventos.Devolve();
-  FConversa.reset();
+  DevolveEventos();
 }
 
 void TFluxoGrafico::FormClose() {
   FFechado = true;
   ParaTimers();
-  FEventos.Devolve();
-  FConversa.reset();
+  DevolveEventos();
   FCsv.Fecha();
 }
 
@@ -58,10 +55,10 @@ int TFluxoGrafico::GraficosVisiveis() const {
 }
 
 void TFluxoGrafico::ParaTimers() {
-  tmrGrafico.SetEnabled(false);
-  tmrAtualizaGrafico.SetEnabled(false);
+  tmrEncerraContinuo.SetEnabled(false);
   tmrFinalizarGrafico.SetEnabled(false);
   tmrTimeout.SetEnabled(false);
+  if (FLeitura) FLeitura->Liga(false);
 }
 
 void TFluxoGrafico::Estado() {
@@ -87,13 +84,25 @@ void TFluxoGrafico::Liga(TTimer& t) {
 
 void TFluxoGrafico::IniciarGraf() {
   Botoes(false, false, false);
-  FPausaGrafico = FFinalizarGrafico = false;
+  FPausaGrafico = FFinalizarGrafico = FEmContinuo = false;
   FSeparado = false;
   ParaTimers();
   TClass_Vexlin& v = FSessao.Vexlin();
-  FEventos.Devolve();
-  FConversa.reset();
+  DevolveEventos();
   FEventos.Assume(v, v.Event_FimPids, TNotifyEvent());
+  // The link is read from the start, slowly until the stream starts: a stream that
+  // never starts is silence too.
+  TLeituraLigacao::TOuvinte l;
+  l.IntervaloMs = kIntervaloPausadoMs;
+  l.Lido = [this] {
+    Protege("tmrAtualizaGraficoTimer", [this] { AposLeitura(); });
+    if (FFechado) ParaTimers();
+  };
+  l.LigacaoPerdida = [this](const QString& erro) {
+    TDebug::Linha("tmrGraficoTimer: " + erro);
+    PerdaComunicacao();
+  };
+  FLeitura = FSessao.Leitura().Assina(std::move(l));
   TConversaDispositivo::TOuvinte o;
   o.EmContinuo = [this] { Protege("OnEmContinuoGrafico", [this] { OnEmContinuo(); }); };
   OuveMensagensDispositivo(o, FSessao.Conversa(), "RespostaMsgUsuarioParamErro");
@@ -122,6 +131,7 @@ void TFluxoGrafico::IniciarGraf() {
   Estado();
   if (FSessao.IniciarContinuoVisible(FListaParamGraf)) {
     Liga(tmrTimeout);
+    if (!FFechado) FLeitura->Liga(true);
   } else {
     TDebug::Linha("Falha ao iniciar grafico");
     if (FEvent_FimGrafico) FEvent_FimGrafico();
@@ -133,8 +143,12 @@ void TFluxoGrafico::IniciarGraf() {
 
 void TFluxoGrafico::OnEmContinuo() {
   FPausaGrafico = false;
+  FEmContinuo = true;
   TDialogos::StatusHide();
-  Agenda(tmrGrafico, 1);
+  if (FLeitura && !FFechado) {
+    FLeitura->DefineIntervalo(kIntervaloLeituraMs);
+    FLeitura->Agenda(1);
+  }
   Botoes(true, true, false);
 }
 
@@ -144,65 +158,25 @@ void TFluxoGrafico::PerdaComunicacao() {
   if (FEventPerdaComunicacao) FEventPerdaComunicacao();
 }
 
-void TFluxoGrafico::tmrGraficoTimer() {
-  tmrGrafico.SetEnabled(false);
-  if (FFinalizarGrafico) {
-    TDialogos::StatusShow("Aguarde");
-    FSessao.FinalizaContinuo();
-    Liga(tmrFinalizarGrafico);
-    return;
-  }
-  TClass_Vexlin& v = FSessao.Vexlin();
-  if (FPausaGrafico) {
-    // Paused: no points, but the frames the device keeps sending are still taken
-    // in, so the line's buffers do not fill and the silence watch keeps its meaning
-    // (a pause longer than five seconds is not a lost link).
-    if (!v.LendoFrames()) {
-      QString erro;
-      v.FazerLeitura(erro);
-      if (!erro.isEmpty()) {
-        TDebug::Linha("tmrGraficoTimer: " + erro);
-        PerdaComunicacao();
-        return;
-      }
-    }
-    Agenda(tmrGrafico, 100);
-    return;
-  }
-  if (v.LendoFrames()) {
-    Agenda(tmrGrafico, 25);
-    return;
-  }
-  try {
-    QString erro;
-    v.FazerLeitura(erro);
-    if (!erro.isEmpty()) {
-      TDebug::Linha("tmrGraficoTimer: " + erro);
-      PerdaComunicacao();
-      return;
-    }
-  } catch (const std::exception& e) {
-    TDebug::Linha("tmrGraficoTimer: " + QString::fromUtf8(e.what()));
+// The graph or the way back was asked: the reading stops and the stream ends.
+void TFluxoGrafico::tmrEncerraContinuoTimer() {
+  tmrEncerraContinuo.SetEnabled(false);
+  TDialogos::StatusShow("Aguarde");
+  FSessao.FinalizaContinuo();
+  Liga(tmrFinalizarGrafico);
+}
+
+// After each read of the link: the silence is judged (the frames that were waiting
+// on the link, the device's answer to it, are in), then a point per parameter
+// unless paused (the frames the device keeps sending are still taken in, so the
+// line's buffers do not fill and a long pause is no lost link).
+void TFluxoGrafico::AposLeitura() {
+  if (FFechado) return;
+  if (FSessao.Leitura().EmSilencio(kSilencioMaximoS, FConversa && FConversa->KeepAliveParado())) {
     PerdaComunicacao();
     return;
   }
-  Agenda(tmrAtualizaGrafico, 1);
-}
-
-void TFluxoGrafico::tmrAtualizaGraficoTimer() {
-  tmrAtualizaGrafico.SetEnabled(false);
-  if (FFinalizarGrafico) {
-    Agenda(tmrGrafico, 1);
-    return;
-  }
-  if (FPausaGrafico) {
-    Agenda(tmrAtualizaGrafico, 100);
-    return;
-  }
-  if (FSessao.Vexlin().LendoFrames()) {
-    Agenda(tmrAtualizaGrafico, 25);
-    return;
-  }
+  if (FPausaGrafico || !FEmContinuo) return;
   const double x = double(Tempo().Agora() - FCounterGraf) / 1000.0;
   QStringList linha;
   for (size_t i = 0; i < FListaParamGraf.size(); ++i) {
@@ -233,38 +207,18 @@ void TFluxoGrafico::tmrAtualizaGraficoTimer() {
     FEixoMax = x;
   }
   if (AoAdicionarPontos) AoAdicionarPontos();
-  Agenda(tmrGrafico, 1);
 }
 
 void TFluxoGrafico::tmrFinalizarGraficoTimer() {
-  TClass_Vexlin& v = FSessao.Vexlin();
-  if (v.EmContinuo() || v.TempoUltComando() <= 1) return;
+  if (FSessao.Vexlin().EmContinuo() || FSessao.Leitura().SegundosEmSilencio() <= 1) return;
   tmrFinalizarGrafico.SetEnabled(false);
   TDialogos::StatusHide();
   if (FEvent_FimGrafico) FEvent_FimGrafico();
 }
 
 void TFluxoGrafico::tmrTimeoutTimer() {
-  TClass_Vexlin& v = FSessao.Vexlin();
-  if (v.TempoUltComando() > 5 && !v.LendoFrames()) {
-    // The frames already waiting on the link are read before the silence is
-    // judged: they are the device's answer to it.
-    QString erro;
-    v.FazerLeitura(erro);
-    if (FFechado) return;
-    if (!erro.isEmpty()) {
-      TDebug::Linha("tmrGraficoTimer: " + erro);
-      PerdaComunicacao();
-      return;
-    }
-  }
-  if (v.TempoUltComando() > 5) {
-    if (FConversa && FConversa->KeepAliveParado()) {
-      v.ResetTempoUltimoComando();
-    } else {
-      PerdaComunicacao();
-    }
-  } else if (TDialogos::StatusVisivel()) {
+  // The silence itself is judged after each read.
+  if (FSessao.Leitura().SegundosEmSilencio() <= kSilencioMaximoS && TDialogos::StatusVisivel()) {
     TDebug::Linha("Grafico - tmrTimeout - Hide Aguarde");
     TDialogos::StatusHide();
   }
@@ -273,13 +227,14 @@ void TFluxoGrafico::tmrTimeoutTimer() {
 void TFluxoGrafico::acnFinalizaGraficoExecute() {
   FFinalizarGrafico = true;
   Botoes(false, false, false);
-  // While paused the loop still turns every 100 ms and sees the request.
-  if (!tmrGrafico.Enabled() && !tmrAtualizaGrafico.Enabled()) Agenda(tmrGrafico, 1);
+  if (FLeitura) FLeitura->Liga(false);
+  Agenda(tmrEncerraContinuo, 1);
 }
 
 void TFluxoGrafico::acnPausarGraficoExecute() {
   FPausaGrafico = true;
   FZoom = true;
+  if (FLeitura && FLeitura->Ligada()) FLeitura->DefineIntervalo(kIntervaloPausadoMs);
   Botoes(true, false, true);
 }
 
@@ -290,7 +245,10 @@ void TFluxoGrafico::acnReiniciarGraficoExecute() {
   for (TSerieGrafico& s : FSeries) s.Limpa();
   FPausaGrafico = false;
   FZoom = false;
-  Agenda(tmrGrafico, 1);
+  if (FLeitura && !FFechado && !FFinalizarGrafico) {
+    FLeitura->DefineIntervalo(kIntervaloLeituraMs);
+    FLeitura->Agenda(1);
+  }
   Botoes(true, true, false);
 }
 

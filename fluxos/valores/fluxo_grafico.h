@@ -1,7 +1,8 @@
 #pragma once
 // The graph screen's workflow (TfrmParamGrafico without its widgets): continuous
-// reading of up to four parameters marked for the graph, a point per parameter in
-// every cycle, the 20-second window that follows the newest point, pause and
+// reading of up to four parameters marked for the graph, a point per parameter
+// after every read of the link (the session reads it every couple of milliseconds
+// for the graph), the 20-second window that follows the newest point, pause and
 // restart, the split of the charts, the silence watch and the way back.
 #include <QObject>
 #include <QString>
@@ -13,6 +14,7 @@
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
 #include "diagnosis/conversa.h"
+#include "diagnosis/leitura.h"
 #include "fluxos/valores/gravacao_csv.h"
 #include "fluxos/valores/serie_grafico.h"
 
@@ -25,6 +27,9 @@ class TFluxoGrafico : public QObject {
   static constexpr double kJanelaS = 20.0;
   static constexpr int kMaxSeries = 4;
   static constexpr int kLegendaMax = 25;
+  static constexpr int kIntervaloLeituraMs = 2;     // a point after every read
+  static constexpr int kIntervaloPausadoMs = 100;  // paused: the frames are still taken in
+  static constexpr int kSilencioMaximoS = 5;       // longer without a frame: the link is lost
 
   explicit TFluxoGrafico(TClassDiagVexlin& sessao);
   ~TFluxoGrafico() override;
@@ -35,6 +40,7 @@ class TFluxoGrafico : public QObject {
   void DevolveEventos() {
     FEventos.Devolve();
     FConversa.reset();
+    FLeitura.reset();
   }
   // Stops for good: the timers stop and none is armed again, not even by a handler
   // that is still running (the graph may be closed from inside its own read).
@@ -65,6 +71,8 @@ class TFluxoGrafico : public QObject {
   double EixoMin() const { return FEixoMin; }
   double EixoMax() const { return FEixoMax; }
   bool Pausado() const { return FPausaGrafico; }
+  // The session reads the link for the graph.
+  bool Lendo() const { return FLeitura && FLeitura->Ligada(); }
   bool Separado() const { return FSeparado; }
   bool ZoomPermitido() const { return FZoom; }
   bool VoltarHabilitado() const { return FVoltar; }
@@ -83,8 +91,7 @@ class TFluxoGrafico : public QObject {
   std::function<void()> AoAdicionarPontos;
   std::function<void()> AoMudarEstado;
 
-  TTimer tmrGrafico{1};
-  TTimer tmrAtualizaGrafico{1};
+  TTimer tmrEncerraContinuo{1};
   TTimer tmrFinalizarGrafico{500};
   TTimer tmrTimeout{1000};
 
@@ -95,8 +102,8 @@ class TFluxoGrafico : public QObject {
   void PerdaComunicacao();
   void Agenda(TTimer& t, int ms);
   void Liga(TTimer& t);
-  void tmrGraficoTimer();
-  void tmrAtualizaGraficoTimer();
+  void AposLeitura();
+  void tmrEncerraContinuoTimer();
   void tmrFinalizarGraficoTimer();
   void tmrTimeoutTimer();
   void OnEmContinuo();
@@ -112,6 +119,8 @@ class TFluxoGrafico : public QObject {
   bool FFinalizarGrafico = false;
   bool FFechado = false;
   std::unique_ptr<TAssinaturaConversa> FConversa;  // the device's messages and keep-alive pause
+  std::unique_ptr<TAssinaturaLeitura> FLeitura;    // the link read while the graph is open
+  bool FEmContinuo = false;                        // the stream started: points are drawn
   bool FSeparado = false;
   bool FZoom = false;
   bool FVoltar = false, FParar = false, FIniciar = false;

@@ -13,30 +13,32 @@
 namespace tovra {
 
 TFluxoParametros::TFluxoParametros(TClassDiagVexlin& sessao) : FSessao(sessao) {
-  // A handler that saw the screen closed under it (an event raised while it read
-  // the link) leaves nothing armed when it returns.
-  auto vigia = [this](std::function<void()> fn) {
-    return [this, fn = std::move(fn)] {
-      fn();
-      if (FFechado) ParaTimers();
-    };
-  };
-  tmrInicia.OnTimer = vigia([this] { Protege("tmrIniciaTimer", [this] { tmrIniciaTimer(); }); });
-  tmrContinuo.OnTimer = vigia([this] { tmrContinuoTimer(); });
-  tmrAtualizaObj.OnTimer = vigia([this] { Protege("tmrAtualizaObjTimer", [this] { tmrAtualizaObjTimer(); }); });
+  tmrInicia.OnTimer = Vigia([this] { Protege("tmrIniciaTimer", [this] { tmrIniciaTimer(); }); });
+  tmrAtualizaObj.OnTimer = Vigia([this] { Protege("tmrAtualizaObjTimer", [this] { tmrAtualizaObjTimer(); }); });
+  tmrEncerraContinuo.OnTimer = Vigia([this] { tmrEncerraContinuoTimer(); });
   tmrFinalizaContinuo.OnTimer =
-      vigia([this] { Protege("tmrFinalizaContinuoTimer", [this] { tmrFinalizaContinuoTimer(); }); });
-  tmrTimeout.OnTimer = vigia([this] { Protege("tmrTimeoutTimer", [this] { tmrTimeoutTimer(); }); });
+      Vigia([this] { Protege("tmrFinalizaContinuoTimer", [this] { tmrFinalizaContinuoTimer(); }); });
+  tmrTimeout.OnTimer = Vigia([this] { Protege("tmrTimeoutTimer", [this] { tmrTimeoutTimer(); }); });
 }
 
 TFluxoParametros::~TFluxoParametros() { FormClose(); }
 
+// A handler that saw the screen closed under it (an event raised while the link was
+// read) leaves nothing armed when it returns.
+std::function<void()> TFluxoParametros::Vigia(std::function<void()> fn) {
+  return [this, fn = std::move(fn)] {
+    fn();
+    if (FFechado) ParaTimers();
+  };
+}
+
 void TFluxoParametros::ParaTimers() {
   tmrInicia.SetEnabled(false);
-  tmrContinuo.SetEnabled(false);
   tmrAtualizaObj.SetEnabled(false);
+  tmrEncerraContinuo.SetEnabled(false);
   tmrFinalizaContinuo.SetEnabled(false);
   tmrTimeout.SetEnabled(false);
+  if (FLeitura) FLeitura->Liga(false);
 }
 
 void TFluxoParametros::FormClose() {
@@ -49,6 +51,7 @@ void TFluxoParametros::FormClose() {
     LiberaGrafico();
   }
   FConversa.reset();
+  FLeitura.reset();
   FCsv.Fecha();
   FGrid.reset();
 }
@@ -77,26 +80,34 @@ void TFluxoParametros::Liga(TTimer& t) {
 void TFluxoParametros::AssumeEventos() {
   TConversaDispositivo::TOuvinte o;
   o.EmContinuo = [this] {
-    FContador = 0;
     FPausaContinuo = false;
-    Agenda(tmrContinuo, 1);
+    if (FLeitura && !FFechado) FLeitura->Agenda(1);
     Habilita(true);
   };
   OuveMensagensDispositivo(o, FSessao.Conversa(), "RespostaMsgUsuarioParamErro");
   o.KeepAliveParado = [] { TDebug::Linha("TfrmParamVersao2.OnStopKeepAlive"); };
   o.KeepAliveRetomado = [] { TDebug::Linha("TfrmParamVersao2.OnStartKeepAlive"); };
   FConversa = FSessao.Conversa().Assina(std::move(o));
+  TLeituraLigacao::TOuvinte l;
+  l.IntervaloMs = kIntervaloLeituraMs;
+  l.Lido = Vigia([this] { Protege("tmrContinuoTimer", [this] { AposLeitura(); }); });
+  l.LigacaoPerdida = [this](const QString& erro) {
+    TDebug::Linha("tmrContinuoTimer: " + erro);
+    PerdaComunicacao();
+  };
+  FLeitura = FSessao.Leitura().Assina(std::move(l));
 }
 
 bool TFluxoParametros::IniciarParam() {
   try {
     FIniciarGrafico = FFinalizarContinuo = FPausaContinuo = false;
-    tmrContinuo.SetEnabled(false);
     tmrAtualizaObj.SetEnabled(false);
+    tmrEncerraContinuo.SetEnabled(false);
     tmrFinalizaContinuo.SetEnabled(false);
     tmrTimeout.SetEnabled(false);
     Habilita(false);
     FConversa.reset();
+    FLeitura.reset();
     AssumeEventos();
     return true;
   } catch (const std::exception& e) {
@@ -153,43 +164,52 @@ void TFluxoParametros::IniciaLeitura() {
 }
 
 void TFluxoParametros::PerdaComunicacao() {
+  if (FLeitura) FLeitura->Liga(false);
   tmrAtualizaObj.SetEnabled(false);
-  tmrContinuo.SetEnabled(false);
   tmrTimeout.SetEnabled(false);
   TDebug::Linha("Erro FazerLeitura - TfrmParamValues");
   if (FEventPerdaComunicacao) FEventPerdaComunicacao();
 }
 
-void TFluxoParametros::tmrContinuoTimer() {
-  tmrContinuo.SetEnabled(false);
-  TClass_Vexlin& v = FSessao.Vexlin();
+// After each read of the link: the silence is judged (the frames that were waiting
+// on the link, the device's answer to it, are in), then the grid shows the values
+// a moment later; the next read comes after that.
+void TFluxoParametros::AposLeitura() {
+  if (FFechado) return;
+  if (FSessao.Leitura().EmSilencio(kSilencioMaximoS, StopKeepAlive())) {
+    TDebug::Linha(QString::fromUtf8("tmrContinuoTimer - mto tempo sem resposta - finalizando diagnóstico"));
+    PerdaComunicacao();
+    return;
+  }
+  FLeitura->Liga(false);
+  Agenda(tmrAtualizaObj, 1);
+}
+
+void TFluxoParametros::tmrAtualizaObjTimer() {
+  tmrAtualizaObj.SetEnabled(false);
+  if (FPausaContinuo) {
+    Agenda(tmrAtualizaObj, kIntervaloLeituraMs);
+    return;
+  }
+  if (!FSessao.Vexlin().EmContinuo()) return;  // the stream ended: so does the reading
+  if (FGrid && FGrid->AtualizaValores() && FCsv.Gravando()) {
+    QStringList valores;
+    for (const auto& o : FGrid->ListaObjParam()) valores << o->TextoValor();
+    FCsv.Linha(Tempo().Agora(), valores);
+  }
+  if (FLeitura && !FFechado) FLeitura->Agenda(kIntervaloLeituraMs);
+}
+
+// The graph or the way back was asked: the reading stops and the stream ends.
+void TFluxoParametros::EncerraContinuo() {
+  if (FLeitura) FLeitura->Liga(false);
+  tmrAtualizaObj.SetEnabled(false);
+  Agenda(tmrEncerraContinuo, 1);
+}
+
+void TFluxoParametros::tmrEncerraContinuoTimer() {
+  tmrEncerraContinuo.SetEnabled(false);
   try {
-    if (FPausaContinuo || (!FIniciarGrafico && !FFinalizarContinuo)) {
-      if (v.LendoFrames()) {
-        Agenda(tmrContinuo, 25);
-        return;
-      }
-      // The frames already waiting on the link are read before the silence is
-      // judged: they are the device's answer to it.
-      QString erro;
-      v.FazerLeitura(erro);
-      if (FFechado) return;
-      if (!erro.isEmpty()) {
-        TDebug::Linha("tmrContinuoTimer: " + erro);
-        PerdaComunicacao();
-        return;
-      }
-      if (v.TempoUltComando() < 6) {
-        Agenda(tmrAtualizaObj, 1);
-      } else if (StopKeepAlive()) {
-        v.ResetTempoUltimoComando();
-        Agenda(tmrAtualizaObj, 1);
-      } else {
-        TDebug::Linha(QString::fromUtf8("tmrContinuoTimer - mto tempo sem resposta - finalizando diagnóstico"));
-        PerdaComunicacao();
-      }
-      return;
-    }
     TDialogos::StatusShow("Aguarde");
     FSessao.FinalizaContinuo();
     if (FFechado) return;
@@ -204,31 +224,11 @@ void TFluxoParametros::tmrContinuoTimer() {
   }
 }
 
-void TFluxoParametros::tmrAtualizaObjTimer() {
-  tmrAtualizaObj.SetEnabled(false);
-  if (FFinalizarContinuo) {
-    Agenda(tmrContinuo, 1);
-    return;
-  }
-  TClass_Vexlin& v = FSessao.Vexlin();
-  if (FPausaContinuo || v.LendoFrames()) {
-    Agenda(tmrAtualizaObj, 25);
-    return;
-  }
-  if (!v.EmContinuo()) return;
-  if (FGrid && FGrid->AtualizaValores() && FCsv.Gravando()) {
-    QStringList valores;
-    for (const auto& o : FGrid->ListaObjParam()) valores << o->TextoValor();
-    FCsv.Linha(Tempo().Agora(), valores);
-  }
-  Agenda(tmrContinuo, 25);
-}
-
 void TFluxoParametros::tmrTimeoutTimer() {
-  TClass_Vexlin& v = FSessao.Vexlin();
-  if (v.TempoUltComando() > 5) {
+  TLeituraLigacao& leitura = FSessao.Leitura();
+  if (leitura.SegundosEmSilencio() > kSilencioMaximoS) {
     if (StopKeepAlive()) {
-      v.ResetTempoUltimoComando();
+      leitura.RenovaSilencio();
     } else if (!TDialogos::MensagemVisivel()) {
       TDebug::Linha("Continuo - tmrTimeout - Show Aguarde");
       TDialogos::StatusShow("Aguarde");
@@ -255,6 +255,7 @@ void TFluxoParametros::acnIniciaGraficoExecute() {
     Habilita(false);
     tmrTimeout.SetEnabled(false);
     FIniciarGrafico = true;
+    if (Lendo()) EncerraContinuo();
   } else {
     PerguntaLimite();
   }
@@ -263,10 +264,8 @@ void TFluxoParametros::acnIniciaGraficoExecute() {
 void TFluxoParametros::acnFinalizarContinuoExecute() {
   Habilita(false);
   FFinalizarContinuo = true;
-  // The loop sees the request on its next turn; when it is not turning (the stream
-  // never started) it is started for that.
-  if (!tmrContinuo.Enabled() && !tmrAtualizaObj.Enabled() && !tmrFinalizaContinuo.Enabled())
-    Agenda(tmrContinuo, 1);
+  // Also when the stream never started: the way back goes through its end.
+  if (!tmrFinalizaContinuo.Enabled()) EncerraContinuo();
 }
 
 bool TFluxoParametros::IniciaGravacao(const QString& arquivo, QString* erro) {
@@ -287,9 +286,7 @@ void TFluxoParametros::TrocaPagina(const std::function<void()>& move) {
   FPausaContinuo = true;
   Habilita(false);
   TDialogos::StatusShow("Aguarde");
-  TClass_Vexlin& v = FSessao.Vexlin();
-  v.ComandoFinalizaContinuo();
-  v.LimpaPIDS();
+  FSessao.FinalizaContinuo();
   move();
   if (AoMudarPagina) AoMudarPagina();
   IniciaLeitura();
@@ -310,9 +307,8 @@ void TFluxoParametros::acnSemVisualExecute() {
 }
 
 void TFluxoParametros::tmrFinalizaContinuoTimer() {
-  TClass_Vexlin& v = FSessao.Vexlin();
-  if (v.EmContinuo()) return;
-  if (v.TempoUltComando() <= 1) {
+  if (FSessao.Vexlin().EmContinuo()) return;
+  if (FSessao.Leitura().SegundosEmSilencio() <= 1) {
     TDialogos::StatusShow("Aguarde");
     return;
   }
@@ -351,10 +347,11 @@ void TFluxoParametros::FimGrafico() {
 void TFluxoParametros::PerdaComunicacaoGrafico() {
   TDialogos::StatusShow("Aguarde");
   LiberaGrafico();
-  tmrContinuo.SetEnabled(false);
   tmrAtualizaObj.SetEnabled(false);
+  tmrEncerraContinuo.SetEnabled(false);
   tmrFinalizaContinuo.SetEnabled(false);
   tmrTimeout.SetEnabled(false);
+  if (FLeitura) FLeitura->Liga(false);
   if (FEventPerdaComunicacao) FEventPerdaComunicacao();
 }
 

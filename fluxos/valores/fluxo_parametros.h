@@ -1,9 +1,10 @@
 #pragma once
 // The values screen's workflow (TfrmParamVersao2 without its widgets): the device
-// streams the values of the parameters of the page in front; a reading loop of about
-// 25 ms takes the frames in and refreshes the grid; page and list switches restart
-// the stream; the graph request ends the stream and opens the graph; silence ends
-// with link loss unless the device asked for a keep-alive pause.
+// streams the values of the parameters of the page in front; the session reads the
+// link for it, the grid is refreshed a moment after each read and the next read
+// comes 25 ms after that; page and list switches restart the stream; the graph
+// request ends the stream and opens the graph; silence ends with link loss unless
+// the device asked for a keep-alive pause.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
 #include "diagnosis/conversa.h"
+#include "diagnosis/leitura.h"
 #include "fluxos/valores/gravacao_csv.h"
 
 namespace tovra {
@@ -61,6 +63,9 @@ class TFluxoParametros : public QObject {
   bool VisualVisivel() const;   // "c/" and "s/ Visualgraph"
   bool PaginasVisivel() const;  // "Anterior" and "Próximo"
   bool Pausado() const { return FPausaContinuo; }
+  // The stream is read: the session reads the link for this screen or the grid is
+  // about to show what it read.
+  bool Lendo() const { return (FLeitura && FLeitura->Ligada()) || tmrAtualizaObj.Enabled(); }
   bool StopKeepAlive() const { return FConversa && FConversa->KeepAliveParado(); }
 
   // The page area; asked once, when the grid is created.
@@ -75,13 +80,17 @@ class TFluxoParametros : public QObject {
   std::function<void(TFluxoGrafico&)> AoAbrirGrafico;
   std::function<void()> AoFecharGrafico;
 
+  static constexpr int kIntervaloLeituraMs = 25;
+  static constexpr int kSilencioMaximoS = 5;  // longer without a frame: the link is lost
+
   TTimer tmrInicia{1000};
-  TTimer tmrContinuo{1};
   TTimer tmrAtualizaObj{1};
+  TTimer tmrEncerraContinuo{1};
   TTimer tmrFinalizaContinuo{500};
   TTimer tmrTimeout{1000};
 
  private:
+  std::function<void()> Vigia(std::function<void()> fn);
   void AssumeEventos();
   void ParaTimers();
   void Habilita(bool h);
@@ -94,9 +103,11 @@ class TFluxoParametros : public QObject {
   void LiberaGrafico();
   void FimGrafico();
   void PerdaComunicacaoGrafico();
+  void EncerraContinuo();
+  void AposLeitura();
   void tmrIniciaTimer();
-  void tmrContinuoTimer();
   void tmrAtualizaObjTimer();
+  void tmrEncerraContinuoTimer();
   void tmrFinalizaContinuoTimer();
   void tmrTimeoutTimer();
 
@@ -109,8 +120,8 @@ class TFluxoParametros : public QObject {
   bool FFechado = false;
   bool FPausaContinuo = false;
   std::unique_ptr<TAssinaturaConversa> FConversa;  // the device's messages and keep-alive pause
+  std::unique_ptr<TAssinaturaLeitura> FLeitura;    // the link read while the stream runs
   bool FHabilitados = false;
-  int FContador = 0;
   TGravacaoCsv FCsv;
 };
 

@@ -86,7 +86,9 @@ class DiagnosticoSim : public DocumentsFixture {
     const auto [nome, bytes] = Script(sistema);
     simv = std::make_unique<sim::TClassSimVexlin>(std::move(c));
     simv->Dispositivo().GravaArquivo(nome, bytes);
-    sessao = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::make_unique<sim::TClassLoopbackSim>(*simv));
+    auto l = std::make_unique<sim::TClassLoopbackSim>(*simv);
+    link = l.get();
+    sessao = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::move(l));
     sessao->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
     ASSERT_TRUE(sessao->Vexlin().Conectado());
     sis.Montadora = "VW";
@@ -154,6 +156,7 @@ class DiagnosticoSim : public DocumentsFixture {
   std::unique_ptr<TTempoVirtual> relogio;
   TGravadorDialogos dialogos;
   std::unique_ptr<sim::TClassSimVexlin> simv;
+  sim::TClassLoopbackSim* link = nullptr;  // the session's transport (its reads are counted)
   std::unique_ptr<TClassDiagVexlin> sessao;
   std::unique_ptr<TContextoDiagnostico> contexto;
   std::unique_ptr<TFluxoDiagnostico> fluxo;

@@ -46,7 +46,7 @@ TEST_F(FluxoAtuador, OneCommandTestWatchingAValueThatDoesNotChange) {
   ASSERT_EQ(f->Linhas().size(), 1u);
   EXPECT_EQ(f->Linhas()[0].titulo, "Pressao (bar)");
   EXPECT_EQ(Comandos(), (QStringList{"36", "20", "30:0007", "31"}));
-  EXPECT_EQ(f->tmrLerFrames.Interval(), 25);
+  EXPECT_EQ(f->IntervaloLeitura(), 25);
   Avanca(2000);
   EXPECT_EQ(f->Linhas()[0].detalhe, "0.0");
   EXPECT_EQ(f->Redesenhos(), 1);
@@ -87,7 +87,7 @@ TEST_F(FluxoAtuador, WithoutWatchedParametersTheSecondButtonStepsAndAnswersGoBac
   Abre(kAtuadorDois, TTipoTeste::ttAtuador);
   EXPECT_EQ(f->Botoes(), (QStringList{"Ligar", "Proximo passo"}));
   EXPECT_TRUE(f->Linhas().empty());
-  EXPECT_EQ(f->tmrLerFrames.Interval(), 100);
+  EXPECT_EQ(f->IntervaloLeitura(), 100);
   EXPECT_EQ(Comandos(), (QStringList{"36", "20"}));
   f->acnComandoOnExecute();
   Avanca(2500);
@@ -144,7 +144,7 @@ class FluxoAtuadorFechado : public FluxoAtuador, public ::testing::WithParamInte
 TEST_P(FluxoAtuadorFechado, ClosedFromInsideItsOwnReadTheLoopStaysStopped) {
   Abre(GetParam(), TTipoTeste::ttAtuador);
   Avanca(300);
-  ASSERT_TRUE(f->tmrLerFrames.Enabled() || f->tmrParam.Enabled()) << "the loop turns";
+  ASSERT_TRUE(f->LendoLigacao() || f->tmrParam.Enabled()) << "the loop turns";
   int inativos = 0;
   s->Vexlin().Event_ProtocoloInativo = [&] {
     ++inativos;
@@ -153,7 +153,7 @@ TEST_P(FluxoAtuadorFechado, ClosedFromInsideItsOwnReadTheLoopStaysStopped) {
   sim->EnviaTexto("41");
   Avanca(200);
   EXPECT_EQ(inativos, 1);
-  EXPECT_FALSE(f->tmrLerFrames.Enabled());
+  EXPECT_FALSE(f->LendoLigacao());
   EXPECT_FALSE(f->tmrParam.Enabled());
   EXPECT_EQ(Relogio().TimersLigados(), 0);
   Avanca(2000);

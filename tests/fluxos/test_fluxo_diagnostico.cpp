@@ -307,6 +307,59 @@ TEST_F(DiagnosticoFluxo, FecharPerguntaEEncerra) {
   EXPECT_TRUE(fluxo->TimersParados());
 }
 
+// However the diagnosis ends, nothing reads the link afterwards: not its supervision
+// and not a values screen still subscribed over it.
+TEST_F(DiagnosticoFluxo, TerminadoODiagnosticoNadaMaisLeALigacao) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> termina;
+    int fechou, fatal;
+  };
+  const std::vector<Caso> casos = {
+      {"closed by the user",
+       [this] {
+         dialogos.respostas = {1};
+         fluxo->Fechar();
+       },
+       1, 0},
+      {"the keep-alive query goes unanswered",
+       [this] {
+         simv->RegistraComando(0xDA, [](sim::TClassSimVexlin&, quint8, const QByteArray&) {});
+         Ate([&] { return fatal > 0; }, 20000);
+       },
+       0, 1},
+      {"the screen closes", [this] { fluxo->FormClose(); }, 0, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fechou = fatal = 0;
+    Liga(kModelo, kSistema);
+    Abre();
+    ASSERT_TRUE(Ate([&] { return Ativo(); }));
+    TLeituraLigacao::TOuvinte valores;  // a values screen over the diagnosis
+    valores.IntervaloMs = 25;
+    int lidosValores = 0;
+    valores.Lido = [&] { ++lidosValores; };
+    auto assinatura = sessao->Leitura().Assina(std::move(valores), true);
+    relogio->Avanca(200);
+    ASSERT_GT(lidosValores, 0);
+    c.termina();
+    EXPECT_EQ(fechou, c.fechou);
+    EXPECT_EQ(fatal, c.fatal);
+    const int leituras = link->Leituras;
+    const int lidos = lidosValores;
+    relogio->Avanca(10000);
+    EXPECT_EQ(link->Leituras, leituras);
+    EXPECT_EQ(lidosValores, lidos);
+    EXPECT_FALSE(fluxo->Supervisionando());
+    assinatura.reset();
+    fluxo.reset();
+    contexto.reset();
+    sessao.reset();
+    simv.reset();
+  }
+}
+
 TEST(BotoesVisao, OrdemPresencaELargurasIguais) {
   using V = TVisaoDiagnostico;
   struct Caso {

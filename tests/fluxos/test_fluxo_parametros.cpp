@@ -287,8 +287,7 @@ TEST_F(FluxoParam, ClosedFromInsideItsOwnReadTheValuesLoopStaysStopped) {
   s->Vexlin().Event_ProtocoloInativo = [&] { f->FormClose(); };
   sim->EnviaTexto("41");
   Avanca(100);
-  EXPECT_FALSE(f->tmrContinuo.Enabled());
-  EXPECT_FALSE(f->tmrAtualizaObj.Enabled());
+  EXPECT_FALSE(f->Lendo());
   EXPECT_EQ(Relogio().TimersLigados(), 0);
   Avanca(2000);
   EXPECT_EQ(Relogio().TimersLigados(), 0);
@@ -306,7 +305,7 @@ TEST_F(FluxoParam, FramesWaitingAfterAHoldUpAreReadBeforeTheSilenceIsJudged) {
   Relogio().Dorme(6500);
   Avanca(500);
   EXPECT_EQ(perda, 0);
-  EXPECT_TRUE(f->tmrContinuo.Enabled() || f->tmrAtualizaObj.Enabled()) << "still streaming";
+  EXPECT_TRUE(f->Lendo()) << "still streaming";
   EXPECT_NEAR(Valor(0), 10, 0.3);
 }
 
