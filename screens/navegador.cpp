@@ -180,7 +180,7 @@ TTela* TNavegador::AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, 
 QWidget* TNavegador::CriaFrameZintra(TContextoDiagnostico& diagnostico, QWidget* pai) {
   TClassDiagVexlin* d = &diagnostico.Sessao();
   return new TframeZintra(
-      &d->Vexlin(), [d](uint32_t id) -> const TClassParametro* { return d->GetParam(id); }, pai);
+      &d->Zintra(), [d](uint32_t id) -> const TClassParametro* { return d->GetParam(id); }, pai);
 }
 
 void TNavegador::AbreTutorialListaFalhas(int alturaLinhaFalha, std::function<void()> aoFechar) {
