@@ -50,6 +50,8 @@ inline constexpr const char* kAckReset = "55 74";
 
 // One row of the command table (vexlin_comandos.cpp).
 struct TDescritorComandoVexlin;
+// The device object's internals as its tests see them (tests/support/acesso_vexlin.h).
+class TAcessoVexlin;
 
 class TClass_Vexlin : public virtual TVidaEventos,
                       public ILigacaoVexlin,
@@ -178,6 +180,10 @@ class TClass_Vexlin : public virtual TVidaEventos,
   TOnReturnHexaString Event_ParamDisp, Event_DadosPidsRecebidos;
   TEvent_MostraMsgUsuario Event_MostraMsgUsuario;
 
+ private:
+  friend class TAcessoVexlin;
+  using TLinhaDespacho = void (TClass_Vexlin::*)(const TTypeFrameVexlin&);
+  static const std::array<TLinhaDespacho, 256>& TabelaDespacho();
 
   // --- link
   QString MacAddress() const override { return FConexao->MacAddress(); }
@@ -247,10 +253,6 @@ class TClass_Vexlin : public virtual TVidaEventos,
   TOnReturnHexaString Event_BytesEnviados;
   TOnReturnHexaString Event_BytesRecebidos;
   TNotifyEvent Event_EndAutoSearch;
-
- private:
-  using TLinhaDespacho = void (TClass_Vexlin::*)(const TTypeFrameVexlin&);
-  static const std::array<TLinhaDespacho, 256>& TabelaDespacho();
 
   qint64 Agora() const { return Relogio(); }
   void TrataDesconectado();
