@@ -5,35 +5,13 @@
 
 #include <memory>
 
-#include "common/pastas.h"
-#include "common/tempo.h"
-#include "diagnosis/diagvexlin.h"
-#include "sim/loopback.h"
-#include "sim/simvexlin.h"
-#include "tests/support/testsupport.h"
+#include "tests/diagnosis/sessao_loopback.h"
 
 namespace tovra {
 namespace {
 
-class LeituraTest : public test::DocumentsFixture {
+class LeituraTest : public test::SessaoLoopback {
  protected:
-  void SetUp() override {
-    DocumentsFixture::SetUp();
-    tempo.DefineEsperaReal(false);
-    DefineTempo(&tempo);
-    FSim = std::make_unique<sim::TClassSimVexlin>(sim::TSimCenario{});
-    FSim->Relogio = [this] { return tempo.Agora(); };
-    auto link = std::make_unique<sim::TClassLoopbackSim>(*FSim);
-    FLink = link.get();
-    s = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::move(link));
-    s->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
-  }
-  void TearDown() override {
-    s.reset();
-    FSim.reset();
-    DefineTempo(nullptr);
-    DocumentsFixture::TearDown();
-  }
   // Reads of the link the transport saw from now on.
   int LeiturasDesde(int antes) const { return FLink->Leituras - antes; }
   int Leituras() const { return FLink->Leituras; }
@@ -53,11 +31,6 @@ class LeituraTest : public test::DocumentsFixture {
     };
     return s->Leitura().Assina(std::move(l), ligada);
   }
-
-  TTempoVirtual tempo;
-  std::unique_ptr<sim::TClassSimVexlin> FSim;
-  sim::TClassLoopbackSim* FLink = nullptr;
-  std::unique_ptr<TClassDiagVexlin> s;
 };
 
 TEST_F(LeituraTest, OneReadServesEverySubscriberWhoseTurnItIs) {
