@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "tests/diagnosis/sessao_loopback.h"
 
@@ -107,6 +108,25 @@ TEST_F(LeituraTest, EndedFromInsideItsOwnTurnNothingReadsAfterwards) {
   tempo.Avanca(5000);
   EXPECT_EQ(LeiturasDesde(antes), 0);
   EXPECT_LE(outro.lidos, 1);
+}
+
+TEST_F(LeituraTest, AHandlerThatThrowsLeavesTheReadingGoing) {
+  Ouvinte outro;
+  auto b = Assina(outro, 25);
+  int lancados = 0;
+  TLeituraLigacao::TOuvinte l;
+  l.IntervaloMs = 25;
+  l.Lido = [&] {
+    ++lancados;
+    throw std::runtime_error("a broken handler");
+  };
+  auto a = s->Leitura().Assina(std::move(l), true);
+  tempo.Avanca(100);
+  ASSERT_GE(lancados, 1);
+  const int lidos = outro.lidos;
+  tempo.Avanca(500);
+  EXPECT_GE(outro.lidos - lidos, 15);
+  EXPECT_EQ(lancados, outro.lidos) << "each read still reaches both";
 }
 
 TEST_F(LeituraTest, TheFramesReadAreHandledBeforeTheSubscriberHearsOfTheRead) {
