@@ -1,7 +1,8 @@
 #pragma once
 // The device object: one per program run. It owns the link, turns commands into
 // frames, waits for the device's answer to each command by polling the link, and
-// dispatches the frames the device sends on its own as events.
+// dispatches the frames the device sends on its own as events. Above the session it
+// is reached through its ports (device/portas.h), which it implements.
 //
 // The class is spread over files by concern:
 //   vexlin_motor.cpp     life cycle, exchanges and waits, state commands, errors
@@ -20,11 +21,11 @@
 #include "device/frame.h"
 #include "device/receptor.h"
 #include "device/equipamento.h"
+#include "device/portas.h"
 #include "device/zintra.h"
 
 namespace tovra {
 
-enum class TTypeStatusProtocolo { protNone = 0, protAtivo = 1, protInativo = 2 };
 
 // Time-outs of the engine's own exchanges, in milliseconds.
 namespace tempos {
@@ -47,7 +48,19 @@ inline constexpr const char* kAck = "55";
 inline constexpr const char* kAckReset = "55 74";
 }  // namespace opcodes
 
-class TClass_Vexlin : public TVidaEventos {
+// One row of the command table (vexlin_comandos.cpp).
+struct TDescritorComandoVexlin;
+// The device object's internals as its tests see them (tests/support/acesso_vexlin.h).
+class TAcessoVexlin;
+
+class TClass_Vexlin : public virtual TVidaEventos,
+                      public ILigacaoVexlin,
+                      public IInformacoesVexlin,
+                      public IArquivosVexlin,
+                      public IProtocoloVexlin,
+                      public IValoresVexlin,
+                      public ITestesVexlin,
+                      public IZintraVexlin {
  public:
   // _Transporte replaces the serial port (the simulator's loopback in tests).
   explicit TClass_Vexlin(const QString& _Path, std::unique_ptr<ITransporteVexlin> _Transporte = nullptr);
@@ -56,51 +69,45 @@ class TClass_Vexlin : public TVidaEventos {
   TClass_Vexlin& operator=(const TClass_Vexlin&) = delete;
 
   // --- life cycle and link
-  void Conectar(const QString& _Value, TTypeConexao _Tipo);
-  void Desconectar();
-  bool Conectado() const { return FConexao->Conectado(); }
-  TTypeConexao TipoConexao() const { return FConexao->TipoConexao(); }
-  QString NomeConexao() const { return FConexao->NomeDispositivo(); }
+  void Conectar(const QString& _Value, TTypeConexao _Tipo) override;
+  void Desconectar() override;
+  bool Conectado() const override { return FConexao->Conectado(); }
+  TTypeConexao TipoConexao() const override { return FConexao->TipoConexao(); }
+  QString NomeConexao() const override { return FConexao->NomeDispositivo(); }
   QString PortaConectada() const { return FConexao->NomeDispositivo(); }
-  QString MacAddress() const { return FConexao->MacAddress(); }
-  bool BTEnabled() const { return FConexao->BTEnabled(); }
+  bool BTEnabled() const override { return FConexao->BTEnabled(); }
   const QList<TClass_BTVexlin>& BTVexlinList() const { return FConexao->BTVexlinList(); }
-  bool DeviceIsOnline(const QString& _DeviceName) { return FConexao->DeviceIsOnline(_DeviceName); }
-  QStringList GetUsbPortList() { return FConexao->GetUsbPortList(); }
   // Serial ports refused for lack of permission since the last EsquecePortasSemPermissao.
-  QStringList PortasSemPermissao() const { return FConexao->Serial().PortasSemPermissao(); }
+  QStringList PortasSemPermissao() const override { return FConexao->Serial().PortasSemPermissao(); }
   void EsquecePortasSemPermissao() { FConexao->Serial().EsquecePortasSemPermissao(); }
   // The connected handling: state cleared, then Event_Conectado.
   void TrataConectado();
 
   // --- exchanges
-  bool EnviaComando(const HexaString& _ComandoEnvia, const HexaString& _DadosEnvia);
   bool EnviaAguarda(const HexaString& _ComandoEnvia, const HexaString& _DadosEnvia,
                     const QString& _ComandoAguarda, int _TimeoutLeitura, QString& _Erro);
-  bool AguardaComando(const QString& _ComandoEsperado, quint16 _Timeout, QString& _Erro);
   void RespondeAck(const HexaString& _Comando);
-  bool AguardaCC();
-  bool AguardaAckComando();
+  bool AguardaCC() override;
 
   // --- liveness and polling
-  bool ConexaoAtiva();
-  bool DiagnosticoAtivo();
+  bool ConexaoAtiva() override;
+  bool DiagnosticoAtivo() override;
   void FazerLeitura(QString& _Erro);
   bool LendoFrames() const { return !FListaFrames.Vazia(); }
   quint16 TempoUltComando() const;
   void ResetTempoUltimoComando();
 
   // --- state commands
-  bool Reset();
-  void HardReset();
-  void LimpaListaFrames();
-  void IniciaNovoDiagnostico() { FQtd5ARecebidos = 0; }
-  void FinalizaDiagnostico();
+  bool Reset() override;
+  void HardReset() override;
+  void LimpaListaFrames() override;
+  void IniciaNovoDiagnostico() override { FQtd5ARecebidos = 0; }
+  void FinalizaDiagnostico() override;
 
   // --- serial discovery
-  bool LocalizarVexlinNaUSB(const QString& _Porta);
-  bool LocalizarVexlinEmTodasPortasUSB();
-  bool LocalizarUSBVexlin(const QString& _Porta);
+  bool LocalizarVexlinNaUSB(const QString& _Porta) override;
+  bool LocalizarVexlinEmTodasPortasUSB() override;
+  bool LocalizarUSBVexlin(const QString& _Porta) override;
 
   // --- Bluetooth discovery (vexlin_bluetooth.cpp): the list arrives through Event_ListaLida.
   bool LocalizarBTVexlin();
@@ -109,6 +116,87 @@ class TClass_Vexlin : public TVidaEventos {
   // --- receive path (the link's bytes-received handler)
   void RecebeBytes(const QByteArray& _Chunk);
   void RecebeBytes(const HexaString& _Chunk);
+
+  // --- state
+  quint8 Qtd5ARecebidos() const override { return FQtd5ARecebidos; }
+  bool EmContinuo() const override { return FReceptor.EmContinuo; }
+  TTypeStatusProtocolo ProtocoloAtivo() const override { return FProtocoloAtivo; }
+  bool FalhaRespondida() const override { return FFalhaRespondida; }
+  bool ZintraAvailable() const override { return FZintraAvailable; }
+  HexaString FrameConfirmado() const { return FFrameConfirmado; }
+  QString ComandoAguardado() const { return FComandoAguardado; }
+  HexaString LastFileReceived() const override { return FBufferArqRecebido; }
+  TClass_VexlinConexao& Conexao() { return *FConexao; }
+  // The model of the script loaded (two bytes), sent with every item command.
+  void DefineModeloFLX(const HexaString& _Valor) { FModeloFLX = _Valor; }
+
+  // ===== diagnostic command set (vexlin_comandos.cpp)
+  // Preparing the device for a vehicle, faults, live parameters, actuator tests
+  // and adjustments, answers to the device's questions. Failures raise EVexlin,
+  // answer false or are only logged, row by row as the command table says.
+  void ProgramarAdaptador(const QString& _ProgramacaoV3) override;
+  void ProgramarModeloFLX(int _ID) override;
+  void InicioComunicacao() override;
+  void SolicitaFalhas();
+  void ApagaFalhas();
+  bool LimpaPIDS() override;
+  void ConfiguraPID(int _ID) override;
+  void ComandoIniciaContinuo() override;
+  bool ComandoFinalizaContinuo() override;
+  void RespondeInfoAdicional(const QString& _Comando, const QString& _BtnCod) override;
+
+  // ===== device files, information, diagnosis log, Zintra (vexlin_arquivos.cpp)
+  bool CarregarFLX(int _SistemaID) override;
+  bool GravaArquivo(const QString& _ArquivoOrigem, const QString& _ArquivoDestino) override;
+  quint64 ReadCRC(const QString& _Arquivo) override;
+  qint64 RequestFileSize(const QString& _FileName) override;
+  bool RequestFileBytes(const QString& _FileName) override;
+  bool GetInfo72();
+  quint32 NrSerie() override;
+  quint32 QtdDiagnosticos();
+  QString VersaoFirmware() override;
+  int TipoEquipamento() override;
+  int VersaoServicePack() override;
+  QString Idioma() override;
+  int EmpresaID();
+  QString UUID() override;
+  QString DataHoraV4() override;
+  bool RequestCheckZINTRA(int modelFlxID, int systemID, bool diesel);
+  bool RequestCheckZINTRA(int modelFlxID, int systemID) override;
+  bool RequestZINTRAType(quint8 typeID) override;
+  // ===== end of the command set and files block
+
+  // Monotonic milliseconds; tests may replace the clock.
+  std::function<qint64()> Relogio;
+
+  // --- events (single owner each; an unset event is skipped). The ports carry
+  // the others.
+  TNotifyEvent Event_EmContinuo;
+  TEvent_RetornaStr Event_DebugStatus;
+  TNotifyEvent Event_ListaLida;
+  // raised by the dispatcher
+  TNotifyEvent Event_FechaMsg, Event_StopKeepAlive, Event_StartKeepAlive;
+  TEvent_ReturnFalha Event_DadosFalhasRecebidos;
+  TOnReturnHexaString Event_ParamDisp, Event_DadosPidsRecebidos;
+  TEvent_MostraMsgUsuario Event_MostraMsgUsuario;
+
+ private:
+  friend class TAcessoVexlin;
+  using TLinhaDespacho = void (TClass_Vexlin::*)(const TTypeFrameVexlin&);
+  static const std::array<TLinhaDespacho, 256>& TabelaDespacho();
+
+  // --- link
+  QString MacAddress() const override { return FConexao->MacAddress(); }
+  TClass_BluetoothLib& Bluetooth() override { return FConexao->Bluetooth(); }
+  bool DeviceIsOnline(const QString& _DeviceName) { return FConexao->DeviceIsOnline(_DeviceName); }
+  QStringList GetUsbPortList() { return FConexao->GetUsbPortList(); }
+
+  // --- exchanges
+  bool EnviaComando(const HexaString& _ComandoEnvia, const HexaString& _DadosEnvia);
+  bool AguardaComando(const QString& _ComandoEsperado, quint16 _Timeout, QString& _Erro);
+  bool AguardaAckComando();
+
+  // --- receive path
   void TrataFrameEmLista();
   void RegistraErro(const QString& _Texto);
   // Commands refused because another command's wait was running events.
@@ -117,136 +205,54 @@ class TClass_Vexlin : public TVidaEventos {
   int ComandosRecusados() const { return FComandosRecusados; }
 
   // --- state
-  quint8 Qtd5ARecebidos() const { return FQtd5ARecebidos; }
-  bool EmContinuo() const { return FReceptor.EmContinuo; }
-  bool EmAjuste() const { return FEmAjuste; }
-  bool EmAtuador() const { return FEmAtuador; }
-  TTypeStatusProtocolo ProtocoloAtivo() const { return FProtocoloAtivo; }
-  bool FalhaRespondida() const { return FFalhaRespondida; }
-  bool ZintraAvailable() const { return FZintraAvailable; }
-  bool AckComandoRecebido() const { return FAckComandoRecebido; }
+  bool EmAjuste() const override { return FEmAjuste; }
+  bool EmAtuador() const override { return FEmAtuador; }
+  bool AckComandoRecebido() const override { return FAckComandoRecebido; }
   quint32 SistemaID() const { return FSistemaID; }
   HexaString ModeloFLX() const { return FModeloFLX; }
-  HexaString Dados72() const { return FDados72; }
-  HexaString FrameConfirmado() const { return FFrameConfirmado; }
   HexaString DadosUCE() const { return FDadosUCE; }
   HexaString UltimaMensagem() const { return FUltimaMensagem; }
-  QString ComandoAguardado() const { return FComandoAguardado; }
   HexaString Buffer() const { return FReceptor.BufferTexto(); }
-  HexaString LastFileReceived() const { return FBufferArqRecebido; }
   const TTypeListaFrame& ListaFrames() const { return FListaFrames; }
-  TClass_VexlinConexao& Conexao() { return *FConexao; }
-
   // The command set sets these (streaming, tests, actuators, script load, file reads).
   void DefineEmContinuo(bool _Valor) { FReceptor.EmContinuo = _Valor; }
   void DefineEmAjuste(bool _Valor) { FEmAjuste = _Valor; }
   void DefineEmAtuador(bool _Valor) { FEmAtuador = _Valor; }
-  void DefineSistemaID(quint32 _Valor) { FSistemaID = _Valor; }
-  void DefineModeloFLX(const HexaString& _Valor) { FModeloFLX = _Valor; }
-  void DefineWaitingFile(bool _Valor) { FReceptor.WaitingFile = _Valor; }
   void LimpaAckComando() { FAckComandoRecebido = false; }
 
-  // ===== diagnostic command set (vexlin_comandos.cpp)
-  struct TDescritorComando;  // one row of the command table
-  // Preparing the device for a vehicle, faults, live parameters, actuator tests
-  // and adjustments, answers to the device's questions. Failures raise EVexlin,
-  // answer false or are only logged, row by row as the command table says.
-  void ProgramarAdaptador(const QString& _ProgramacaoV3);
-  void ProgramarModeloFLX(int _ID);
-  void InicioComunicacao();
-  void SolicitaFalhas();
-  void GetUCE();
-  void ApagaFalhas();
-  bool LimpaPIDS();
+  // --- commands only the device object itself or the ports send
+  void GetUCE() override;
   void SelecionaTodosPids();
-  void ConfiguraPID(int _ID);
-  void ComandoIniciaContinuo();
-  bool ComandoFinalizaContinuo();
-  void RespondeEntradaDados(const QString& _Dados, int _Tipo);
-  void RespondeInfoAdicional(const QString& _Comando, const QString& _BtnCod);
-  void ConfiguraAtuador(int _ID);
-  bool IniciaAtuador(int _ID);
-  void IncAtuador(int _ID);
-  void DecAtuador(int _ID);
-  void FinalizaAtuador(int _ID);
-  void PassoAtuador(int _ID);
-  void ConfiguraAjuste(int _ID);
-  bool IniciaAjuste(int _ID);
-  void IncAjuste(int _ID);
-  void DecAjuste(int _ID);
-  void FinalizaAjuste(int _ID);
-  void PassoAjuste(int _ID);
-
-  // ===== device files, information, diagnosis log, Zintra (vexlin_arquivos.cpp)
-  bool CarregarFLX(int _SistemaID);
-  // Raises EVexlin when the destination name breaks the 8.3 rule or has a
-  // character outside Windows-1252 (the device's character set).
-  bool GravaArquivo(const QString& _ArquivoOrigem, const QString& _ArquivoDestino);
-  quint64 ReadCRC(const QString& _Arquivo);
-  qint64 RequestFileSize(const QString& _FileName);
-  bool RequestFileBytes(const QString& _FileName);
-  bool GetInfo72();
-  quint32 NrSerie();
-  quint32 QtdDiagnosticos();
-  QString GetVersaoFLX();
-  QString VersaoFirmware();
-  int TipoEquipamento();  // TType_Equipamento value; 0 when the block cannot be read
-  int VersaoServicePack();
-  QString Idioma();
-  int EmpresaID();
-  QString UUID();
-  QString DataHoraV4();
+  void RespondeEntradaDados(const QString& _Dados, int _Tipo) override;
+  void ConfiguraAtuador(int _ID) override;
+  bool IniciaAtuador(int _ID) override;
+  void IncAtuador(int _ID) override;
+  void DecAtuador(int _ID) override;
+  void FinalizaAtuador(int _ID) override;
+  void PassoAtuador(int _ID) override;
+  void ConfiguraAjuste(int _ID) override;
+  bool IniciaAjuste(int _ID) override;
+  void IncAjuste(int _ID) override;
+  void DecAjuste(int _ID) override;
+  void FinalizaAjuste(int _ID) override;
+  void PassoAjuste(int _ID) override;
+  QString GetVersaoFLX() override;
   void GravaDataHora(const QString& _DataHora);
-  bool RequestSetInfoLastSystem(quint8 infoID, const QString& text);
-  bool RequestSetInfoLastSystemEnd(int modelID, int systemID, bool diesel);
-  bool RequestStartLogV4(int modelID, int systemID, bool diesel, quint8 adapID, const QString& adapProg);
+  bool RequestSetInfoLastSystem(quint8 infoID, const QString& text) override;
+  bool RequestSetInfoLastSystemEnd(int modelID, int systemID, bool diesel) override;
+  bool RequestStartLogV4(int modelID, int systemID, bool diesel, quint8 adapID, const QString& adapProg) override;
   bool RequestSetInfoDtc(quint8 total, quint8 index, const QString& falhaPC, const QString& descricao,
-                         const QString& status);
-  bool RequestCheckZINTRA(int modelFlxID, int systemID, bool diesel);
-  bool RequestCheckZINTRA(int modelFlxID, int systemID);
-  bool RequestZINTRAType(quint8 typeID);
-  const TListaDtcZintra& DtcZintraList() const { return FDtcZintraList; }
-  const TListaReportZintra& PidZintraList() const { return FPidZintraList; }
+                         const QString& status) override;
+  const TListaDtcZintra& DtcZintraList() const override { return FDtcZintraList; }
+  const TListaReportZintra& PidZintraList() const override { return FPidZintraList; }
   // Packet size of uploads: 128 bytes over Bluetooth, 512 over a serial port.
   int TamanhoPacote() const;
-  // ===== end of the command set and files block
 
-  // Monotonic milliseconds; tests may replace the clock.
-  std::function<qint64()> Relogio;
-
-  // --- events (single owner each; an unset event is skipped)
-  TNotifyEvent Event_Conectado;
+  // --- events only the device object's tests listen to
   TNotifyEvent Event_Desconectado;
   TOnReturnHexaString Event_BytesEnviados;
   TOnReturnHexaString Event_BytesRecebidos;
-  TNotifyEvent Event_PerdaComunicacao;
-  TNotifyEvent Event_EmContinuo;
-  TNotifyEvent Event_StartLeitura;
-  TEvent_RetornaStr Event_DebugStatus;
-  TEvent_StatusTemporizado Event_StatusTemp;
-  TNotifyEvent Event_ListaLida;
-  TNotifyEvent Event_PIDSRecebidos;
-  TNotifyEvent Event_InfoDTCZintraFinished;
-  TNotifyEvent Event_ParamZintraFinished;
-  TNotifyEvent Event_ReportZintraFinished;
-  TEvent_ProgressoDownloadArquivo OnProgressoDownload;
-  // raised by the dispatcher
-  TNotifyEvent Event_ProtocoloAtivo, Event_ProtocoloInativo, Event_ProtocoloInativoGen, Event_FalhaCarga,
-      Event_FalhaRecebida, Event_FalhasApagadas, Event_FimPids, Event_AtuadorAjusteFinalizado,
-      Event_AtuadorAjusteInvalido, Event_FuncaoIndisp, Event_FechaMsg, Event_StopKeepAlive,
-      Event_StartKeepAlive, Event_EndLogV4, Event_EndAutoSearch;
-  TEvent_ReturnString Event_CodigoUCELido;
-  TEvent_ReturnFalha Event_DadosFalhasRecebidos;
-  TOnReturnHexaString Event_ParamDisp, Event_DadosPidsRecebidos;
-  TEvent_MostraMsgUsuario Event_MostraMsgUsuario;
-  TEvent_MostraStatusUsuario Event_MostraStatusUsuario, Event_MostraStatusSinalizacao;
-  TEvent_MostraMsgTemporizada Event_MostraMsgTemporizada;
-  TEvent_MostraEntradaDados Event_EntradaDados;
-  TEvent_Progress Event_ProgressZintraRuning;
-
- private:
-  using TLinhaDespacho = void (TClass_Vexlin::*)(const TTypeFrameVexlin&);
-  static const std::array<TLinhaDespacho, 256>& TabelaDespacho();
+  TNotifyEvent Event_EndAutoSearch;
 
   qint64 Agora() const { return Relogio(); }
   void TrataDesconectado();
@@ -325,9 +331,9 @@ class TClass_Vexlin : public TVidaEventos {
   int FComandosRecusados = 0;
 
   // ===== command set and files: private part
-  bool ExecutaComando(const TDescritorComando& _C, const HexaString& _Dados, const QString& _Id = {},
+  bool ExecutaComando(const TDescritorComandoVexlin& _C, const HexaString& _Dados, const QString& _Id = {},
                       const HexaString& _Opcode = {});
-  void ComandoItem(const TDescritorComando& _C, int _ID);
+  void ComandoItem(const TDescritorComandoVexlin& _C, int _ID);
   bool LerCodUCE();
   bool LerArquivo(qint64 _Qtd, QString& _Erro);
   bool Consulta(const char* _Nome, const HexaString& _Op, const HexaString& _Dados, int _Timeout,

@@ -27,7 +27,7 @@ enum class TEfeito {
 };
 }  // namespace
 
-struct TClass_Vexlin::TDescritorComando {
+struct TDescritorComandoVexlin {
   const char* nome;
   const char* opcode;
   TAguarda aguarda;
@@ -40,7 +40,7 @@ struct TClass_Vexlin::TDescritorComando {
 };
 
 namespace {
-using D = TClass_Vexlin::TDescritorComando;
+using D = TDescritorComandoVexlin;
 }  // namespace
 
 // clang-format off
@@ -84,7 +84,7 @@ HexaString Junta(const HexaString& a, const HexaString& b) {
 HexaString Item(int id) { return IntToHexa(id, 4); }
 }  // namespace
 
-bool TClass_Vexlin::ExecutaComando(const TDescritorComando& c, const HexaString& dados, const QString& id,
+bool TClass_Vexlin::ExecutaComando(const TDescritorComandoVexlin& c, const HexaString& dados, const QString& id,
                                    const HexaString& opcode) {
   const HexaString op = opcode.isEmpty() ? HexaString::fromLatin1(c.opcode) : opcode;
   QString aguardado;
@@ -130,7 +130,7 @@ bool TClass_Vexlin::ExecutaComando(const TDescritorComando& c, const HexaString&
   return false;
 }
 
-void TClass_Vexlin::ComandoItem(const TDescritorComando& c, int _ID) {
+void TClass_Vexlin::ComandoItem(const TDescritorComandoVexlin& c, int _ID) {
   ExecutaComando(c, Junta(FModeloFLX, Item(_ID)), QString::number(_ID));
 }
 
@@ -227,7 +227,7 @@ void TClass_Vexlin::RespondeEntradaDados(const QString& _Dados, int _Tipo) {
 }
 
 void TClass_Vexlin::RespondeInfoAdicional(const QString& _Comando, const QString& _BtnCod) {
-  TDescritorComando c = cmd::kInfoAdicional;
+  TDescritorComandoVexlin c = cmd::kInfoAdicional;
   const QString texto = QString::fromUtf8("*********************** RESPOSTA NÃO RESPONDIDA. - COMANDO: ") + _Comando +
                         " - MODELOFLX + BTNCOD: " + FModeloFLX + " " + _BtnCod;
   const QByteArray t = texto.toUtf8();

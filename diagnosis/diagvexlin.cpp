@@ -26,10 +26,10 @@ void DefineDiagVexlin(TClassDiagVexlin* sessao) { Sessao() = sessao; }
 // the dump labels.
 struct TClassDiagVexlin::TFamilia {
   TClassAtuadorAjuste* TClassDiagVexlin::*emUso;
-  void (TClass_Vexlin::*configura)(int);
-  bool (TClass_Vexlin::*inicia)(int);
-  void (TClass_Vexlin::*finaliza)(int);
-  bool (TClass_Vexlin::*emModo)() const;
+  void (ITestesVexlin::*configura)(int);
+  bool (ITestesVexlin::*inicia)(int);
+  void (ITestesVexlin::*finaliza)(int);
+  bool (ITestesVexlin::*emModo)() const;
   const char* rotuloConfigura;
   const char* rotuloIniciar;
 };
@@ -132,8 +132,8 @@ TClassParametro* TClassDiagVexlin::GetParamAjuste(uint32_t _ID) {
 }
 
 TClassParametro* TClassDiagVexlin::GetParam(uint32_t _ID) {
-  if (FVexlin->EmAtuador()) return GetParamAtuador(_ID);
-  if (FVexlin->EmAjuste()) return GetParamAjuste(_ID);
+  if (Testes().EmAtuador()) return GetParamAtuador(_ID);
+  if (Testes().EmAjuste()) return GetParamAjuste(_ID);
   if (TClassParametro* p = GetParamCVG(_ID)) return p;
   return GetParamSVG(_ID);
 }
@@ -170,7 +170,7 @@ void TClassDiagVexlin::SetGraficoUnchecked() {
 }
 
 void TClassDiagVexlin::OnDadosPids(const HexaString& _Dados) {
-  const bool emTeste = FVexlin->EmAtuador() || FVexlin->EmAjuste();
+  const bool emTeste = Testes().EmAtuador() || Testes().EmAjuste();
   for (const TRegistroPid& r : DecodificaPids(_Dados)) {
     TClassParametro* p = nullptr;
     try {
@@ -245,12 +245,12 @@ bool TClassDiagVexlin::ComandosInicia(const TFamilia& f) {
   TClassAtuadorAjuste* teste = this->*f.emUso;
   if (!teste) return false;
   try {
-    (FVexlin.get()->*f.configura)(teste->FID);
+    (Testes().*f.configura)(teste->FID);
   } catch (const std::exception& e) {
     TDebug::Erro(Msg(e), f.rotuloConfigura);
     return false;
   }
-  if (!(FVexlin.get()->*f.emModo)()) return false;
+  if (!(Testes().*f.emModo)()) return false;
   teste = this->*f.emUso;
   if (!teste) return false;
   for (const TClassParametro& p : teste->FListaParam) {
@@ -262,7 +262,7 @@ bool TClassDiagVexlin::ComandosInicia(const TFamilia& f) {
   }
   if (teste->FIniciaExecutando == 1) {
     try {
-      if ((FVexlin.get()->*f.inicia)(teste->FID)) teste->FIniciado = true;
+      if ((Testes().*f.inicia)(teste->FID)) teste->FIniciado = true;
     } catch (const std::exception& e) {
       TDebug::Erro(Msg(e), f.rotuloIniciar);
       return false;
@@ -281,7 +281,7 @@ void TClassDiagVexlin::Inicia(const TFamilia& f) {
   TClassAtuadorAjuste* teste = this->*f.emUso;
   if (!teste) return;
   try {
-    (FVexlin.get()->*f.inicia)(teste->FID);
+    (Testes().*f.inicia)(teste->FID);
     teste->FIniciado = true;
   } catch (...) {
     teste->FIniciado = false;
@@ -294,20 +294,22 @@ void TClassDiagVexlin::Finaliza(const TFamilia& f) {
   if (!teste) return;
   const bool temParam = teste->TemParam();
   if (temParam) FVexlin->ComandoFinalizaContinuo();
-  (FVexlin.get()->*f.finaliza)(teste->FID);
+  (Testes().*f.finaliza)(teste->FID);
   if (temParam) FVexlin->LimpaPIDS();
 }
 
 const TClassDiagVexlin::TFamilia& TClassDiagVexlin::FamiliaAtuador() {
-  static const TFamilia f{&TClassDiagVexlin::FAtuadorEmUso, &TClass_Vexlin::ConfiguraAtuador,
-                                            &TClass_Vexlin::IniciaAtuador, &TClass_Vexlin::FinalizaAtuador,
-                                            &TClass_Vexlin::EmAtuador, "IniAtuConfAtuErro", "IniAtuIniciarErro"};
+  static const TFamilia f{&TClassDiagVexlin::FAtuadorEmUso, &ITestesVexlin::ConfiguraAtuador,
+                          &ITestesVexlin::IniciaAtuador,   &ITestesVexlin::FinalizaAtuador,
+                          &ITestesVexlin::EmAtuador,       "IniAtuConfAtuErro",
+                          "IniAtuIniciarErro"};
   return f;
 }
 const TClassDiagVexlin::TFamilia& TClassDiagVexlin::FamiliaAjuste() {
-  static const TFamilia f{&TClassDiagVexlin::FAjusteEmUso, &TClass_Vexlin::ConfiguraAjuste,
-                                            &TClass_Vexlin::IniciaAjuste, &TClass_Vexlin::FinalizaAjuste,
-                                            &TClass_Vexlin::EmAjuste, "IniAjuConfAjuErro", "IniAjuIniciarErro"};
+  static const TFamilia f{&TClassDiagVexlin::FAjusteEmUso, &ITestesVexlin::ConfiguraAjuste,
+                          &ITestesVexlin::IniciaAjuste,   &ITestesVexlin::FinalizaAjuste,
+                          &ITestesVexlin::EmAjuste,       "IniAjuConfAjuErro",
+                          "IniAjuIniciarErro"};
   return f;
 }
 

@@ -36,6 +36,14 @@ class TClassDiagVexlin : public TVidaEventos {
   TClassDiagVexlin& operator=(const TClassDiagVexlin&) = delete;
 
   TClass_Vexlin& Vexlin() { return *FVexlin; }
+  // The device in parts (device/portas.h): what a workflow or a screen reaches it by.
+  ILigacaoVexlin& Ligacao() { return *FVexlin; }
+  IInformacoesVexlin& Informacoes() { return *FVexlin; }
+  IArquivosVexlin& Arquivos() { return *FVexlin; }
+  IProtocoloVexlin& Protocolo() { return *FVexlin; }
+  IValoresVexlin& ValoresAoVivo() { return *FVexlin; }
+  ITestesVexlin& Testes() { return *FVexlin; }
+  IZintraVexlin& Zintra() { return *FVexlin; }
   // The device's messages, the keep-alive pause and the stream start, for the
   // workflow in front.
   TConversaDispositivo& Conversa() { return *FConversa; }

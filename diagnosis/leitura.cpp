@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/protege.h"
 #include "device/vexlin.h"
 
 namespace tovra {
@@ -141,6 +142,16 @@ void TLeituraLigacao::Turno() {
   for (const auto& e : FAssinaturas)
     if (e->ligada && e->vence < proximaLeitura) vez.push_back({e, e->vence + e->intervalo, e->vence > agora});
   std::weak_ptr<bool> viva = FViva;
+  // Set while the turn runs; the next turn is armed when it ends, however it ends.
+  struct TNoTurno {
+    TLeituraLigacao* leitura;
+    std::weak_ptr<bool> viva;
+    ~TNoTurno() {
+      if (viva.expired()) return;
+      leitura->FNoTurno = false;
+      leitura->Agenda();
+    }
+  } noTurno{this, viva};
   FNoTurno = true;
   std::vector<TVez> leitores;
   for (const TVez& v : vez) {
@@ -163,19 +174,16 @@ void TLeituraLigacao::Turno() {
   for (const TVez& v : leitores) {
     TAssinaturaLeitura::TEstado& e = *v.e;
     if (!e.ligada) continue;  // switched off by what the read raised
-    e.reagendada = false;
-    if (erro.isEmpty()) {
-      auto f = e.ouvinte.Lido;  // a copy: the handler may end its subscription
-      if (f) f();
-    } else {
-      auto f = e.ouvinte.LigacaoPerdida;
-      if (f) f(erro);
-    }
+    // Copies: the handler may end its subscription.
+    Protege("LeituraLigacaoErro", [&, lido = e.ouvinte.Lido, perdida = e.ouvinte.LigacaoPerdida] {
+      if (erro.isEmpty())
+        Dispara(lido);
+      else
+        Dispara(perdida, erro);
+    });
     if (viva.expired()) return;
     if (e.ligada && !e.reagendada) e.vence = v.adiantada ? v.seguinte : Tempo().Agora() + e.intervalo;
   }
-  FNoTurno = false;
-  Agenda();
 }
 
 }  // namespace tovra

@@ -286,7 +286,7 @@ TfrmBuscaFalhas* TNavegador::BuscaFalhaWeb() const { return Aberta(FBuscaFalhaWe
 QWidget* TNavegador::CriaFrameZintra(TContextoDiagnostico& diagnostico, QWidget* pai) {
   TClassDiagVexlin* d = &diagnostico.Sessao();
   return new TframeZintra(
-      &d->Vexlin(), [d](uint32_t id) -> const TClassParametro* { return d->GetParam(id); }, pai);
+      &d->Zintra(), [d](uint32_t id) -> const TClassParametro* { return d->GetParam(id); }, pai);
 }
 
 void TNavegador::AbreTutorialListaFalhas(int alturaLinhaFalha, std::function<void()> aoFechar) {

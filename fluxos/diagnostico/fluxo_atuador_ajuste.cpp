@@ -150,7 +150,7 @@ void TFluxoAtuadorAjuste::Monta() {
 }
 
 void TFluxoAtuadorAjuste::AssumeEventos() {
-  TClass_Vexlin& v = FSessao.Vexlin();
+  ITestesVexlin& v = FSessao.Testes();
   DevolveEventos();
   FEventos.Assume(v, v.Event_AtuadorAjusteFinalizado, TNotifyEvent([this] { FechaForm(); }));
   FEventos.Assume(v, v.Event_MostraStatusUsuario, TEvent_MostraStatusUsuario([this](int id) {
@@ -180,7 +180,7 @@ void TFluxoAtuadorAjuste::AssumeEventos() {
                         [this, tipo](int resultado, const QString& texto) {
                           if (resultado != kResultadoOk) return;
                           if (!Protege("EntradaDadosAjusteErro",
-                                       [&] { FSessao.Vexlin().RespondeEntradaDados(texto, tipo); }))
+                                       [&] { FSessao.Testes().RespondeEntradaDados(texto, tipo); }))
                             TDialogos::MensagemShow("Falha", "FalhaAcionarTeste", [this](int) { FechaAposFalha(); });
                         },
                         n, tipo);
@@ -255,7 +255,7 @@ void TFluxoAtuadorAjuste::Comando(int botao) {
       return;
     }
     Habilita(false);
-    TClass_Vexlin& v = FSessao.Vexlin();
+    ITestesVexlin& v = FSessao.Testes();
     const int id = t->FID;
     const bool passo = botao == 3 || (botao == 2 && !FTemComandoOff);
     if (botao == 1)
@@ -305,7 +305,7 @@ QString TFluxoAtuadorAjuste::TextoEstado() const {
 void TFluxoAtuadorAjuste::acnFecharExecute() {
   // A second tap while the device ends the test sends nothing more.
   if (FPedidoFim || FEncerrando || FFechado) return;
-  TClass_Vexlin& v = FSessao.Vexlin();
+  const ITestesVexlin& v = FSessao.Testes();
   if (!v.EmAtuador() && !v.EmAjuste()) {
     // The device holds no test (it refused it or ended it): nothing to end on it.
     FechaAposFalha();
@@ -352,14 +352,14 @@ void TFluxoAtuadorAjuste::FechaForm() {
 
 void TFluxoAtuadorAjuste::tmrLimpaPidsTimer() {
   tmrLimpaPids.SetEnabled(false);
-  if (FSessao.Vexlin().EmContinuo()) FSessao.FinalizaContinuo();
+  if (FSessao.ValoresAoVivo().EmContinuo()) FSessao.FinalizaContinuo();
   tmrFechaForm.SetEnabled(true);
 }
 
 void TFluxoAtuadorAjuste::tmrFechaFormTimer() {
   if (FLeitura) FLeitura->Liga(false);
   tmrParam.SetEnabled(false);
-  if (FSessao.Vexlin().EmContinuo()) {
+  if (FSessao.ValoresAoVivo().EmContinuo()) {
     LeFramesACada100();  // tmrFechaForm looks again
     return;
   }

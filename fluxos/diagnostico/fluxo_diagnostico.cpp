@@ -7,7 +7,7 @@
 #include "common/dialogos.h"
 #include "common/protege.h"
 #include "device/hexa.h"
-#include "device/vexlin.h"
+#include "device/portas.h"
 #include "diagnosis/carga_catalogo.h"
 #include "diagnosis/diagvexlin.h"
 
@@ -79,20 +79,24 @@ TFluxoDiagnostico::TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnostic
   });
 
   // The device's events belong to this screen while it lives.
-  TClass_Vexlin& v = FSessao.Vexlin();
-  auto evento = [&](TNotifyEvent& e, const char* rotulo, std::function<void()> fn) {
-    FEventos.Assume(v, e, TNotifyEvent(guarda(rotulo, std::move(fn))));
+  IProtocoloVexlin& protocolo = FSessao.Protocolo();
+  ILigacaoVexlin& ligacao = FSessao.Ligacao();
+  IArquivosVexlin& arquivos = FSessao.Arquivos();
+  IZintraVexlin& zintra = FSessao.Zintra();
+  auto evento = [&](TVidaEventos& porta, TNotifyEvent& e, const char* rotulo, std::function<void()> fn) {
+    FEventos.Assume(porta, e, TNotifyEvent(guarda(rotulo, std::move(fn))));
   };
-  evento(v.Event_ProtocoloAtivo, "ProtocoloAtivo", [this] { OnProtocoloAtivo(); });
-  evento(v.Event_ProtocoloInativo, "ProtocoloInativo", [this] { OnProtocoloInativo(false); });
-  evento(v.Event_ProtocoloInativoGen, "ProtocoloInativoGen", [this] { OnProtocoloInativo(true); });
-  evento(v.Event_FalhaCarga, "FalhaCarga", [this] { OnFalhaCarga(); });
-  FEventos.Assume(v, v.Event_CodigoUCELido, TEvent_ReturnString([this](const QString& s) { FCodigoUCE = s; }));
-  evento(v.Event_PerdaComunicacao, "PerdaComunicacao", [this] {
+  evento(protocolo, protocolo.Event_ProtocoloAtivo, "ProtocoloAtivo", [this] { OnProtocoloAtivo(); });
+  evento(protocolo, protocolo.Event_ProtocoloInativo, "ProtocoloInativo", [this] { OnProtocoloInativo(false); });
+  evento(protocolo, protocolo.Event_ProtocoloInativoGen, "ProtocoloInativoGen", [this] { OnProtocoloInativo(true); });
+  evento(protocolo, protocolo.Event_FalhaCarga, "FalhaCarga", [this] { OnFalhaCarga(); });
+  FEventos.Assume(protocolo, protocolo.Event_CodigoUCELido,
+                  TEvent_ReturnString([this](const QString& s) { FCodigoUCE = s; }));
+  evento(ligacao, ligacao.Event_PerdaComunicacao, "PerdaComunicacao", [this] {
     TDebug::Linha("frmDiagnostico.PerdaComunicacao");
     ErroFatal();
   });
-  evento(v.Event_FalhaRecebida, "FalhaRecebida", [this] {
+  evento(protocolo, protocolo.Event_FalhaRecebida, "FalhaRecebida", [this] {
     // Supervision rests while the faults view lists the faults, sends them back to
     // the device and asks for their solution marks; tmrSolicitaFalhas re-arms it.
     const bool supervisionando = Supervisionando();
@@ -100,14 +104,15 @@ TFluxoDiagnostico::TFluxoDiagnostico(TContextoDiagnostico& contexto, TDiagnostic
     if (FHooks.CarregaFalhas) FHooks.CarregaFalhas();
     if (supervisionando && !FEncerrado) FTmrSolicitaFalhas.SetEnabled(true);
   });
-  evento(v.Event_FalhasApagadas, "FalhasApagadas", [this] { OnFalhasApagadas(); });
-  evento(v.Event_StartLeitura, "StartLeitura", [this] { RetomaSupervisao(); });
-  evento(v.Event_FuncaoIndisp, "FuncaoIndisp", [] { TDialogos::MensagemShow("Indisponivel", "SolicitacaoNaoDisponivel"); });
-  evento(v.Event_EndLogV4, "EndLogV4", [this] {
+  evento(protocolo, protocolo.Event_FalhasApagadas, "FalhasApagadas", [this] { OnFalhasApagadas(); });
+  evento(protocolo, protocolo.Event_StartLeitura, "StartLeitura", [this] { RetomaSupervisao(); });
+  evento(protocolo, protocolo.Event_FuncaoIndisp, "FuncaoIndisp",
+         [] { TDialogos::MensagemShow("Indisponivel", "SolicitacaoNaoDisponivel"); });
+  evento(arquivos, arquivos.Event_EndLogV4, "EndLogV4", [this] {
     // Raised inside the wait of the log request: the load runs once that wait is over.
     if (!FEncerrado) FTmrCarga.SetEnabled(true);
   });
-  FEventos.Assume(v, v.Event_ProgressZintraRuning, TEvent_Progress([this](int total, int valor) {
+  FEventos.Assume(zintra, zintra.Event_ProgressZintraRuning, TEvent_Progress([this](int total, int valor) {
                     if (FHooks.ProgressoZintra) FHooks.ProgressoZintra(total, valor);
                   }));
   // The device's messages and its keep-alive pause (acknowledged by the session).
@@ -173,7 +178,7 @@ void TFluxoDiagnostico::PararTimers() {
 
 void TFluxoDiagnostico::DownloadDoSistema(const QString& programacaoV2, const QString& programacaoV3) {
   Q_UNUSED(programacaoV2);  // only the V3 programming is kept
-  FSessao.Vexlin().IniciaNovoDiagnostico();
+  FSessao.Protocolo().IniciaNovoDiagnostico();
   FProgramacaoV3 = programacaoV3;
   FContexto.ReiniciaEstado();
   if (FCatalogo) {
@@ -211,7 +216,7 @@ void TFluxoDiagnostico::TmrIniciaDownload() {
     return;
   }
   try {
-    FSessao.Vexlin().Reset();
+    FSessao.Ligacao().Reset();
   } catch (const std::exception& e) {
     TDebug::Linha("FalhaReset: " + TextoDe(e));
     FalhaPreparacao("FalhaReset");
@@ -225,7 +230,7 @@ void TFluxoDiagnostico::TmrIniciaDownload() {
 }
 
 void TFluxoDiagnostico::RegistroSistema() {
-  TClass_Vexlin& v = FSessao.Vexlin();
+  IArquivosVexlin& v = FSessao.Arquivos();
   const QString registros[6] = {DataHoraRegistro(), FSistema.Montadora, FSistema.Grupo, FSistema.Modelo,
                                 FSistema.Sistema, "(" + FSistema.AnoDe + "~" + FSistema.AnoAte + ")"};
   const QString falhas[6] = {QString::fromUtf8("Falha ao definir data/hora do diagnóstico"), "Falha ao definir montadora",
@@ -276,10 +281,9 @@ void TFluxoDiagnostico::RegistroSistema() {
 
 void TFluxoDiagnostico::Carga() {
   if (FEncerrado) return;
-  TClass_Vexlin& v = FSessao.Vexlin();
   TDialogos::StatusShow("ConfigurandoAdaptador");
   try {
-    v.ProgramarAdaptador(FProgramacaoV3);
+    FSessao.Protocolo().ProgramarAdaptador(FProgramacaoV3);
   } catch (const std::exception& e) {
     TDebug::Linha("FalhaProgramacaoMA: " + TextoDe(e));
     FalhaPreparacao("FalhaProgramacaoMA");
@@ -290,7 +294,7 @@ void TFluxoDiagnostico::Carga() {
   bool ok = false;
   FFalhaCargaDispositivo = false;
   try {
-    ok = v.CarregarFLX(int(FSistema.SistemaID));
+    ok = FSessao.Arquivos().CarregarFLX(int(FSistema.SistemaID));
   } catch (const std::exception& e) {
     TDebug::Linha("FalhaCarga: " + TextoDe(e));
     if (!FEncerrado && !FFalhaCargaDispositivo) FalhaPreparacao("FalhaCarga");
@@ -310,13 +314,13 @@ void TFluxoDiagnostico::Carga() {
     return;
   }
   TDebug::Linha("Falha na carga (5A)");
-  if (v.Qtd5ARecebidos() < 2) FTmrIniciaDownload.SetEnabled(true);
+  if (FSessao.Protocolo().Qtd5ARecebidos() < 2) FTmrIniciaDownload.SetEnabled(true);
 }
 
 void TFluxoDiagnostico::ProgramaModelo() {
   if (FEncerrado) return;
   try {
-    FSessao.Vexlin().ProgramarModeloFLX(FSistema.ModeloFlx);
+    FSessao.Protocolo().ProgramarModeloFLX(FSistema.ModeloFlx);
   } catch (const std::exception& e) {
     TDebug::Linha("FalhaConfModeloFLX: " + TextoDe(e));
     FalhaPreparacao("FalhaConfModeloFLX");
@@ -365,7 +369,7 @@ void TFluxoDiagnostico::ProximaPergunta() {
         Protege("RespostaInfoAdicional", [&] {
           try {
             const QString comando = CodigoRespostaInfo(FInfoAdicionalAtual ? FInfoAdicionalAtual->FCodigo : -1);
-            FSessao.Vexlin().RespondeInfoAdicional(comando, codigo);
+            FSessao.Protocolo().RespondeInfoAdicional(comando, codigo);
           } catch (const std::exception& e) {
             TDebug::Linha("RespostaInfoAdicional: " + TextoDe(e));
             FalhaPreparacao(TextoDe(e));
@@ -380,7 +384,7 @@ void TFluxoDiagnostico::IniciaComunicacao() {
   if (FEncerrado) return;
   TDialogos::StatusShow("IniciandoComunicacao");
   try {
-    FSessao.Vexlin().InicioComunicacao();
+    FSessao.Protocolo().InicioComunicacao();
   } catch (const std::exception& e) {
     TDebug::Linha("NaoComunicou: " + TextoDe(e));
     FalhaPreparacao("NaoComunicou");
@@ -395,7 +399,6 @@ void TFluxoDiagnostico::IniciaComunicacao() {
 // ---------------------------------------------------------------- waiting for the control unit
 
 void TFluxoDiagnostico::TmrTimeoutComunicOK() {
-  TClass_Vexlin& v = FSessao.Vexlin();
   const int t = FSessao.Leitura().SegundosEmSilencio();
   const bool mensagem = TDialogos::MensagemVisivel();
   if (!mensagem && FSistema.SistemaID != 700)
@@ -412,7 +415,7 @@ void TFluxoDiagnostico::TmrTimeoutComunicOK() {
   TDialogos::StatusHide();
   bool respondeu = false;
   try {
-    respondeu = v.Reset();
+    respondeu = FSessao.Ligacao().Reset();
   } catch (const std::exception& e) {
     TDebug::Linha(QString::fromUtf8("Perda comunicação busca autom: ") + TextoDe(e));
     ErroFatal();
@@ -431,7 +434,7 @@ void TFluxoDiagnostico::OnProtocoloAtivo() {
   if (FRodouProtocoloAtivo) return;
   FRodouProtocoloAtivo = true;
   FFase = TFaseDiagnostico::Ativo;
-  if (!FSessao.Vexlin().EmContinuo()) {
+  if (!FSessao.ValoresAoVivo().EmContinuo()) {
     FTmrGetUCE.SetEnabled(true);
     StatusTemporizado("ProtocoloAtivo", 1500);
   }
@@ -440,7 +443,7 @@ void TFluxoDiagnostico::OnProtocoloAtivo() {
 void TFluxoDiagnostico::TmrGetUCE() {
   FTmrGetUCE.SetEnabled(false);
   try {
-    FSessao.Vexlin().GetUCE();
+    FSessao.Protocolo().GetUCE();
   } catch (const std::exception& e) {
     TDebug::Linha("GetUCE: " + TextoDe(e));
   }
@@ -472,7 +475,7 @@ void TFluxoDiagnostico::OnFalhasApagadas() {
 void TFluxoDiagnostico::OnProtocoloInativo(bool generico) {
   TDebug::Linha("frmDiagnostico.ProtocoloInativo");
   if (FEncerrado) return;
-  if (FSistema.ScriptV4) FSessao.Vexlin().Desconectar();
+  if (FSistema.ScriptV4) FSessao.Ligacao().Desconectar();
   FTmrTimeoutComunicOK.SetEnabled(false);
   // No keep-alive query goes to a control unit that stopped answering: the
   // message and the cancel follow.
@@ -514,22 +517,23 @@ void TFluxoDiagnostico::Supervisiona() {
   if (FEncerrado) return;
   std::weak_ptr<bool> vivo = FVivo;
   try {
-    TClass_Vexlin& v = FSessao.Vexlin();
     TLeituraLigacao& leitura = FSessao.Leitura();
-    if (v.ProtocoloAtivo() != TTypeStatusProtocolo::protAtivo) return;
+    const ITestesVexlin& testes = FSessao.Testes();
+    if (FSessao.Protocolo().ProtocoloAtivo() != TTypeStatusProtocolo::protAtivo) return;
     if (leitura.SegundosEmSilencio() < kSemComandoS) return;
-    if (v.EmContinuo() && !v.EmAtuador() && !v.EmAjuste()) {
+    const bool emTeste = testes.EmAtuador() || testes.EmAjuste();
+    if (FSessao.ValoresAoVivo().EmContinuo() && !emTeste) {
       TDebug::Linha(QString::fromUtf8("tmrConexaoAtiva: contínuo sem resposta"));
       ErroFatal();
       return;
     }
-    if (v.EmAtuador() || v.EmAjuste() || FTmrTimeoutComunicOK.Enabled()) return;
+    if (emTeste || FTmrTimeoutComunicOK.Enabled()) return;
     if (FEstado.FStopKeepAlive) {
       if (FSistema.ScriptV4) TDebug::Linha("tmrConexaoAtiva: FStopKeepAlive = true");
       leitura.RenovaSilencio();
       return;
     }
-    const bool ativo = FSistema.ScriptV4 ? v.ConexaoAtiva() : v.DiagnosticoAtivo();
+    const bool ativo = FSistema.ScriptV4 ? FSessao.Ligacao().ConexaoAtiva() : FSessao.Protocolo().DiagnosticoAtivo();
     if (vivo.expired() || FEncerrado || ativo) return;
     TDebug::Linha("tmrConexaoAtiva: sem resposta do equipamento");
     ErroFatal();
@@ -602,10 +606,10 @@ void TFluxoDiagnostico::OnMsgUsuario(int textoId, int btn1, int btn2, const QStr
 // ---------------------------------------------------------------- views and tests
 
 void TFluxoDiagnostico::FinalizaTestes() {
-  TClass_Vexlin& v = FSessao.Vexlin();
-  if (v.EmContinuo()) v.ComandoFinalizaContinuo();
-  if (v.EmAjuste()) FSessao.FinalizaAjuste();
-  if (v.EmAtuador()) FSessao.FinalizaAtuador();
+  IValoresVexlin& valores = FSessao.ValoresAoVivo();
+  if (valores.EmContinuo()) valores.ComandoFinalizaContinuo();
+  if (FSessao.Testes().EmAjuste()) FSessao.FinalizaAjuste();
+  if (FSessao.Testes().EmAtuador()) FSessao.FinalizaAtuador();
 }
 
 void TFluxoDiagnostico::MudaVisao(TVisaoDiagnostico) {
@@ -652,7 +656,7 @@ void TFluxoDiagnostico::IniciaAtuadorAjuste(int id, bool ajuste) {
 QStringList TFluxoDiagnostico::InfoSistema() {
   QString versao;
   try {
-    versao = FSessao.Vexlin().GetVersaoFLX();
+    versao = FSessao.Informacoes().GetVersaoFLX();
   } catch (const std::exception& e) {
     TDebug::Linha("GetVersaoFLX: " + TextoDe(e));
   }

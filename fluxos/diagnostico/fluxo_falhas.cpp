@@ -166,8 +166,8 @@ void TFluxoFalhas::EnviaFalhasVx() {
     if (e.FEnviadoVx) continue;
     bool ok = false;
     try {
-      ok = FSessao.Vexlin().RequestSetInfoDtc(quint8(std::min(total, 255)), quint8(std::min(numero, 255)), e.FFalhaPC,
-                                              e.DescMsgAdic(), e.FStatusDesc);
+      ok = FSessao.Arquivos().RequestSetInfoDtc(quint8(std::min(total, 255)), quint8(std::min(numero, 255)),
+                                                e.FFalhaPC, e.DescMsgAdic(), e.FStatusDesc);
     } catch (const std::exception& ex) {
       TDebug::Linha("RequestSetInfoDtc: " + TextoDe(ex));
     }

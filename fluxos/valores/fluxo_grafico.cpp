@@ -87,9 +87,9 @@ void TFluxoGrafico::IniciarGraf() {
   FPausaGrafico = FFinalizarGrafico = FEmContinuo = false;
   FSeparado = false;
   ParaTimers();
-  TClass_Vexlin& v = FSessao.Vexlin();
+  IValoresVexlin& valores = FSessao.ValoresAoVivo();
   DevolveEventos();
-  FEventos.Assume(v, v.Event_FimPids, TNotifyEvent());
+  FEventos.Assume(valores, valores.Event_FimPids, TNotifyEvent());
   // The link is read from the start, slowly until the stream starts: a stream that
   // never starts is silence too.
   TLeituraLigacao::TOuvinte l;
@@ -210,7 +210,7 @@ void TFluxoGrafico::AposLeitura() {
 }
 
 void TFluxoGrafico::tmrFinalizarGraficoTimer() {
-  if (FSessao.Vexlin().EmContinuo() || FSessao.Leitura().SegundosEmSilencio() <= 1) return;
+  if (FSessao.ValoresAoVivo().EmContinuo() || FSessao.Leitura().SegundosEmSilencio() <= 1) return;
   tmrFinalizarGrafico.SetEnabled(false);
   TDialogos::StatusHide();
   if (FEvent_FimGrafico) FEvent_FimGrafico();

@@ -191,7 +191,7 @@ void TFluxoParametros::tmrAtualizaObjTimer() {
     Agenda(tmrAtualizaObj, kIntervaloLeituraMs);
     return;
   }
-  if (!FSessao.Vexlin().EmContinuo()) return;  // the stream ended: so does the reading
+  if (!FSessao.ValoresAoVivo().EmContinuo()) return;  // the stream ended: so does the reading
   if (FGrid && FGrid->AtualizaValores() && FCsv.Gravando()) {
     QStringList valores;
     for (const auto& o : FGrid->ListaObjParam()) valores << o->TextoValor();
@@ -307,7 +307,7 @@ void TFluxoParametros::acnSemVisualExecute() {
 }
 
 void TFluxoParametros::tmrFinalizaContinuoTimer() {
-  if (FSessao.Vexlin().EmContinuo()) return;
+  if (FSessao.ValoresAoVivo().EmContinuo()) return;
   if (FSessao.Leitura().SegundosEmSilencio() <= 1) {
     TDialogos::StatusShow("Aguarde");
     return;

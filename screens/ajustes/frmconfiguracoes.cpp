@@ -18,7 +18,7 @@
 #include "common/protege.h"
 #include "device/bluetooth.h"
 #include "device/serial.h"
-#include "device/vexlin.h"
+#include "device/portas.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
 #include "online/http_transporte.h"
@@ -205,7 +205,7 @@ void TfrmConfiguracoes::CarregaLigacoes() {
   // The paired Bluetooth devices the device list would offer ("BT-" names).
   try {
     std::unique_ptr<TClassDiagVexlin> s = Navegador().Conexao().NovaSessao();
-    TClass_BluetoothLib& bt = s->Vexlin().Conexao().Bluetooth();
+    TClass_BluetoothLib& bt = s->Ligacao().Bluetooth();
     if (bt.BTEnabled()) {
       bt.GetPairedList();
       for (const TBluetoothDispositivo& d : bt.PairedList())
@@ -251,7 +251,7 @@ void TfrmConfiguracoes::TestaLigacao() {
   QString resultado;
   try {
     std::unique_ptr<TClassDiagVexlin> s = gerente.NovaSessao();
-    TClass_Vexlin& v = s->Vexlin();
+    ILigacaoVexlin& v = s->Ligacao();
     bool achou = false;
     if (modo == "USB") {
       achou = v.LocalizarVexlinNaUSB(valor);
@@ -266,8 +266,9 @@ void TfrmConfiguracoes::TestaLigacao() {
       achou = v.LocalizarVexlinEmTodasPortasUSB();
     }
     if (achou) {
-      const quint32 nr = v.NrSerie();
-      const QString firmware = v.VersaoFirmware();
+      IInformacoesVexlin& info = s->Informacoes();
+      const quint32 nr = info.NrSerie();
+      const QString firmware = info.VersaoFirmware();
       resultado = U("Equipamento encontrado em ") + v.NomeConexao() + U(". Número de série: ") +
                   QString::number(nr) + U(" · Firmware: ") + firmware;
     } else if (resultado.isEmpty()) {

@@ -13,7 +13,7 @@
 #include "common/dialogos.h"
 #include "common/protege.h"
 #include "device/equipamento.h"
-#include "device/vexlin.h"
+#include "device/portas.h"
 #include "diagnosis/diagvexlin.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
@@ -105,8 +105,8 @@ void TfrmMeuVexlin::Show() {
   lblTitulo->setText(TDicionario::Traduz("TituloScanner").toUpper());
   Mostra();
   TClassDiagVexlin* d = Navegador().SessaoAberta();
-  if (!d || !d->Vexlin().Conectado()) return;  // the fields stay empty
-  TClass_Vexlin& v = d->Vexlin();
+  if (!d || !d->Ligacao().Conectado()) return;  // the fields stay empty
+  IInformacoesVexlin& v = d->Informacoes();
   TDialogos::StatusShow("Aguarde");
   lblNrSerie->setText(QString::number(v.NrSerie()));
   lblUUID->setText(v.UUID());

@@ -188,7 +188,7 @@ TfrmLoginBrevanta::TfrmLoginBrevanta(TNavegacao& navegador) : TTela("TfrmLoginBr
   });
 
   // The connected device.
-  if (TClassDiagVexlin* d = Navegador().SessaoAberta()) FMacAddress = d->Vexlin().MacAddress();
+  if (TClassDiagVexlin* d = Navegador().SessaoAberta()) FMacAddress = d->Ligacao().MacAddress();
   FNrSerie = InfoEquipamento().NrSerie;
 }
 
@@ -249,7 +249,7 @@ void TfrmLoginBrevanta::btnEntrarClick() {
 void TfrmLoginBrevanta::btnCadastrarClick() {
   TClassDiagVexlin* d = Navegador().SessaoAberta();
   if (!d) return;
-  if (!d->Vexlin().Conectado()) {
+  if (!d->Ligacao().Conectado()) {
     TDialogos::MensagemShow("Falha", "PerdaDeComunicacao");
     return;
   }

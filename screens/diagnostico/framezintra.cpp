@@ -17,7 +17,7 @@
 #include "common/dicionario.h"
 #include "common/pastas.h"
 #include "common/protege.h"
-#include "device/vexlin.h"
+#include "device/portas.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/parametros.h"
 #include "screens/base/frmviewprogress.h"
@@ -113,9 +113,9 @@ void TViewZintraDtc::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------- panel
 
-TframeZintra::TframeZintra(TClass_Vexlin* vexlin, std::function<const TClassParametro*(uint32_t)> parametro,
+TframeZintra::TframeZintra(IZintraVexlin* zintra, std::function<const TClassParametro*(uint32_t)> parametro,
                            QWidget* pai)
-    : QFrame(pai), FVexlin(vexlin), FParametro(std::move(parametro)) {
+    : QFrame(pai), FZintra(zintra), FParametro(std::move(parametro)) {
   setObjectName("TframeZintra");
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(16, 12, 16, 12);
@@ -235,8 +235,8 @@ QString TframeZintra::PaginaAtual() const {
 }
 
 bool TframeZintra::Executa() {
-  if (!FVexlin) return false;
-  auto& v = *FVexlin;
+  if (!FZintra) return false;
+  auto& v = *FZintra;
   const QString titulo = "Analisando veículo...";
   const QString detalhe =
       "Análise inteligente do veículo usando dados de milhões de diagnósticos armazenados\n"
@@ -283,7 +283,7 @@ void TframeZintra::btnRodarZintraClick() {
 }
 
 void TframeZintra::btnRelatorioClick() {
-  if (!FVexlin || FVexlin->PidZintraList().empty()) {
+  if (!FZintra || FZintra->PidZintraList().empty()) {
     QPointer<TframeZintra> eu(this);
     TDialogos::PerguntaShow("Informação", "O ZINTRA ainda não foi executado. Deseja executá-lo?", [eu](int r) {
       if (!eu) return;
@@ -305,8 +305,8 @@ void TframeZintra::MostraRelatorio() {
   Limpa(grdRelatorio);
   FViewsPid.clear();
   tbcZintra->setCurrentIndex(1);
-  if (!FVexlin) return;
-  const auto& lista = FVexlin->PidZintraList();
+  if (!FZintra) return;
+  const auto& lista = FZintra->PidZintraList();
   PreencheTitulosZintra(lista, FParametro);
   // Rows of a seventh of the height left under the legend, four columns.
   const int livre = std::max(300, Master()->height() - FAlturaTitulo - layLegenda->sizeHint().height() - 120);
@@ -325,11 +325,11 @@ void TframeZintra::MostraEstatisticas() {
   Limpa(grdEstatisticas);
   FViewsDtc.clear();
   tbcZintra->setCurrentIndex(2);
-  if (!FVexlin) return;
+  if (!FZintra) return;
   const int livre = std::max(300, Master()->height() - FAlturaTitulo - 120);
   const int alturaLinha = std::max(110, livre / 5);
   int i = 0;
-  for (const auto& d : FVexlin->DtcZintraList()) {
+  for (const auto& d : FZintra->DtcZintraList()) {
     auto* t = new TViewZintraDtc(*d, grdEstatisticas->parentWidget());
     t->setFixedHeight(alturaLinha);
     t->FOnClick = [this](V1_Dtc_ZintraClass& r) { AbreSolucao(r); };

@@ -19,7 +19,7 @@ class QScrollArea;
 
 namespace tovra {
 
-class TClass_Vexlin;
+class IZintraVexlin;
 class TClassParametro;
 
 // One report tile.
@@ -52,9 +52,9 @@ class TViewZintraDtc : public QFrame {
 class TframeZintra : public QFrame {
   Q_OBJECT
  public:
-  // vexlin: the device whose records are shown; parametro finds a parameter of the
-  // session by id (titles and units of the report).
-  TframeZintra(TClass_Vexlin* vexlin, std::function<const TClassParametro*(uint32_t)> parametro,
+  // zintra: the device's analysis whose records are shown; parametro finds a
+  // parameter of the session by id (titles and units of the report).
+  TframeZintra(IZintraVexlin* zintra, std::function<const TClassParametro*(uint32_t)> parametro,
                QWidget* pai = nullptr);
   ~TframeZintra() override;
 
@@ -94,7 +94,7 @@ class TframeZintra : public QFrame {
   void MostraEstatisticas();
   void AbreSolucao(V1_Dtc_ZintraClass& d);
   QWidget* Master();
-  TClass_Vexlin* FVexlin;
+  IZintraVexlin* FZintra;
   std::function<const TClassParametro*(uint32_t)> FParametro;
   QPointer<QWidget> FMaster;
   int FAlturaTitulo = 0;

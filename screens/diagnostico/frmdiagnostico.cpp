@@ -15,7 +15,7 @@
 #include "common/dialogos.h"
 #include "common/dicionario.h"
 #include "common/protege.h"
-#include "device/vexlin.h"
+#include "device/portas.h"
 #include "diagnosis/diagvexlin.h"
 #include "screens/diagnostico/framefalhas.h"
 #include "screens/diagnostico/framezintra.h"
@@ -184,7 +184,7 @@ void TfrmDiagnostico::DownloadDoSistema(std::unique_ptr<TContextoDiagnostico> co
   };
   troca(int(TVisaoDiagnostico::Falhas), FframeFalhas);
   FframeFalhas->IniciaTela();
-  if (sessao->Vexlin().ZintraAvailable()) {
+  if (sessao->Zintra().ZintraAvailable()) {
     FframeZintra = Navegador().CriaFrameZintra(*FContexto, nullptr);
     if (FframeZintra) troca(int(TVisaoDiagnostico::Zintra), FframeZintra);
     // The system's category (an injection system asks about the engine before the
@@ -323,7 +323,7 @@ void TfrmDiagnostico::tbcDiagnosticoChange(TVisaoDiagnostico v) {
 void TfrmDiagnostico::acnInfoSistemaExecute() {
   if (!FFluxo) return;
   TClassDiagVexlin* s = Sessao();
-  if (s && s->Vexlin().EmContinuo()) {
+  if (s && s->ValoresAoVivo().EmContinuo()) {
     TDialogos::MensagemShow("Atencao", "EmContinuo");
     return;
   }
@@ -389,7 +389,7 @@ void TfrmDiagnostico::RegistraFalhasLidas() {
 
 void TfrmDiagnostico::acnRelatorioExecute() {
   TClassDiagVexlin* sessao = Sessao();
-  if (sessao && sessao->Vexlin().EmContinuo()) {
+  if (sessao && sessao->ValoresAoVivo().EmContinuo()) {
     TDialogos::MensagemShow("Atencao", "EmContinuo");
     return;
   }

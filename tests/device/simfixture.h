@@ -8,6 +8,7 @@
 #include "sim/loopback.h"
 #include "sim/simproprio.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/acesso_vexlin.h"
 
 namespace tovra::test {
 
@@ -60,7 +61,7 @@ class MotorSim : public DocumentsFixture {
     v.Event_StopKeepAlive = n("StopKeepAlive");
     v.Event_StartKeepAlive = n("StartKeepAlive");
     v.Event_EndLogV4 = n("EndLogV4");
-    v.Event_EndAutoSearch = n("EndAutoSearch");
+    Interno(v).Event_EndAutoSearch() = n("EndAutoSearch");
     v.Event_PerdaComunicacao = n("PerdaComunicacao");
     v.Event_CodigoUCELido = [this](const QString& s) { eventos << "CodigoUCELido:" + s; };
     v.Event_DadosFalhasRecebidos = [this](quint8 op, const HexaString& d) {

@@ -8,6 +8,7 @@
 #include "device/zintra.h"
 #include "sim/simproprio.h"
 #include "tests/device/scriptfixture.h"
+#include "tests/support/acesso_vexlin.h"
 
 using namespace tovra;
 using namespace tovra::test;
@@ -38,7 +39,7 @@ TEST_F(Arquivos, GravaArquivoPrimeiroFramePacotesECrc) {
   const QByteArray conteudo = Bytes(1000);
   const QString origem = Local("origem.bin", conteudo);
   QStringList escritas, progresso;
-  vexlin->Event_BytesEnviados = [&](const HexaString& t) { escritas << t; };
+  Interno(*vexlin).Event_BytesEnviados() = [&](const HexaString& t) { escritas << t; };
   vexlin->Event_StatusTemp = [&](const QString& s, quint16 t) {
     progresso << s;
     EXPECT_EQ(t, 0);
@@ -100,7 +101,7 @@ TEST_F(Arquivos, CrcZeroDoEquipamentoEFalha) {
 
 TEST_F(Arquivos, LinkCaiNoMeioDoEnvio) {
   int pacotes = 0;
-  vexlin->Event_BytesEnviados = [&](const HexaString&) {
+  Interno(*vexlin).Event_BytesEnviados() = [&](const HexaString&) {
     if (++pacotes == 5) loop->Desconectar();  // the cable is pulled
   };
   EXPECT_FALSE(vexlin->GravaArquivo(Local("c.bin", Bytes(512 * 20)), "C.BIN"));
@@ -122,8 +123,8 @@ TEST_F(Arquivos, TamanhoEBytesDeLsysloadComTrafegoAntesEDepois) {
   PreparaComScript(c);
   ASSERT_TRUE(vexlin->CarregarFLX(512)) << QString::fromUtf8(simv().TranscricaoJson()).toStdString();
   // the device files the diagnosis the program describes in its log records
-  for (int i = 0; i < 6; ++i) ASSERT_TRUE(vexlin->RequestSetInfoLastSystem(quint8(i), QString("texto %1").arg(i)));
-  ASSERT_TRUE(vexlin->RequestSetInfoLastSystemEnd(2001, 512, false));
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(test::Arquivos(*vexlin).RequestSetInfoLastSystem(quint8(i), QString("texto %1").arg(i)));
+  ASSERT_TRUE(test::Arquivos(*vexlin).RequestSetInfoLastSystemEnd(2001, 512, false));
   const QByteArray inf = *simv().Dispositivo().Arquivo("LSYSLOAD.INF");
   EXPECT_TRUE(inf.contains("\"sistema_id\":512"));
   EXPECT_EQ(vexlin->RequestFileSize("LSYSLOAD.INF"), inf.size());
@@ -132,7 +133,7 @@ TEST_F(Arquivos, TamanhoEBytesDeLsysloadComTrafegoAntesEDepois) {
   ASSERT_TRUE(vexlin->RequestFileBytes("LSYSLOAD.INF"));
   EXPECT_EQ(ToBytes(vexlin->LastFileReceived()), inf);
   EXPECT_TRUE(eventos.contains("ProtocoloAtivo")) << eventos.join("|").toStdString();
-  EXPECT_TRUE(vexlin->Buffer().isEmpty());
+  EXPECT_TRUE(Interno(*vexlin).Buffer().isEmpty());
   // the selection screen's decoding: drop 8 characters, the tabs and line ends
   QStringList pares = vexlin->LastFileReceived().mid(8).split(' ', Qt::SkipEmptyParts);
   pares.removeAll("0A");
@@ -154,7 +155,7 @@ TEST_F(Arquivos, LeituraDeArquivoSemOsBytesTerminaSemTravar) {
     s.EnviaBrutos("abc", "parcial");
   });
   EXPECT_FALSE(vexlin->RequestFileBytes("X.TXT"));
-  EXPECT_TRUE(vexlin->Buffer().isEmpty());
+  EXPECT_TRUE(Interno(*vexlin).Buffer().isEmpty());
   EXPECT_TRUE(vexlin->ConexaoAtiva());  // the link goes on as before
 }
 
@@ -200,13 +201,13 @@ TEST_F(Arquivos, BlocoDeInformacaoDeCadaModelo) {
 }
 
 TEST_F(Arquivos, RelogioDiagnosticosELogComAckTardio) {
-  vexlin->GravaDataHora("270102030405");
+  Interno(*vexlin).GravaDataHora("270102030405");
   EXPECT_EQ(vexlin->DataHoraV4(), "02/01/27 03:04:05");
-  EXPECT_THROW(vexlin->GravaDataHora("2701020304"), EVexlin);
-  for (quint8 i = 0; i < 6; ++i) EXPECT_TRUE(vexlin->RequestSetInfoLastSystem(i, "texto"));
-  EXPECT_TRUE(vexlin->RequestSetInfoLastSystemEnd(1001, 512, false));
-  EXPECT_TRUE(vexlin->RequestStartLogV4(1001, 512, false, 12, "06 01 10 0E 07 01"));
-  EXPECT_TRUE(vexlin->AckComandoRecebido());
+  EXPECT_THROW(Interno(*vexlin).GravaDataHora("2701020304"), EVexlin);
+  for (quint8 i = 0; i < 6; ++i) EXPECT_TRUE(test::Arquivos(*vexlin).RequestSetInfoLastSystem(i, "texto"));
+  EXPECT_TRUE(test::Arquivos(*vexlin).RequestSetInfoLastSystemEnd(1001, 512, false));
+  EXPECT_TRUE(test::Arquivos(*vexlin).RequestStartLogV4(1001, 512, false, 12, "06 01 10 0E 07 01"));
+  EXPECT_TRUE(test::Arquivos(*vexlin).AckComandoRecebido());
   EXPECT_TRUE(eventos.contains("EndLogV4"));
   EXPECT_EQ(vexlin->QtdDiagnosticos(), 42u);
 }
@@ -221,7 +222,7 @@ TEST_F(Arquivos, ZintraEstatisticaAnaliseERelatorio) {
   QStringList progresso;
   vexlin->Event_ProgressZintraRuning = [&](int t, int v) { progresso << QString("%1/%2").arg(v).arg(t); };
   ASSERT_TRUE(vexlin->RequestZINTRAType(1));
-  const auto& dtc = vexlin->DtcZintraList();
+  const auto& dtc = Zintra(*vexlin).DtcZintraList();
   ASSERT_EQ(dtc.size(), 3u);
   EXPECT_EQ(dtc[0]->FCodeDtc, "P0100");
   EXPECT_EQ(dtc[0]->FCurrentIndex, 1);
@@ -235,7 +236,7 @@ TEST_F(Arquivos, ZintraEstatisticaAnaliseERelatorio) {
   EXPECT_EQ(progresso, (QStringList{"1/5", "2/5", "3/5", "4/5", "5/5"}));
   progresso.clear();
   ASSERT_TRUE(vexlin->RequestZINTRAType(3));
-  const auto& rep = vexlin->PidZintraList();
+  const auto& rep = Zintra(*vexlin).PidZintraList();
   ASSERT_EQ(rep.size(), 2u);
   EXPECT_EQ(rep[0]->FParamId, 1001);
   EXPECT_NEAR(rep[0]->FMinValue, 850 * 0.95, 0.01);
@@ -244,7 +245,7 @@ TEST_F(Arquivos, ZintraEstatisticaAnaliseERelatorio) {
   EXPECT_EQ(progresso, (QStringList{"1/2", "2/2"}));
   // a second load empties the report list
   ASSERT_TRUE(vexlin->CarregarFLX(512));
-  EXPECT_TRUE(vexlin->PidZintraList().empty());
+  EXPECT_TRUE(Zintra(*vexlin).PidZintraList().empty());
 
   const int n = Qtd();
   EXPECT_FALSE(vexlin->RequestZINTRAType(4));
@@ -258,7 +259,7 @@ TEST_F(Arquivos, FrameDeProgressoZintra) {
   Chega("66 02 05");   // invalid: only logged
   Chega("66 01 01 07 01 01 41 00");  // a tip without its fault: dropped
   EXPECT_EQ(progresso, QStringList{"10,3"});
-  EXPECT_TRUE(vexlin->ListaFrames().Vazia());
+  EXPECT_TRUE(Interno(*vexlin).ListaFrames().Vazia());
 }
 
 TEST(Zintra, RegistrosDeDadosCurtosOuSemDoisPontos) {
@@ -338,10 +339,10 @@ TEST_F(Arquivos, LogV4ComOsDoisAcksNaMesmaLeitura) {
   vexlin->Event_EndLogV4 = [&] { fim = true; };
   QElapsedTimer t;
   t.start();
-  EXPECT_TRUE(vexlin->RequestStartLogV4(1001, 512, false, 12, "06 01 10 0E 07 01"));
+  EXPECT_TRUE(test::Arquivos(*vexlin).RequestStartLogV4(1001, 512, false, 12, "06 01 10 0E 07 01"));
   EXPECT_TRUE(fim);
   EXPECT_LT(t.elapsed(), 200);
-  EXPECT_TRUE(vexlin->AckComandoRecebido());
+  EXPECT_TRUE(test::Arquivos(*vexlin).AckComandoRecebido());
 }
 
 }  // namespace

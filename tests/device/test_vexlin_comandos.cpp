@@ -7,6 +7,7 @@
 
 #include "device/resultados.h"
 #include "tests/device/scriptfixture.h"
+#include "tests/support/acesso_vexlin.h"
 
 using namespace tovra;
 using namespace tovra::test;
@@ -30,30 +31,30 @@ struct CasoPedido {
 TEST_F(Comandos, BytesDoPedidoDeCadaComando) {
   vexlin->ProgramarModeloFLX(300);
   EXPECT_EQ(Enviados(0).last(), "11 01 2C");
-  EXPECT_EQ(vexlin->ModeloFLX(), "01 2C");
+  EXPECT_EQ(Interno(*vexlin).ModeloFLX(), "01 2C");
   const std::vector<CasoPedido> casos = {
       {"ConfiguraPID", [](auto& v) { v.ConfiguraPID(5); }, "30 01 2C 00 05 01"},
-      {"RespondeEntradaDados tipo 1", [](auto& v) { v.RespondeEntradaDados("123", 1); }, "56 01 2C 03 01 02 03"},
-      {"RespondeEntradaDados hex", [](auto& v) { v.RespondeEntradaDados("7A", 1); }, "56 01 2C 02 07 0A"},
-      {"RespondeEntradaDados tipo 2", [](auto& v) { v.RespondeEntradaDados(QString(QChar(12)), 2); }, "56 01 2C 01 12"},
+      {"RespondeEntradaDados tipo 1", [](auto& v) { Testes(v).RespondeEntradaDados("123", 1); }, "56 01 2C 03 01 02 03"},
+      {"RespondeEntradaDados hex", [](auto& v) { Testes(v).RespondeEntradaDados("7A", 1); }, "56 01 2C 02 07 0A"},
+      {"RespondeEntradaDados tipo 2", [](auto& v) { Testes(v).RespondeEntradaDados(QString(QChar(12)), 2); }, "56 01 2C 01 12"},
       {"RespondeEntradaDados tipo 2, 7 e 42",
-       [](auto& v) { v.RespondeEntradaDados(QString(QChar(7)) + QChar(42), 2); }, "56 01 2C 02 07 42"},
+       [](auto& v) { Testes(v).RespondeEntradaDados(QString(QChar(7)) + QChar(42), 2); }, "56 01 2C 02 07 42"},
       {"CarregarFLX", [](auto& v) { v.CarregarFLX(512); }, "B3 00 02 30 30 35 31 32 2E 66 6C 78 00"},
       {"ProgramarAdaptador", [](auto& v) { v.ProgramarAdaptador("06 01 10 0E 07 01"); }, "61 01 10 0E 07 01"},
-      {"ConfiguraAtuador", [](auto& v) { v.ConfiguraAtuador(7); }, "20 01 2C 00 07"},
-      {"PassoAjuste", [](auto& v) { v.PassoAjuste(9); }, "2E 01 2C 00 09"},
+      {"ConfiguraAtuador", [](auto& v) { Testes(v).ConfiguraAtuador(7); }, "20 01 2C 00 07"},
+      {"PassoAjuste", [](auto& v) { Testes(v).PassoAjuste(9); }, "2E 01 2C 00 09"},
       {"RespondeInfoAdicional", [](auto& v) { v.RespondeInfoAdicional("50", Word16(2)); }, "50 01 2C 00 02"},
       {"SolicitaFalhas", [](auto& v) { v.SolicitaFalhas(); }, "13 01 2C"},
-      {"RequestSetInfoLastSystem", [](auto& v) { v.RequestSetInfoLastSystem(1, "Ré"); }, "64 01 52 E9 00"},
-      {"RequestSetInfoLastSystemEnd", [](auto& v) { v.RequestSetInfoLastSystemEnd(1001, 101, true); },
+      {"RequestSetInfoLastSystem", [](auto& v) { Arquivos(v).RequestSetInfoLastSystem(1, "Ré"); }, "64 01 52 E9 00"},
+      {"RequestSetInfoLastSystemEnd", [](auto& v) { Arquivos(v).RequestSetInfoLastSystemEnd(1001, 101, true); },
        "64 06 03 E9 00 65 01"},
-      {"RequestSetInfoDtc", [](auto& v) { v.RequestSetInfoDtc(2, 1, "P0100", "Ar", "1"); },
+      {"RequestSetInfoDtc", [](auto& v) { Arquivos(v).RequestSetInfoDtc(2, 1, "P0100", "Ar", "1"); },
        "64 07 02 01 50 30 31 30 30 00 41 72 00 31 00"},
-      {"RequestStartLogV4", [](auto& v) { v.RequestStartLogV4(1, 101, false, 12, "06 01 10 0E 07 01"); },
+      {"RequestStartLogV4", [](auto& v) { Arquivos(v).RequestStartLogV4(1, 101, false, 12, "06 01 10 0E 07 01"); },
        "62 00 01 00 65 00 0C 01"},
       {"RequestCheckZINTRA", [](auto& v) { v.RequestCheckZINTRA(300, 512, true); }, "66 00 01 2C 02 00 01"},
       {"RequestCheckZINTRA curto", [](auto& v) { v.RequestCheckZINTRA(300, 512); }, "66 00 01 2C 02 00"},
-      {"GravaDataHora", [](auto& v) { v.GravaDataHora("261211134500"); }, "77 26 12 11 13 45 00"},
+      {"GravaDataHora", [](auto& v) { Interno(v).GravaDataHora("261211134500"); }, "77 26 12 11 13 45 00"},
       {"ReadCRC", [](auto& v) { v.ReadCRC("00512.flx"); }, "B2 00 00 30 30 35 31 32 2E 66 6C 78 00"},
   };
   for (const auto& c : casos) {
@@ -69,11 +70,11 @@ TEST_F(Comandos, BytesDoPedidoDeCadaComando) {
 TEST_F(Comandos, TextoForaDoConjuntoDoEquipamentoNaoESeEnvia) {
   vexlin->ProgramarModeloFLX(300);
   const int n = Qtd();
-  EXPECT_FALSE(vexlin->RequestSetInfoLastSystem(1, QString::fromUtf8("Škoda 漢")));
-  EXPECT_FALSE(vexlin->RequestSetInfoDtc(1, 1, "P0100", QString::fromUtf8("→"), "1"));
+  EXPECT_FALSE(Arquivos(*vexlin).RequestSetInfoLastSystem(1, QString::fromUtf8("Škoda 漢")));
+  EXPECT_FALSE(Arquivos(*vexlin).RequestSetInfoDtc(1, 1, "P0100", QString::fromUtf8("→"), "1"));
   EXPECT_EQ(vexlin->ReadCRC(QString::fromUtf8("漢.flx")), 0u);
-  EXPECT_THROW(vexlin->RespondeEntradaDados("12G", 1), EVexlin);   // not a hex digit
-  EXPECT_THROW(vexlin->RespondeEntradaDados("d", 2), EVexlin);     // code 100: no two decimal digits
+  EXPECT_THROW(Testes(*vexlin).RespondeEntradaDados("12G", 1), EVexlin);   // not a hex digit
+  EXPECT_THROW(Testes(*vexlin).RespondeEntradaDados("d", 2), EVexlin);     // code 100: no two decimal digits
   EXPECT_EQ(Qtd(), n);
 }
 
@@ -96,24 +97,24 @@ TEST_F(Comandos, SemRespostaCadaComandoFalhaDoSeuJeito) {
       {"ProgramarAdaptador", [](auto& v) { v.ProgramarAdaptador("060110 0E0701"); }, "Programação adaptador não respondida."},
       {"ProgramarModeloFLX", [](auto& v) { v.ProgramarModeloFLX(300); }, "Programação modelo cf não respondida."},
       {"InicioComunicacao", [](auto& v) { v.InicioComunicacao(); }, "inicio de comunicação não respondida."},
-      {"SelecionaTodosPids", [](auto& v) { v.SelecionaTodosPids(); }, "Falha ao configurar parametros"},
-      {"RespondeEntradaDados", [](auto& v) { v.RespondeEntradaDados("1", 1); }, "Falha na entrada de dados"},
-      {"ConfiguraAtuador", [](auto& v) { v.ConfiguraAtuador(7); }, "Falha ao configurar atuador: 7"},
-      {"IncAtuador", [](auto& v) { v.IncAtuador(7); }, "Falha ao incrementar atuador: 7"},
-      {"FinalizaAtuador", [](auto& v) { v.FinalizaAtuador(7); }, "Falha ao finalizar atuador: 7"},
-      {"PassoAtuador", [](auto& v) { v.PassoAtuador(7); }, "Falha no passo atuador: 7"},
-      {"ConfiguraAjuste", [](auto& v) { v.ConfiguraAjuste(9); }, "Falha ao configurar ajuste: 9"},
-      {"IncAjuste", [](auto& v) { v.IncAjuste(9); }, "Falha ao incrementar ajuste: 9"},
-      {"FinalizaAjuste", [](auto& v) { v.FinalizaAjuste(9); }, "Falha ao finalizar ajuste: 9"},
-      {"PassoAjuste", [](auto& v) { v.PassoAjuste(9); }, "Falha no passo ajuste: 9"},
-      {"GravaDataHora", [](auto& v) { v.GravaDataHora("261211134500"); }, "Falha ao salvar data/hora: 261211134500"},
+      {"SelecionaTodosPids", [](auto& v) { Interno(v).SelecionaTodosPids(); }, "Falha ao configurar parametros"},
+      {"RespondeEntradaDados", [](auto& v) { Testes(v).RespondeEntradaDados("1", 1); }, "Falha na entrada de dados"},
+      {"ConfiguraAtuador", [](auto& v) { Testes(v).ConfiguraAtuador(7); }, "Falha ao configurar atuador: 7"},
+      {"IncAtuador", [](auto& v) { Testes(v).IncAtuador(7); }, "Falha ao incrementar atuador: 7"},
+      {"FinalizaAtuador", [](auto& v) { Testes(v).FinalizaAtuador(7); }, "Falha ao finalizar atuador: 7"},
+      {"PassoAtuador", [](auto& v) { Testes(v).PassoAtuador(7); }, "Falha no passo atuador: 7"},
+      {"ConfiguraAjuste", [](auto& v) { Testes(v).ConfiguraAjuste(9); }, "Falha ao configurar ajuste: 9"},
+      {"IncAjuste", [](auto& v) { Testes(v).IncAjuste(9); }, "Falha ao incrementar ajuste: 9"},
+      {"FinalizaAjuste", [](auto& v) { Testes(v).FinalizaAjuste(9); }, "Falha ao finalizar ajuste: 9"},
+      {"PassoAjuste", [](auto& v) { Testes(v).PassoAjuste(9); }, "Falha no passo ajuste: 9"},
+      {"GravaDataHora", [](auto& v) { Interno(v).GravaDataHora("261211134500"); }, "Falha ao salvar data/hora: 261211134500"},
       {"SolicitaFalhas", [](auto& v) { v.SolicitaFalhas(); }, nullptr, "13 01 2C"},
       {"ApagaFalhas", [](auto& v) { v.ApagaFalhas(); }, nullptr},
-      {"GetUCE", [](auto& v) { v.GetUCE(); }, nullptr},
+      {"GetUCE", [](auto& v) { Protocolo(v).GetUCE(); }, nullptr},
       {"ConfiguraPID", [](auto& v) { v.ConfiguraPID(5); }, nullptr, "30 01 2C 00 05 01"},
       {"ComandoIniciaContinuo", [](auto& v) { v.ComandoIniciaContinuo(); }, nullptr},
-      {"DecAtuador", [](auto& v) { v.DecAtuador(7); }, nullptr, "23 01 2C 00 07"},
-      {"DecAjuste", [](auto& v) { v.DecAjuste(9); }, nullptr, "2A 01 2C 00 09"},
+      {"DecAtuador", [](auto& v) { Testes(v).DecAtuador(7); }, nullptr, "23 01 2C 00 07"},
+      {"DecAjuste", [](auto& v) { Testes(v).DecAjuste(9); }, nullptr, "2A 01 2C 00 09"},
       {"RespondeInfoAdicional", [](auto& v) { v.RespondeInfoAdicional("50", "00 01"); }, nullptr, "50 01 2C 00 01"},
   };
   for (const auto& k : casos) {
@@ -134,18 +135,18 @@ TEST_F(Comandos, SemRespostaCadaComandoFalhaDoSeuJeito) {
   }
   // answers false
   EXPECT_FALSE(v.LimpaPIDS());
-  EXPECT_FALSE(v.IniciaAtuador(7));
-  EXPECT_FALSE(v.IniciaAjuste(9));
-  v.DefineEmContinuo(true);
+  EXPECT_FALSE(Testes(v).IniciaAtuador(7));
+  EXPECT_FALSE(Testes(v).IniciaAjuste(9));
+  Interno(v).DefineEmContinuo(true);
   EXPECT_FALSE(v.ComandoFinalizaContinuo());
   EXPECT_FALSE(v.EmContinuo());  // cleared even without an acknowledgement
-  v.DefineEmAtuador(true);
-  EXPECT_THROW(v.FinalizaAtuador(7), EVexlin);
-  EXPECT_FALSE(v.EmAtuador());  // cleared before sending
+  Interno(v).DefineEmAtuador(true);
+  EXPECT_THROW(Testes(v).FinalizaAtuador(7), EVexlin);
+  EXPECT_FALSE(Testes(v).EmAtuador());  // cleared before sending
   EXPECT_FALSE(v.CarregarFLX(512));
   EXPECT_EQ(v.NrSerie(), 0u);
   EXPECT_EQ(v.QtdDiagnosticos(), 0u);
-  EXPECT_EQ(v.GetVersaoFLX(), QString());
+  EXPECT_EQ(Informacoes(v).GetVersaoFLX(), QString());
   EXPECT_EQ(v.TipoEquipamento(), 0);
   EXPECT_EQ(v.VersaoFirmware(), QString());
   EXPECT_EQ(v.UUID(), QString());
@@ -161,14 +162,14 @@ TEST_F(Comandos, PreparacaoEstadoDoProtocoloEIdentificacaoDaUnidade) {
   EXPECT_TRUE(Enviados(0).contains("55 00"));
   EXPECT_TRUE(eventos.filter("ParamDisp:").size() == 1) << eventos.join("|").toStdString();
   EXPECT_TRUE(eventos.contains("ProtocoloAtivo"));
-  vexlin->GetUCE();
+  Protocolo(*vexlin).GetUCE();
   ASSERT_TRUE(eventos.contains("CodigoUCELido:UCE INJ 512 SW1")) << eventos.join("|").toStdString();
   const int n = Qtd();
   eventos.clear();
-  vexlin->GetUCE();  // known: nothing sent, raised at once
+  Protocolo(*vexlin).GetUCE();  // known: nothing sent, raised at once
   EXPECT_EQ(Qtd(), n);
   EXPECT_EQ(eventos, QStringList{"CodigoUCELido:UCE INJ 512 SW1"});
-  EXPECT_EQ(vexlin->GetVersaoFLX(), "FLX 00512 v1");
+  EXPECT_EQ(Informacoes(*vexlin).GetVersaoFLX(), "FLX 00512 v1");
 }
 
 TEST_F(Comandos, SemScriptACargaFalhaComOsFrames5A) {
@@ -262,15 +263,15 @@ TEST_F(Comandos, ValoresAoVivoNumerosETextoEmPedacos) {
 TEST_F(Comandos, DialogoDoAtuador) {
   Diagnostico();
   EXPECT_TRUE(vexlin->LimpaPIDS());
-  vexlin->ConfiguraAtuador(7);
-  EXPECT_TRUE(vexlin->EmAtuador());
+  Testes(*vexlin).ConfiguraAtuador(7);
+  EXPECT_TRUE(Testes(*vexlin).EmAtuador());
   eventos.clear();
-  EXPECT_TRUE(vexlin->IniciaAtuador(7));
-  vexlin->IncAtuador(7);
-  vexlin->PassoAtuador(7);
+  EXPECT_TRUE(Testes(*vexlin).IniciaAtuador(7));
+  Testes(*vexlin).IncAtuador(7);
+  Testes(*vexlin).PassoAtuador(7);
   Ate([&] { return eventos.filter("Msg:").size() == 1; });
-  vexlin->FinalizaAtuador(7);
-  EXPECT_FALSE(vexlin->EmAtuador());
+  Testes(*vexlin).FinalizaAtuador(7);
+  EXPECT_FALSE(Testes(*vexlin).EmAtuador());
   Ate([&] { return eventos.contains("StopKeepAlive"); });
   for (const char* e : {"StartKeepAlive", "StatusUsuario:101", "StatusSinalizacao:102", "StatusUsuario:103",
                         "Msg:104,1,0,PASSO 1", "StopKeepAlive"})
@@ -281,30 +282,30 @@ TEST_F(Comandos, DialogoDoAtuador) {
 
 TEST_F(Comandos, DialogoDoAjusteComPerguntaEntradaEFim) {
   Diagnostico();
-  vexlin->ConfiguraAjuste(9);
-  EXPECT_TRUE(vexlin->EmAjuste());
+  Testes(*vexlin).ConfiguraAjuste(9);
+  EXPECT_TRUE(Testes(*vexlin).EmAjuste());
   eventos.clear();
-  EXPECT_TRUE(vexlin->IniciaAjuste(9));
+  EXPECT_TRUE(Testes(*vexlin).IniciaAjuste(9));
   ASSERT_TRUE(Ate([&] { return eventos.contains("Msg:201,1,2,"); })) << eventos.join("|").toStdString();
-  EXPECT_EQ(vexlin->UltimaMensagem(), "01 2C 00 C9 00 01 00 02");
+  EXPECT_EQ(Interno(*vexlin).UltimaMensagem(), "01 2C 00 C9 00 01 00 02");
   vexlin->RespondeInfoAdicional("50", Word16(1));
-  EXPECT_TRUE(vexlin->UltimaMensagem().isEmpty());
+  EXPECT_TRUE(Interno(*vexlin).UltimaMensagem().isEmpty());
   ASSERT_TRUE(Ate([&] { return eventos.contains("EntradaDados:202,4"); })) << eventos.join("|").toStdString();
   EXPECT_TRUE(eventos.contains("FechaMsg"));
-  vexlin->RespondeEntradaDados("1234", 1);
+  Testes(*vexlin).RespondeEntradaDados("1234", 1);
   ASSERT_TRUE(Ate([&] { return eventos.contains("AtuadorAjusteFinalizado"); })) << eventos.join("|").toStdString();
   EXPECT_TRUE(eventos.contains("MsgTemp:203,3"));
-  EXPECT_FALSE(vexlin->EmAjuste());
+  EXPECT_FALSE(Testes(*vexlin).EmAjuste());
   EXPECT_TRUE(Enviados(0).contains("55 45"));  // the end of the adjustment acknowledged
-  vexlin->PassoAjuste(9);
+  Testes(*vexlin).PassoAjuste(9);
   EXPECT_TRUE(Ate([&] { return eventos.contains("Msg:204,1,2,AJUSTE 1"); }));
 }
 
 TEST_F(Comandos, TesteDesconhecidoDoScriptERecusado) {
   Diagnostico();
   RelogioRapido();
-  EXPECT_THROW(vexlin->ConfiguraAtuador(99), EVexlin);
-  EXPECT_FALSE(vexlin->EmAtuador());
+  EXPECT_THROW(Testes(*vexlin).ConfiguraAtuador(99), EVexlin);
+  EXPECT_FALSE(Testes(*vexlin).EmAtuador());
   EXPECT_TRUE(eventos.contains("AtuadorAjusteInvalido"));
 }
 
@@ -321,25 +322,25 @@ TEST_F(Comandos, CadaComandoEAceitoPeloSimulador) {
   auto vale = [](auto f) { return [f](TClass_Vexlin& v) { f(v); return true; }; };
   const std::vector<Caso> casos = {
       {"ProgramarAdaptador", vale([](auto& v) { v.ProgramarAdaptador("06 01 10 0E 07 01"); })},
-      {"SelecionaTodosPids", vale([](auto& v) { v.SelecionaTodosPids(); })},
+      {"SelecionaTodosPids", vale([](auto& v) { Interno(v).SelecionaTodosPids(); })},
       {"LimpaPIDS", [](auto& v) { return v.LimpaPIDS(); }},
-      {"ConfiguraAtuador", vale([](auto& v) { v.ConfiguraAtuador(7); })},
-      {"IniciaAtuador", [](auto& v) { return v.IniciaAtuador(7); }},
-      {"IncAtuador", vale([](auto& v) { v.IncAtuador(7); })},
-      {"DecAtuador", vale([](auto& v) { v.DecAtuador(7); })},
-      {"PassoAtuador", vale([](auto& v) { v.PassoAtuador(7); })},
-      {"FinalizaAtuador", vale([](auto& v) { v.FinalizaAtuador(7); })},
-      {"ConfiguraAjuste", vale([](auto& v) { v.ConfiguraAjuste(9); })},
-      {"IniciaAjuste", [](auto& v) { return v.IniciaAjuste(9); }},
-      {"IncAjuste", vale([](auto& v) { v.IncAjuste(9); })},
-      {"DecAjuste", vale([](auto& v) { v.DecAjuste(9); })},
-      {"PassoAjuste", vale([](auto& v) { v.PassoAjuste(9); })},
-      {"FinalizaAjuste", vale([](auto& v) { v.FinalizaAjuste(9); })},
+      {"ConfiguraAtuador", vale([](auto& v) { Testes(v).ConfiguraAtuador(7); })},
+      {"IniciaAtuador", [](auto& v) { return Testes(v).IniciaAtuador(7); }},
+      {"IncAtuador", vale([](auto& v) { Testes(v).IncAtuador(7); })},
+      {"DecAtuador", vale([](auto& v) { Testes(v).DecAtuador(7); })},
+      {"PassoAtuador", vale([](auto& v) { Testes(v).PassoAtuador(7); })},
+      {"FinalizaAtuador", vale([](auto& v) { Testes(v).FinalizaAtuador(7); })},
+      {"ConfiguraAjuste", vale([](auto& v) { Testes(v).ConfiguraAjuste(9); })},
+      {"IniciaAjuste", [](auto& v) { return Testes(v).IniciaAjuste(9); }},
+      {"IncAjuste", vale([](auto& v) { Testes(v).IncAjuste(9); })},
+      {"DecAjuste", vale([](auto& v) { Testes(v).DecAjuste(9); })},
+      {"PassoAjuste", vale([](auto& v) { Testes(v).PassoAjuste(9); })},
+      {"FinalizaAjuste", vale([](auto& v) { Testes(v).FinalizaAjuste(9); })},
       {"ComandoIniciaContinuo", [](auto& v) { v.ComandoIniciaContinuo(); return v.EmContinuo(); }},
       {"ComandoFinalizaContinuo", [](auto& v) { return v.ComandoFinalizaContinuo(); }},
       {"DiagnosticoAtivo", [](auto& v) { return v.DiagnosticoAtivo(); }},
       {"ConexaoAtiva", [](auto& v) { return v.ConexaoAtiva(); }},
-      {"RequestSetInfoDtc", [](auto& v) { return v.RequestSetInfoDtc(1, 1, "P0100", "Sensor", "Presente"); }},
+      {"RequestSetInfoDtc", [](auto& v) { return Arquivos(v).RequestSetInfoDtc(1, 1, "P0100", "Sensor", "Presente"); }},
   };
   RelogioRapido();  // a command the simulator ignored would fail at once, not slowly
   for (const auto& c : casos) {

@@ -6,6 +6,7 @@
 
 #include "common/debug.h"
 #include "tests/device/simfixture.h"
+#include "tests/support/acesso_vexlin.h"
 
 using namespace tovra;
 using namespace tovra::test;
@@ -92,15 +93,15 @@ TEST_F(Despacho, EstadoMudaMesmoSemEvento) {
   Chega("41");
   EXPECT_EQ(vexlin->ProtocoloAtivo(), TTypeStatusProtocolo::protInativo);
   Chega("14 00 00 31 32 00");
-  EXPECT_EQ(vexlin->DadosUCE(), "31 32");
-  vexlin->DefineEmAtuador(true);
-  vexlin->DefineEmAjuste(true);
+  EXPECT_EQ(Interno(*vexlin).DadosUCE(), "31 32");
+  Interno(*vexlin).DefineEmAtuador(true);
+  Interno(*vexlin).DefineEmAjuste(true);
   Chega("43");
-  EXPECT_FALSE(vexlin->EmAtuador());
-  EXPECT_FALSE(vexlin->EmAjuste());
+  EXPECT_FALSE(Testes(*vexlin).EmAtuador());
+  EXPECT_FALSE(Testes(*vexlin).EmAjuste());
   vexlin->LimpaListaFrames();
   EXPECT_EQ(vexlin->ProtocoloAtivo(), TTypeStatusProtocolo::protNone);
-  EXPECT_EQ(vexlin->DadosUCE(), "");
+  EXPECT_EQ(Interno(*vexlin).DadosUCE(), "");
 }
 
 TEST_F(Despacho, MensagemRepetidaSoUmaVezAteFechar) {
@@ -115,11 +116,11 @@ TEST_F(Despacho, MensagemRepetidaSoUmaVezAteFechar) {
 }
 
 TEST_F(Despacho, FalhasDuranteContinuoSaoDescartadas) {
-  vexlin->DefineEmContinuo(true);
+  Interno(*vexlin).DefineEmContinuo(true);
   Chega("16 01 02");
   EXPECT_TRUE(eventos.isEmpty());
   EXPECT_FALSE(vexlin->FalhaRespondida());
-  vexlin->DefineEmContinuo(false);
+  Interno(*vexlin).DefineEmContinuo(false);
   Chega("16 01 02");
   EXPECT_EQ(eventos, QStringList{"DadosFalhas:16"});
   EXPECT_EQ(ultimoDado, "01 02");
@@ -153,12 +154,12 @@ TEST_F(Despacho, OpcodeDesconhecidoReportadoUmaVezEDescartado) {
 }
 
 TEST_F(Despacho, AckTardioNaoDescartaOFrameSeguinte) {
-  vexlin->LimpaAckComando();
+  Interno(*vexlin).LimpaAckComando();
   QByteArray chunk = sim::FrameSim(0x55, ToBytes("62")) + sim::FrameSim(0x52, ToBytes("00 00 00 07 00 08 00 09")) +
                      sim::FrameSim(0x55, ToBytes("65")) + sim::FrameSim(0x40, {});
   vexlin->RecebeBytes(chunk);
   EXPECT_EQ(eventos, (QStringList{"EndLogV4", "Msg:7,8,9,", "EndAutoSearch", "ProtocoloAtivo"}));
-  EXPECT_TRUE(vexlin->AckComandoRecebido());
+  EXPECT_TRUE(Arquivos(*vexlin).AckComandoRecebido());
   EXPECT_EQ(Recebidos().filter("55 52").size(), 1);
 }
 
@@ -176,7 +177,7 @@ namespace {
 TEST_F(Despacho, LinhasDeLogEEventoDosBytesRecebidos) {
   TDebug::DefineAtivo(true);
   QStringList recebidos;
-  vexlin->Event_BytesRecebidos = [&](const HexaString& h) { recebidos << h; };
+  Interno(*vexlin).Event_BytesRecebidos() = [&](const HexaString& h) { recebidos << h; };
   const QByteArray pid = sim::FrameSim(0x35, ToBytes("01 02 03"));
   const QByteArray fim = sim::FrameSim(0x55, ToBytes("32"));
   struct Caso {
@@ -188,7 +189,7 @@ TEST_F(Despacho, LinhasDeLogEEventoDosBytesRecebidos) {
                {true, pid + fim, "< " + FromBytes(pid + fim)}};
   for (const auto& c : casos) {
     recebidos.clear();
-    vexlin->DefineEmContinuo(c.continuo);
+    Interno(*vexlin).DefineEmContinuo(c.continuo);
     vexlin->RecebeBytes(c.chunk);
     const QStringList linhas = TDebug::Linhas().filter(": < ");
     ASSERT_FALSE(linhas.isEmpty());

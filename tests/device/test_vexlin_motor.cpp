@@ -5,6 +5,7 @@
 
 #include "common/debug.h"
 #include "tests/device/simfixture.h"
+#include "tests/support/acesso_vexlin.h"
 
 using namespace tovra;
 using namespace tovra::test;
@@ -38,7 +39,7 @@ TEST_F(MotorSim, EnviaAguardaDesconectadoNaoEnviaNada) {
   EXPECT_FALSE(vexlin->EnviaAguarda("80", "", "55 80", 2000, erro));
   EXPECT_EQ(erro, "");
   EXPECT_TRUE(Recebidos().isEmpty());
-  EXPECT_FALSE(vexlin->EnviaComando("80", ""));
+  EXPECT_FALSE(Interno(*vexlin).EnviaComando("80", ""));
   EXPECT_FALSE(vexlin->ConexaoAtiva());
 }
 
@@ -67,7 +68,7 @@ TEST_F(MotorSim, RespostaJaNaListaEhAchadaSemLer) {
   vexlin->Event_MostraMsgUsuario = [&](int, int, int, const QString&) {
     const int antes = loop->Leituras;
     QString erro;
-    achou = vexlin->AguardaComando("55 80", 2000, erro);
+    achou = Interno(*vexlin).AguardaComando("55 80", 2000, erro);
     leiturasNaEspera = loop->Leituras - antes;
   };
   vexlin->RecebeBytes(sim::FrameSim(0x52, ToBytes("00 00 00 01 00 00 00 00")) + sim::FrameSim(0x55, ToBytes("80")));
@@ -207,7 +208,7 @@ TEST_F(MotorSim, ChecksumErradoACadaDoisFrames) {
   EXPECT_FALSE(vexlin->EnviaAguarda("80", "", "55 80", 50, erro));  // frame 2 damaged
   // The parser dropped the damaged frame's first byte and now takes 55 as a length;
   // the caller clears the buffer after the failed exchange.
-  EXPECT_EQ(vexlin->Buffer(), "55 80 FF 28");
+  EXPECT_EQ(Interno(*vexlin).Buffer(), "55 80 FF 28");
   vexlin->LimpaListaFrames();
   EXPECT_TRUE(vexlin->EnviaAguarda("80", "", "55 80", 2000, erro)); // frame 3 intact
   EXPECT_FALSE(TDebug::Linhas().filter(QString::fromUtf8("Frame inválido: 02 55 80 FF 28")).isEmpty());
@@ -219,7 +220,7 @@ TEST_F(MotorSim, LinkFechadoNoMeioDoComando) {
   Prepara(c);
   ASSERT_TRUE(vexlin->AguardaCC());
   int desconectados = 0;
-  vexlin->Event_Desconectado = [&] { ++desconectados; };
+  Interno(*vexlin).Event_Desconectado() = [&] { ++desconectados; };
   QElapsedTimer t;
   t.start();
   QString erro;
@@ -243,19 +244,19 @@ TEST_F(MotorSim, ContinuoDescartaChunksComDezFramesEsperando) {
     s.EnviaTexto("52 00 00 00 07 00 08 00 09");
   });
   simv().RegistraComando(0x32, [](sim::TClassSimVexlin& s, quint8 op, const QByteArray&) { s.EnviaAck(op); });
-  vexlin->DefineEmContinuo(true);
+  Interno(*vexlin).DefineEmContinuo(true);
 
   // While the first value is handled the other eleven wait: a chunk without the
   // end-of-stream acknowledgement is dropped.
   int pids = 0;
   vexlin->Event_DadosPidsRecebidos = [&](const HexaString&) {
     if (pids++ == 0) {
-      EXPECT_GE(vexlin->ListaFrames().Count(), kLimiteFramesContinuo);
+      EXPECT_GE(Interno(*vexlin).ListaFrames().Count(), kLimiteFramesContinuo);
       QString erro;
       vexlin->FazerLeitura(erro);
     }
   };
-  ASSERT_TRUE(vexlin->EnviaComando("20", ""));
+  ASSERT_TRUE(Interno(*vexlin).EnviaComando("20", ""));
   QString erro;
   vexlin->FazerLeitura(erro);
   EXPECT_EQ(pids, 12);
@@ -274,7 +275,7 @@ TEST_F(MotorSim, ContinuoDescartaChunksComDezFramesEsperando) {
       parou = vexlin->EnviaAguarda("32", "", "55 32", 2000, e);
     }
   };
-  ASSERT_TRUE(vexlin->EnviaComando("20", ""));
+  ASSERT_TRUE(Interno(*vexlin).EnviaComando("20", ""));
   vexlin->FazerLeitura(erro);
   EXPECT_TRUE(parou);
   EXPECT_EQ(pids, 12);
@@ -288,12 +289,12 @@ TEST_F(MotorSim, ContinuoRecuperaOUltimo35) {
     estragado[estragado.size() - 1] = char(estragado.back() ^ 1);
     s.EnviaBrutos(estragado + sim::FrameSim(0x35, ToBytes("02 02")) + sim::FrameSim(0x35, ToBytes("03 03")), "teste");
   });
-  vexlin->DefineEmContinuo(true);
-  ASSERT_TRUE(vexlin->EnviaComando("20", ""));
+  Interno(*vexlin).DefineEmContinuo(true);
+  ASSERT_TRUE(Interno(*vexlin).EnviaComando("20", ""));
   QString erro;
   vexlin->FazerLeitura(erro);
   EXPECT_EQ(eventos, QStringList{"Pids:03 03"});
-  EXPECT_EQ(vexlin->Buffer(), "");
+  EXPECT_EQ(Interno(*vexlin).Buffer(), "");
 }
 
 TEST_F(MotorSim, TempoUltComandoContaDoUltimoChunkRecebido) {
@@ -302,7 +303,7 @@ TEST_F(MotorSim, TempoUltComandoContaDoUltimoChunkRecebido) {
   vexlin->Relogio = [&] { return agora; };
   vexlin->ResetTempoUltimoComando();
   agora += 5500;
-  ASSERT_TRUE(vexlin->EnviaComando("76", ""));  // sent, nothing received
+  ASSERT_TRUE(Interno(*vexlin).EnviaComando("76", ""));  // sent, nothing received
   EXPECT_EQ(vexlin->TempoUltComando(), 5);
   QString erro;
   vexlin->FazerLeitura(erro);  // the ready frame arrives
@@ -314,20 +315,20 @@ TEST_F(MotorSim, TempoUltComandoContaDoUltimoChunkRecebido) {
 TEST_F(MotorSim, EstadoLimpoNoResetENaConexao) {
   Prepara();
   ASSERT_TRUE(vexlin->AguardaCC());
-  vexlin->DefineEmContinuo(true);
-  vexlin->DefineEmAtuador(true);
+  Interno(*vexlin).DefineEmContinuo(true);
+  Interno(*vexlin).DefineEmAtuador(true);
   vexlin->DefineModeloFLX("01 02");
   Chega("40");
   EXPECT_TRUE(vexlin->Reset());
   EXPECT_FALSE(vexlin->EmContinuo());
-  EXPECT_FALSE(vexlin->EmAtuador());
+  EXPECT_FALSE(Testes(*vexlin).EmAtuador());
   EXPECT_EQ(vexlin->ProtocoloAtivo(), TTypeStatusProtocolo::protNone);
   EXPECT_EQ(vexlin->FrameConfirmado(), "");
-  EXPECT_EQ(vexlin->ModeloFLX(), "01 02");  // only a new connection forgets the model
+  EXPECT_EQ(Interno(*vexlin).ModeloFLX(), "01 02");  // only a new connection forgets the model
   int conectados = 0;
   vexlin->Event_Conectado = [&] { ++conectados; };
   vexlin->TrataConectado();
-  EXPECT_EQ(vexlin->ModeloFLX(), "");
+  EXPECT_EQ(Interno(*vexlin).ModeloFLX(), "");
   EXPECT_EQ(conectados, 1);
 
   vexlin->HardReset();
@@ -338,9 +339,9 @@ TEST_F(MotorSim, AguardaAckComandoTerminaNoAckTardio) {
   sim::TSimCenario c;
   Prepara(c);
   ASSERT_TRUE(vexlin->AguardaCC());
-  vexlin->LimpaAckComando();
+  Interno(*vexlin).LimpaAckComando();
   simv().EnviaTexto("55 62");
-  EXPECT_TRUE(vexlin->AguardaAckComando());
+  EXPECT_TRUE(Interno(*vexlin).AguardaAckComando());
   EXPECT_EQ(eventos, QStringList{"EndLogV4"});
 }
 

@@ -6,34 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "common/pastas.h"
-#include "common/tempo.h"
-#include "diagnosis/diagvexlin.h"
-#include "sim/loopback.h"
 #include "sim/simproprio.h"
-#include "sim/simvexlin.h"
-#include "tests/support/testsupport.h"
+#include "tests/diagnosis/sessao_loopback.h"
 
 namespace tovra {
 namespace {
 
-class ConversaTest : public test::DocumentsFixture {
+class ConversaTest : public test::SessaoLoopback {
  protected:
-  void SetUp() override {
-    DocumentsFixture::SetUp();
-    tempo.DefineEsperaReal(false);
-    DefineTempo(&tempo);
-    FSim = std::make_unique<sim::TClassSimVexlin>(sim::TSimCenario{});
-    FSim->Relogio = [this] { return tempo.Agora(); };
-    s = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::make_unique<sim::TClassLoopbackSim>(*FSim));
-    s->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
-  }
-  void TearDown() override {
-    s.reset();
-    FSim.reset();
-    DefineTempo(nullptr);
-    DocumentsFixture::TearDown();
-  }
   // The device sends a frame (opcode and data as the simulator writes them); the
   // program reads the link once.
   void DispositivoEnvia(quint8 op, const QByteArray& dados) {
@@ -51,10 +31,6 @@ class ConversaTest : public test::DocumentsFixture {
     for (const QByteArray& f : FSim->FramesRecebidos) n += int(f == esperado);
     return n;
   }
-
-  TTempoVirtual tempo;
-  std::unique_ptr<sim::TClassSimVexlin> FSim;
-  std::unique_ptr<TClassDiagVexlin> s;
 };
 
 // Device message 7 with buttons 8 and 9 (after the two bytes of the model).

@@ -4,36 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
-#include "common/pastas.h"
-#include "common/tempo.h"
-#include "diagnosis/diagvexlin.h"
-#include "sim/loopback.h"
-#include "sim/simvexlin.h"
-#include "tests/support/testsupport.h"
+#include "tests/diagnosis/sessao_loopback.h"
 
 namespace tovra {
 namespace {
 
-class LeituraTest : public test::DocumentsFixture {
+class LeituraTest : public test::SessaoLoopback {
  protected:
-  void SetUp() override {
-    DocumentsFixture::SetUp();
-    tempo.DefineEsperaReal(false);
-    DefineTempo(&tempo);
-    FSim = std::make_unique<sim::TClassSimVexlin>(sim::TSimCenario{});
-    FSim->Relogio = [this] { return tempo.Agora(); };
-    auto link = std::make_unique<sim::TClassLoopbackSim>(*FSim);
-    FLink = link.get();
-    s = std::make_unique<TClassDiagVexlin>(Pastas::Logs(), std::move(link));
-    s->Vexlin().Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
-  }
-  void TearDown() override {
-    s.reset();
-    FSim.reset();
-    DefineTempo(nullptr);
-    DocumentsFixture::TearDown();
-  }
   // Reads of the link the transport saw from now on.
   int LeiturasDesde(int antes) const { return FLink->Leituras - antes; }
   int Leituras() const { return FLink->Leituras; }
@@ -53,11 +32,6 @@ class LeituraTest : public test::DocumentsFixture {
     };
     return s->Leitura().Assina(std::move(l), ligada);
   }
-
-  TTempoVirtual tempo;
-  std::unique_ptr<sim::TClassSimVexlin> FSim;
-  sim::TClassLoopbackSim* FLink = nullptr;
-  std::unique_ptr<TClassDiagVexlin> s;
 };
 
 TEST_F(LeituraTest, OneReadServesEverySubscriberWhoseTurnItIs) {
@@ -134,6 +108,25 @@ TEST_F(LeituraTest, EndedFromInsideItsOwnTurnNothingReadsAfterwards) {
   tempo.Avanca(5000);
   EXPECT_EQ(LeiturasDesde(antes), 0);
   EXPECT_LE(outro.lidos, 1);
+}
+
+TEST_F(LeituraTest, AHandlerThatThrowsLeavesTheReadingGoing) {
+  Ouvinte outro;
+  auto b = Assina(outro, 25);
+  int lancados = 0;
+  TLeituraLigacao::TOuvinte l;
+  l.IntervaloMs = 25;
+  l.Lido = [&] {
+    ++lancados;
+    throw std::runtime_error("a broken handler");
+  };
+  auto a = s->Leitura().Assina(std::move(l), true);
+  tempo.Avanca(100);
+  ASSERT_GE(lancados, 1);
+  const int lidos = outro.lidos;
+  tempo.Avanca(500);
+  EXPECT_GE(outro.lidos - lidos, 15);
+  EXPECT_EQ(lancados, outro.lidos) << "each read still reaches both";
 }
 
 TEST_F(LeituraTest, TheFramesReadAreHandledBeforeTheSubscriberHearsOfTheRead) {

@@ -6,6 +6,7 @@
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/acesso_vexlin.h"
 
 namespace tovra {
 namespace {
@@ -102,12 +103,12 @@ TEST_F(SessaoTest, DuringAnActuatorTestOnlyItsParametersAreLookedUp) {
   TClassParametro& doTeste = t.FListaParam.AddNew();
   doTeste.FID = 7;
   s->SetAtuador(50);
-  s->Vexlin().DefineEmAtuador(true);
+  test::Interno(s->Vexlin()).DefineEmAtuador(true);
   s->OnDadosPids("00 01 00 07 12 41 48 00 00");
   EXPECT_EQ(doTeste.Value(), "00 00 48 41");
   EXPECT_TRUE(lista.Value().isEmpty());
   EXPECT_EQ(s->GetParam(7), &doTeste);
-  s->Vexlin().DefineEmAtuador(false);
+  test::Interno(s->Vexlin()).DefineEmAtuador(false);
   EXPECT_EQ(s->GetParam(7), &lista);
   EXPECT_THROW(s->SetAtuador(99), std::runtime_error);
   EXPECT_EQ(s->AtuadorEmUso(), nullptr);

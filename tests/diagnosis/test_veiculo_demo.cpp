@@ -19,6 +19,7 @@
 #include "sim/loopback.h"
 #include "sim/simproprio.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/acesso_vexlin.h"
 
 namespace tovra {
 namespace {
@@ -311,7 +312,7 @@ TEST_F(VeiculoDemo, PalioMagnetiMarelliFaultsLiveValuesActuatorAndAdjustment) {
   ASSERT_TRUE(Ate([&] { return entrada != 0; }));
   EXPECT_EQ(cat.MsgUsuario(entrada), "Informe a nova rotação de marcha lenta (rpm)");
   EXPECT_EQ(caracteres, 4);
-  v.RespondeEntradaDados("0900", s->AjusteEmUso()->FEntradaDados);
+  test::Testes(v).RespondeEntradaDados("0900", s->AjusteEmUso()->FEntradaDados);
   ASSERT_TRUE(Ate([&] { return fim; }));
 }
 
@@ -376,8 +377,8 @@ TEST_F(VeiculoDemo, RecentSystemsListFourDemoSystemsAndKeepTheNewestAcrossAResta
 
   // The program files a diagnosis of the GOL's ABS; the device remembers it after a restart.
   const QString textos[6] = {"13/12/26 08:15", "VOLKSWAGEN", "GOL", "GOL G6 1.6 MSI", "ABS BOSCH 8.1", "(13~16)"};
-  for (int i = 0; i < 6; ++i) ASSERT_TRUE(v.RequestSetInfoLastSystem(quint8(i), textos[i]));
-  ASSERT_TRUE(v.RequestSetInfoLastSystemEnd(1002, 301, false));
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(test::Arquivos(v).RequestSetInfoLastSystem(quint8(i), textos[i]));
+  ASSERT_TRUE(test::Arquivos(v).RequestSetInfoLastSystemEnd(1002, 301, false));
   Prepara(1002, 301);
   if (HasFatalFailure()) return;
   Liga();

@@ -219,10 +219,10 @@ TEST_F(DiagnosticoFluxo, TrocarDeVisaoComAtuadorRodandoFinalizaOAtuador) {
   sessao->SetAtuador(id);
   ASSERT_TRUE(sessao->ComandosIniciaAtuador());
   sessao->IniciaAtuador();
-  ASSERT_TRUE(sessao->Vexlin().EmAtuador());
+  ASSERT_TRUE(sessao->Testes().EmAtuador());
   const int desde = Qtd();
   fluxo->MudaVisao(TVisaoDiagnostico::Parametros);
-  EXPECT_FALSE(sessao->Vexlin().EmAtuador());
+  EXPECT_FALSE(sessao->Testes().EmAtuador());
   EXPECT_GE(ContaOpcode("24", desde), 1) << Enviados(desde).join("|").toStdString();
   fechaTeste();
   EXPECT_TRUE(fluxo->Supervisionando());

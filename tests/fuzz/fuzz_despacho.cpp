@@ -7,6 +7,7 @@
 // data piece (a length byte and that many bytes).
 #include "diagnosis/diagvexlin.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/support/acesso_vexlin.h"
 
 namespace tovra::fuzz {
 
@@ -35,7 +36,7 @@ void LigaEventos(TClass_Vexlin& v, int& n) {
        {&v.Event_PerdaComunicacao, &v.Event_ProtocoloAtivo, &v.Event_ProtocoloInativo, &v.Event_ProtocoloInativoGen,
         &v.Event_FalhaCarga, &v.Event_FalhaRecebida, &v.Event_FalhasApagadas, &v.Event_FimPids,
         &v.Event_AtuadorAjusteFinalizado, &v.Event_AtuadorAjusteInvalido, &v.Event_FuncaoIndisp, &v.Event_FechaMsg,
-        &v.Event_StopKeepAlive, &v.Event_StartKeepAlive, &v.Event_EndLogV4, &v.Event_EndAutoSearch})
+        &v.Event_StopKeepAlive, &v.Event_StartKeepAlive, &v.Event_EndLogV4, &test::Interno(v).Event_EndAutoSearch()})
     *e = conta;
   v.Event_CodigoUCELido = [&n](const QString& t) { n += int(t.size() > 0); };
   v.Event_MostraMsgUsuario = [&n](int, int, int, const QString& t) { n += int(t.size() > 0); };
@@ -60,20 +61,20 @@ int FuzzDespacho(const uint8_t* dados, size_t tamanho) {
   Liga(v, *link);
   PreparaParametros(sessao);
   if (modo & 8) LigaEventos(v, eventos);
-  v.DefineEmContinuo(modo & 1);
-  v.DefineEmAtuador(modo & 2);
-  v.DefineEmAjuste(modo & 4);
+  test::Interno(v).DefineEmContinuo(modo & 1);
+  test::Interno(v).DefineEmAtuador(modo & 2);
+  test::Interno(v).DefineEmAjuste(modo & 4);
 
   while (!l.Fim()) {
     const quint8 opcode = l.Byte();
     const QByteArray d = l.Pedaco(254);
     v.RecebeBytes(MontaFrameBytes(opcode, d));
-    Exige(v.ListaFrames().Vazia(), "a dispatched frame stays in the list");
+    Exige(test::Interno(v).ListaFrames().Vazia(), "a dispatched frame stays in the list");
   }
   // The session's lists stay readable.
   for (TClassFalha& f : sessao.ListaFalhas()) Exige(!f.FFalhaHexa.isEmpty(), "a fault without code bytes");
   for (const TClassParametro& p : sessao.ParametrosSVG()) (void)p.MenorValorFormatado();
-  for (const auto& z : v.DtcZintraList()) Exige(z->FSolutionList.size() <= 256 * 256, "too many Zintra solutions");
+  for (const auto& z : test::Zintra(v).DtcZintraList()) Exige(z->FSolutionList.size() <= 256 * 256, "too many Zintra solutions");
   return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "device/equipamento.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/support/acesso_vexlin.h"
 
 namespace tovra::fuzz {
 
@@ -49,7 +50,7 @@ int FuzzInfo72(const uint8_t* dados, size_t tamanho) {
   (void)v.DataHoraV4();
   (void)v.NrSerie();
   (void)v.QtdDiagnosticos();
-  (void)v.GetVersaoFLX();
+  (void)test::Informacoes(v).GetVersaoFLX();
   (void)v.ReadCRC("00512.flx");
   (void)v.RequestFileSize("LSYSLOAD.INF");
   return 0;

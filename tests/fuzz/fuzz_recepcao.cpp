@@ -14,6 +14,7 @@
 // no frame is left in the list (a frame left there would make a wait spin).
 #include "device/frame.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/support/acesso_vexlin.h"
 
 namespace tovra::fuzz {
 
@@ -48,8 +49,8 @@ int FuzzRecepcao(const uint8_t* dados, size_t tamanho) {
   v.Event_PerdaComunicacao = [&] { ++eventos; };
   v.Event_DadosFalhasRecebidos = [&](quint8, const HexaString&) { ++eventos; };
   v.Event_DadosPidsRecebidos = [&](const HexaString&) { ++eventos; };
-  v.Event_BytesRecebidos = [&](const HexaString&) { ++eventos; };
-  v.DefineEmContinuo(modo & 1);
+  test::Interno(v).Event_BytesRecebidos() = [&](const HexaString&) { ++eventos; };
+  test::Interno(v).DefineEmContinuo(modo & 1);
 
   QList<QByteArray> chunks;
   while (!l.Fim()) chunks << l.Pedaco();
@@ -62,12 +63,12 @@ int FuzzRecepcao(const uint8_t* dados, size_t tamanho) {
     case 0:
       for (const QByteArray& c : chunks) {
         v.RecebeBytes(c);
-        Exige(v.ListaFrames().Vazia(), "a frame stays in the list after the receive path ran");
+        Exige(test::Interno(v).ListaFrames().Vazia(), "a frame stays in the list after the receive path ran");
       }
       break;
     case 1:
       for (const QByteArray& c : chunks) f.link->Fila.push_back(c);
-      v.AguardaComando(aguardado, 2000, erro);
+      test::Interno(v).AguardaComando(aguardado, 2000, erro);
       break;
     case 2:
       for (const QByteArray& c : chunks) f.link->Fila.push_back(c);
@@ -83,7 +84,7 @@ int FuzzRecepcao(const uint8_t* dados, size_t tamanho) {
   // Whatever is still queued arrives through the polling timers.
   while (!f.link->Fila.empty()) {
     v.FazerLeitura(erro);
-    Exige(v.ListaFrames().Vazia(), "a frame stays in the list after a poll");
+    Exige(test::Interno(v).ListaFrames().Vazia(), "a frame stays in the list after a poll");
   }
   return 0;
 }

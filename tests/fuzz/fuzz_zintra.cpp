@@ -7,6 +7,7 @@
 // statistics), then pieces (a length byte and that many bytes).
 #include "device/zintra.h"
 #include "tests/fuzz/fuzz.h"
+#include "tests/support/acesso_vexlin.h"
 
 namespace tovra::fuzz {
 
@@ -35,8 +36,8 @@ int FuzzZintra(const uint8_t* dados, size_t tamanho) {
   QString erro;
   while (!f.link->Fila.empty()) v.FazerLeitura(erro);
   size_t solucoes = 0;
-  for (const auto& z : v.DtcZintraList()) solucoes += z->FSolutionList.size();
-  Exige(v.DtcZintraList().size() + v.PidZintraList().size() + solucoes <= size_t(pecas.size()),
+  for (const auto& z : test::Zintra(v).DtcZintraList()) solucoes += z->FSolutionList.size();
+  Exige(test::Zintra(v).DtcZintraList().size() + test::Zintra(v).PidZintraList().size() + solucoes <= size_t(pecas.size()),
         "more Zintra records than frames");
   return 0;
 }

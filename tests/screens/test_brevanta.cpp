@@ -587,7 +587,7 @@ TEST_F(ZintraTelas, RelatorioEmQuatroPassagensSemClassificacaoQuatro) {
   for (int i = 0; i < 4; ++i)
     Chega(QString("66 03 00 00 04 00 %1 00 %2 %3 ").arg(i + 1, 2, 16, QChar('0')).arg(i + 1, 2, 16, QChar('0'))
               .arg(classes[i], 2, 16, QChar('0')) + Single(minimos[i]) + " " + Single(15.6f));
-  ASSERT_EQ(FSessao->Vexlin().PidZintraList().size(), 4u);
+  ASSERT_EQ(FSessao->Zintra().PidZintraList().size(), 4u);
   Clica(FZintra->btnRelatorio);
   EXPECT_EQ(FZintra->PaginaAtual(), "Relatorio");
   ASSERT_EQ(FZintra->FViewsPid.size(), 3);

@@ -276,8 +276,8 @@ TEST_F(TelaDiagnostico, CaboPuxadoComAtuadorAbertoTerminaNoErroFatalSemNadaRodan
   Clica(d->btnIniciaAtuador);
   for (int t = 0; t < 5000 && !TelaVisivel("TfrmAtuadorAjuste"); t += 100) Avanca(100);
   ASSERT_NE(TelaVisivel("TfrmAtuadorAjuste"), nullptr) << TDialogos::MensagemAtual().FTexto.toStdString();
-  for (int t = 0; t < 3000 && !sessao->Vexlin().EmAtuador(); t += 100) Avanca(100);
-  ASSERT_TRUE(sessao->Vexlin().EmAtuador()) << "the test runs";
+  for (int t = 0; t < 3000 && !sessao->Testes().EmAtuador(); t += 100) Avanca(100);
+  ASSERT_TRUE(sessao->Testes().EmAtuador()) << "the test runs";
   ASSERT_FALSE(TDialogos::MensagemVisivel()) << TDialogos::MensagemAtual().FTexto.toStdString();
   QPointer<TfrmDiagnostico> diag(d);
   simv->PuxaCabo();

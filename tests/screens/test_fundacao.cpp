@@ -24,6 +24,7 @@
 #include "screens/base/tela.h"
 #include "sim/loopback.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/acesso_vexlin.h"
 
 using namespace tovra;
 using tovra::test::TelasFixture;
@@ -170,7 +171,7 @@ TEST_F(GuardaEventos, ATimerFiringInsideAnUploadCannotInterleaveACommand) {
   EXPECT_TRUE(vexlin->GravaArquivo(arq.fileName(), "TESTE.BIN"));
   EXPECT_EQ(tentativas, 1);
   EXPECT_FALSE(respostaDoTimer);
-  EXPECT_EQ(vexlin->ComandosRecusados(), 1);
+  EXPECT_EQ(test::Interno(*vexlin).ComandosRecusados(), 1);
   // No probe reached the device during the upload.
   for (int i = antes; i < FSim->FramesRecebidos.size(); ++i)
     EXPECT_NE(quint8(FSim->FramesRecebidos[i].at(1)), 0x80) << "frame " << i;

@@ -17,6 +17,7 @@
 #include "sim/bluetooth_sim.h"
 #include "sim/loopback.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/acesso_vexlin.h"
 
 using namespace tovra;
 using namespace tovra::test;
@@ -177,7 +178,7 @@ TEST_F(BluetoothSim, PonteAPontaPareiaConectaESonda) {
   EXPECT_EQ(conectados, 1);
   EXPECT_EQ(vexlin->TipoConexao(), TTypeConexao::tcBluetooth);
   EXPECT_EQ(vexlin->NomeConexao(), "BT-12345");
-  EXPECT_EQ(vexlin->MacAddress(), "BT-12345");
+  EXPECT_EQ(Ligacao(*vexlin).MacAddress(), "BT-12345");
   EXPECT_EQ(lib->GetAddress(), bt->Dispositivo("BT-12345")->Endereco);
   EXPECT_TRUE(lib->Pareado("BT-12345"));  // the paired list was refreshed
   const QStringList linhas = Linhas();
@@ -323,10 +324,10 @@ TEST_F(BluetoothSim, EnvioELeitura) {
 
   // A send that fails drops the link.
   int desconectados = 0;
-  vexlin->Event_Desconectado = [&] { ++desconectados; };
+  Interno(*vexlin).Event_Desconectado() = [&] { ++desconectados; };
   bt->DefineFalhaEnvio(true);
   Linhas();
-  EXPECT_FALSE(vexlin->EnviaComando("80", ""));
+  EXPECT_FALSE(Interno(*vexlin).EnviaComando("80", ""));
   EXPECT_TRUE(Linhas().contains("TClass_BluetoothLib.EnviaFrame 01 80 FF 7F - Desconectar"));
   EXPECT_EQ(Excecao([&] { vexlin->Conexao().EnviaFrame("01 80 FF 7F"); }), U("Não conectado"));
   EXPECT_FALSE(vexlin->Conectado());
@@ -353,7 +354,7 @@ TEST_F(BluetoothSim, DispositivoFechaOLado) {
   vexlin->Conectar("BT-00001", TTypeConexao::tcBluetooth);
   ASSERT_TRUE(vexlin->AguardaCC());
   int desconectados = 0;
-  vexlin->Event_Desconectado = [&] { ++desconectados; };
+  Interno(*vexlin).Event_Desconectado() = [&] { ++desconectados; };
   QString erro;
   EXPECT_FALSE(vexlin->EnviaAguarda("74", "", "55 74", 8000, erro));
   EXPECT_EQ(erro, U("Não conectado"));
@@ -366,18 +367,18 @@ TEST_F(BluetoothSim, DeviceIsOnlineEServico) {
   bt->Adiciona(Disp("BT-00002", {"SerialPort"}, false));
   bt->Adiciona(Disp("BT-00003", {"SerialPort"}, true)).FalhaLeituraServicos = true;
   // Before any list is read there is no paired list.
-  EXPECT_FALSE(vexlin->DeviceIsOnline("BT-00001"));
+  EXPECT_FALSE(Interno(*vexlin).DeviceIsOnline("BT-00001"));
   EXPECT_EQ(status, QStringList{"Verificando Online BT-00001"});
   lib->GetPairedList();
   vexlin->Conectar("/dev/ttyUSB0", TTypeConexao::tcUSB);
   ASSERT_EQ(vexlin->TipoConexao(), TTypeConexao::tcUSB);
   status.clear();
-  EXPECT_TRUE(vexlin->DeviceIsOnline("BT-00001"));
+  EXPECT_TRUE(Interno(*vexlin).DeviceIsOnline("BT-00001"));
   EXPECT_EQ(vexlin->TipoConexao(), TTypeConexao::tcBluetooth);
   EXPECT_EQ(status, (QStringList{"Verificando Online BT-00001", "BT-00001 encontrado na pairedlist",
                                  "qtd services: 3", "Service 0 : Headset", "Service 1 : SerialPort"}));
-  EXPECT_FALSE(vexlin->DeviceIsOnline("BT-00002"));  // not paired
-  EXPECT_FALSE(vexlin->DeviceIsOnline("BT-00003"));  // the service read fails
+  EXPECT_FALSE(Interno(*vexlin).DeviceIsOnline("BT-00002"));  // not paired
+  EXPECT_FALSE(Interno(*vexlin).DeviceIsOnline("BT-00003"));  // the service read fails
   const TBluetoothServico s = lib->GetServiceByDeviceName("BT-00001");
   EXPECT_EQ(s.Nome, "SerialPort");
   EXPECT_EQ(s.Uuid, sim::kUuidSerialPort);
