@@ -123,6 +123,14 @@ void TLeituraLigacao::Agenda() {
   FTimer.SetEnabled(true);
 }
 
+bool TLeituraLigacao::LeAgora(QString& erro) {
+  ++FLeituras;
+  FVexlin.FazerLeitura(erro);
+  return erro.isEmpty();
+}
+
+bool TLeituraLigacao::Ocupada() const { return FVexlin.LendoFrames(); }
+
 void TLeituraLigacao::Turno() {
   // A wait inside a subscriber's handler let the timers run: the turn in progress
   // sets the next one when it ends.

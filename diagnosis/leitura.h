@@ -79,6 +79,11 @@ class TLeituraLigacao {
   bool Lendo() const { return FTimer.Enabled(); }
   // Reads of the link made so far.
   quint64 Leituras() const { return FLeituras; }
+  // A step that waits on the device between its own commands (the automatic
+  // search) reads the link once now: false, with the link's text, when the read
+  // failed. Frames still being handled are read later: Ocupada says so.
+  bool LeAgora(QString& erro);
+  bool Ocupada() const;
   // Whole seconds since the device last sent anything, and that count started
   // again (the device paused the keep-alive queries: its silence is asked for).
   int SegundosEmSilencio() const;

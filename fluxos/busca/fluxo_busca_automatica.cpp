@@ -172,18 +172,21 @@ void TFluxoBuscaAutomatica::AssumeEventos() {
   FConversa.reset();
   FSessaoEventos = FNavegador.SessaoAberta();
   if (!FSessaoEventos) return;
-  TClass_Vexlin& v = FSessaoEventos->Vexlin();
+  IProtocoloVexlin& protocolo = FSessaoEventos->Protocolo();
+  ILigacaoVexlin& ligacao = FSessaoEventos->Ligacao();
   auto p = [this](const char* rotulo, std::function<void()> fn) {
     return TNotifyEvent([this, rotulo, fn] {
       if (FBuscando) Protege(rotulo, fn);
     });
   };
-  FEventos.Assume(v, v.Event_ProtocoloInativo, p("OnProtocoloInativoErro", [this] { OnProtocoloInativo(); }));
-  FEventos.Assume(v, v.Event_FalhaCarga, p("OnFalhaCargaErro", [this] { OnProtocoloInativo(); }));
-  FEventos.Assume(v, v.Event_PerdaComunicacao, p("OnPerdaComunicacaoErro", [this] { PerdaComunicacao(); }));
-  FEventos.Assume(v, v.Event_FuncaoIndisp, p("OnFuncaoIndispErro", [this] { OnFuncaoIndisp(); }));
-  FEventos.Assume(v, v.Event_StartLeitura, p("OnStartLeituraErro", [this] { OnStartLeitura(); }));
-  FEventos.Assume(v, v.Event_Conectado, p("OnConectadoErro", [this] { OnConectado(); }));
+  FEventos.Assume(protocolo, protocolo.Event_ProtocoloInativo,
+                  p("OnProtocoloInativoErro", [this] { OnProtocoloInativo(); }));
+  FEventos.Assume(protocolo, protocolo.Event_FalhaCarga, p("OnFalhaCargaErro", [this] { OnProtocoloInativo(); }));
+  FEventos.Assume(ligacao, ligacao.Event_PerdaComunicacao,
+                  p("OnPerdaComunicacaoErro", [this] { PerdaComunicacao(); }));
+  FEventos.Assume(protocolo, protocolo.Event_FuncaoIndisp, p("OnFuncaoIndispErro", [this] { OnFuncaoIndisp(); }));
+  FEventos.Assume(protocolo, protocolo.Event_StartLeitura, p("OnStartLeituraErro", [this] { OnStartLeitura(); }));
+  FEventos.Assume(ligacao, ligacao.Event_Conectado, p("OnConectadoErro", [this] { OnConectado(); }));
   // The device's messages and its keep-alive pause: the pause is not acknowledged,
   // the search moves on to the next system.
   TConversaDispositivo::TOuvinte o;
@@ -218,7 +221,7 @@ void TFluxoBuscaAutomatica::PerdaComunicacao() {
   TDebug::SalvaDump("PerdaDeComunicacao");
   if (TClassDiagVexlin* d = FNavegador.SessaoAberta()) {
     try {
-      d->Vexlin().HardReset();
+      d->Ligacao().HardReset();
     } catch (const std::exception& e) {
       Log(TextoDe(e));
     }
@@ -315,24 +318,24 @@ void TFluxoBuscaAutomatica::ResetInicial() {
     ErroBusca("PerdaDeComunicacao");
     return;
   }
-  TClass_Vexlin& v = s->Vexlin();
-  v.IniciaNovoDiagnostico();
+  ILigacaoVexlin& ligacao = s->Ligacao();
+  s->Protocolo().IniciaNovoDiagnostico();
   const TClassDiagnostico& d = *FDiagObjBuscaAutom;
   const QString pastaFlx = Pastas::HomologFlx();
   const bool nativo = d.FSistemaID == 700 || (!pastaFlx.isEmpty() && d.SistemaNativo(pastaFlx));
   bool ok;
   if (nativo) {
     Log("Sistema Nativo");
-    if (v.TipoConexao() == TTypeConexao::tcUSB) {
+    if (ligacao.TipoConexao() == TTypeConexao::tcUSB) {
       Log("USB");
       Status("Aguarde");
       Log("HardReset Vexlin");
-      v.HardReset();
+      ligacao.HardReset();
       tmrFinalizaDiagnosticoNovo.SetEnabled(true);
       return;
     }
     Log("BLUETOOTH");
-    ok = v.Reset();
+    ok = ligacao.Reset();
     if (ok) {
       Log("Reset Vexlin OK");
       Log("Aguarda 2s");
@@ -340,7 +343,7 @@ void TFluxoBuscaAutomatica::ResetInicial() {
     }
   } else {
     Log("Sistema Antigo");
-    ok = v.Reset();
+    ok = ligacao.Reset();
   }
   if (!ok) {
     Log("Reset Vexlin ERRO");
@@ -350,15 +353,15 @@ void TFluxoBuscaAutomatica::ResetInicial() {
   VaiPara(E::ebaConfereCRC, "ebaConfereCRC");
 }
 
-bool TFluxoBuscaAutomatica::ScriptBom(TClass_Vexlin& v, quint64 crcDevice, const QString& nomeFlx) {
+bool TFluxoBuscaAutomatica::ScriptBom(TClassDiagVexlin& s, quint64 crcDevice, const QString& nomeFlx) {
   const QString crcTexto = QString::number(crcDevice);
-  auto ehV3 = [&] { return v.TipoEquipamento() == int(TType_Equipamento::VexlinV3); };
+  auto ehV3 = [&] { return s.Informacoes().TipoEquipamento() == int(TType_Equipamento::VexlinV3); };
   if (Pastas::ModoTeste()) {
     const QString local = Pastas::HomologFlx() + nomeFlx;
     if (!Pastas::HomologFlx().isEmpty() && QFile::exists(local)) {
       if (CrcArquivo(local) == crcTexto || ehV3()) return true;
       Status("GravandoAtualizacao");
-      return v.GravaArquivo(local, nomeFlx);
+      return s.Arquivos().GravaArquivo(local, nomeFlx);
     }
     return crcDevice != 0 && crcDevice != 1;
   }
@@ -386,7 +389,7 @@ bool TFluxoBuscaAutomatica::ScriptBom(TClass_Vexlin& v, quint64 crcDevice, const
   if (!ScriptAindaConfere(e->FlxName(), *script)) return false;
   Log("Gravar FLX: " + *script);
   Status("GravandoAtualizacao");
-  return v.GravaArquivo(*script, e->FlxName());
+  return s.Arquivos().GravaArquivo(*script, e->FlxName());
 }
 
 void TFluxoBuscaAutomatica::ConfereCRC() {
@@ -395,7 +398,6 @@ void TFluxoBuscaAutomatica::ConfereCRC() {
     ErroBusca("PerdaDeComunicacao");
     return;
   }
-  TClass_Vexlin& v = s->Vexlin();
   const TClassDiagnostico& d = *FDiagObjBuscaAutom;
   Log("Verificacao de CRC");
   Status("VerificandoArquivo", Cinco(d.FSistemaID));
@@ -418,12 +420,12 @@ void TFluxoBuscaAutomatica::ConfereCRC() {
     }
   }
   Log("Lendo CRF Flx: " + nome);
-  const quint64 crc = v.ReadCRC(nome);
+  const quint64 crc = s->Arquivos().ReadCRC(nome);
   Espera(200);
   Log("CRF Lido: " + QString::number(crc));
   bool bom = false;
   try {
-    bom = ScriptBom(v, crc, nome);
+    bom = ScriptBom(*s, crc, nome);
   } catch (const std::exception& e) {
     Log(TextoDe(e));
     bom = false;
@@ -443,7 +445,7 @@ void TFluxoBuscaAutomatica::ConfereCRC() {
 void TFluxoBuscaAutomatica::ProgAdap() {
   Status("ConfigurandoAdaptador");
   try {
-    FNavegador.SessaoAberta()->Vexlin().ProgramarAdaptador(FDiagObjBuscaAutom->FAdaptadorProg);
+    FNavegador.SessaoAberta()->Protocolo().ProgramarAdaptador(FDiagObjBuscaAutom->FAdaptadorProg);
   } catch (const std::exception& e) {
     Falha("FalhaProgramacaoMA", TextoDe(e));
     return;
@@ -453,10 +455,10 @@ void TFluxoBuscaAutomatica::ProgAdap() {
 
 void TFluxoBuscaAutomatica::CarregaFlx() {
   Status("IniciandoCarga");
-  TClass_Vexlin& v = FNavegador.SessaoAberta()->Vexlin();
+  TClassDiagVexlin& s = *FNavegador.SessaoAberta();
   bool ok = false;
   try {
-    ok = v.CarregarFLX(FDiagObjBuscaAutom->FSistemaID);
+    ok = s.Arquivos().CarregarFLX(FDiagObjBuscaAutom->FSistemaID);
   } catch (const std::exception& e) {
     Falha("FalhaCarga", TextoDe(e));
     return;
@@ -468,7 +470,7 @@ void TFluxoBuscaAutomatica::CarregaFlx() {
     return;
   }
   Status("FalhaCarga");
-  if (v.Qtd5ARecebidos() > 1) {
+  if (s.Protocolo().Qtd5ARecebidos() > 1) {
     Falha("FalhaCarga", "CarregaFLX - MAIS de 2x 0x5A - prox sistema");
     return;
   }
@@ -484,7 +486,7 @@ void TFluxoBuscaAutomatica::CarregaFlx() {
 void TFluxoBuscaAutomatica::ProgModelo() {
   Status("ConfigurandoModelo");
   try {
-    FNavegador.SessaoAberta()->Vexlin().ProgramarModeloFLX(FDiagObjBuscaAutom->FModeloFlx);
+    FNavegador.SessaoAberta()->Protocolo().ProgramarModeloFLX(FDiagObjBuscaAutom->FModeloFlx);
   } catch (const std::exception& e) {
     Falha("FalhaConfModeloFLX", TextoDe(e));
     return;
@@ -501,10 +503,10 @@ void TFluxoBuscaAutomatica::InfoAdicional() {
       CarregaInfoAdicional(cat, cat.Idioma(), FDiagObjBuscaAutom->FModeloID, FDiagObjBuscaAutom->FSistemaID, infos);
     }
     Log("ProcessaInfoAdicional - qtd: " + QString::number(infos.Count()));
-    TClass_Vexlin& v = FNavegador.SessaoAberta()->Vexlin();
+    IProtocoloVexlin& protocolo = FNavegador.SessaoAberta()->Protocolo();
     for (const TClassInfoAdicional& i : infos) {
       Log("ProcessaInfoAdicional - info: " + i.FTexto);
-      v.RespondeInfoAdicional(CodigoRespostaInfo(i.FCodigo), i.GetBtn1CodHex());
+      protocolo.RespondeInfoAdicional(CodigoRespostaInfo(i.FCodigo), i.GetBtn1CodHex());
       Espera(200);
     }
   } catch (const std::exception& e) {
@@ -520,7 +522,7 @@ void TFluxoBuscaAutomatica::InfoAdicional() {
 void TFluxoBuscaAutomatica::IniciaComunicacao() {
   Status("IniciandoComunicacao");
   try {
-    FNavegador.SessaoAberta()->Vexlin().InicioComunicacao();
+    FNavegador.SessaoAberta()->Protocolo().InicioComunicacao();
   } catch (const std::exception& e) {
     Falha("NaoComunicou", TextoDe(e));
   }
@@ -547,13 +549,14 @@ void TFluxoBuscaAutomatica::Aguarda(bool falhas) {
     ErroBusca("PerdaDeComunicacao");
     return;
   }
-  TClass_Vexlin& v = s->Vexlin();
+  IProtocoloVexlin& protocolo = s->Protocolo();
+  TLeituraLigacao& leitura = s->Leitura();
   Log("********************** " + nome + " - Tag: " + QString::number(FContador));
   Status(falhas ? "AguardandoFalhas" : "AguardandoComunicacao", QString::number(FContador));
   auto le = [&]() -> bool {  // false: the link is lost
     QString erro;
     try {
-      v.FazerLeitura(erro);
+      leitura.LeAgora(erro);
     } catch (const std::exception& e) {
       Log(nome + " Exception: " + TextoDe(e));
       return false;
@@ -564,9 +567,10 @@ void TFluxoBuscaAutomatica::Aguarda(bool falhas) {
     }
     return true;
   };
-  const bool pronto = falhas ? v.FalhaRespondida() : v.ProtocoloAtivo() == TTypeStatusProtocolo::protAtivo;
+  const bool pronto =
+      falhas ? protocolo.FalhaRespondida() : protocolo.ProtocoloAtivo() == TTypeStatusProtocolo::protAtivo;
   if (FContador > 0 && !pronto) {
-    if (v.LendoFrames()) {
+    if (leitura.Ocupada()) {
       Log(nome + " - LendoFrames");
     } else {
       Log(nome + " - FazerLeitura");
@@ -590,16 +594,16 @@ void TFluxoBuscaAutomatica::Aguarda(bool falhas) {
     const quint64 g = FGeracao;
     while (Tempo().Agora() < fim) {
       QString erro;
-      v.FazerLeitura(erro);
+      leitura.LeAgora(erro);
       if (!erro.isEmpty() || g != FGeracao || !FBuscando ||
-          v.ProtocoloAtivo() != TTypeStatusProtocolo::protAtivo)
+          protocolo.ProtocoloAtivo() != TTypeStatusProtocolo::protAtivo)
         break;
       Espera(1);
       FTempoEsperas -= 1;  // part of the 2000 ms counted below
     }
     FTempoEsperas += 2000;
     if (!FBuscando || g != FGeracao) return;
-    if (v.ProtocoloAtivo() == TTypeStatusProtocolo::protAtivo) VaiPara(E::ebaSolicitaFalhas, "ebaSolicitaFalhas");
+    if (protocolo.ProtocoloAtivo() == TTypeStatusProtocolo::protAtivo) VaiPara(E::ebaSolicitaFalhas, "ebaSolicitaFalhas");
     return;
   }
   if (pronto && falhas) {
@@ -702,13 +706,13 @@ void TFluxoBuscaAutomatica::Finaliza() {
   FConversa.reset();
   if (TClassDiagVexlin* s = FNavegador.SessaoAberta()) {
     try {
-      if (s->Vexlin().TipoConexao() == TTypeConexao::tcBluetooth) {
+      if (s->Ligacao().TipoConexao() == TTypeConexao::tcBluetooth) {
         Log("BLUETOOTH");
-        s->Vexlin().Reset();
+        s->Ligacao().Reset();
       } else {
         Log("USB");
         Log("HardReset Vexlin");
-        s->Vexlin().HardReset();
+        s->Ligacao().HardReset();
         Espera(2000);
         if (LiberaSessao) LiberaSessao();
       }
@@ -731,7 +735,7 @@ void TFluxoBuscaAutomatica::tmrFinalizaDiagnosticoNovoTimer() {
   Log(QString::fromUtf8("tmrFinalizaDiagnosticoNovo - destruindo gDiag após sistema novo"));
   try {
     TClassDiagVexlin* s = FNavegador.SessaoAberta();
-    if (s && s->Vexlin().TipoConexao() == TTypeConexao::tcUSB) {
+    if (s && s->Ligacao().TipoConexao() == TTypeConexao::tcUSB) {
       FEventos.Devolve();
       FConversa.reset();
       FSessaoEventos = nullptr;
@@ -827,7 +831,7 @@ void TFluxoBuscaAutomatica::OnProtocoloInativo() {
 
 void TFluxoBuscaAutomatica::OnStopKeepAlive() {
   Log("********************** TfrmBuscaAutomatica.OnStopKeepAlive");
-  if (TClassDiagVexlin* s = FNavegador.SessaoAberta()) s->Vexlin().LimpaListaFrames();
+  if (TClassDiagVexlin* s = FNavegador.SessaoAberta()) s->Protocolo().LimpaListaFrames();
   if (FDiagObjBuscaAutom) FDiagObjBuscaAutom->FComunicou = false;
   Status("ComunicacaoNOK");
   Icone("icon_nok");

@@ -25,7 +25,6 @@ class INavegacaoFluxos;
 class TClassDiagnostico;
 class TListaDiagnosticos;
 class TClassDiagVexlin;
-class TClass_Vexlin;
 
 enum class TTypeEtapasBuscaAutom {
   ebaCarregaPrimeiroSistema,
@@ -121,7 +120,7 @@ class TFluxoBuscaAutomatica {
   void CarregaPrimeiroSistema();
   void ResetInicial();
   void ConfereCRC();
-  bool ScriptBom(TClass_Vexlin& v, quint64 crcDevice, const QString& nomeFlx);
+  bool ScriptBom(TClassDiagVexlin& s, quint64 crcDevice, const QString& nomeFlx);
   void ProgAdap();
   void CarregaFlx();
   void ProgModelo();

@@ -26,7 +26,7 @@ namespace {
 
 void Log(const QString& t) { TDebug::Linha(t); }
 
-bool EhV3(TClass_Vexlin& v) { return v.TipoEquipamento() == static_cast<int>(TType_Equipamento::VexlinV3); }
+bool EhV3(IInformacoesVexlin& i) { return i.TipoEquipamento() == static_cast<int>(TType_Equipamento::VexlinV3); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ TClassDiagVexlin* TFluxoInicioDiagnostico::Sessao() const { return FNavegador.Co
 
 bool TFluxoInicioDiagnostico::Conectado() const {
   TClassDiagVexlin* d = Sessao();
-  return d && d->Vexlin().Conectado();
+  return d && d->Ligacao().Conectado();
 }
 
 bool TFluxoInicioDiagnostico::ScriptV4() const {
@@ -193,7 +193,7 @@ void TFluxoInicioDiagnostico::MeuVexlin() {
   LiberaSessaoPendente();
   FOrigemConexao = TOrigemConexao::ocMenu;
   if (Conectado()) {
-    if (Sessao()->Vexlin().ConexaoAtiva()) {
+    if (Sessao()->Ligacao().ConexaoAtiva()) {
       FPaginas.AbreMeuVexlin();
       return;
     }
@@ -305,9 +305,9 @@ void TFluxoInicioDiagnostico::SistemaRecente(const TClassJsonUltAcessado& r) {
     Conecta();
     return;
   }
-  TClass_Vexlin& v = Sessao()->Vexlin();
-  v.Reset();
-  if (v.ConexaoAtiva()) {
+  ILigacaoVexlin& ligacao = Sessao()->Ligacao();
+  ligacao.Reset();
+  if (ligacao.ConexaoAtiva()) {
     if (PodeFazerDownload()) VerificaFlx();
   } else {
     FTmrIniciaComunicacao.SetEnabled(true);
@@ -330,11 +330,11 @@ void TFluxoInicioDiagnostico::OnConexaoFinalizada(bool sucesso) {
     FEventosDevice.Devolve();
     FSessaoEventos = d;
     FVidaSessaoEventos = d->Vida();
-    FEventosDevice.Assume(d->Vexlin().Event_PerdaComunicacao, TNotifyEvent([this] {
+    FEventosDevice.Assume(d->Ligacao().Event_PerdaComunicacao, TNotifyEvent([this] {
                             Protege("PerdaComunicacaoErro", [this] { OnFatalError(); });
                           }),
                           d->Vida());
-    FEventosDevice.Assume(d->Vexlin().Event_StatusTemp,
+    FEventosDevice.Assume(d->Ligacao().Event_StatusTemp,
                           TEvent_StatusTemporizado([](const QString& st, quint16) { TDialogos::StatusShow(st); }),
                           d->Vida());
   }
@@ -399,9 +399,8 @@ bool TFluxoInicioDiagnostico::PodeFazerDownload() {
     TDialogos::MensagemShow("Falha", QString::fromUtf8("Não foi possível acessar conexão."));
     return false;
   }
-  TClass_Vexlin& v = d->Vexlin();
   TDialogos::StatusShow("Aguarde");
-  const int sp = v.VersaoServicePack();
+  const int sp = d->Informacoes().VersaoServicePack();
   Log("SP: " + QString::number(sp));
   if (sp == 0) {
     OnFatalError();
@@ -413,7 +412,7 @@ bool TFluxoInicioDiagnostico::PodeFazerDownload() {
     return false;
   }
   Log("Resetando Vexlin 74h");
-  if (v.Reset()) {
+  if (d->Ligacao().Reset()) {
     Log("Vexlin Resetado");
     return true;
   }
@@ -452,10 +451,9 @@ void TFluxoInicioDiagnostico::VerificaFlx() {
     TDialogos::MensagemShow("Falha", QString::fromUtf8("Não foi possível acessar conexão."));
     return;
   }
-  TClass_Vexlin& v = d->Vexlin();
   const uint32_t sid = static_cast<uint32_t>(FSelecao.SistemaID);
   const bool teste = Pastas::ModoTeste();
-  const bool v3 = EhV3(v);
+  const bool v3 = EhV3(d->Informacoes());
   const auto lista = ListaZips();
   FTemEntradaFlx = lista && lista->GetInfoBySistemaID(sid) != nullptr;
   FNomeFlx = EscolheScriptSistema(lista.get(), sid, teste, Pastas::HomologFlx(), v3);
@@ -468,11 +466,11 @@ void TFluxoInicioDiagnostico::VerificaFlx() {
     return;
   }
   Log("lendo crc do sistema do vexlin");
-  const quint64 crc = FNomeFlx.isEmpty() ? 0 : v.ReadCRC(FNomeFlx);
+  const quint64 crc = FNomeFlx.isEmpty() ? 0 : d->Arquivos().ReadCRC(FNomeFlx);
   if (teste) {
     const QString local = Pastas::HomologFlx() + FNomeFlx;
     if (!FNomeFlx.isEmpty() && QFile::exists(local)) {
-      Compara(local, crc, v);
+      Compara(local, crc, *d);
     } else if (crc != 0 && crc != 1) {
       Prossegue();
     } else if (FTemEntradaFlx) {
@@ -490,12 +488,12 @@ void TFluxoInicioDiagnostico::VerificaFlx() {
   Prossegue();
 }
 
-void TFluxoInicioDiagnostico::Compara(const QString& local, quint64 crcDevice, TClass_Vexlin& v) {
+void TFluxoInicioDiagnostico::Compara(const QString& local, quint64 crcDevice, TClassDiagVexlin& sessao) {
   if (CrcArquivo(local) == QString::number(crcDevice)) {
     Prossegue();
     return;
   }
-  if (EhV3(v)) {
+  if (EhV3(sessao.Informacoes())) {
     TDialogos::StatusHide();
     TDialogos::MensagemShow("Atencao", "AtualizacaoSomenteIDE", [this](int r) {
       if (r == kResultadoOk) Protege("ProssegueErro", [this] { Prossegue(); });
@@ -503,7 +501,7 @@ void TFluxoInicioDiagnostico::Compara(const QString& local, quint64 crcDevice, T
     return;
   }
   TDialogos::StatusShow("GravandoAtualizacao");
-  if (v.GravaArquivo(local, FNomeFlx)) {
+  if (sessao.Arquivos().GravaArquivo(local, FNomeFlx)) {
     Prossegue();
   } else {
     TDialogos::StatusHide();
@@ -549,13 +547,13 @@ void TFluxoInicioDiagnostico::Prossegue() {
   Log("Iniciando download do sistema");
   TClassDiagVexlin* d = Sessao();
   if (!d) return;
-  TClass_Vexlin& v = d->Vexlin();
-  const int tipo = v.TipoEquipamento();
+  const int tipo = d->Informacoes().TipoEquipamento();
   if (tipo == static_cast<int>(TType_Equipamento::VexlinV5) || tipo == static_cast<int>(TType_Equipamento::VexlinPad3)) {
     TDialogos::StatusShow(QString::fromUtf8("Obtendo informações do ZINTRA"));
     const TSelecaoAtual& s = FSelecao;
-    const bool pedido = v.RequestCheckZINTRA(static_cast<int>(s.ModeloFlx), static_cast<int>(s.SistemaID));
-    if (pedido && v.ZintraAvailable() && !v.RequestZINTRAType(1)) {
+    IZintraVexlin& zintra = d->Zintra();
+    const bool pedido = zintra.RequestCheckZINTRA(static_cast<int>(s.ModeloFlx), static_cast<int>(s.SistemaID));
+    if (pedido && zintra.ZintraAvailable() && !zintra.RequestZINTRAType(1)) {
       TDialogos::StatusHide();
       TDialogos::MensagemShow("Falha", QString::fromUtf8("Não foi possível obter informações do ZINTRA"));
       return;
@@ -652,12 +650,12 @@ void TFluxoInicioDiagnostico::DiagnosticoFechado() {
 void TFluxoInicioDiagnostico::FinalizaLadoEquipamento() {
   try {
     if (Conectado()) {
-      TClass_Vexlin& v = Sessao()->Vexlin();
-      if (v.ConexaoAtiva()) {
-        v.FinalizaDiagnostico();
+      TClassDiagVexlin& sessao = *Sessao();
+      if (sessao.Ligacao().ConexaoAtiva()) {
+        sessao.Protocolo().FinalizaDiagnostico();
       } else {
         Log(QString::fromUtf8("Saiu do diag e não responde comando de conexão ativa"));
-        v.HardReset();
+        sessao.Ligacao().HardReset();
         FTmrDestroygDiag.SetEnabled(true);
       }
     }
@@ -691,7 +689,7 @@ void TFluxoInicioDiagnostico::tmrFinalizaDiagnosticoNovoTimer() {
 }
 
 void TFluxoInicioDiagnostico::LiberaSessaoUsb() {
-  if (TClassDiagVexlin* d = Sessao(); d && d->Vexlin().TipoConexao() == TTypeConexao::tcUSB) {
+  if (TClassDiagVexlin* d = Sessao(); d && d->Ligacao().TipoConexao() == TTypeConexao::tcUSB) {
     FEventosDevice.Devolve();
     FSessaoEventos = nullptr;
     FNavegador.Conexao().DestroyDiag();
@@ -711,8 +709,8 @@ void TFluxoInicioDiagnostico::tmrIniciaComunicacaoTimer() {
 void TFluxoInicioDiagnostico::LeUltAcessados() {
   TClassDiagVexlin* d = Sessao();
   if (!d) return;
-  TClass_Vexlin& v = d->Vexlin();
-  const qint64 tamanho = v.RequestFileSize("LSYSLOAD.INF");
+  IArquivosVexlin& arquivos = d->Arquivos();
+  const qint64 tamanho = arquivos.RequestFileSize("LSYSLOAD.INF");
   if (tamanho <= 0) {
     // Nothing recorded yet: the screen opens empty.
     TDialogos::StatusHide();
@@ -721,13 +719,13 @@ void TFluxoInicioDiagnostico::LeUltAcessados() {
   }
   TDialogos::StatusShow(QString::fromUtf8("Solicitando informações. Aguarde..."));
   FTipoArquivoSolicitado = TTipoArquivoSolicitado::tasUltAcessados;
-  const bool ok = v.RequestFileBytes("LSYSLOAD.INF");
+  const bool ok = arquivos.RequestFileBytes("LSYSLOAD.INF");
   TDialogos::StatusHide();
   if (!ok) {
     TDialogos::MensagemShow("Atencao", QString::fromUtf8("Não foi possível ler informações."));
     return;
   }
-  const auto lista = DecodificaUltAcessados(v.LastFileReceived());
+  const auto lista = DecodificaUltAcessados(arquivos.LastFileReceived());
   if (!lista) {
     // A record the device wrote and we cannot read: the mechanic hears of it rather
     // than seeing nothing happen.

@@ -24,7 +24,6 @@ namespace tovra {
 
 class INavegacaoFluxos;
 
-class TClass_Vexlin;
 class TDmTovra;
 class TLista_ZipInfo;
 class TClass_ZipInfo;
@@ -128,7 +127,7 @@ class TFluxoInicioDiagnostico : public QObject {
   void ComOrigem(TOrigemConexao o) { FOrigemConexao = o; }
   void TomaAdaptador(const TAdaptadorSelecao& a);
   void LeUltAcessados();
-  void Compara(const QString& local, quint64 crcDevice, TClass_Vexlin& v);
+  void Compara(const QString& local, quint64 crcDevice, TClassDiagVexlin& sessao);
   void ConfereApp(quint64 crcDevice);
   void AbreDiagnostico();
   std::shared_ptr<TLista_ZipInfo> ListaZips();

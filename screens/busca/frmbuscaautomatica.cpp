@@ -106,11 +106,11 @@ TfrmBuscaAutomatica::TfrmBuscaAutomatica(TNavegacao& navegador)
     TClassDiagVexlin* d = Navegador().SessaoAberta();
     // The session made again after the restart has found the device already: looking
     // for it once more on the port it holds open would fail and close that link.
-    if (d && d->Vexlin().Conectado()) {
+    if (d && d->Ligacao().Conectado()) {
       TDebug::Linha("Equipamento já conectado na porta: " + porta);
       return;
     }
-    if (d && d->Vexlin().LocalizarUSBVexlin(porta))
+    if (d && d->Ligacao().LocalizarUSBVexlin(porta))
       TDebug::Linha("Encontrou equipamento na porta: " + porta);
     else
       TDebug::Linha(QString::fromUtf8("Não encontrou equipamento na porta: ") + porta);
