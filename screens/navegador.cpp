@@ -209,7 +209,7 @@ void LigaFim(T* tela, std::function<void()> aoFechar, std::function<void()> aoPe
 
 TTela* TNavegador::AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
                                   std::function<void()> aoPerdaLigacao) {
-  auto* tela = new TfrmParamVersao2(*this, diagnostico.Sessao());
+  auto* tela = new TfrmParamVersao2(*this, diagnostico.Sessao(), diagnostico.Catalogo());
   LigaFim(tela, std::move(aoFechar), std::move(aoPerdaLigacao));
   if (!tela->IniciarParam()) {
     delete tela;
@@ -221,7 +221,7 @@ TTela* TNavegador::AbreParametros(TContextoDiagnostico& diagnostico, std::functi
 
 TTela* TNavegador::AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste,
                                      std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) {
-  auto* tela = new TfrmAtuadorAjuste(*this, diagnostico.Sessao());
+  auto* tela = new TfrmAtuadorAjuste(*this, diagnostico.Sessao(), diagnostico.Catalogo());
   LigaFim(tela, std::move(aoFechar), std::move(aoPerdaLigacao));
   if (!tela->Open(id, ajuste ? TTipoTeste::ttAjuste : TTipoTeste::ttAtuador)) {
     delete tela;

@@ -1,33 +1,25 @@
 #include "fluxos/base/mensagens_usuario.h"
 
-#include "catalogue/dmtovra.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
 
 namespace tovra {
 
 namespace {
-TCatalogo*& Catalogo() {
-  static TCatalogo* c = nullptr;
-  return c;
-}
 TFonteMsgUsuario& Fonte() {
   static TFonteMsgUsuario f;
   return f;
 }
 }  // namespace
 
-void DefineCatalogoMensagens(TCatalogo* cat) { Catalogo() = cat; }
 void DefineFonteMensagens(TFonteMsgUsuario fonte) { Fonte() = std::move(fonte); }
 
-TMsgUsuarioBotoes MsgUsuarioBotoes(int msgId, int btn1Id, int btn2Id, const QString& extra) {
+TMsgUsuarioBotoes MsgUsuarioBotoes(TCatalogo* catalogo, int msgId, int btn1Id, int btn2Id, const QString& extra) {
   TMsgUsuarioBotoes m;
   if (Fonte())
     m = Fonte()(msgId, btn1Id, btn2Id, extra);
-  else if (TCatalogo* c = Catalogo())
-    m = c->MsgUsuarioBotoes(msgId, btn1Id, btn2Id, extra);
-  else if (TDmTovra* dm = TDmTovra::Instancia(); dm && dm->Conectado())
-    m = TCatalogo(*dm).MsgUsuarioBotoes(msgId, btn1Id, btn2Id, extra);
+  else if (catalogo)
+    m = catalogo->MsgUsuarioBotoes(msgId, btn1Id, btn2Id, extra);
   if (m.titulo.isEmpty()) {
     // No text for it: the id, with a blank so it is not taken for a dictionary key.
     m.titulo = QString("Mensagem %1").arg(msgId);
@@ -36,11 +28,11 @@ TMsgUsuarioBotoes MsgUsuarioBotoes(int msgId, int btn1Id, int btn2Id, const QStr
   return m;
 }
 
-QString TextoMsgUsuario(int msgId) { return MsgUsuarioBotoes(msgId, 0, 0).titulo; }
+QString TextoMsgUsuario(TCatalogo* catalogo, int msgId) { return MsgUsuarioBotoes(catalogo, msgId, 0, 0).titulo; }
 
-void MostraMsgUsuarioDispositivo(int msgId, int btn1Id, int btn2Id, const QString& extra,
+void MostraMsgUsuarioDispositivo(TCatalogo* catalogo, int msgId, int btn1Id, int btn2Id, const QString& extra,
                                  const std::function<void(const QString& codigo)>& resposta) {
-  const TMsgUsuarioBotoes m = MsgUsuarioBotoes(msgId, btn1Id, btn2Id, extra);
+  const TMsgUsuarioBotoes m = MsgUsuarioBotoes(catalogo, msgId, btn1Id, btn2Id, extra);
   if (!m.TemBotao()) {
     TDialogos::StatusShow(m.texto);
     return;
@@ -52,11 +44,11 @@ void MostraMsgUsuarioDispositivo(int msgId, int btn1Id, int btn2Id, const QStrin
 }
 
 void OuveMensagensDispositivo(TConversaDispositivo::TOuvinte& ouvinte, TConversaDispositivo& conversa,
-                              const QString& rotulo) {
-  ouvinte.MsgUsuario = [&conversa, rotulo](int t, int b1, int b2, const QString& x) {
+                              TCatalogo* catalogo, const QString& rotulo) {
+  ouvinte.MsgUsuario = [&conversa, catalogo, rotulo](int t, int b1, int b2, const QString& x) {
     Protege(rotulo, [&] {
       TDialogos::StatusHide();
-      MostraMsgUsuarioDispositivo(t, b1, b2, x, [&conversa, rotulo](const QString& codigo) {
+      MostraMsgUsuarioDispositivo(catalogo, t, b1, b2, x, [&conversa, rotulo](const QString& codigo) {
         Protege(rotulo, [&] { conversa.RespondeMsgUsuario(codigo); });
       });
     });

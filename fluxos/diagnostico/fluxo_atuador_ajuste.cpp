@@ -38,7 +38,8 @@ std::vector<TPosicaoBotao> LayoutBotoes(int quantos, int w) {
   }
 }
 
-TFluxoAtuadorAjuste::TFluxoAtuadorAjuste(TClassDiagVexlin& sessao) : FSessao(sessao) {
+TFluxoAtuadorAjuste::TFluxoAtuadorAjuste(TClassDiagVexlin& sessao, TCatalogo* catalogo)
+    : FSessao(sessao), FCatalogo(catalogo) {
   // A handler that saw the screen closed under it (an event raised while it read
   // the link) leaves nothing armed when it returns.
   auto vigia = [this](std::function<void()> fn) {
@@ -155,15 +156,15 @@ void TFluxoAtuadorAjuste::AssumeEventos() {
   FEventos.Assume(v, v.Event_AtuadorAjusteFinalizado, TNotifyEvent([this] { FechaForm(); }));
   FEventos.Assume(v, v.Event_MostraStatusUsuario, TEvent_MostraStatusUsuario([this](int id) {
                     TDialogos::StatusHide();
-                    StatusTemporizado(TextoMsgUsuario(id), 1000);
+                    StatusTemporizado(TextoMsgUsuario(FCatalogo, id), 1000);
                   }));
   FEventos.Assume(v, v.Event_MostraMsgTemporizada, TEvent_MostraMsgTemporizada([this](int id, int ms) {
                     TDialogos::StatusHide();
-                    StatusTemporizado(TextoMsgUsuario(id), ms);
+                    StatusTemporizado(TextoMsgUsuario(FCatalogo, id), ms);
                   }));
   FEventos.Assume(v, v.Event_MostraStatusSinalizacao, TEvent_MostraStatusUsuario([this](int id) {
                     TDialogos::StatusHide();
-                    FStatus = TextoMsgUsuario(id);
+                    FStatus = TextoMsgUsuario(FCatalogo, id);
                     TDebug::Linha(QString::fromUtf8("******** Msg de sinalização: ") + FStatus);
                     FBlinks = 0;
                     FStatusVisivel = true;
@@ -176,7 +177,7 @@ void TFluxoAtuadorAjuste::AssumeEventos() {
                     TClassAtuadorAjuste* t = Teste();
                     const int tipo = t ? t->FEntradaDados : 0;
                     TDialogos::InputDados(
-                        "EntradaDados", TextoMsgUsuario(id) + " (" + QString::number(n) + " chr)",
+                        "EntradaDados", TextoMsgUsuario(FCatalogo, id) + " (" + QString::number(n) + " chr)",
                         [this, tipo](int resultado, const QString& texto) {
                           if (resultado != kResultadoOk) return;
                           if (!Protege("EntradaDadosAjusteErro",
@@ -187,7 +188,7 @@ void TFluxoAtuadorAjuste::AssumeEventos() {
                   }));
   FEventos.Assume(v, v.Event_AtuadorAjusteInvalido, TNotifyEvent([this] { tmrErro.SetEnabled(true); }));
   TConversaDispositivo::TOuvinte o;
-  OuveMensagensDispositivo(o, FSessao.Conversa(), "RespostaMsgUsuarioAjusteErro");
+  OuveMensagensDispositivo(o, FSessao.Conversa(), FCatalogo, "RespostaMsgUsuarioAjusteErro");
   o.KeepAliveParado = [] { TDebug::Linha("TfrmAtuadorAjuste.OnStopKeepAlive"); };
   o.KeepAliveRetomado = [] { TDebug::Linha("TfrmAtuadorAjuste.OnStartKeepAlive"); };
   FConversa = FSessao.Conversa().Assina(std::move(o));

@@ -18,6 +18,8 @@
 
 namespace tovra {
 
+class TCatalogo;
+
 class TClassDiagVexlin;
 class TClassAtuadorAjuste;
 
@@ -50,7 +52,9 @@ class TFluxoAtuadorAjuste : public QObject {
     QString ultimo;   // the raw value last shown
   };
 
-  explicit TFluxoAtuadorAjuste(TClassDiagVexlin& sessao);
+  // The device's messages take their texts from catalogo (the diagnosis' catalogue
+  // service; null: none, the message id is shown).
+  explicit TFluxoAtuadorAjuste(TClassDiagVexlin& sessao, TCatalogo* catalogo = nullptr);
   ~TFluxoAtuadorAjuste() override;
 
   // Chooses the test, takes the device's events and builds the screen's content.
@@ -132,6 +136,7 @@ class TFluxoAtuadorAjuste : public QObject {
   void tmrFechaFormTimer();
 
   TClassDiagVexlin& FSessao;
+  TCatalogo* FCatalogo;
   TPosseEventos FEventos;
   std::unique_ptr<TAssinaturaConversa> FConversa;  // the device's messages and keep-alive pause
   std::unique_ptr<TAssinaturaLeitura> FLeitura;    // the link read while the test runs

@@ -12,7 +12,8 @@
 
 namespace tovra {
 
-TFluxoGrafico::TFluxoGrafico(TClassDiagVexlin& sessao) : FSessao(sessao) {
+TFluxoGrafico::TFluxoGrafico(TClassDiagVexlin& sessao, TCatalogo* catalogo)
+    : FSessao(sessao), FCatalogo(catalogo) {
   // A handler that saw the graph closed under it (an event raised while it read the
   // link) leaves nothing armed when it returns.
   auto vigia = [this](const char* rotulo, void (TFluxoGrafico::*fn)()) {
@@ -105,7 +106,7 @@ void TFluxoGrafico::IniciarGraf() {
   FLeitura = FSessao.Leitura().Assina(std::move(l));
   TConversaDispositivo::TOuvinte o;
   o.EmContinuo = [this] { Protege("OnEmContinuoGrafico", [this] { OnEmContinuo(); }); };
-  OuveMensagensDispositivo(o, FSessao.Conversa(), "RespostaMsgUsuarioParamErro");
+  OuveMensagensDispositivo(o, FSessao.Conversa(), FCatalogo, "RespostaMsgUsuarioParamErro");
   o.KeepAliveParado = [] { TDebug::Linha("TfrmParamGrafico.OnStopKeepAlive"); };
   o.KeepAliveRetomado = [] { TDebug::Linha("TfrmParamGrafico.OnStartKeepAlive"); };
   FConversa = FSessao.Conversa().Assina(std::move(o));

@@ -20,6 +20,8 @@
 
 namespace tovra {
 
+class TCatalogo;
+
 class TClassDiagVexlin;
 
 class TFluxoGrafico : public QObject {
@@ -31,7 +33,9 @@ class TFluxoGrafico : public QObject {
   static constexpr int kIntervaloPausadoMs = 100;  // paused: the frames are still taken in
   static constexpr int kSilencioMaximoS = 5;       // longer without a frame: the link is lost
 
-  explicit TFluxoGrafico(TClassDiagVexlin& sessao);
+  // The device's messages take their texts from catalogo (the diagnosis' catalogue
+  // service; null: none, the message id is shown).
+  explicit TFluxoGrafico(TClassDiagVexlin& sessao, TCatalogo* catalogo = nullptr);
   ~TFluxoGrafico() override;
 
   // Starts the graph over the parameters marked for it.
@@ -109,6 +113,7 @@ class TFluxoGrafico : public QObject {
   void OnEmContinuo();
 
   TClassDiagVexlin& FSessao;
+  TCatalogo* FCatalogo;
   TPosseEventos FEventos;
   std::vector<int> FListaParamGraf;
   QStringList FTitulos, FLegendas;

@@ -12,7 +12,8 @@
 
 namespace tovra {
 
-TFluxoParametros::TFluxoParametros(TClassDiagVexlin& sessao) : FSessao(sessao) {
+TFluxoParametros::TFluxoParametros(TClassDiagVexlin& sessao, TCatalogo* catalogo)
+    : FSessao(sessao), FCatalogo(catalogo) {
   tmrInicia.OnTimer = Vigia([this] { Protege("tmrIniciaTimer", [this] { tmrIniciaTimer(); }); });
   tmrAtualizaObj.OnTimer = Vigia([this] { Protege("tmrAtualizaObjTimer", [this] { tmrAtualizaObjTimer(); }); });
   tmrEncerraContinuo.OnTimer = Vigia([this] { tmrEncerraContinuoTimer(); });
@@ -84,7 +85,7 @@ void TFluxoParametros::AssumeEventos() {
     if (FLeitura && !FFechado) FLeitura->Agenda(1);
     Habilita(true);
   };
-  OuveMensagensDispositivo(o, FSessao.Conversa(), "RespostaMsgUsuarioParamErro");
+  OuveMensagensDispositivo(o, FSessao.Conversa(), FCatalogo, "RespostaMsgUsuarioParamErro");
   o.KeepAliveParado = [] { TDebug::Linha("TfrmParamVersao2.OnStopKeepAlive"); };
   o.KeepAliveRetomado = [] { TDebug::Linha("TfrmParamVersao2.OnStartKeepAlive"); };
   FConversa = FSessao.Conversa().Assina(std::move(o));
@@ -317,7 +318,7 @@ void TFluxoParametros::tmrFinalizaContinuoTimer() {
   if (FIniciarGrafico) {
     FIniciarGrafico = false;
     LiberaGrafico();
-    FGrafico = std::make_unique<TFluxoGrafico>(FSessao);
+    FGrafico = std::make_unique<TFluxoGrafico>(FSessao, FCatalogo);
     FGrafico->FEvent_FimGrafico = [this] { FimGrafico(); };
     FGrafico->FEventPerdaComunicacao = [this] { PerdaComunicacaoGrafico(); };
     if (AoAbrirGrafico) AoAbrirGrafico(*FGrafico);

@@ -18,6 +18,8 @@
 
 namespace tovra {
 
+class TCatalogo;
+
 class TClassDiagVexlin;
 class TClassGridParametros;
 class IContainerCelulas;
@@ -32,7 +34,9 @@ class TFluxoParametros : public QObject {
     float altura = 0;
   };
 
-  explicit TFluxoParametros(TClassDiagVexlin& sessao);
+  // The device's messages take their texts from catalogo (the diagnosis' catalogue
+  // service; null: none, the message id is shown).
+  explicit TFluxoParametros(TClassDiagVexlin& sessao, TCatalogo* catalogo = nullptr);
   ~TFluxoParametros() override;
 
   // Takes the device's events and gets ready; false on failure.
@@ -112,6 +116,7 @@ class TFluxoParametros : public QObject {
   void tmrTimeoutTimer();
 
   TClassDiagVexlin& FSessao;
+  TCatalogo* FCatalogo;
   std::unique_ptr<TClassGridParametros> FGrid;
   std::unique_ptr<TFluxoGrafico> FGrafico;
   float FLarguraTab = 0, FAlturaTab = 0;

@@ -20,8 +20,9 @@ constexpr int kAlturaLinhaParam = 46;
 constexpr int kLarguraJanela = 720;
 }  // namespace
 
-TfrmAtuadorAjuste::TfrmAtuadorAjuste(TNavegacao& navegador, TClassDiagVexlin& sessao, QWidget* pai)
-    : TTela("TfrmAtuadorAjuste", navegador, pai), FFluxo(std::make_unique<TFluxoAtuadorAjuste>(sessao)) {
+TfrmAtuadorAjuste::TfrmAtuadorAjuste(TNavegacao& navegador, TClassDiagVexlin& sessao, TCatalogo* catalogo,
+                                     QWidget* pai)
+    : TTela("TfrmAtuadorAjuste", navegador, pai), FFluxo(std::make_unique<TFluxoAtuadorAjuste>(sessao, catalogo)) {
   setObjectName("frmAtuadorAjuste");
   // A card in the middle of the screen: the test's window.
   auto* fora = new QVBoxLayout(this);

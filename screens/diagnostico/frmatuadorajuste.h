@@ -16,12 +16,15 @@ class QToolButton;
 
 namespace tovra {
 
+class TCatalogo;
+
 class TNavegacao;
 
 class TfrmAtuadorAjuste : public TTela {
   Q_OBJECT
  public:
-  explicit TfrmAtuadorAjuste(TNavegacao& navegador, TClassDiagVexlin& sessao, QWidget* pai = nullptr);
+  explicit TfrmAtuadorAjuste(TNavegacao& navegador, TClassDiagVexlin& sessao, TCatalogo* catalogo = nullptr,
+                             QWidget* pai = nullptr);
   ~TfrmAtuadorAjuste() override;
 
   // Chooses the test and builds the screen; false when the test is unknown.

@@ -182,8 +182,9 @@ std::unique_ptr<IDesenhoCelula> TAreaCelulas::CriaCelula(int coluna, int linha, 
 
 // ---------------------------------------------------------------- screen
 
-TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sessao, QWidget* pai)
-    : TTela("TfrmParamVersao2", navegador, pai), FFluxo(std::make_unique<TFluxoParametros>(sessao)) {
+TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sessao, TCatalogo* catalogo,
+                                   QWidget* pai)
+    : TTela("TfrmParamVersao2", navegador, pai), FFluxo(std::make_unique<TFluxoParametros>(sessao, catalogo)) {
   setObjectName("frmParamVersao2");
   auto* raiz = new QHBoxLayout(this);
   raiz->setContentsMargins(0, 0, 8, 0);

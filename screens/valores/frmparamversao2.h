@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace tovra {
 
+class TCatalogo;
+
 class TNavegacao;
 
 class TClassDiagVexlin;
@@ -71,7 +73,8 @@ class TAreaCelulas : public QWidget, public IContainerCelulas {
 class TfrmParamVersao2 : public TTela {
   Q_OBJECT
  public:
-  explicit TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sessao, QWidget* pai = nullptr);
+  explicit TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sessao, TCatalogo* catalogo = nullptr,
+                            QWidget* pai = nullptr);
   ~TfrmParamVersao2() override;
 
   // Takes the device's events; false on failure. Then Mostra() shows it and the

@@ -51,7 +51,7 @@ class TelaDadosAoVivo : public test::TelasFixture {
     TelasFixture::TearDown();
   }
   void AbreValores() {
-    tela = new TfrmParamVersao2(Navegador(), *st->s, Janela());
+    tela = new TfrmParamVersao2(Navegador(), *st->s, nullptr, Janela());
     tela->resize(Janela()->size());
     tela->FEventClose = [this] { ++fechou; };
     ASSERT_TRUE(tela->IniciarParam());
@@ -183,7 +183,7 @@ TEST_F(TelaDadosAoVivo, ParametersViewTogglesRowsAndAsksForOne) {
 }
 
 TEST_F(TelaDadosAoVivo, ActuatorScreenCentresOneButtonAndShowsTheWatchedValue) {
-  auto* a = new TfrmAtuadorAjuste(Navegador(), *st->s, Janela());
+  auto* a = new TfrmAtuadorAjuste(Navegador(), *st->s, nullptr, Janela());
   a->resize(Janela()->size());
   int fechouTeste = 0;
   a->FEventClose = [&] { ++fechouTeste; };
@@ -224,7 +224,7 @@ TEST_F(TelaDadosAoVivo, ActuatorCardShowsEveryRowWholeAndTheWayToStopWhileTheBut
       p.AddUnidade(1, "bar");
     }
   }
-  auto* a = new TfrmAtuadorAjuste(Navegador(), *st->s, Janela());
+  auto* a = new TfrmAtuadorAjuste(Navegador(), *st->s, nullptr, Janela());
   a->resize(Janela()->size());
   int fechouTeste = 0;
   a->FEventClose = [&] { ++fechouTeste; };
