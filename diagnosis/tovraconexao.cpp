@@ -26,19 +26,12 @@ void Dump(const QString& label) {
   }
 }
 
-TInfoEquipamento& Info() {
-  static TInfoEquipamento i;
-  return i;
-}
-
 QString NomeTipoConexao(TTypeConexao t) { return t == TTypeConexao::tcUSB ? "tcUSB" : "tcBluetooth"; }
 
 constexpr int kIntervaloTimerMs = 25;
 constexpr int kEsperaReconexaoMs = 6000;
 
 }  // namespace
-
-const TInfoEquipamento& InfoEquipamento() { return Info(); }
 
 QString TextoSemPermissaoSerial(const QString& _Porta) {
   return U("Sem permissão para abrir a porta ") + _Porta +
@@ -433,7 +426,7 @@ bool TClassTovraConexao::SalvaInfoConfLocal() {
     }
     Linha("Solicitando NrSerie");
     const quint32 nr = v.NrSerie();
-    Info().NrSerie = nr;
+    FInfo.NrSerie = nr;
     if (nr == 0) {
       FLastError = U("Não foi possível obter número de série do equipamento.");
       Linha("NrSerie Zerado");
@@ -441,8 +434,8 @@ bool TClassTovraConexao::SalvaInfoConfLocal() {
       return false;
     }
     EscreveConfString(conf::kEquipamento, conf::kNrSerie, QString::number(nr));
-    Info().ServicePack = v.VersaoServicePack();
-    Info().Firmware = v.VersaoFirmware();
+    FInfo.ServicePack = v.VersaoServicePack();
+    FInfo.Firmware = v.VersaoFirmware();
     // A failure here has ended the attempt already.
     AtualizaDebugInfoEquip();
     return true;
@@ -465,9 +458,9 @@ bool TClassTovraConexao::AtualizaDebugInfoEquip() {
     const QString compilacao = "Debug";
 #endif
     TDebug::LimpaInfo();
-    TDebug::AddInfo(QString("NrSerie: %1").arg(Info().NrSerie));
-    TDebug::AddInfo(QString("SP: %1").arg(Info().ServicePack));
-    TDebug::AddInfo("Firmware: " + Info().Firmware);
+    TDebug::AddInfo(QString("NrSerie: %1").arg(FInfo.NrSerie));
+    TDebug::AddInfo(QString("SP: %1").arg(FInfo.ServicePack));
+    TDebug::AddInfo("Firmware: " + FInfo.Firmware);
     TDebug::AddInfo(QString("Tovra: ") + TOVRA_VERSION_TEXT);
     TDebug::AddInfo("Tipo Equip: " + NomeEquipamento(tipo));
     TDebug::AddInfo(U("Tipo Conexão: ") + NomeTipoConexao(v.TipoConexao()));

@@ -48,7 +48,6 @@ struct TInfoEquipamento {
   int ServicePack = 0;
   QString Firmware;
 };
-const TInfoEquipamento& InfoEquipamento();
 
 // What the user reads when a serial port exists but may not be opened (EACCES): the
 // port, the group and the command that fixes it.
@@ -79,6 +78,9 @@ class TClassTovraConexao : public TVidaEventos {
   QString DeviceSelected() const { return FDeviceSelected; }
   bool EmTentativa() const { return FEmTentativa; }
   TClassDiagVexlin* Diag() const { return FDiag.get(); }
+  // What the last successful link read from the device (serial number, service
+  // pack, firmware); kept when the session goes.
+  const TInfoEquipamento& InfoEquipamento() const { return FInfo; }
 
   // Seams: how the session and the device list are built, and the wait before a
   // reconnection (the event loop keeps running during it).
@@ -129,6 +131,7 @@ class TClassTovraConexao : public TVidaEventos {
   std::unique_ptr<IListaDispositivosBT> FListaBT;
   TFabricaDiag FFabricaDiag;
   TFabricaListaBT FFabricaListaBT;
+  TInfoEquipamento FInfo;
 };
 
 }  // namespace tovra

@@ -415,7 +415,7 @@ void TNavegador::AbreLoginBrevanta(std::function<void(bool logado)> fim) {
     return;
   }
   if (Login()) return;  // already open
-  AbreLoginBrevantaFluxo([this] { return CriaLogin(); }, std::move(fim));
+  AbreLoginBrevantaFluxo(Conexao().InfoEquipamento().NrSerie, [this] { return CriaLogin(); }, std::move(fim));
 }
 
 TfrmLoginBrevanta* TNavegador::Login() const { return Aberta(FLogin); }

@@ -338,7 +338,7 @@ void TFluxoInicioDiagnostico::OnConexaoFinalizada(bool sucesso) {
                           TEvent_StatusTemporizado([](const QString& st, quint16) { TDialogos::StatusShow(st); }),
                           d->Vida());
   }
-  if (FNavegador.EquipamentoForaListaBrevanta(InfoEquipamento().NrSerie)) {
+  if (FNavegador.EquipamentoForaListaBrevanta(c.InfoEquipamento().NrSerie)) {
     FNavegador.Logout();
     TDialogos::MensagemShow("Atencao", "EquipForaListaBrevanta");
     return;

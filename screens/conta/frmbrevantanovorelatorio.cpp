@@ -295,7 +295,7 @@ bool TfrmBrevantaNovoRelatorio::btnGerarClick() {
   d.Email = edtEmail->text();
   d.Placa = edtPlaca->text();
   d.Ano = edtAno->text().toInt();
-  const TInfoEquipamento& eq = InfoEquipamento();
+  const TInfoEquipamento& eq = Navegador().Conexao().InfoEquipamento();
   d.NrSerie = eq.NrSerie;
   d.ServicePack = eq.ServicePack;
   d.Firmware = eq.Firmware;

@@ -189,7 +189,7 @@ TfrmLoginBrevanta::TfrmLoginBrevanta(TNavegacao& navegador) : TTela("TfrmLoginBr
 
   // The connected device.
   if (TClassDiagVexlin* d = Navegador().SessaoAberta()) FMacAddress = d->Ligacao().MacAddress();
-  FNrSerie = InfoEquipamento().NrSerie;
+  FNrSerie = Navegador().Conexao().InfoEquipamento().NrSerie;
 }
 
 TfrmLoginBrevanta::~TfrmLoginBrevanta() = default;
@@ -352,11 +352,13 @@ void TfrmLoginBrevanta::Fechado() {
 
 // ---------------------------------------------------------------- opening
 
-void AbreLoginBrevantaFluxo(std::function<TfrmLoginBrevanta*()> cria, std::function<void(bool logado)> fim) {  QString email;
+void AbreLoginBrevantaFluxo(quint32 nrSerie, std::function<TfrmLoginBrevanta*()> cria,
+                            std::function<void(bool logado)> fim) {
+  QString email;
   {
     TDialogos::StatusShow("VerificandoCadastroScanner");
     try {
-      email = TServicosBrevanta::GetEmailPorNrSerie(InfoEquipamento().NrSerie);
+      email = TServicosBrevanta::GetEmailPorNrSerie(nrSerie);
     } catch (const std::exception& e) {
       TDebug::Linha("GetEmailPorNrSerie: " + QString::fromUtf8(e.what()));
     }

@@ -72,9 +72,11 @@ class TfrmLoginBrevanta : public TTela {
 };
 
 // The login of Brevanta from the selection and diagnosis screens (not logged in):
-// the device's account looked up, then the login (or terms) page of the screen
-// cria makes (null: one is open already). fim gets true once logged in.
-void AbreLoginBrevantaFluxo(std::function<TfrmLoginBrevanta*()> cria, std::function<void(bool logado)> fim);
+// the account of the device with serial number nrSerie looked up, then the login
+// (or terms) page of the screen cria makes (null: one is open already). fim gets
+// true once logged in.
+void AbreLoginBrevantaFluxo(quint32 nrSerie, std::function<TfrmLoginBrevanta*()> cria,
+                            std::function<void(bool logado)> fim);
 
 // Letter case applied as the user types, and the field's limit.
 void CampoMinusculo(QLineEdit* e, int maximo);

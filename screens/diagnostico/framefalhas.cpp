@@ -173,7 +173,7 @@ TframeFalhas::TframeFalhas(TNavegacao& navegador, TContextoDiagnostico& contexto
   h.Logado = [nav] { return nav->ContaLogada(); };
   h.EmpresaID = [nav] { return nav->EmpresaID(); };
   h.NomeEmpresa = [nav] { return nav->NomeEmpresa(); };
-  h.NrSerie = [] { return static_cast<long long>(InfoEquipamento().NrSerie); };
+  h.NrSerie = [this] { return static_cast<long long>(FNavegador.Conexao().InfoEquipamento().NrSerie); };
   h.LinhasMudaram = [this] {
     if (FModeloFalhas) FModeloFalhas->Recarrega();
   };

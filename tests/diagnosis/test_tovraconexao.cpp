@@ -179,7 +179,7 @@ TEST_F(Conexao, PortaLembradaConectaGravaConfiguracaoEInformacoes) {
   EXPECT_EQ(Conf(conf::kTipoConexao), "USB");
   EXPECT_EQ(Conf(conf::kPortaUsb), "/dev/ttyUSB0");
   EXPECT_EQ(Conf(conf::kNrSerie), "5000001");  // the digits of "VX5-000001"
-  EXPECT_EQ(InfoEquipamento().NrSerie, 5000001u);
+  EXPECT_EQ(c->InfoEquipamento().NrSerie, 5000001u);
   ASSERT_NE(c->Diag(), nullptr);
   EXPECT_EQ(DiagVexlin(), c->Diag());
   EXPECT_TRUE(c->Diag()->Vexlin().Conectado());
@@ -189,10 +189,10 @@ TEST_F(Conexao, PortaLembradaConectaGravaConfiguracaoEInformacoes) {
   const QString compilacao = U("Compilação: Debug");
 #endif
   EXPECT_EQ(TDebug::Info(),
-            (QStringList{"NrSerie: 5000001", "SP: 3", "Firmware: " + InfoEquipamento().Firmware,
+            (QStringList{"NrSerie: 5000001", "SP: 3", "Firmware: " + c->InfoEquipamento().Firmware,
                          QString("Tovra: ") + TOVRA_VERSION_TEXT, "Tipo Equip: Quadrel2", U("Tipo Conexão: tcUSB"),
                          "SO: LINUX", compilacao, U("Rodando: Versão Produção")}));
-  EXPECT_FALSE(InfoEquipamento().Firmware.isEmpty());
+  EXPECT_FALSE(c->InfoEquipamento().Firmware.isEmpty());
   EXPECT_TRUE(dialogos.eventos.contains("status:" + TDialogos::TextoMensagem("LocalizandoEquipamento")));
   EXPECT_TRUE(dialogos.eventos.contains("status:" + TDialogos::TextoMensagem("VerificandoInfo")));
   EXPECT_FALSE(TDialogos::StatusVisivel());  // closed with the result

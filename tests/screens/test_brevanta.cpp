@@ -178,7 +178,7 @@ TEST_F(BrevantaTelas, SemCadastroConhecidoPerguntaELoginRegistraODispositivo) {
 TEST_F(BrevantaTelas, EmailDoDispositivoAbreOLoginPreenchidoECancelarAvisa) {
   ConectaDispositivo();
   // The simulator's device belongs to the demo workshop.
-  const_cast<TInfoEquipamento&>(InfoEquipamento()).NrSerie = quint32(kSerie);
+  const_cast<TInfoEquipamento&>(TClassTovraConexao::GetInstance().InfoEquipamento()).NrSerie = quint32(kSerie);
   QList<bool> res;
   TfrmLoginBrevanta* t = AbreFluxo(res);
   ASSERT_NE(t, nullptr);
@@ -187,7 +187,7 @@ TEST_F(BrevantaTelas, EmailDoDispositivoAbreOLoginPreenchidoECancelarAvisa) {
   Clica(t->btnCancelar);
   EXPECT_EQ(res, QList<bool>{false});
   EXPECT_EQ(Mensagem(), "LoginCancelado");
-  const_cast<TInfoEquipamento&>(InfoEquipamento()).NrSerie = 0;
+  const_cast<TInfoEquipamento&>(TClassTovraConexao::GetInstance().InfoEquipamento()).NrSerie = 0;
 }
 
 TEST_F(BrevantaTelas, TermoRecusadoFechaEAceitoLevaAoCadastro) {
