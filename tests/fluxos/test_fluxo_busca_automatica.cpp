@@ -19,6 +19,7 @@
 #include "sim/cenario.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
+#include "tests/support/busca_demo.h"
 #include "tests/support/gravador_dialogos.h"
 #include "tests/support/navegacao_fluxos_teste.h"
 #include "tests/support/testsupport.h"
@@ -26,14 +27,6 @@
 using namespace tovra;
 
 namespace {
-
-// The demo vehicle's systems as the selection lists them (model 1002, adapter 12 "OBD").
-const std::pair<int, const char*> kSistemas[] = {
-    {101, "INJECAO BOSCH ME7.5.10 (13-16)"}, {104, "INJ. SIEMENS SIMOS 7.3 (13-16)"},
-    {301, "ABS BOSCH 8.1 (13-16)"},          {401, "AIRBAG TRW (13-16)"},
-    {651, "PAINEL CONTINENTAL VDO (13-16)"}, {681, "CARROCERIA BSI (13-16)"},
-    {671, "AC VALEO CLIMATRONIC (13-16)"},   {601, "IMOB. DELPHI (13-16)"},
-};
 
 class FluxoBusca : public test::DocumentsFixture {
  protected:
@@ -49,14 +42,9 @@ class FluxoBusca : public test::DocumentsFixture {
     QFile::copy(demo + "Tovra.s3db", Pastas::Files() + "Tovra.s3db");
     QFile::copy(demo + "conf.json", Pastas::Files() + "conf.json");
     ASSERT_TRUE(dm.IniciaDataModule(Pastas::Files(), "conf.json"));
-    // The device holds the scripts of the release; the package list names each
-    // system's script.
+    // The device holds the scripts of the release.
     const QString scripts = Documents() + "scripts/";
-    QDir().mkpath(scripts);
-    for (const QString& z : QDir(demo + "release/files/zips").entryList({"00*.zip"}))
-      ExtraiZip(demo + "release/files/zips/" + z, scripts, false);
-    if (!QFile::exists(Pastas::Zips() + "zinfocrc.json"))
-      QFile::copy(demo + "release/files/zips/zinfocrc.json", Pastas::Zips() + "zinfocrc.json");
+    test::InstalaScriptsDemo(scripts);
     QString erro;
     auto c = sim::LeCenarioArquivo(test::SourceDir() + "/data/demo/busca_automatica.json", erro);
     ASSERT_TRUE(c) << erro.toStdString();
@@ -88,27 +76,7 @@ class FluxoBusca : public test::DocumentsFixture {
     DefineTempo(nullptr);
     DocumentsFixture::TearDown();
   }
-  void MontaLista(const QString& prog) {
-    for (const auto& [id, texto] : kSistemas) {
-      auto d = std::make_unique<TClassDiagnostico>();
-      d->FMontadoraID = 1;
-      d->FMontadoraDesc = "VOLKSWAGEN";
-      d->FGrupoID = 101;
-      d->FGrupoDesc = "GOL";
-      d->FModeloID = 1002;
-      d->FModeloDesc = "GOL G6 1.6 MSI";
-      d->FModeloFlx = 2;
-      d->FModeloCF = 32;
-      d->FSistemaID = id;
-      d->FSistemaDesc = QString::fromUtf8(texto);
-      d->FDe = "13";
-      d->FAte = "16";
-      d->FAdaptadorID = 12;
-      d->FAdaptadorDesc = "OBD";
-      d->FAdaptadorProg = prog;
-      lista.Add(std::move(d));
-    }
-  }
+  void MontaLista(const QString& prog) { test::ListaGolDemo(lista, test::SistemasGolDemo(), prog); }
   const TLinhaBusca* UltimaLinha() const {
     for (auto it = busca->Linhas().rbegin(); it != busca->Linhas().rend(); ++it)
       if (!it->Rodape) return &*it;
@@ -145,7 +113,7 @@ class FluxoBusca : public test::DocumentsFixture {
 };
 
 TEST_F(FluxoBusca, EachUnitIsHandledAsItBehavesOnTheWire) {
-  MontaLista("06 01 10 0E 07 01");
+  MontaLista(test::kProgObd);
   busca->AbreBuscaAutomatica(lista);
   Roda();
   ASSERT_TRUE(busca->Terminou());

@@ -101,17 +101,15 @@ class InicioDiag : public test::DocumentsFixture, public IPaginasSelecao {
   void AbreMeuVexlin() override { paginas << "meuVexlin"; }
   void AbreBuscaAutomatica(TOrigemConexao) override { paginas << "buscaAutomatica"; }
 
-  // Runs events on the wall clock (the manager's own timer) until p holds.
+  // Runs events on the wall clock (the manager's own timer) and the virtual clock
+  // 5 ms a pass (the manager's step timer runs on it) until p holds.
   template <typename F>
   bool Ate(F p, int ms = 8000) {
-    QElapsedTimer t;
-    t.start();
-    while (!p() && t.elapsed() < ms) {
+    return test::AteQue(p, [this] {
       QCoreApplication::processEvents();
-      Avanca(5);  // the connection manager's step timer runs on the virtual clock
+      Avanca(5);
       QThread::msleep(1);
-    }
-    return p();
+    }, ms);
   }
   TSelecaoAtual& Sel() { return inicio->Selecao(); }
   void Sistema(qint64 modelo, qint64 sistema) {

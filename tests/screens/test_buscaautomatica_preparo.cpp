@@ -24,6 +24,7 @@
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 #include "screens/base/dialogos_widgets.h"
+#include "tests/support/busca_demo.h"
 #include "tests/support/telas_teste.h"
 #include "update/filecrc.h"
 
@@ -31,7 +32,6 @@ using namespace tovra;
 
 namespace {
 
-constexpr const char* kProgObd = "06 01 10 0E 07 01";
 
 class BuscaPreparo : public test::TelasFixture {
  protected:
@@ -53,10 +53,7 @@ class BuscaPreparo : public test::TelasFixture {
     for (const QString n : {QString(kManifesto), QString(kManifesto) + ".sig"})
       QFile::copy(demo + "release/files/" + n, Pastas::Files() + n);
     // the release's scripts, as the device would hold them
-    const QString pasta = Documents() + "scripts/";
-    QDir().mkpath(pasta);
-    for (const QString& z : QDir(demo + "release/files/zips").entryList({"00*.zip"}))
-      ExtraiZip(demo + "release/files/zips/" + z, pasta, false);
+    test::InstalaScriptsDemo(Documents() + "scripts/");
     simv = std::make_shared<sim::TClassSimVexlin>(sim::TSimCenario{});
     simv->Relogio = [] { return Tempo().Agora(); };
     TClassTovraConexao& c = TClassTovraConexao::GetInstance();
@@ -83,26 +80,9 @@ class BuscaPreparo : public test::TelasFixture {
     ASSERT_EQ(DiagVexlin(), c.Diag());
   }
   void Lista(std::initializer_list<int> ids) {
-    lista.Clear();
-    for (int id : ids) {
-      auto d = std::make_unique<TClassDiagnostico>();
-      d->FMontadoraID = 1;
-      d->FMontadoraDesc = "VOLKSWAGEN";
-      d->FGrupoID = 101;
-      d->FGrupoDesc = "GOL";
-      d->FModeloID = 1002;
-      d->FModeloDesc = "GOL G6 1.6 MSI";
-      d->FModeloFlx = 2;
-      d->FModeloCF = 32;
-      d->FSistemaID = id;
-      d->FSistemaDesc = QString("SISTEMA %1").arg(id);
-      d->FDe = "13";
-      d->FAte = "16";
-      d->FAdaptadorID = 12;
-      d->FAdaptadorDesc = "OBD";
-      d->FAdaptadorProg = kProgObd;
-      lista.Add(std::move(d));
-    }
+    std::vector<std::pair<int, QString>> sistemas;
+    for (int id : ids) sistemas.emplace_back(id, QString("SISTEMA %1").arg(id));
+    test::ListaGolDemo(lista, sistemas);
   }
   TfrmBuscaAutomatica* Abre() {
     Navegador().IniciaSistemaDaBusca = [](const TClassDiagnostico&) {};

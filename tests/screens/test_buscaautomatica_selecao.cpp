@@ -34,6 +34,7 @@
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 #include "screens/base/dialogos_widgets.h"
+#include "tests/support/busca_demo.h"
 #include "tests/support/telas_teste.h"
 
 using namespace tovra;
@@ -60,10 +61,7 @@ class BuscaDaSelecao : public test::TelasFixture {
     ASSERT_TRUE(QFile::copy(demo + "conf.json", Pastas::Files() + "conf.json"));
     QFile::copy(demo + "release/files/zips/zinfocrc.json", Pastas::Zips() + "zinfocrc.json");
     // The device holds the scripts of the release.
-    const QString scripts = Documents() + "scripts/";
-    QDir().mkpath(scripts);
-    for (const QString& z : QDir(demo + "release/files/zips").entryList({"00*.zip"}))
-      ExtraiZip(demo + "release/files/zips/" + z, scripts, false);
+    test::InstalaScriptsDemo(Documents() + "scripts/");
     QString erro;
     auto c = sim::LeCenarioArquivo(test::SourceDir() + "/data/demo/busca_automatica.json", erro);
     ASSERT_TRUE(c) << erro.toStdString();

@@ -73,17 +73,15 @@ class SelecaoDiag : public test::TelasFixture {
     TelasFixture::TearDown();  // frees the session, whose link ends in the simulator
     sim.reset();
   }
-  // Runs events on the wall clock (the manager's own timer) until p holds.
+  // Runs events on the wall clock (the manager's own timer) and the virtual clock
+  // 5 ms a pass (the manager's step timer runs on it) until p holds.
   template <typename F>
   bool Ate(F p, int ms = 8000) {
-    QElapsedTimer t;
-    t.start();
-    while (!p() && t.elapsed() < ms) {
+    return test::AteQue(p, [this] {
       QCoreApplication::processEvents();
-      Avanca(5);  // the connection manager's step timer runs on the virtual clock
+      Avanca(5);
       QThread::msleep(1);
-    }
-    return p();
+    }, ms);
   }
   int Recebidos(quint8 op) const { return test::RecebidosPeloSimulador(*sim, op); }
   TSelecaoAtual& Sel() { return tela->Inicio().Selecao(); }

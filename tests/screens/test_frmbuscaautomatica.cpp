@@ -24,25 +24,13 @@
 #include "sim/cenario.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
+#include "tests/support/busca_demo.h"
 #include "tests/support/telas_teste.h"
 
 using namespace tovra;
 using tovra::test::TelasFixture;
 
 namespace {
-
-// The demo vehicle's systems as the selection lists them (model 1002, adapter 12 "OBD").
-struct TSistemaDemo {
-  int id;
-  const char* texto;
-};
-const TSistemaDemo kSistemas[] = {
-    {101, "INJECAO BOSCH ME7.5.10 (13-16)"}, {104, "INJ. SIEMENS SIMOS 7.3 (13-16)"},
-    {301, "ABS BOSCH 8.1 (13-16)"},          {401, "AIRBAG TRW (13-16)"},
-    {651, "PAINEL CONTINENTAL VDO (13-16)"}, {681, "CARROCERIA BSI (13-16)"},
-    {671, "AC VALEO CLIMATRONIC (13-16)"},   {601, "IMOB. DELPHI (13-16)"},
-};
-constexpr const char* kProgObd = "06 01 10 0E 07 01";
 
 class BuscaAutomatica : public TelasFixture {
  protected:
@@ -56,13 +44,7 @@ class BuscaAutomatica : public TelasFixture {
     ASSERT_TRUE(dm.IniciaDataModule(Pastas::Files(), "conf.json"));
     TDmTovra::DefineInstancia(&dm);
     // The device holds the scripts of the release.
-    const QString scripts = Documents() + "scripts/";
-    QDir().mkpath(scripts);
-    for (const QString& z : QDir(demo + "release/files/zips").entryList({"00*.zip"}))
-      ExtraiZip(demo + "release/files/zips/" + z, scripts, false);
-    // the package list names each system's script (".v4" or ".flx")
-    if (!QFile::exists(Pastas::Zips() + "zinfocrc.json"))
-      QFile::copy(demo + "release/files/zips/zinfocrc.json", Pastas::Zips() + "zinfocrc.json");
+    test::InstalaScriptsDemo(Documents() + "scripts/");
     QString erro;
     auto c = sim::LeCenarioArquivo(test::SourceDir() + "/data/demo/busca_automatica.json", erro);
     ASSERT_TRUE(c) << erro.toStdString();
@@ -86,28 +68,7 @@ class BuscaAutomatica : public TelasFixture {
     ASSERT_TRUE(sessao->Vexlin().Conectado());
     DefineDiagVexlin(sessao.get());
   }
-  void MontaLista(const QString& prog = kProgObd) {
-    lista.Clear();
-    for (const auto& s : kSistemas) {
-      auto d = std::make_unique<TClassDiagnostico>();
-      d->FMontadoraID = 1;
-      d->FMontadoraDesc = "VOLKSWAGEN";
-      d->FGrupoID = 101;
-      d->FGrupoDesc = "GOL";
-      d->FModeloID = 1002;
-      d->FModeloDesc = "GOL G6 1.6 MSI";
-      d->FModeloFlx = 2;
-      d->FModeloCF = 32;
-      d->FSistemaID = s.id;
-      d->FSistemaDesc = QString::fromUtf8(s.texto);
-      d->FDe = "13";
-      d->FAte = "16";
-      d->FAdaptadorID = 12;
-      d->FAdaptadorDesc = "OBD";
-      d->FAdaptadorProg = prog;
-      lista.Add(std::move(d));
-    }
-  }
+  void MontaLista(const QString& prog = test::kProgObd) { test::ListaGolDemo(lista, test::SistemasGolDemo(), prog); }
   // Opens the screen over the list as the selection does; a search refused at once
   // closes its screen (recusada: the test expects that).
   void Abre(bool recusada = false) {
