@@ -266,8 +266,17 @@ TEST_F(ContaBrevantaTest, LoginSalvoSoComSenhaEManterConectado) {
   EXPECT_EQ(LoginSalvo(), false);
   EXPECT_TRUE(Servidor().Pedidos().empty());
 
+  // A fault this company's service knows, with its solution count.
+  TClassFalhaObj& conhecida = BrevantaController().FalhasConhecidas().AddNew();
+  conhecida.FID = 7;
+  conhecida.FFALHA_PC = "P0105";
+  conhecida.FQTD_SOLUCOES = 3;
+
   BrevantaController().Logout();
   EXPECT_FALSE(BrevantaController().Logado());
+  // The next company to log in does not see this one's solution marks.
+  EXPECT_EQ(BrevantaController().FalhasConhecidas().Count(), 0);
+  EXPECT_EQ(IdFalhaServico(BrevantaController().FalhasConhecidas(), "P0105", QString()), -1);
   auto salvo = TClass_JsonIni::LoadFromFile(Pastas::Base() + "conf_locais.jsn");
   ASSERT_NE(salvo, nullptr);
   EXPECT_FALSE(salvo->ReadBoolean("BREVANTA", "MANTER_CONECTADO", true));
