@@ -108,7 +108,7 @@ QStringList TClassElm327::LinhasDoBuffer(const QString& enviado, qsizetype fim) 
   return linhas;
 }
 
-TResultadoComando TClassElm327::Comando(const QString& texto, int timeoutMs) {
+TResultadoComando TClassElm327::Comando(const QString& texto, int timeoutMs, bool despertar) {
   TResultadoComando r;
   if (!Conectado()) {
     r.tipo = TTipoResposta::LinkPerdido;
@@ -140,6 +140,11 @@ TResultadoComando TClassElm327::Comando(const QString& texto, int timeoutMs) {
     case TFimEspera::Tempo: {
       r.linhas = LinhasDoBuffer(texto, FEntrada.size());
       TDebug::Linha("ELM327: sem prompt para " + texto);
+      if (!despertar) {
+        FEntrada.clear();
+        r.tipo = TTipoResposta::TempoEsgotado;
+        return r;
+      }
       // Any byte stops whatever the adapter is doing ("STOPPED" and the prompt make
       // the link usable again). A blank, because an adapter that had finished after
       // all ignores it, where a bare carriage return would repeat the last command
@@ -221,10 +226,16 @@ bool TClassElm327::IniciaAdaptador(QString& erro) {
   erro.clear();
   const QString porta = FTransporte->NomeDispositivo();
   FInfo = TInfoAdaptador{};
-  // Whatever half line the adapter holds (another program's, or a probe's bytes)
-  // ends with this harmless command; a bare carriage return would repeat the last
-  // command, which may have been a request to clear the codes.
-  const TResultadoComando limpeza = Comando("ATI", tempos::kLimpezaMs);
+  // What the adapter is still sending (another program's answer) passes first.
+  AguardaPrompt(tempos::kDrenagemMs);
+  FEntrada.clear();
+  // Whatever half line the adapter holds (another program's, a probe's bytes, the
+  // blank that stopped an earlier wait) ends with this harmless command; a bare
+  // carriage return would repeat the last command, which may have been a request to
+  // clear the codes. An adapter that cannot read that line may say nothing at all:
+  // no blank is sent after it, which such an adapter would keep in front of the
+  // reset.
+  const TResultadoComando limpeza = Comando("ATI", tempos::kLimpezaMs, false);
   if (limpeza.tipo == TTipoResposta::Parado) {
     // It was busy (another program's search): the "A" stopped it, and "TI" is
     // answered with a "?" and a second prompt, which must not pass for the reset's.

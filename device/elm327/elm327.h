@@ -37,6 +37,7 @@ inline constexpr int kPedidoMs = 5000;     // an OBD request once the protocol i
 inline constexpr int kProcuraMs = 20000;   // the first request: the adapter tries every protocol
 inline constexpr int kDespertaMs = 1000;   // the prompt after the blank sent to stop a wait
 inline constexpr int kLimpezaMs = 500;     // the line-clearing command before the reset
+inline constexpr int kDrenagemMs = 200;    // what the adapter still sends is let pass before the opening
 }  // namespace tempos
 
 // What one command brought back.
@@ -87,8 +88,10 @@ class TClassElm327 {
   // Only the reset, the adapter settings and the voltage, without the vehicle (the probe).
   bool IniciaAdaptador(QString& erro);
 
-  // One command, its lines up to the prompt.
-  TResultadoComando Comando(const QString& texto, int timeoutMs = tempos::kComandoAtMs);
+  // One command, its lines up to the prompt. Without a prompt in time a blank is
+  // sent to stop what the adapter may be doing (despertar false: nothing is sent,
+  // for the opening's commands, whose own bytes stop a busy adapter).
+  TResultadoComando Comando(const QString& texto, int timeoutMs = tempos::kComandoAtMs, bool despertar = true);
   // One OBD request in hex digits ("0100", "010C0D"), answered per control unit.
   TResultadoObd Pede(const QString& pedido, int timeoutMs = tempos::kPedidoMs);
 

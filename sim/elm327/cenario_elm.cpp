@@ -38,6 +38,7 @@ std::optional<TSimCenarioElm> LeCenarioElm(const QByteArray& json, QString& erro
   c.clone = o.value("clone").toBool(false);
   c.ignoraCabecalhos = o.value("ignoraCabecalhos").toBool(false);
   c.ignoraEspacos = o.value("ignoraEspacos").toBool(false);
+  c.linhaEstrita = o.value("linhaEstrita").toBool(false);
   c.semComandos = Lista(o.value("semComandos"));
   c.preencherCan = o.value("preencherCan").toBool(false);
   c.baud = o.value("baud").toInt(0);

@@ -4,7 +4,7 @@
 // faults to inject. Read from a JSON file (see docs/obd.md):
 //
 //   {"versao": "ELM327 v1.5", "protocolo": 6, "tensao": "12.6V",
-//    "clone": false, "ignoraCabecalhos": false, "ignoraEspacos": false,
+//    "clone": false, "ignoraCabecalhos": false, "ignoraEspacos": false, "linhaEstrita": false,
 //    "semComandos": ["ATRV"], "preencherCan": false,
 //    "ecus": [{"endereco": "7E8", "pids": {"0C": "1A F8", "0D": "32"},
 //              "monitores": "07 65 00", "mil": true,
@@ -54,6 +54,11 @@ struct TSimCenarioElm {
   bool clone = false;              // "OK" to every command it does not know
   bool ignoraCabecalhos = false;   // says OK to ATH1 and prints no headers
   bool ignoraEspacos = false;      // says OK to ATS0 and keeps the spaces
+  // A strict line reader: a line holding anything but command characters (a blank,
+  // a control byte, binary left by another program) is dropped without a word, no
+  // "?" and no prompt, and bytes with no carriage return after them stay in front
+  // of the next command.
+  bool linhaEstrita = false;
   QStringList semComandos;         // commands this version lacks ("ATRV", "ATS0", ...)
   bool preencherCan = false;       // CAN frames padded to eight bytes
   QList<TSimEcuObd> ecus;

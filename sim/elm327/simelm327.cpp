@@ -97,9 +97,20 @@ void TClassSimElm327::Recebe(const QByteArray& bytes) {
     const QString linha = QString::fromLatin1(FEntrada.left(fim));
     FEntrada.remove(0, fim + 1);
     if (FC.falhas.silencio) continue;
+    if (FC.linhaEstrita && !LinhaDeComando(linha)) {
+      Recebidos << linha;
+      continue;
+    }
     Executa(linha);
     if (FFechado || FPendurado) break;
   }
+}
+
+// The strict reader's command characters: printable, no blank.
+bool TClassSimElm327::LinhaDeComando(const QString& linha) {
+  for (const QChar c : linha)
+    if (c.unicode() <= 0x20 || c.unicode() > 0x7E) return false;
+  return true;
 }
 
 QString TClassSimElm327::Hex(const QByteArray& b) const {

@@ -1,4 +1,5 @@
 // tovra-cli obd as a mechanic runs it, against tovra-elm327sim on a pseudo-terminal.
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -145,6 +146,24 @@ TEST_F(CliObd, TheProbeTellsTheVexlinFromTheElm) {
   EXPECT_TRUE(vx.contains("device: Vexlin")) << vx.toStdString();
   Roda({"codes", "--port", portaVexlin}, &rc);
   EXPECT_EQ(rc, 1);
+}
+
+// An adapter whose line reader keeps unreadable bytes and stays silent on such a
+// line: the automatic opening sends the Vexlin probe's bytes first, and a later
+// session finds the adapter as that one left it.
+TEST_F(CliObd, AnAdapterThatKeepsTheProbesBytesIsReadAndReadAgain) {
+  QFile f(test::SourceDir() + "/data/elm327/veiculo_can.json");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QJsonObject cenario = QJsonDocument::fromJson(f.readAll()).object();
+  cenario["linhaEstrita"] = true;
+  const QString porta = ElmDe(QJsonDocument(cenario).toJson());
+  int rc = -1;
+  const QString automatica = Roda({"codes", "--port", porta}, &rc);
+  EXPECT_EQ(rc, 0) << automatica.toStdString();
+  EXPECT_TRUE(automatica.contains("P0301")) << automatica.toStdString();
+  const QString elm = Roda({"codes", "--port", porta, "--device", "elm327"}, &rc);
+  EXPECT_EQ(rc, 0) << elm.toStdString();
+  EXPECT_TRUE(elm.contains("P0301")) << elm.toStdString();
 }
 
 }  // namespace

@@ -70,6 +70,35 @@ TEST_F(Sondagem, APortWithNeitherSaysSoAndAForcedChoiceSkipsTheOtherProbe) {
   EXPECT_FALSE(elm.Recebidos.contains("ATZ"));
 }
 
+// An adapter with a strict line reader keeps whatever came without a carriage
+// return in front of the next command and says nothing about a line it cannot read.
+// Found by the automatic probe (the Vexlin probe's bytes go first), and opened again
+// when an earlier program or session left bytes in its line.
+TEST_F(Sondagem, AnAdapterThatKeepsUnreadableBytesInItsLineIsStillFound) {
+  struct Caso {
+    const char* nome;
+    TEscolhaAdaptador escolha;
+    QByteArray deixado;  // what sits in the adapter's line before the opening
+  };
+  const Caso casos[] = {
+      {"automatic probe", TEscolhaAdaptador::Automatica, {}},
+      {"the blank that stopped an earlier wait", TEscolhaAdaptador::Elm327, " "},
+      {"binary bytes of another program", TEscolhaAdaptador::Elm327, QByteArray::fromHex("55aa00ff10")},
+      {"a probe after those bytes", TEscolhaAdaptador::Automatica, QByteArray::fromHex("55aa00ff10") + " "},
+  };
+  for (const Caso& c : casos) {
+    sim::TSimCenarioElm estrito;
+    estrito.linhaEstrita = true;
+    sim::TClassSimElm327 elm(estrito);
+    if (!c.deixado.isEmpty()) elm.Recebe(c.deixado);
+    const TResultadoSondagem r = SondaPorta("/dev/ttyUSB0", c.escolha, NaPortaElm(elm));
+    EXPECT_EQ(r.tipo, TAdaptadorPorta::Elm327) << c.nome << ": " << r.texto.toStdString();
+    EXPECT_EQ(r.versao, "ELM327 v1.5") << c.nome;
+    // No bare carriage return was sent: it would have repeated the adapter's last command.
+    EXPECT_FALSE(elm.Recebidos.contains(QString())) << c.nome;
+  }
+}
+
 // Three ports: nothing, a Vexlin, an ELM327. The search finds the ELM327 on the third.
 TEST_F(Sondagem, TheFirstPortWithAnElmIsFoundAmongTheListedPorts) {
   sim::TSimCenarioElm mudo;
