@@ -1,5 +1,7 @@
 #include "app/gui_aplicacao.h"
 
+#include <cstdio>
+
 #include "common/debug.h"
 #include "common/protege.h"
 
@@ -31,6 +33,18 @@ bool OpcaoDoQt(const QByteArray& a) {
 bool OpcaoDoQtComValor(const QByteArray& a) {
   return !a.contains('=') && OpcaoDoQt(a) && !a.endsWith("reverse") && !a.endsWith("widgetcount") &&
          !a.endsWith("nograb") && !a.endsWith("dograb") && !a.endsWith("sync");
+}
+
+std::optional<int> AjudaOuVersao(const QByteArray& a, const char* ajuda, const char* programa) {
+  if (a == "--help" || a == "-h" || a == "-?") {
+    std::fputs(ajuda, stdout);
+    return 0;
+  }
+  if (a == "--version" || a == "-v") {
+    std::printf("%s %s\n", programa, TOVRA_VERSION_TEXT);
+    return 0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tovra

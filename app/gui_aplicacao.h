@@ -3,6 +3,7 @@
 // the reading of Qt's own options on the command line.
 #include <QApplication>
 #include <QByteArray>
+#include <optional>
 
 namespace tovra {
 
@@ -18,5 +19,8 @@ class TAplicacao : public QApplication {
 bool OpcaoDoQt(const QByteArray& a);
 // A Qt option whose value is the next argument ("-platform offscreen").
 bool OpcaoDoQtComValor(const QByteArray& a);
+// --help (the text ajuda on standard output) and --version ("programa VERSION"): the
+// exit code, nothing for any other argument.
+std::optional<int> AjudaOuVersao(const QByteArray& a, const char* ajuda, const char* programa);
 
 }  // namespace tovra

@@ -59,14 +59,7 @@ int main(int argc, char** argv) {
   // a mistyped option answer on a machine without a display too.
   for (int i = 1; i < argc; ++i) {
     const QByteArray a(argv[i]);
-    if (a == "--help" || a == "-h" || a == "-?") {
-      std::fputs(kAjuda, stdout);
-      return 0;
-    }
-    if (a == "--version" || a == "-v") {
-      std::printf("tovra %s\n", TOVRA_VERSION_TEXT);
-      return 0;
-    }
+    if (const auto fim = AjudaOuVersao(a, kAjuda, "tovra")) return *fim;
     if (a == "--demo" || a == "--exit-when-ready") continue;
     if (OpcaoDoQt(a)) {
       if (OpcaoDoQtComValor(a)) ++i;

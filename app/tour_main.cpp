@@ -52,14 +52,7 @@ int main(int argc, char** argv) {
   QByteArray pasta, caso;
   for (int i = 1; i < argc; ++i) {
     const QByteArray a(argv[i]);
-    if (a == "--help" || a == "-h" || a == "-?") {
-      std::fputs(kAjuda, stdout);
-      return 0;
-    }
-    if (a == "--version" || a == "-v") {
-      std::printf("tovra-tour %s\n", TOVRA_VERSION_TEXT);
-      return 0;
-    }
+    if (const auto fim = AjudaOuVersao(a, kAjuda, "tovra-tour")) return *fim;
     if (a == "--first-run" || a.startsWith("--first-run=")) {
       if (a == "--first-run" && ++i >= argc) return Erro("--first-run needs a case (sem-catalogo or offline)");
       caso = a == "--first-run" ? QByteArray(argv[i]) : a.mid(int(sizeof "--first-run=") - 1);

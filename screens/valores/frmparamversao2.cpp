@@ -261,12 +261,10 @@ TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sess
     if (FEventPerdaComunicacao) FEventPerdaComunicacao();
   };
   f.AoAbrirGrafico = [this](TFluxoGrafico& g) {
-    FGraficoAberto = true;
     Navegador().AbreGrafico(g, *this);
   };
   f.AoFecharGrafico = [this] {
-    if (FGraficoAberto) Navegador().FechaGrafico();
-    FGraficoAberto = false;
+    Navegador().FechaGrafico();
     if (!Fechando()) TTela::Mostra();
   };
   AtualizaBotoes();

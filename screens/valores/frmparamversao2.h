@@ -98,7 +98,6 @@ class TfrmParamVersao2 : public TTela {
   void AtualizaBotoes();
   void acnGravarExecute();
   std::unique_ptr<TFluxoParametros> FFluxo;
-  bool FGraficoAberto = false;  // this screen's graph is shown (the navigator holds it)
   bool FMostrada = false;
 };
 
