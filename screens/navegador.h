@@ -51,6 +51,7 @@ class TNavegador : public TNavegacao {
 
   TClassTovraConexao& Conexao() const override;
   TDmTovra* Catalogo() const override;
+  TEscolhaAdaptador EscolhaAdaptador() const override { return LeEscolhaAdaptador(); }
   TClassDiagVexlin* SessaoAberta() const override;
 
   // ---- the main window ----

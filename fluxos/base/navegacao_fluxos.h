@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "diagnosis/escolha_adaptador.h"
+
 namespace tovra {
 
 struct TSistemaDiagnostico;
@@ -28,6 +30,8 @@ class INavegacaoFluxos {
   // The device session open now (the account's device, "Meu Vexlin", the search),
   // null without one.
   virtual TClassDiagVexlin* SessaoAberta() const = 0;
+  // The adapter this run talks to (the settings page's choice, or the command line's).
+  virtual TEscolhaAdaptador EscolhaAdaptador() const = 0;
 
   // Opens the diagnosis of the chosen system on the session the start connected
   // (closing one still open); aoFechar runs when it closes, aoErroFatal with the

@@ -36,6 +36,8 @@ class TNavegacaoFluxosTeste : public INavegacaoFluxos {
     return ConexaoTeste ? *ConexaoTeste : TClassTovraConexao::GetInstance();
   }
   TDmTovra* Catalogo() const override { return CatalogoTeste; }
+  TEscolhaAdaptador EscolhaAdaptador() const override { return EscolhaTeste; }
+  TEscolhaAdaptador EscolhaTeste;
   TClassDiagVexlin* SessaoAberta() const override { return SessaoTeste ? SessaoTeste : Conexao().Diag(); }
 
   // A test's own hand-over when a diagnosis opens or closes.
