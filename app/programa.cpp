@@ -103,6 +103,8 @@ bool TPrograma::Monta() {
     });
   }
 
+  FNavegador->DefineEscolhaDaExecucao(FOpcoes.Adaptador);
+
   // The catalogue data module, the image store (resources), the main screen.
   FDm = std::make_unique<TDmTovra>();
   TDmTovra::DefineInstancia(FDm.get());

@@ -6,6 +6,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "diagnosis/escolha_adaptador.h"
 
 class QWidget;
 
@@ -32,6 +35,8 @@ struct TOpcoesPrograma {
   // The folder of the tovra program (the stand-ins and the demo data sit beside
   // it); empty: the running program's own.
   QString PastaPrograma;
+  // The adapter and port for this run (--port, --device); none: the settings page's choice.
+  std::optional<TEscolhaAdaptador> Adaptador;
   // Called once the start page is shown.
   std::function<void()> AoFicarPronto;
 };

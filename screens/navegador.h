@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "online/brevanta_relatorios.h"
 #include "screens/ajustes/frmconfiguracoes.h"
@@ -51,7 +52,9 @@ class TNavegador : public TNavegacao {
 
   TClassTovraConexao& Conexao() const override;
   TDmTovra* Catalogo() const override;
-  TEscolhaAdaptador EscolhaAdaptador() const override { return LeEscolhaAdaptador(); }
+  // The run's own choice (the command line's --port/--device) holds over the settings'.
+  TEscolhaAdaptador EscolhaAdaptador() const override { return FEscolhaDaExecucao.value_or(LeEscolhaAdaptador()); }
+  void DefineEscolhaDaExecucao(std::optional<TEscolhaAdaptador> escolha) { FEscolhaDaExecucao = std::move(escolha); }
   TClassDiagVexlin* SessaoAberta() const override;
 
   // ---- the main window ----
@@ -147,6 +150,7 @@ class TNavegador : public TNavegacao {
   bool EquipamentoForaListaBrevanta(quint32 nrSerie) const override;
 
  private:
+  std::optional<TEscolhaAdaptador> FEscolhaDaExecucao;
   TfrmBuscaAutomatica* CriaBusca();
 
   QPointer<TfrmInicial> FJanela;
