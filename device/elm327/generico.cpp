@@ -114,7 +114,7 @@ QList<TInfoEcu> TClassObdGenerico::InfoVeiculo(TFalhaObd& falha) {
   QList<TInfoEcu> r;
   falha = {};
   bool algum = false;
-  for (quint8 tipo : {quint8(0x02), quint8(0x04), quint8(0x0A)}) {
+  for (quint8 tipo : {quint8(0x02), quint8(0x04), quint8(0x06), quint8(0x0A)}) {
     TFalhaObd f;
     const TResultadoObd res = Pede("09" + HexByte(tipo), f);
     if (!res.Ok()) {
@@ -134,6 +134,7 @@ QList<TInfoEcu> TClassObdGenerico::InfoVeiculo(TFalhaObd& falha) {
       TInfoEcu& i = DoEmissor(r, e.emissor);
       if (tipo == 0x02) i.vin = obd::Vin(ms);
       else if (tipo == 0x04) i.calibracoes = obd::Calibracoes(ms);
+      else if (tipo == 0x06) i.cvns = obd::Cvns(ms);
       else i.nome = obd::NomeEcu(ms);
     }
   }
@@ -173,6 +174,56 @@ QList<TCongeladoEcu> TClassObdGenerico::Congelado(TFalhaObd& falha) {
             c.valores += obd::Decodifica(p, d.dados);
           }
         }
+  }
+  return r;
+}
+
+QList<TTestesEcu> TClassObdGenerico::TestesMonitores(TFalhaObd& falha) {
+  QList<TTestesEcu> r;
+  falha = {};
+  if (!EhCan(FElm.Info().protocolo)) {
+    falha = TFalhaObd{TTipoResposta::SemDados, TextoResposta(TTipoResposta::SemDados)};
+    return r;
+  }
+  QMap<QString, QList<quint8>> mids;
+  for (int base = 0x00; base <= 0xE0; base += 0x20) {
+    TFalhaObd f;
+    const TResultadoObd res = Pede("06" + HexByte(quint8(base)), f);
+    if (!res.Ok()) {
+      if (base == 0 || f.tipo == TTipoResposta::LinkPerdido) falha = f;
+      if (f.tipo == TTipoResposta::LinkPerdido) return r;
+      break;
+    }
+    bool continua = false;
+    for (const TRespostaEcu& e : res.ecus)
+      for (const QByteArray& m : DoServico(e, 0x46)) {
+        if (m.size() < 6 || quint8(m[1]) != base) continue;
+        const QList<quint8> lista = obd::MidsDoMapa(quint8(base), m.mid(2, 4));
+        for (quint8 mid : lista)
+          if (mid % 0x20 != 0 && !mids[e.emissor].contains(mid)) mids[e.emissor] << mid;
+        if (lista.contains(quint8(base + 0x20))) continua = true;
+      }
+    if (!continua) break;
+  }
+  QList<quint8> todos;
+  for (const QList<quint8>& l : mids)
+    for (quint8 m : l)
+      if (!todos.contains(m)) todos << m;
+  std::sort(todos.begin(), todos.end());
+  for (quint8 mid : todos) {
+    TFalhaObd f;
+    const TResultadoObd res = Pede("06" + HexByte(mid), f);
+    if (!res.Ok()) {
+      if (f.tipo == TTipoResposta::LinkPerdido) {
+        falha = f;
+        return r;
+      }
+      continue;
+    }
+    for (const TRespostaEcu& e : res.ecus)
+      for (const QByteArray& m : DoServico(e, 0x46))
+        for (const obd::TResultadoTeste& t : obd::TestesMonitor(m))
+          if (t.mid == mid) DoEmissor(r, e.emissor).testes << t;
   }
   return r;
 }

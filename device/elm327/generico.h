@@ -32,7 +32,13 @@ struct TInfoEcu {
   QString emissor;
   QString vin;
   QStringList calibracoes;
+  QStringList cvns;  // one per calibration id, in the same order
   QString nome;
+};
+
+struct TTestesEcu {
+  QString emissor;
+  QList<obd::TResultadoTeste> testes;  // in MID order, each MID's tests as the unit sent them
 };
 
 struct TProntidaoEcu {
@@ -59,6 +65,9 @@ class TClassObdGenerico {
   QList<TProntidaoEcu> Prontidao(TFalhaObd& falha);
   QList<TInfoEcu> InfoVeiculo(TFalhaObd& falha);
   QList<TCongeladoEcu> Congelado(TFalhaObd& falha);
+  // Mode 06: the supported MIDs (06 00, 06 20, ...), then each MID's test results.
+  // Vehicles outside CAN answer mode 06 in another layout: they get NO DATA here.
+  QList<TTestesEcu> TestesMonitores(TFalhaObd& falha);
   // Current values of the PIDs, per control unit. On CAN up to porPedido PIDs go
   // in one request (the standard allows six); other protocols ask one at a time.
   // A unit that answers a grouped request with fewer PIDs than it gives one by one

@@ -421,4 +421,257 @@ QStringList Calibracoes(const QList<QByteArray>& mensagens) {
 
 QString NomeEcu(const QList<QByteArray>& mensagens) { return Ascii(DadosModo09(mensagens).left(20)); }
 
+namespace {
+QString Hex2(int b) { return QString("%1").arg(b, 2, 16, QChar('0')).toUpper(); }
+}  // namespace
+
+QStringList Cvns(const QList<QByteArray>& mensagens) {
+  const QByteArray d = DadosModo09(mensagens);
+  QStringList r;
+  for (qsizetype i = 0; i + 4 <= d.size(); i += 4) r << QString::fromLatin1(d.mid(i, 4).toHex().toUpper());
+  return r;
+}
+
+QString TextoNormaObd(int codigo) {
+  static const QMap<int, const char*> k = {
+      {0x01, "OBD-II (Califórnia)"}, {0x02, "OBD (federal dos EUA)"}, {0x03, "OBD e OBD-II"},
+      {0x04, "OBD-I"}, {0x05, "Sem exigência de OBD"}, {0x06, "EOBD (Europa)"},
+      {0x07, "EOBD e OBD-II"}, {0x08, "EOBD e OBD"}, {0x09, "EOBD, OBD e OBD-II"},
+      {0x0A, "JOBD (Japão)"}, {0x0B, "JOBD e OBD-II"}, {0x0C, "JOBD e EOBD"},
+      {0x0D, "JOBD, EOBD e OBD-II"}, {0x11, "EMD"}, {0x12, "EMD+"}, {0x13, "HD OBD-C"},
+      {0x14, "HD OBD"}, {0x15, "WWH-OBD"}, {0x17, "HD EOBD-I"}, {0x18, "HD EOBD-I N"},
+      {0x19, "HD EOBD-II"}, {0x1A, "HD EOBD-II N"}, {0x1C, "OBDBr-1 (Brasil)"},
+      {0x1D, "OBDBr-2 (Brasil)"}, {0x1E, "KOBD (Coreia)"}, {0x1F, "IOBD I (Índia)"},
+      {0x20, "IOBD II (Índia)"}, {0x21, "HD EOBD-IV"}};
+  if (const char* t = k.value(codigo, nullptr)) return QString::fromUtf8(t);
+  return QString::fromUtf8("Código %1").arg(Hex2(codigo));
+}
+
+QString TextoCombustivel(int codigo) {
+  static const char* const k[] = {"Não informado", "Gasolina", "Metanol", "Etanol", "Diesel", "GLP", "GNV",
+                                  "Propano", "Elétrico", "Bicombustível: gasolina", "Bicombustível: metanol",
+                                  "Bicombustível: etanol", "Bicombustível: GLP", "Bicombustível: GNV",
+                                  "Bicombustível: propano", "Bicombustível: elétrico",
+                                  "Bicombustível: elétrico e combustão", "Híbrido: gasolina", "Híbrido: etanol",
+                                  "Híbrido: diesel", "Híbrido: elétrico", "Híbrido: elétrico e combustão",
+                                  "Híbrido regenerativo", "Bicombustível: diesel"};
+  if (codigo >= 0 && codigo < int(std::size(k))) return QString::fromUtf8(k[codigo]);
+  return QString::fromUtf8("Código %1").arg(Hex2(codigo));
+}
+
+TInfoVin InfoVin(const QString& bruto, int anoAtual) {
+  TInfoVin r;
+  const QString vin = bruto.trimmed().toUpper();
+  r.valido = vin.size() == 17;
+  for (QChar c : vin)
+    if (!(c.isDigit() || (c >= 'A' && c <= 'Z')) || c == 'I' || c == 'O' || c == 'Q') r.valido = false;
+  if (vin.isEmpty()) return r;
+  r.fabricante = vin.left(3);
+  const QChar c0 = vin[0];
+  if (c0 >= 'A' && c0 <= 'H') r.regiao = QString::fromUtf8("África");
+  else if (c0 >= 'J' && c0 <= 'R') r.regiao = QString::fromUtf8("Ásia");
+  else if (c0 >= 'S' && c0 <= 'Z') r.regiao = QString::fromUtf8("Europa");
+  else if (c0 >= '1' && c0 <= '5') r.regiao = QString::fromUtf8("América do Norte");
+  else if (c0 == '6' || c0 == '7') r.regiao = QString::fromUtf8("Oceania");
+  else if (c0 == '8' || c0 == '9') r.regiao = QString::fromUtf8("América do Sul");
+  static const QList<QPair<QString, const char*>> kPaises = {
+      {"9B", "Brasil"}, {"8A", "Argentina"}, {"1", "Estados Unidos"}, {"4", "Estados Unidos"},
+      {"5", "Estados Unidos"}, {"2", "Canadá"}, {"3", "México"}, {"J", "Japão"}, {"L", "China"},
+      {"W", "Alemanha"}, {"Z", "Itália"}};
+  for (const auto& [prefixo, pais] : kPaises)
+    if (vin.startsWith(prefixo)) {
+      r.pais = QString::fromUtf8(pais);
+      break;
+    }
+  if (vin.size() >= 10) {
+    static const QString kAnos = "ABCDEFGHJKLMNPRSTVWXY123456789";  // 1980 to 2009, then again from 2010
+    const qsizetype i = kAnos.indexOf(vin[9]);
+    if (i >= 0) {
+      const int antigo = 1980 + int(i), novo = antigo + 30;
+      if (c0 >= '1' && c0 <= '5') r.anoModelo = vin[6].isLetter() ? novo : antigo;
+      else r.anoModelo = novo <= anoAtual + 1 ? novo : antigo;
+    }
+  }
+  return r;
+}
+
+namespace {
+// The unit-and-scaling ids of the monitor tests. Unsigned ones first, then the
+// signed ones (the same scale as id - 0x80 where one exists).
+const QList<TEscalaTeste>& TabelaEscalas() {
+  static const QList<TEscalaTeste> t = {
+      {0x01, 1, 0, "", false, 0},
+      {0x02, 0.1, 0, "", false, 1},
+      {0x03, 0.01, 0, "", false, 2},
+      {0x04, 0.001, 0, "", false, 3},
+      {0x05, 0.0000305, 0, "", false, 5},
+      {0x06, 0.000305, 0, "", false, 4},
+      {0x07, 0.25, 0, "rpm", false, 2},
+      {0x08, 0.01, 0, "km/h", false, 2},
+      {0x09, 1, 0, "km/h", false, 0},
+      {0x0A, 0.122, 0, "mV", false, 1},
+      {0x0B, 0.001, 0, "V", false, 3},
+      {0x0C, 0.01, 0, "V", false, 2},
+      {0x0D, 0.00390625, 0, "mA", false, 3},
+      {0x0E, 0.001, 0, "A", false, 3},
+      {0x0F, 0.01, 0, "A", false, 2},
+      {0x10, 1, 0, "ms", false, 0},
+      {0x11, 100, 0, "ms", false, 0},
+      {0x12, 1, 0, "s", false, 0},
+      {0x13, 1, 0, "mΩ", false, 0},
+      {0x14, 1, 0, "Ω", false, 0},
+      {0x15, 1, 0, "kΩ", false, 0},
+      {0x16, 0.1, -40, "°C", false, 1},
+      {0x17, 0.01, 0, "kPa", false, 2},
+      {0x18, 0.0117, 0, "kPa", false, 2},
+      {0x19, 0.079, 0, "kPa", false, 1},
+      {0x1A, 1, 0, "kPa", false, 0},
+      {0x1B, 10, 0, "kPa", false, 0},
+      {0x1C, 0.01, 0, "°", false, 2},
+      {0x1D, 0.5, 0, "°", false, 1},
+      {0x1E, 0.0000305, 0, "λ", false, 4},
+      {0x1F, 0.05, 0, "A/F", false, 2},
+      {0x20, 0.0039062, 0, "", false, 3},
+      {0x21, 0.001, 0, "Hz", false, 3},
+      {0x22, 1, 0, "Hz", false, 0},
+      {0x23, 1, 0, "kHz", false, 0},
+      {0x24, 1, 0, "contagens", false, 0},
+      {0x25, 1, 0, "km", false, 0},
+      {0x26, 0.0001, 0, "V/ms", false, 4},
+      {0x27, 0.01, 0, "g/s", false, 2},
+      {0x28, 1, 0, "g/s", false, 0},
+      {0x29, 0.25, 0, "Pa/s", false, 2},
+      {0x2A, 0.001, 0, "kg/h", false, 3},
+      {0x2B, 1, 0, "comutações", false, 0},
+      {0x2C, 0.01, 0, "g/cil", false, 2},
+      {0x2D, 0.01, 0, "mg/curso", false, 2},
+      {0x2E, 1, 0, "", false, 0},
+      {0x2F, 0.01, 0, "%", false, 2},
+      {0x30, 0.001526, 0, "%", false, 3},
+      {0x31, 0.001, 0, "L", false, 3},
+      {0x34, 1, 0, "min", false, 0},
+      {0x35, 10, 0, "ms", false, 0},
+      {0x36, 0.01, 0, "g", false, 2},
+      {0x37, 0.1, 0, "g", false, 1},
+      {0x38, 1, 0, "g", false, 0},
+      {0x3A, 0.001, 0, "g", false, 3},
+      {0x3B, 0.0001, 0, "g", false, 4},
+      {0x3C, 0.1, 0, "µs", false, 1},
+      {0x3D, 0.01, 0, "mA", false, 2},
+      {0x3F, 0.01, 0, "L", false, 2},
+      {0x40, 1, 0, "ppm", false, 0},
+      {0x81, 1, 0, "", true, 0},
+      {0x82, 0.1, 0, "", true, 1},
+      {0x83, 0.01, 0, "", true, 2},
+      {0x84, 0.001, 0, "", true, 3},
+      {0x85, 0.0000305, 0, "", true, 5},
+      {0x86, 0.000305, 0, "", true, 4},
+      {0x8A, 0.122, 0, "mV", true, 1},
+      {0x8B, 0.001, 0, "V", true, 3},
+      {0x8C, 0.01, 0, "V", true, 2},
+      {0x8D, 0.00390625, 0, "mA", true, 3},
+      {0x8E, 0.001, 0, "A", true, 3},
+      {0x90, 1, 0, "ms", true, 0},
+      {0x96, 0.1, 0, "°C", true, 1},
+      {0x9C, 0.01, 0, "°", true, 2},
+      {0x9D, 0.5, 0, "°", true, 1},
+      {0xA8, 1, 0, "g/s", true, 0},
+      {0xA9, 0.25, 0, "Pa/s", true, 2},
+      {0xAD, 0.01, 0, "mg/curso", true, 2},
+      {0xAE, 0.1, 0, "mg/curso", true, 1},
+      {0xAF, 0.01, 0, "%", true, 2},
+      {0xB0, 0.003052, 0, "%", true, 3},
+      {0xB1, 2, 0, "mV/s", true, 0},
+      {0xFC, 0.01, 0, "kPa", true, 2},
+      {0xFD, 0.001, 0, "kPa", true, 3},
+      {0xFE, 0.25, 0, "Pa", true, 2},
+  };
+  return t;
+}
+}  // namespace
+
+const TEscalaTeste* EscalaTeste(quint8 id) {
+  for (const TEscalaTeste& e : TabelaEscalas())
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+double EscalaValor(quint8 id, quint16 bruto) {
+  const TEscalaTeste* e = EscalaTeste(id);
+  if (!e) return bruto;
+  const double v = e->comSinal ? double(qint16(bruto)) : double(bruto);
+  return v * e->fator + e->deslocamento;
+}
+
+QList<TResultadoTeste> TestesMonitor(const QByteArray& m) {
+  QList<TResultadoTeste> r;
+  if (m.isEmpty() || quint8(m[0]) != 0x46) return r;
+  const auto* d = reinterpret_cast<const quint8*>(m.constData());
+  for (qsizetype i = 1; i + 9 <= m.size(); i += 9) {
+    TResultadoTeste t;
+    t.mid = d[i];
+    t.tid = d[i + 1];
+    t.escala = d[i + 2];
+    auto palavra = [&](qsizetype k) { return quint16(d[k] << 8 | d[k + 1]); };
+    t.valor = EscalaValor(t.escala, palavra(i + 3));
+    t.minimo = EscalaValor(t.escala, palavra(i + 5));
+    t.maximo = EscalaValor(t.escala, palavra(i + 7));
+    if (const TEscalaTeste* e = EscalaTeste(t.escala)) {
+      t.unidade = QString::fromUtf8(e->unidade);
+      t.casas = e->casas;
+    }
+    // compared on the raw scale's numbers, so rounding cannot flip a verdict
+    t.aprovado = t.valor >= t.minimo && t.valor <= t.maximo;
+    r << t;
+  }
+  return r;
+}
+
+QList<quint8> MidsDoMapa(quint8 base, const QByteArray& quatroBytes) { return PidsDoMapa(base, quatroBytes); }
+
+QString NomeMonitor(quint8 mid) {
+  auto sonda = [](int banco, int sensor) { return QString::fromUtf8("Sonda lambda B%1S%2").arg(banco).arg(sensor); };
+  if (mid >= 0x01 && mid <= 0x10) return sonda((mid - 1) / 4 + 1, (mid - 1) % 4 + 1);
+  if (mid >= 0x21 && mid <= 0x24) return QString::fromUtf8("Catalisador banco %1").arg(mid - 0x20);
+  if (mid >= 0x31 && mid <= 0x34) return QString::fromUtf8("EGR/VVT banco %1").arg(mid - 0x30);
+  if (mid >= 0x35 && mid <= 0x38) return QString::fromUtf8("VVT banco %1").arg(mid - 0x34);
+  if (mid == 0x39) return QString::fromUtf8("Sistema evaporativo (tampa aberta)");
+  if (mid == 0x3A) return QString::fromUtf8("Sistema evaporativo (vazamento 0,090\")");
+  if (mid == 0x3B) return QString::fromUtf8("Sistema evaporativo (vazamento 0,040\")");
+  if (mid == 0x3C) return QString::fromUtf8("Sistema evaporativo (vazamento 0,020\")");
+  if (mid == 0x3D) return QString::fromUtf8("Fluxo de purga");
+  if (mid >= 0x41 && mid <= 0x50)
+    return QString::fromUtf8("Aquecedor da sonda lambda B%1S%2").arg((mid - 0x41) / 4 + 1).arg((mid - 0x41) % 4 + 1);
+  if (mid >= 0x61 && mid <= 0x64) return QString::fromUtf8("Catalisador aquecido banco %1").arg(mid - 0x60);
+  if (mid >= 0x71 && mid <= 0x74) return QString::fromUtf8("Ar secundário %1").arg(mid - 0x70);
+  if (mid >= 0x81 && mid <= 0x84) return QString::fromUtf8("Sistema de combustível banco %1").arg(mid - 0x80);
+  if (mid >= 0x85 && mid <= 0x88) return QString::fromUtf8("Pressão do turbo banco %1").arg(mid - 0x84);
+  if (mid == 0xA1) return QString::fromUtf8("Falha de combustão (geral)");
+  if (mid >= 0xA2 && mid <= 0xAD) return QString::fromUtf8("Falha de combustão cilindro %1").arg(mid - 0xA1);
+  if (mid == 0xB0) return QString::fromUtf8("Filtro de partículas banco 1");
+  return QString("Monitor 0x%1").arg(Hex2(mid));
+}
+
+QString NomeTeste(quint8 mid, quint8 tid) {
+  static const char* const kSonda[] = {nullptr,
+                                       "Tensão limite rico para pobre",
+                                       "Tensão limite pobre para rico",
+                                       "Tensão baixa para o tempo de comutação",
+                                       "Tensão alta para o tempo de comutação",
+                                       "Tempo de comutação rico para pobre",
+                                       "Tempo de comutação pobre para rico",
+                                       "Tensão mínima do sensor",
+                                       "Tensão máxima do sensor",
+                                       "Tempo entre transições",
+                                       "Período do sensor"};
+  if (mid >= 0x01 && mid <= 0x10 && tid >= 0x01 && tid <= 0x0A) return QString::fromUtf8(kSonda[tid]);
+  return QString("Teste 0x%1").arg(Hex2(tid));
+}
+
+QString FormataTeste(double v, int casas) {
+  QString s = QString::number(v, 'f', casas);
+  if (s == "-" + QString::number(0.0, 'f', casas)) s.remove(0, 1);
+  return s.replace('.', ',');
+}
+
 }  // namespace tovra::obd

@@ -7,7 +7,9 @@
 //   mode 02  freeze frame: the same PIDs with a frame number after each PID
 //   mode 03  stored codes, 07 pending codes, 0A permanent codes
 //   mode 04  clear codes and freeze frames (answer 44)
-//   mode 09  vehicle information: VIN (02), calibration ids (04), control unit name (0A)
+//   mode 06  on-board monitor test results: supported-MID bitmaps (00, 20, ... E0), then
+//            per MID its tests (MID TID unit-and-scaling id, value, minimum, maximum)
+//   mode 09  vehicle information: VIN (02), calibration ids (04), CVNs (06), control unit name (0A)
 //   01 01    readiness: the warning lamp, the number of stored codes and each monitor
 #include <QByteArray>
 #include <QList>
@@ -83,5 +85,62 @@ std::optional<TProntidao> Prontidao(const QByteArray& quatroBytes);
 QString Vin(const QList<QByteArray>& mensagens);
 QStringList Calibracoes(const QList<QByteArray>& mensagens);
 QString NomeEcu(const QList<QByteArray>& mensagens);
+// Calibration verification numbers (09 06): four bytes each, as eight hex digits.
+QStringList Cvns(const QList<QByteArray>& mensagens);
+
+// Texts of the coded PIDs: 1C (the OBD standard the vehicle follows) and 51 (fuel
+// type). An unknown code gives "Código NN".
+QString TextoNormaObd(int codigo);
+QString TextoCombustivel(int codigo);
+
+// What a VIN's first characters say: the maker's region and country from the
+// first characters (the world maker id), the model year from the 10th character.
+// The year letters repeat every 30 years: North American makers (first character
+// 1 to 5) put a letter in the 7th position from 2010 on and a digit before; for
+// the others the later year not past next year (anoAtual + 1) is taken.
+struct TInfoVin {
+  bool valido = false;   // 17 characters, none of I, O, Q
+  QString fabricante;    // the first three characters
+  QString regiao;        // "América do Sul"
+  QString pais;          // "Brasil"; empty when the table does not know it
+  int anoModelo = 0;     // 0 when the 10th character is not a year code
+};
+TInfoVin InfoVin(const QString& vin, int anoAtual);
+
+// Mode 06. The unit-and-scaling id says how a test's three raw words become
+// numbers: ids 01 to 7F are unsigned, 81 to FE the signed ones (two's complement).
+struct TEscalaTeste {
+  quint8 id = 0;
+  double fator = 1;
+  double deslocamento = 0;  // added after the factor
+  const char* unidade = "";
+  bool comSinal = false;
+  int casas = 0;            // decimals worth showing
+};
+// Null for an id the table does not know (its values are shown raw).
+const TEscalaTeste* EscalaTeste(quint8 id);
+// One raw word scaled by the id (unknown ids: the word itself, unsigned).
+double EscalaValor(quint8 id, quint16 bruto);
+
+struct TResultadoTeste {
+  quint8 mid = 0;
+  quint8 tid = 0;
+  quint8 escala = 0;
+  double valor = 0, minimo = 0, maximo = 0;
+  QString unidade;
+  int casas = 0;
+  bool aprovado = true;  // minimo <= valor <= maximo
+};
+// The tests of one mode 06 answer message (46 MID TID id V V MIN MIN MAX MAX ...);
+// a record cut short ends the list.
+QList<TResultadoTeste> TestesMonitor(const QByteArray& mensagem);
+// The MIDs a supported-MID bitmap (answer to 06 base) declares, as PidsDoMapa.
+QList<quint8> MidsDoMapa(quint8 base, const QByteArray& quatroBytes);
+// Portuguese names of the monitors (MID) and of the standard tests (TID 01 to 0A of
+// the oxygen sensors); others: "Monitor 0xNN", "Teste 0xNN".
+QString NomeMonitor(quint8 mid);
+QString NomeTeste(quint8 mid, quint8 tid);
+// A value with the id's decimals, e.g. "409,4".
+QString FormataTeste(double v, int casas);
 
 }  // namespace tovra::obd

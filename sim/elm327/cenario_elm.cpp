@@ -63,6 +63,31 @@ std::optional<TSimCenarioElm> LeCenarioElm(const QByteArray& json, QString& erro
     ecu.calibracoes = Lista(e.value("calibracoes"));
     ecu.nome = e.value("nome").toString();
     ecu.umPidPorPedido = e.value("umPidPorPedido").toBool(false);
+    ecu.cvns = Lista(e.value("cvns"));
+    for (const QJsonValue& tv : e.value("testes").toArray()) {
+      const QJsonObject t = tv.toObject();
+      TSimTesteMonitor x;
+      x.mid = t.value("mid").toString().toInt(nullptr, 16);
+      x.tid = t.value("tid").toString().toInt(nullptr, 16);
+      x.escala = t.value("escala").toString("01").toInt(nullptr, 16);
+      x.valor = quint16(t.value("valor").toInt());
+      x.minimo = quint16(t.value("min").toInt());
+      x.maximo = quint16(t.value("max").toInt());
+      ecu.testes << x;
+    }
+    const QJsonObject mv = e.value("movimento").toObject();
+    for (auto it = mv.begin(); it != mv.end(); ++it) {
+      const QJsonObject m = it.value().toObject();
+      TSimMovimentoPid x;
+      x.de = Bytes(m.value("de").toString());
+      x.ate = Bytes(m.value("ate").toString());
+      x.passos = std::max(1, m.value("passos").toInt(10));
+      if (x.de.size() != x.ate.size() || x.de.isEmpty()) {
+        erro = "scenario: movimento " + it.key() + " needs de and ate of the same length";
+        return std::nullopt;
+      }
+      ecu.movimento[it.key().toInt(nullptr, 16)] = x;
+    }
     c.ecus << ecu;
   }
   const QJsonObject f = o.value("falhas").toObject();

@@ -11,6 +11,9 @@
 //              "codigos": ["P0301"], "pendentes": [], "permanentes": [],
 //              "congelado": {"codigo": "P0301", "pids": {"0C": "1A F8"}},
 //              "vin": "1HGCM82633A004352", "calibracoes": ["CAL-1234"], "nome": "ECM-EngineControl",
+//              "cvns": ["1A2B3C4D"],
+//              "testes": [{"mid": "01", "tid": "01", "escala": "0A", "valor": 3689, "min": 3279, "max": 4098}],
+//              "movimento": {"0C": {"de": "0B B8", "ate": "1F 40", "passos": 20}},
 //              "umPidPorPedido": false}],
 //    "falhas": {"silencio": false, "lixo": "", "perderLinkNoPedido": 0,
 //               "semRespostaNoPedido": 0, "promptAtrasadoNoPedido": 0,
@@ -24,6 +27,20 @@
 
 namespace tovra::sim {
 
+// One on-board monitor test (mode 06): raw words as the unit keeps them.
+struct TSimTesteMonitor {
+  int mid = 0, tid = 0, escala = 1;
+  quint16 valor = 0, minimo = 0, maximo = 0;
+};
+
+// A PID whose value walks from one value to another and back, one step per reading
+// (the stand-in has no clock: the values move as the program reads them).
+struct TSimMovimentoPid {
+  QByteArray de, ate;  // same length; read as big-endian numbers
+  int passos = 10;     // readings from one end to the other
+  int leitura = 0;     // readings so far
+};
+
 struct TSimEcuObd {
   QString endereco = "7E8";        // CAN 11: the answer id; CAN 29: "18DAF110"; others: the source byte "10"
   QMap<int, QByteArray> pids;      // mode 01 data bytes by PID (the bitmaps are built from them)
@@ -35,6 +52,9 @@ struct TSimEcuObd {
   QString vin;
   QStringList calibracoes;
   QString nome;
+  QStringList cvns;                // eight hex digits each (09 06)
+  QList<TSimTesteMonitor> testes;  // mode 06
+  QMap<int, TSimMovimentoPid> movimento;  // mode 01 PIDs that move
   bool umPidPorPedido = false;     // answers only the first PID of a request of several
 };
 

@@ -292,7 +292,10 @@ QList<QByteArray> TClassSimElm327::RespostaEcu(TSimEcuObd& e, const QByteArray& 
   auto valorPid = [&](const QMap<int, QByteArray>& pids, int pid) -> std::optional<QByteArray> {
     if (pid % 0x20 == 0 && pid <= 0xC0) {
       QMap<int, QByteArray> todos = pids;
-      if (&pids == &e.pids) todos.insert(0x01, QByteArray());  // every unit answers 01 01
+      if (&pids == &e.pids) {
+        todos.insert(0x01, QByteArray());  // every unit answers 01 01
+        for (auto it = e.movimento.begin(); it != e.movimento.end(); ++it) todos.insert(it.key(), it->de);
+      }
       const QByteArray m = Mapa(todos, pid);
       if (pid != 0 && m == QByteArray(4, '\0')) return std::nullopt;
       return m;
@@ -301,6 +304,7 @@ QList<QByteArray> TClassSimElm327::RespostaEcu(TSimEcuObd& e, const QByteArray& 
       QByteArray b(1, char((e.mil ? 0x80 : 0) | std::min<qsizetype>(0x7F, e.codigos.size())));
       return b + e.monitores.left(3);
     }
+    if (&pids == &e.pids && e.movimento.contains(pid)) return Movimenta(e.movimento[pid]);
     if (pids.contains(pid)) return pids.value(pid);
     return std::nullopt;
   };
@@ -343,12 +347,66 @@ QList<QByteArray> TClassSimElm327::RespostaEcu(TSimEcuObd& e, const QByteArray& 
         for (const QString& c : e.calibracoes) d += c.toLatin1().leftJustified(16, '\0', true);
         info09(0x04, d, int(e.calibracoes.size()));
       }
+      if (tipo == 0x06 && !e.cvns.isEmpty()) {
+        QByteArray d;
+        for (const QString& c : e.cvns) d += QByteArray::fromHex(c.toLatin1()).rightJustified(4, '\0', true);
+        info09(0x06, d, int(e.cvns.size()));
+      }
       if (tipo == 0x0A && !e.nome.isEmpty()) info09(0x0A, e.nome.toLatin1().leftJustified(20, '\0', true), 1);
+      return r;
+    }
+    case 0x06: {
+      // the monitor tests, CAN layout only: 46 MID then TID, scaling id and three words per test
+      if (p.size() != 2 || legado || e.testes.isEmpty()) return r;
+      const int mid = quint8(p[1]);
+      QByteArray m("\x46");
+      m += char(mid);
+      if (mid % 0x20 == 0) {
+        quint32 mapa = 0;
+        for (const TSimTesteMonitor& t : e.testes)
+          if (t.mid > mid && t.mid <= mid + 0x20) mapa |= 1u << (32 - (t.mid - mid));
+        if (std::any_of(e.testes.begin(), e.testes.end(), [&](const TSimTesteMonitor& t) { return t.mid > mid + 0x20; }))
+          mapa |= 1u;
+        if (mid != 0 && mapa == 0) return r;
+        for (int k = 3; k >= 0; --k) m += char((mapa >> (8 * k)) & 0xFF);
+        r << m;
+        return r;
+      }
+      m.clear();
+      m += '\x46';
+      auto palavra = [&](quint16 w) { m += char(w >> 8); m += char(w & 0xFF); };
+      for (const TSimTesteMonitor& t : e.testes)
+        if (t.mid == mid) {
+          m += char(t.mid);
+          m += char(t.tid);
+          m += char(t.escala);
+          palavra(t.valor);
+          palavra(t.minimo);
+          palavra(t.maximo);
+        }
+      if (m.size() > 1) r << m;
       return r;
     }
     default:
       return r;
   }
+}
+
+QByteArray TClassSimElm327::Movimenta(TSimMovimentoPid& mv) {
+  auto numero = [](const QByteArray& b) {
+    quint64 n = 0;
+    for (char c : b) n = n << 8 | quint8(c);
+    return n;
+  };
+  const double de = double(numero(mv.de)), ate = double(numero(mv.ate));
+  // a triangle: passos readings up, passos readings down
+  const int fase = mv.leitura % (2 * mv.passos);
+  const double f = fase <= mv.passos ? double(fase) / mv.passos : double(2 * mv.passos - fase) / mv.passos;
+  ++mv.leitura;
+  quint64 v = quint64(de + (ate - de) * f + 0.5);
+  QByteArray r(mv.de.size(), '\0');
+  for (qsizetype i = r.size() - 1; i >= 0; --i, v >>= 8) r[i] = char(v & 0xFF);
+  return r;
 }
 
 QStringList TClassSimElm327::Linhas(const TSimEcuObd& e, const QByteArray& m) const {

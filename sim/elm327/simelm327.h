@@ -34,6 +34,7 @@ class TClassSimElm327 {
   QList<QByteArray> RespostaEcu(TSimEcuObd& e, const QByteArray& pedido);
   QStringList Linhas(const TSimEcuObd& e, const QByteArray& mensagem) const;
   QString Hex(const QByteArray& b) const;
+  static QByteArray Movimenta(TSimMovimentoPid& mv);
   static bool LinhaDeComando(const QString& linha);
   void Responde(const QStringList& linhas);
 
