@@ -96,6 +96,7 @@ std::optional<TSimCenarioElm> LeCenarioElm(const QByteArray& json, QString& erro
   c.falhas.perderLinkNoPedido = f.value("perderLinkNoPedido").toInt(0);
   c.falhas.semRespostaNoPedido = f.value("semRespostaNoPedido").toInt(0);
   c.falhas.promptAtrasadoNoPedido = f.value("promptAtrasadoNoPedido").toInt(0);
+  c.falhas.silencioNoPedido = f.value("silencioNoPedido").toInt(0);
   const QJsonObject resp = f.value("respostas").toObject();
   for (auto it = resp.begin(); it != resp.end(); ++it) c.falhas.respostas[it.key().toUpper()] = it.value().toString();
   return c;

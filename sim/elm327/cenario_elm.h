@@ -16,7 +16,7 @@
 //              "movimento": {"0C": {"de": "0B B8", "ate": "1F 40", "passos": 20}},
 //              "umPidPorPedido": false}],
 //    "falhas": {"silencio": false, "lixo": "", "perderLinkNoPedido": 0,
-//               "semRespostaNoPedido": 0, "promptAtrasadoNoPedido": 0,
+//               "semRespostaNoPedido": 0, "promptAtrasadoNoPedido": 0, "silencioNoPedido": 0,
 //               "respostas": {"0105": "CAN ERROR"}},
 //    "baud": 38400}
 #include <QList>
@@ -64,6 +64,7 @@ struct TSimFalhasElm {
   int perderLinkNoPedido = 0;      // the n-th vehicle request closes the link (0: never)
   int semRespostaNoPedido = 0;     // the n-th vehicle request gets no answer until a byte arrives (then STOPPED)
   int promptAtrasadoNoPedido = 0;  // the n-th vehicle request's prompt comes only after the next byte arrives
+  int silencioNoPedido = 0;        // from the n-th vehicle request on the adapter says nothing more (0: never)
   QMap<QString, QString> respostas;// request (hex digits) -> the adapter's line instead of the vehicle's answer
 };
 

@@ -221,6 +221,10 @@ void TClassSimElm327::PedidoVeiculo(const QString& hex) {
     FSaida.clear();
     return;
   }
+  if (FC.falhas.silencioNoPedido > 0 && PedidosVeiculo >= FC.falhas.silencioNoPedido) {
+    FC.falhas.silencio = true;  // the adapter hangs: nothing more, not even a prompt
+    return;
+  }
   if (FC.falhas.semRespostaNoPedido > 0 && PedidosVeiculo == FC.falhas.semRespostaNoPedido) {
     FPendurado = true;
     return;
