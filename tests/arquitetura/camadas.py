@@ -15,8 +15,8 @@ BIBLIOTECAS = ["common", "device", "catalogue", "diagnosis", "online", "update",
 # device/elm327 and catalogue sit beside each other: neither includes the other.
 IRMAS = {("device", "catalogue"), ("catalogue", "device"), ("online", "device"), ("online", "catalogue"),
          ("online", "diagnosis"), ("device", "online"), ("catalogue", "online"), ("diagnosis", "online")}
-FAMILIAS_TELAS = ["base", "conta", "ajustes", "valores", "diagnostico", "busca", "selecao", "inicio"]
-FAMILIAS_FLUXOS = ["base", "valores", "diagnostico", "busca", "selecao"]
+FAMILIAS_TELAS = ["base", "conta", "ajustes", "valores", "diagnostico", "generico", "busca", "selecao", "inicio"]
+FAMILIAS_FLUXOS = ["base", "valores", "diagnostico", "generico", "busca", "selecao"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

@@ -1,0 +1,285 @@
+// The generic diagnosis' workflows on the demo ELM327 vehicle (data/elm327/
+// veiculo_demo.json): an engine unit (7E8) and a transmission unit (7E9) on CAN
+// 11/500. Every expected value below is read off that file by hand.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <memory>
+
+#include "common/dialogos.h"
+#include "common/pastas.h"
+#include "common/tempo.h"
+#include "fluxos/generico/fluxo_diagnostico_generico.h"
+#include "fluxos/generico/fluxo_valores_obd.h"
+#include "sim/elm327/loopback_elm.h"
+#include "tests/support/gravador_dialogos.h"
+#include "tests/support/testsupport.h"
+
+namespace tovra {
+namespace {
+
+class FluxoGenerico : public test::DocumentsFixture {
+ protected:
+  void SetUp() override {
+    DocumentsFixture::SetUp();
+    FTempo = std::make_unique<TTempoVirtual>();
+    FTempo->DefineEsperaReal(false);
+    DefineTempo(FTempo.get());
+    TDialogos::Reinicia();
+    TDialogos::DefineApresentador(&dialogos);
+  }
+  void TearDown() override {
+    valores.reset();
+    fluxo.reset();
+    sessao.reset();
+    FSim.reset();
+    TDialogos::DefineApresentador(nullptr);
+    TDialogos::Reinicia();
+    DefineTempo(nullptr);
+    FTempo.reset();
+    DocumentsFixture::TearDown();
+  }
+  static sim::TSimCenarioElm Demo() {
+    QString erro;
+    auto c = sim::LeCenarioElmArquivo(test::SourceDir() + "/data/elm327/veiculo_demo.json", erro);
+    EXPECT_TRUE(c) << erro.toStdString();
+    return c.value_or(sim::TSimCenarioElm{});
+  }
+  void Abre(sim::TSimCenarioElm c = Demo()) {
+    FSim = std::make_unique<sim::TClassSimElm327>(std::move(c));
+    sessao = std::make_unique<TSessaoObd>();
+    QString erro;
+    ASSERT_TRUE(sessao->AbreTransporte(std::make_unique<sim::TClassLoopbackElm>(*FSim), "/dev/pts/7", erro))
+        << erro.toStdString();
+    fluxo = std::make_unique<TFluxoDiagnosticoGenerico>(*sessao, nullptr);
+    fluxo->AoEncerrar = [this] { ++encerrou; };
+  }
+  TTempoVirtual& tempo() { return *FTempo; }
+
+  test::TGravadorDialogos dialogos;
+  std::unique_ptr<TSessaoObd> sessao;
+  std::unique_ptr<TFluxoDiagnosticoGenerico> fluxo;
+  std::unique_ptr<TFluxoValoresObd> valores;
+  int encerrou = 0;
+
+ private:
+  std::unique_ptr<TTempoVirtual> FTempo;
+  std::unique_ptr<sim::TClassSimElm327> FSim;
+};
+
+TEST_F(FluxoGenerico, VehicleViewSaysVinCalibrationsStandardFuelAndAdapter) {
+  Abre();
+  const TDadosVeiculo v = fluxo->LeVeiculo();
+  EXPECT_EQ(v.vin, "9BWAB45U0ET123456");
+  EXPECT_EQ(v.textoVin, QString::fromUtf8("América do Sul (Brasil), ano-modelo 2014"));
+  ASSERT_EQ(v.ecus.size(), 2);
+  EXPECT_EQ(v.ecus[0].emissor, "7E8");
+  EXPECT_EQ(v.ecus[0].nome, "ECM-EngineControl");
+  EXPECT_EQ(v.ecus[0].calibracoes, QStringList{"JMB*36761500"});
+  EXPECT_EQ(v.ecus[0].cvns, QStringList{"1A2B3C4D"});
+  EXPECT_EQ(v.ecus[1].nome, "TCM-TransmisCtrl");
+  EXPECT_EQ(v.ecus[1].cvns, QStringList{"00C0FFEE"});
+  EXPECT_EQ(v.norma, "OBDBr-2 (Brasil)");                             // 1C = 1D
+  EXPECT_EQ(v.combustivel, QString::fromUtf8("Bicombustível: etanol"));  // 51 = 0B
+  EXPECT_EQ(v.adaptador, "ELM327 v1.5");
+  EXPECT_EQ(v.protocolo, "ISO 15765-4 (CAN 11/500)");
+  EXPECT_EQ(v.bateria, "12,6 V");
+  EXPECT_TRUE(fluxo->UltimaFalha().isEmpty()) << fluxo->UltimaFalha().toStdString();
+}
+
+TEST_F(FluxoGenerico, ReadinessNamesTheIncompleteMonitorSinceClearingAndThisCycle) {
+  Abre();
+  const TDadosProntidao p = fluxo->LeProntidao();
+  ASSERT_TRUE(p.lida);
+  EXPECT_TRUE(p.mil);
+  EXPECT_EQ(p.qtdCodigos, 3);  // two in the engine unit, one in the transmission's
+  // B 07: the three continuous monitors; C 65: catalyst, evaporative, oxygen sensor, its heater
+  QStringList nomes;
+  for (const auto& m : p.monitores) nomes << m.nome;
+  EXPECT_EQ(nomes, (QStringList{QString::fromUtf8("Falha de combustão"), QString::fromUtf8("Sistema de combustível"),
+                                "Componentes", "Catalisador", "Sistema evaporativo", "Sonda lambda",
+                                "Aquecedor da sonda lambda"}));
+  // D 04 in the engine unit: the evaporative one incomplete (the transmission's D 00 has all complete)
+  EXPECT_EQ(p.incompletos, QStringList{"Sistema evaporativo"});
+  EXPECT_EQ(p.resumo, QString::fromUtf8("Não pronto para inspeção: falta o monitor Sistema evaporativo"));
+  // 01 41 = 00 07 65 24: this cycle the evaporative and the oxygen sensor monitors are incomplete
+  for (const auto& m : p.monitores) {
+    EXPECT_TRUE(m.cicloDisponivel) << m.nome.toStdString();
+    const bool esperado = m.nome != "Sistema evaporativo" && m.nome != "Sonda lambda";
+    EXPECT_EQ(m.completoNoCiclo, esperado) << m.nome.toStdString();
+  }
+}
+
+TEST_F(FluxoGenerico, ReadinessWithEveryMonitorCompleteAndTheLampOffIsReady) {
+  sim::TSimCenarioElm c = Demo();
+  for (auto& e : c.ecus) {
+    e.monitores = QByteArray::fromHex("076500");
+    e.mil = false;
+  }
+  Abre(c);
+  EXPECT_EQ(fluxo->LeProntidao().resumo, QString::fromUtf8("Pronto para inspeção"));
+}
+
+TEST_F(FluxoGenerico, CodesOfBothUnitsWithTextsAndTheFreezeFrame) {
+  Abre();
+  const QList<TFalhasEcu> f = fluxo->LeFalhas();
+  ASSERT_EQ(f.size(), 2);
+  EXPECT_EQ(f[0].emissor, "7E8");
+  EXPECT_EQ(f[0].nome, "ECM-EngineControl");
+  QStringList linhas;
+  for (const auto& x : f[0].falhas) linhas << x.codigo + "|" + NomeTipoFalha(x.tipo) + "|" + x.texto;
+  EXPECT_EQ(linhas, (QStringList{QString::fromUtf8("P0300|Armazenada|Falha de combustão em vários cilindros ou aleatória"),
+                                 QString::fromUtf8("P0171|Armazenada|Mistura pobre demais (banco 1)"),
+                                 QString::fromUtf8("P0420|Pendente|Eficiência do catalisador abaixo do limite (banco 1)"),
+                                 QString::fromUtf8("P0300|Permanente|Falha de combustão em vários cilindros ou aleatória")}));
+  EXPECT_EQ(f[1].nome, "TCM-TransmisCtrl");
+  ASSERT_EQ(f[1].falhas.size(), 2);
+  EXPECT_EQ(f[1].falhas[0].codigo, "P0700");
+  EXPECT_EQ(f[1].falhas[1].codigo, "P0715");
+  EXPECT_EQ(f[1].falhas[1].tipo, TTipoFalhaObd::Pendente);
+  // the engine unit's frame, stored by P0300: load 80 (50,2 %), coolant 5A (50 °C),
+  // speed 0FA0 (1000 rpm), 00 km/h, throttle 20 (12,5 %)
+  EXPECT_EQ(f[0].codigoCongelado, "P0300");
+  ASSERT_EQ(f[0].congelado.size(), 5);
+  EXPECT_NEAR(f[0].congelado[0].valor, 50.196, 1e-3);
+  EXPECT_EQ(f[0].congelado[1].valor, 50);
+  EXPECT_EQ(f[0].congelado[2].valor, 1000);
+  EXPECT_EQ(f[0].congelado[3].valor, 0);
+  EXPECT_NEAR(f[0].congelado[4].valor, 12.549, 1e-3);
+  EXPECT_TRUE(f[1].codigoCongelado.isEmpty());
+}
+
+TEST_F(FluxoGenerico, AnUnknownCodeSaysSo) {
+  sim::TSimCenarioElm c = Demo();
+  c.ecus[1].codigos = {"P3FFF"};
+  Abre(c);
+  EXPECT_EQ(fluxo->LeFalhas().value(1).falhas.value(0).texto, QString::fromUtf8("Código genérico sem descrição"));
+}
+
+TEST_F(FluxoGenerico, ClearingAsksFirstWarnsOfTheMonitorsAndLeavesOnlyPermanentCodes) {
+  Abre();
+  int terminou = 0;
+  dialogos.respostas = {kResultadoCancel};
+  fluxo->ApagaFalhas([&](bool) { ++terminou; });
+  ASSERT_EQ(dialogos.mensagens.size(), 1);
+  EXPECT_TRUE(dialogos.ultima.FTexto.contains("monitores"));
+  EXPECT_EQ(terminou, 0);
+  EXPECT_EQ(fluxo->LeFalhas().value(0).falhas.size(), 4);  // cancel cleared nothing
+
+  dialogos.respostas = {kResultadoOk};
+  bool confirmou = false;
+  fluxo->ApagaFalhas([&](bool ok) {
+    ++terminou;
+    confirmou = ok;
+  });
+  EXPECT_EQ(terminou, 1);
+  EXPECT_TRUE(confirmou);
+  const QList<TFalhasEcu> f = fluxo->LeFalhas();
+  // a permanent code stays until the unit's own monitor clears it
+  ASSERT_EQ(f.size(), 1);
+  ASSERT_EQ(f[0].falhas.size(), 1);
+  EXPECT_EQ(f[0].falhas[0].tipo, TTipoFalhaObd::Permanente);
+  EXPECT_TRUE(f[0].codigoCongelado.isEmpty());
+}
+
+TEST_F(FluxoGenerico, SupportedPidsAndTheirSearch) {
+  Abre();
+  const QList<TPidSuportado> pids = fluxo->LePids();
+  QList<int> numeros;
+  for (const auto& p : pids) numeros << p.pid;
+  // both units' maps, without the maps themselves, 01 and 41
+  EXPECT_EQ(numeros, (QList<int>{0x04, 0x05, 0x0B, 0x0C, 0x0D, 0x0F, 0x10, 0x11, 0x1C, 0x2F, 0x42, 0x46, 0x51}));
+  struct Caso {
+    const char* texto;
+    QList<int> esperado;
+  };
+  const Caso casos[] = {
+      {"rotacao", {0x0C}},                  // accents and case aside
+      {"TEMPERATURA", {0x05, 0x0F, 0x46}},
+      {"temperatura admitido", {0x0F}},     // every word
+      {"kpa", {0x0B}},
+      {"0c", {0x0C}},
+      {"xyz", {}},
+  };
+  for (const Caso& c : casos) {
+    QList<int> r;
+    for (const auto& p : TFluxoDiagnosticoGenerico::Filtra(pids, QString::fromUtf8(c.texto))) r << p.pid;
+    EXPECT_EQ(r, c.esperado) << c.texto;
+  }
+  EXPECT_EQ(TFluxoDiagnosticoGenerico::Filtra(pids, "").size(), pids.size());
+}
+
+TEST_F(FluxoGenerico, MonitorTestsRowsWithLimitsAndVerdict) {
+  Abre();
+  const QList<TLinhaTesteMonitor> t = fluxo->LeTestes();
+  ASSERT_EQ(t.size(), 5);
+  auto linha = [](const TLinhaTesteMonitor& l) {
+    return QStringList{l.monitor, l.teste, l.valor, l.minimo, l.maximo, l.unidade, l.aprovado ? "ok" : "falhou"}.join("|");
+  };
+  EXPECT_EQ(linha(t[0]), QString::fromUtf8("Sonda lambda B1S1|Tensão limite rico para pobre|0,450|0,400|0,500|V|ok"));
+  EXPECT_EQ(linha(t[1]), QString::fromUtf8("Sonda lambda B1S1|Tempo de comutação rico para pobre|72|0|100|ms|ok"));
+  // 200, 0 and 160 x 0.0039062
+  EXPECT_EQ(linha(t[2]), QString::fromUtf8("Catalisador banco 1|Teste 0x80|0,781|0,000|0,625||falhou"));
+  EXPECT_EQ(linha(t[3]), QString::fromUtf8("EGR/VVT banco 1|Teste 0x81|-10,0|-40,0|40,0|°C|ok"));
+  EXPECT_EQ(linha(t[4]), QString::fromUtf8("Falha de combustão cilindro 1|Teste 0x0B|3|0|50|contagens|ok"));
+}
+
+TEST_F(FluxoGenerico, ReportDataHoldsVinReadinessCodesAndFreezeFrame) {
+  Abre();
+  const QStringList l = fluxo->DadosRelatorio("Oficina do Zé", "ABC1D23").Linhas();
+  const QString t = l.join('\n');
+  EXPECT_TRUE(l.contains(QString::fromUtf8("Cliente: Oficina do Zé")));
+  EXPECT_TRUE(l.contains("Placa: ABC1D23"));
+  EXPECT_TRUE(l.contains("VIN: 9BWAB45U0ET123456"));
+  EXPECT_TRUE(l.contains(QString::fromUtf8("Prontidão: Não pronto para inspeção: falta o monitor Sistema evaporativo")));
+  EXPECT_TRUE(l.contains(QString::fromUtf8("P0700 - Sistema de controle da transmissão (pedido de acender a MIL) [Armazenada] "
+                                           "TCM-TransmisCtrl (7E9)")));
+  EXPECT_TRUE(l.contains(QString::fromUtf8("Congelamento de P0300 (ECM-EngineControl (7E8)):")));
+  EXPECT_TRUE(l.contains(QString::fromUtf8("  Rotação do motor: 1000 rpm")));
+}
+
+TEST_F(FluxoGenerico, APulledAdapterEndsTheDiagnosisWithTheConnectionMessageOnce) {
+  sim::TSimCenarioElm c = Demo();
+  c.falhas.perderLinkNoPedido = 3;  // the opening's 0100, then 03, then the link is gone
+  Abre(c);
+  const QList<TFalhasEcu> f = fluxo->LeFalhas();
+  EXPECT_TRUE(f.isEmpty());
+  EXPECT_EQ(encerrou, 1);
+  EXPECT_TRUE(fluxo->Encerrado());
+  ASSERT_EQ(dialogos.mensagens.size(), 1);
+  EXPECT_EQ(dialogos.ultima.FTitulo, TDialogos::TituloMensagem("FalhaDeConexao"));
+  EXPECT_TRUE(dialogos.ultima.FTexto.startsWith(TDialogos::TextoMensagem("PerdaDeComunicacao")));
+  // later reads ask nothing and raise nothing again
+  fluxo->LeVeiculo();
+  fluxo->LeProntidao();
+  EXPECT_EQ(encerrou, 1);
+  EXPECT_EQ(dialogos.mensagens.size(), 1);
+}
+
+TEST_F(FluxoGenerico, LiveValuesMoveAndAreRecorded) {
+  Abre();
+  valores = std::make_unique<TFluxoValoresObd>(*sessao, QList<quint8>{0x0C, 0x05});
+  ASSERT_EQ(valores->Colunas().size(), 2);
+  EXPECT_EQ(valores->Colunas()[0].Texto(), "--");
+  QList<double> rpm;
+  valores->AoAtualizar = [&] { rpm << valores->Colunas()[0].valor; };
+  const QString arquivo = Pastas::Documentos() + "/obd.csv";
+  ASSERT_TRUE(valores->IniciaGravacao(arquivo));
+  valores->Inicia();
+  tempo().Avanca(100);
+  valores->Para();
+  valores->ParaGravacao();
+  ASSERT_GE(rpm.size(), 3);
+  // 0C walks up from 800 rpm by 110 rpm a reading (0C80 to 2EE0 in 20 readings)
+  EXPECT_EQ(rpm.mid(0, 3), (QList<double>{800, 910, 1020}));
+  EXPECT_EQ(valores->Colunas()[0].emissor, "7E8");
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(linhas.size(), rpm.size() + 1);
+  EXPECT_EQ(linhas[0], QString::fromUtf8("Tempo (s);Rotação do motor (rpm);Temperatura do líquido de arrefecimento (°C)"));
+  EXPECT_TRUE(linhas[1].endsWith(";800;30")) << linhas[1].toStdString();  // 46 - 40 = 30 °C
+}
+
+}  // namespace
+}  // namespace tovra
