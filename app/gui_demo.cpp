@@ -75,6 +75,14 @@ bool TDemo::Inicia(bool processoDispositivo) {
     return false;
   }
   FCenario = cenario;
+  // the demo ELM327 vehicle: beside the demo data in the build tree, with the
+  // ELM327 scenarios once installed
+  for (const QString& c : {dados + "/elm327_veiculo_demo.json",
+                           QDir::cleanPath(dir.absoluteFilePath("../share/doc/tovra-demo/elm327/veiculo_demo.json"))})
+    if (QFileInfo::exists(c)) {
+      FCenarioElm = c;
+      break;
+    }
   FRelease = dados + "/release";
   // The demo never touches a real user's folder: in the build tree its documents
   // live beside the build, once installed in the program's own data folder.

@@ -17,6 +17,7 @@
 #include "screens/navegador.h"
 #include "screens/base/tema.h"
 #include "sim/demo.h"
+#include "sim/elm327/loopback_elm.h"
 #include "sim/loopback.h"
 #include "sim/simvexlin.h"
 
@@ -100,6 +101,25 @@ bool TPrograma::Monta() {
       auto link = std::make_unique<sim::TClassLoopbackSim>(*d);
       link->Portas = {porta};
       return std::make_unique<TClassDiagVexlin>(path, std::move(link));
+    });
+  }
+
+  if (FOpcoes.Demo && FOpcoes.DispositivoNoProcesso && !FDemo->CenarioElm().isEmpty()) {
+    // The demo ELM327 vehicle, in this process too: its port opens the stand-in,
+    // any other port the serial link.
+    QString erro;
+    auto cenario = sim::LeCenarioElmArquivo(FDemo->CenarioElm(), erro);
+    if (!cenario) {
+      FErro = "demo ELM327 vehicle " + FDemo->CenarioElm() + ": " + erro;
+      return false;
+    }
+    FAdaptadorElm = std::make_shared<sim::TClassSimElm327>(*cenario);
+    std::weak_ptr<sim::TClassSimElm327> fraco = FAdaptadorElm;
+    const QString porta = FDemo->PortaElm();
+    TNavegador* nav = FNavegador.get();
+    FNavegador->DefineFabricaElm([fraco, porta, nav](const QString& p, bool elm) -> std::unique_ptr<ITransporteVexlin> {
+      if (auto a = fraco.lock(); a && p == porta) return std::make_unique<sim::TClassLoopbackElm>(*a);
+      return elm327::FabricaSerial(nav->EscolhaAdaptador().velocidadeElm)(p, elm);
     });
   }
 

@@ -21,6 +21,7 @@ class TNavegador;
 class TTempoVirtual;
 namespace sim {
 class TClassSimVexlin;
+class TClassSimElm327;
 }
 
 struct TOpcoesPrograma {
@@ -63,12 +64,15 @@ class TPrograma {
   TDemo& Demo() { return *FDemo; }
   // The in-process device (DispositivoNoProcesso), null otherwise.
   sim::TClassSimVexlin* Dispositivo() { return FDispositivo.get(); }
+  // The demo ELM327 adapter in this process (DispositivoNoProcesso), null otherwise.
+  sim::TClassSimElm327* AdaptadorElm() { return FAdaptadorElm.get(); }
 
  private:
   TOpcoesPrograma FOpcoes;
   QString FErro;
   std::unique_ptr<TDemo> FDemo;
   std::shared_ptr<sim::TClassSimVexlin> FDispositivo;
+  std::shared_ptr<sim::TClassSimElm327> FAdaptadorElm;
   std::unique_ptr<TDmTovra> FDm;
   // Who opens which screen: outlives the main window and every screen.
   std::unique_ptr<TNavegador> FNavegador;

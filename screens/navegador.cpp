@@ -19,6 +19,8 @@
 #include "screens/ajustes/frmatualizacao.h"
 #include "screens/ajustes/frmconfiguracoes.h"
 #include "screens/diagnostico/frmdiagnostico.h"
+#include "screens/generico/frmdiagnosticogenerico.h"
+#include "screens/generico/frmvaloresobd.h"
 #include "screens/inicio/frminicial.h"
 #include "screens/conta/frmloginbrevanta.h"
 #include "screens/valores/frmparamgrafico.h"
@@ -193,6 +195,50 @@ void TNavegador::FechaDiagnostico() {
 }
 
 TfrmDiagnostico* TNavegador::Diagnostico() const { return Aberta(FDiagnostico); }
+
+// ---------------------------------------------------------------- generic diagnosis (ELM327)
+
+bool TNavegador::AbreDiagnosticoGenerico(std::function<void()> aoFechar) {
+  const TEscolhaAdaptador escolha = EscolhaAdaptador();
+  if (escolha.tipo == TTipoAdaptador::Vexlin || escolha.porta.isEmpty()) return false;
+  const elm327::TFabricaTransporte fabrica = FFabricaElm ? FFabricaElm : elm327::FabricaSerial(escolha.velocidadeElm);
+  if (escolha.tipo == TTipoAdaptador::Automatico) {
+    // automatic: the port is probed (the Vexlin first); only an ELM327 comes this way
+    TDialogos::StatusShow(QString::fromUtf8("Procurando o adaptador em %1...").arg(escolha.porta));
+    const elm327::TResultadoSondagem r = elm327::SondaPorta(escolha.porta, elm327::TEscolhaAdaptador::Automatica, fabrica);
+    TDialogos::StatusHide();
+    if (r.tipo != elm327::TAdaptadorPorta::Elm327) return false;
+  }
+  if (TfrmDiagnosticoGenerico* d = DiagnosticoGenerico()) d->Fecha();
+  TDialogos::StatusShow(QString::fromUtf8("Abrindo o adaptador ELM327 em %1...").arg(escolha.porta));
+  auto sessao = std::make_unique<TSessaoObd>();
+  QString erro;
+  const bool ok = sessao->AbreTransporte(fabrica(escolha.porta, true), escolha.porta, erro);
+  TDialogos::StatusHide();
+  if (!ok) {
+    TDialogos::MensagemShow("FalhaDeConexao", erro);
+    return true;
+  }
+  auto* f = new TfrmDiagnosticoGenerico(*this, std::move(sessao));
+  FDiagnosticoGenerico = f;
+  f->AoTerminar = [this, aoFechar = std::move(aoFechar)](bool) {
+    // back to the start page (the lost adapter's message stays over it)
+    if (TfrmSelecao* s = Selecao()) s->TrazSelecaoParaFrente();
+    if (aoFechar) aoFechar();
+  };
+  Mostra(*f);
+  f->MostraVisao(0);
+  return true;
+}
+
+TTela* TNavegador::AbreValoresObd(TFluxoValoresObd& valores) {
+  // Interim: a plain page of the values until the shared values and graph screens take them.
+  auto* t = new TfrmValoresObd(*this, valores);
+  Mostra(*t);
+  return t;
+}
+
+TfrmDiagnosticoGenerico* TNavegador::DiagnosticoGenerico() const { return Aberta(FDiagnosticoGenerico); }
 
 namespace {
 // The values and test screens close themselves before their caller hears of it.

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "device/elm327/sondagem.h"
 #include "online/brevanta_relatorios.h"
 #include "screens/ajustes/frmconfiguracoes.h"
 #include "screens/base/navegacao.h"
@@ -29,6 +30,7 @@ class QWidget;
 namespace tovra {
 
 class TfrmInicial;
+class TfrmDiagnosticoGenerico;
 class TfrmDiagnostico;
 class TfrmBuscaAutomatica;
 class TfrmBrevanta;
@@ -117,6 +119,13 @@ class TNavegador : public TNavegacao {
   // Starts the diagnosis of a row of the search (it became the current selection).
   std::function<void(const TClassDiagnostico&)> IniciaSistemaDaBusca;
 
+  // ---- the generic diagnosis through an ELM327 ----
+  bool AbreDiagnosticoGenerico(std::function<void()> aoFechar) override;
+  TTela* AbreValoresObd(TFluxoValoresObd& valores) override;
+  TfrmDiagnosticoGenerico* DiagnosticoGenerico() const;
+  // How the ELM327's port is opened (the probe and the session): the serial link at
+  // the chosen speed unless the program (the demo) installs its own.
+  void DefineFabricaElm(elm327::TFabricaTransporte fabrica) { FFabricaElm = std::move(fabrica); }
   // ---- the settings ----
   // The device and service settings; the back icon closes them.
   TfrmConfiguracoes* AbreConfiguracoes() override;
@@ -158,6 +167,8 @@ class TNavegador : public TNavegacao {
   TClassBrevantaController& FConta;
   QPointer<TfrmSelecao> FSelecao;
   QPointer<TfrmDiagnostico> FDiagnostico;
+  QPointer<TfrmDiagnosticoGenerico> FDiagnosticoGenerico;
+  elm327::TFabricaTransporte FFabricaElm;
   QPointer<TfrmBuscaAutomatica> FBusca;
   QPointer<TfrmBrevanta> FBrevanta;
   QPointer<TfrmLoginBrevanta> FLogin;

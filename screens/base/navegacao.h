@@ -24,6 +24,7 @@ class TContextoDiagnostico;
 class TClassTovraConexao;
 class TDmTovra;
 class TFluxoGrafico;
+class TFluxoValoresObd;
 struct TClassJsonUltAcessado;
 
 class TNavegacao : public INavegacaoFluxos {
@@ -94,6 +95,16 @@ class TNavegacao : public INavegacaoFluxos {
   // Closes what lies over a closing diagnosis (the popup, a tutorial) without
   // telling the diagnosis.
   virtual void FechaSobrepostasDiagnostico() = 0;
+
+  // ---- the generic diagnosis through an ELM327 ----
+  // Opens it on the adapter choice's port and speed, with progress while the adapter
+  // opens (a failure is said in words). False when the choice leads to no ELM327 (the
+  // Vexlin chosen, or automatic without an ELM327 on the port): the caller goes the
+  // Vexlin's way. aoFechar when the diagnosis closes (the start page is in front again).
+  virtual bool AbreDiagnosticoGenerico(std::function<void()> aoFechar) = 0;
+  // The live values of the PIDs chosen in the generic diagnosis; the caller keeps the
+  // workflow while the screen is open. The screen shown.
+  virtual TTela* AbreValoresObd(TFluxoValoresObd& valores) = 0;
 
   // ---- the settings ----
   virtual TTela* AbreConfiguracoes() = 0;

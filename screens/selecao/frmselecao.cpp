@@ -823,7 +823,9 @@ void TfrmSelecao::ClicaModalidade(const QString& tag) {
   } else if (tag == "icon_last_buscaautom") {
     FInicio->UltimaBuscaAutomatica();
   } else if (tag == "icon_generico") {
-    FInicio->DiagnosticoGenerico();
+    // an ELM327 chosen (or found on the port) opens the generic diagnosis through it;
+    // otherwise the Vexlin's generic system
+    if (!Navegador().AbreDiagnosticoGenerico({})) FInicio->DiagnosticoGenerico();
   }
 }
 

@@ -18,6 +18,11 @@ class TClassSimElm327 {
   QByteArray RetiraSaida(qsizetype max = -1);
   // The scenario closed the link (a pulled adapter).
   bool LinkFechado() const { return FFechado; }
+  // The adapter is pulled from the socket or the port: nothing more comes.
+  void Puxa() {
+    FFechado = true;
+    FSaida.clear();
+  }
   void AoConectar() {}
   void AoDesconectar() {}
 

@@ -7,6 +7,7 @@
 #include "app/programa.h"
 #include "common/tempo.h"
 #include "screens/inicio/frminicial.h"
+#include "sim/elm327/simelm327.h"
 #include "sim/simvexlin.h"
 #include "tests/support/telas_teste.h"
 
@@ -34,6 +35,7 @@ bool Jornada::AbrePrograma(int largura, int altura) {
   o.Tempo = FTempo.get();
   o.DispositivoNoProcesso = true;
   o.PastaPrograma = BinaryDir() + "/app";
+  o.Adaptador = FAdaptador;
   FPrograma = std::make_unique<TPrograma>(o);
   if (!FPrograma->Monta()) {
     ADD_FAILURE() << FPrograma->Erro().toStdString();
@@ -86,6 +88,7 @@ void Jornada::Encerra() {
 QWidget* Jornada::Janela() const { return FPrograma ? &FPrograma->Inicial() : nullptr; }
 
 sim::TClassSimVexlin& Jornada::Dispositivo() const { return *FPrograma->Dispositivo(); }
+sim::TClassSimElm327& Jornada::AdaptadorElm() const { return *FPrograma->AdaptadorElm(); }
 
 void Jornada::Avanca(int ms) { FCondutor->Avanca(ms); }
 QStringList Jornada::Textos() const { return FCondutor->Textos(); }
@@ -134,6 +137,7 @@ bool Jornada::AbreProgramaSemDemo(const QString& urlServicos, int ms) {
   TOpcoesPrograma o;
   o.Tempo = FTempo.get();
   o.PastaPrograma = BinaryDir() + "/app";
+  o.Adaptador = FAdaptador;
   FPrograma = std::make_unique<TPrograma>(o);
   const bool montou = FPrograma->Monta();
   qunsetenv("TOVRA_URL_BASE");
@@ -159,6 +163,7 @@ bool Jornada::AbreProgramaComSimulador() {
   o.Demo = true;
   o.Tempo = FTempo.get();
   o.PastaPrograma = BinaryDir() + "/app";
+  o.Adaptador = FAdaptador;
   FPrograma = std::make_unique<TPrograma>(o);
   if (!FPrograma->Monta()) {
     ADD_FAILURE() << FPrograma->Erro().toStdString();

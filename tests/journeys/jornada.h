@@ -13,6 +13,7 @@
 #include <optional>
 #include <memory>
 
+#include "diagnosis/escolha_adaptador.h"
 #include "tests/support/testsupport.h"
 
 class QWidget;
@@ -23,6 +24,7 @@ class TCondutor;
 class TTempoVirtual;
 namespace sim {
 class TClassSimVexlin;
+class TClassSimElm327;
 }
 }  // namespace tovra
 
@@ -38,6 +40,8 @@ class Jornada : public DocumentsFixture {
   // What the start does with the catalogue update a first start offers: declined
   // (the journeys' usual start), or left on screen for the journey to answer.
   bool FDeixaPerguntaAtualizacao = false;
+  // The run's adapter choice (as --device/--port give it); none: the settings'.
+  std::optional<TEscolhaAdaptador> FAdaptador;
 
   // Builds and starts the program (a journey that restarts it calls it again
   // after Encerra); false when the start page did not come.
@@ -49,6 +53,8 @@ class Jornada : public DocumentsFixture {
   // The device's side, for what a mechanic would see on a real vehicle only
   // (pulling the cable) and for the wire transcript the journeys assert.
   sim::TClassSimVexlin& Dispositivo() const;
+  // The demo ELM327 adapter, for the same (pulling it).
+  sim::TClassSimElm327& AdaptadorElm() const;
 
   // Time passes: the virtual clock moves in small steps, events run.
   void Avanca(int ms);

@@ -1,0 +1,133 @@
+#include "screens/generico/frmdiagnosticogenerico.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "common/dialogos.h"
+#include "common/protege.h"
+#include "screens/base/navegacao.h"
+#include "screens/base/tema.h"
+#include "screens/generico/framegenerico.h"
+#include "screens/generico/frmvaloresobd.h"
+
+namespace tovra {
+
+TfrmDiagnosticoGenerico::TfrmDiagnosticoGenerico(TNavegacao& navegador, std::unique_ptr<TSessaoObd> sessao,
+                                                 QWidget* pai)
+    : TTela("TfrmDiagnosticoGenerico", navegador, pai), FSessao(std::move(sessao)) {
+  FFluxo = std::make_unique<TFluxoDiagnosticoGenerico>(*FSessao, navegador.Catalogo());
+  QPointer<TfrmDiagnosticoGenerico> eu(this);
+  FFluxo->AoEncerrar = [eu] {
+    // the message is up; the screen goes once the read that found the loss has returned
+    if (!eu) return;
+    eu->FFatal = true;
+    QMetaObject::invokeMethod(
+        eu,
+        [eu] {
+          if (eu && !eu->Fechando()) eu->Fecha();
+        },
+        Qt::QueuedConnection);
+  };
+
+  auto* raiz = new QVBoxLayout(this);
+  raiz->setContentsMargins(0, 0, 0, 0);
+  raiz->setSpacing(0);
+  tema::TBarraTitulo& cabecalho = Cabecalho(QString::fromUtf8("VEÍCULO"));
+  lblTitulo = cabecalho.titulo;
+  btnFechar = tema::AcaoCabecalho(cabecalho, "btnFechar", "close_black", QString::fromUtf8("Fechar o diagnóstico"));
+  btnFechar->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
+  connect(btnFechar, &QPushButton::clicked, this, [this] { Protege("acnFecharExecute", [this] { Fechar(); }); });
+
+  auto* recBotoes = new QWidget;
+  recBotoes->setObjectName("recBotoes");
+  auto* linha = new QHBoxLayout(recBotoes);
+  linha->setContentsMargins(8, 4, 8, 4);
+  tbcGenerico = new QStackedWidget;
+  tbcGenerico->setObjectName("tbcGenerico");
+
+  FframeParametros = new TframeGenericoParametros(*FFluxo);
+  FFrames = {new TframeGenericoVeiculo(*FFluxo), new TframeGenericoProntidao(*FFluxo), new TframeGenericoFalhas(*FFluxo),
+             FframeParametros, new TframeGenericoTestes(*FFluxo), new TframeGenericoRelatorio(*FFluxo)};
+  FTitulos = {QString::fromUtf8("Veículo"), QString::fromUtf8("Prontidão"), "Falhas", QString::fromUtf8("Parâmetros"),
+              "Testes de monitores", QString::fromUtf8("Relatório")};
+  const char* nomes[] = {"btnVisaoVeiculo", "btnVisaoProntidao", "btnVisaoFalhas",
+                         "btnVisaoParametros", "btnVisaoTestes", "btnVisaoRelatorio"};
+  for (int i = 0; i < FFrames.size(); ++i) {
+    auto* b = new QPushButton(FTitulos[i], recBotoes);
+    b->setObjectName(nomes[i]);
+    b->setCheckable(true);
+    b->setFixedHeight(tema::kAlturaBotao);
+    tema::BotaoSecundario(b);
+    b->setStyleSheet(b->styleSheet() + "QPushButton{min-height:0px;padding:0 8px;}"
+                                       "QPushButton:checked{background:#F7B932;border-color:#F9963B;font-weight:bold;}");
+    connect(b, &QPushButton::clicked, this, [this, i] { Protege("btnVisaoClick", [this, i] { MostraVisao(i); }); });
+    linha->addWidget(b, 1);
+    botoesVisao << b;
+    tbcGenerico->addWidget(FFrames[i]);
+  }
+  raiz->addWidget(recBotoes);
+  raiz->addWidget(tbcGenerico, 1);
+
+  FframeParametros->AoVerValores = [this](const QList<quint8>& pids) {
+    // the values screen owns its workflow; this screen stays below it
+    if (auto* t = qobject_cast<TfrmValoresObd*>(FValoresTela.data())) {
+      t->Solta();
+      if (!t->Fechando()) t->Fecha();
+    }
+    FValores = std::make_unique<TFluxoValoresObd>(*FSessao, pids);
+    FValoresTela = Navegador().AbreValoresObd(*FValores);
+  };
+}
+
+TfrmDiagnosticoGenerico::~TfrmDiagnosticoGenerico() {
+  if (auto* t = qobject_cast<TfrmValoresObd*>(FValoresTela.data())) t->Solta();
+  FValores.reset();
+  FFluxo.reset();
+  FSessao.reset();
+}
+
+QString TfrmDiagnosticoGenerico::PaginaAtual() const { return FVisao >= 0 ? FTitulos.value(FVisao) : QString(); }
+
+void TfrmDiagnosticoGenerico::MostraVisao(int indice) {
+  if (indice < 0 || indice >= FFrames.size() || FFluxo->Encerrado()) return;
+  FVisao = indice;
+  for (int i = 0; i < botoesVisao.size(); ++i) botoesVisao[i]->setChecked(i == indice);
+  tbcGenerico->setCurrentIndex(indice);
+  lblTitulo->setText(FTitulos[indice].toUpper());
+  TframeGenerico* f = FFrames[indice];
+  if (!f->Lida()) {
+    TDialogos::StatusShow(QString::fromUtf8("Lendo o veículo..."));
+    f->Le();
+    if (!FFluxo->Encerrado()) TDialogos::StatusHide();
+  }
+}
+
+void TfrmDiagnosticoGenerico::Fechar() {
+  QPointer<TfrmDiagnosticoGenerico> eu(this);
+  TDialogos::PerguntaShow("Confirmacao", "ConfirmaFecharDiag", [eu](int r) {
+    if (!eu || r != kResultadoOk || eu->Fechando()) return;
+    eu->Fecha();
+  });
+}
+
+bool TfrmDiagnosticoGenerico::TeclaEscape() {
+  Fechar();
+  return true;
+}
+
+void TfrmDiagnosticoGenerico::FormClose() {
+  if (auto* t = qobject_cast<TfrmValoresObd*>(FValoresTela.data())) {
+    t->Solta();
+    if (!t->Fechando()) t->Fecha();
+  }
+  if (FValores) FValores->Para();
+  if (FSessao) FSessao->Fecha();
+  if (AoTerminar) {
+    auto f = AoTerminar;
+    f(FFatal);
+  }
+}
+
+}  // namespace tovra
