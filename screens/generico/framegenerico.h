@@ -1,7 +1,7 @@
 #pragma once
-// The views of the generic diagnosis (TfrmDiagnosticoGenerico): one frame each,
-// drawing what its workflow read. A frame reads when it is first shown and again
-// on its own button; the reads are the workflow's (fluxos/generico).
+// The base of the generic diagnosis' views (TfrmDiagnosticoGenerico), one frame each
+// in framegenerico<view>.*, drawing what its workflow read. A frame reads when it is
+// first shown and again on its own button; the reads are the workflow's (fluxos/generico).
 #include <QWidget>
 #include <functional>
 
@@ -33,74 +33,6 @@ class TframeGenerico : public QWidget {
   void MostraEstado(const QString& seBem = {});
   TFluxoDiagnosticoGenerico& FFluxo;
   bool FLida = false;
-};
-
-class TframeGenericoVeiculo : public TframeGenerico {
-  Q_OBJECT
- public:
-  TframeGenericoVeiculo(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
-  void Le() override;
-  QListWidget* lstVeiculo = nullptr;
-};
-
-class TframeGenericoProntidao : public TframeGenerico {
-  Q_OBJECT
- public:
-  TframeGenericoProntidao(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
-  void Le() override;
-  QLabel* lblResumo = nullptr;
-  QLabel* lblMil = nullptr;
-  QTreeWidget* lstMonitores = nullptr;
-  QPushButton* btnLer = nullptr;
-};
-
-class TframeGenericoFalhas : public TframeGenerico {
-  Q_OBJECT
- public:
-  TframeGenericoFalhas(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
-  void Le() override;
-  QTreeWidget* lstFalhas = nullptr;
-  QTreeWidget* lstCongelado = nullptr;
-  QPushButton* btnLer = nullptr;
-  QPushButton* btnApagar = nullptr;
-};
-
-class TframeGenericoParametros : public TframeGenerico {
-  Q_OBJECT
- public:
-  TframeGenericoParametros(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
-  void Le() override;
-  // The chosen PIDs, in the list's order.
-  QList<quint8> Escolhidos() const;
-  std::function<void(const QList<quint8>&)> AoVerValores;
-  QLineEdit* edtBusca = nullptr;
-  QListWidget* lstPids = nullptr;
-  QPushButton* btnVerValores = nullptr;
-
- private:
-  void Filtra();
-  QList<TPidSuportado> FPids;
-  QList<quint8> FEscolhidos;
-};
-
-class TframeGenericoTestes : public TframeGenerico {
-  Q_OBJECT
- public:
-  TframeGenericoTestes(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
-  void Le() override;
-  QTreeWidget* lstTestes = nullptr;
-  QPushButton* btnLer = nullptr;
-};
-
-class TframeGenericoRelatorio : public TframeGenerico {
-  Q_OBJECT
- public:
-  TframeGenericoRelatorio(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
-  void Le() override {}
-  QLineEdit* edtCliente = nullptr;
-  QLineEdit* edtPlaca = nullptr;
-  QPushButton* btnGerar = nullptr;
-  QPlainTextEdit* txtRelatorio = nullptr;
 };
 
 }  // namespace tovra

@@ -9,7 +9,12 @@
 #include "common/protege.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/tema.h"
-#include "screens/generico/framegenerico.h"
+#include "screens/generico/framegenericofalhas.h"
+#include "screens/generico/framegenericoparametros.h"
+#include "screens/generico/framegenericoprontidao.h"
+#include "screens/generico/framegenericorelatorio.h"
+#include "screens/generico/framegenericotestes.h"
+#include "screens/generico/framegenericoveiculo.h"
 #include "screens/generico/frmvaloresobd.h"
 
 namespace tovra {

@@ -2,7 +2,7 @@
 // The generic diagnosis through an ELM327: the same header and row of view buttons
 // as the Vexlin's diagnosis, and the views "Veículo", "Prontidão", "Falhas",
 // "Parâmetros", "Testes de monitores" and "Relatório", one frame each
-// (framegenerico.*). The screen owns the adapter's session and the workflow; a lost
+// (framegenerico<view>.*). The screen owns the adapter's session and the workflow; a lost
 // adapter closes it (the workflow has shown the connection message).
 #include <QList>
 #include <QPointer>

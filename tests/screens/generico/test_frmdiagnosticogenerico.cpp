@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 
 #include "screens/base/dialogos_widgets.h"
-#include "screens/generico/framegenerico.h"
+#include "screens/generico/framegenericoparametros.h"
 #include "screens/generico/frmdiagnosticogenerico.h"
 #include "sim/elm327/loopback_elm.h"
 #include "tests/support/telas_teste.h"

@@ -1,0 +1,15 @@
+#pragma once
+// What the generic diagnosis' frames share: a list of rows, a button, a tap.
+#include <QPushButton>
+#include <QStringList>
+#include <QTreeWidget>
+#include <functional>
+
+namespace tovra::generico {
+
+QTreeWidget* Arvore(const QString& nome, const QStringList& colunas, QWidget* pai);
+QPushButton* Botao(const QString& nome, const QString& texto, bool primario, QWidget* pai);
+void Item(QTreeWidget* t, const QStringList& colunas);
+void Liga(QPushButton* b, QObject* dono, const char* rotulo, std::function<void()> fn);
+
+}  // namespace tovra::generico

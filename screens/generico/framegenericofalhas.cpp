@@ -1,0 +1,85 @@
+#include "screens/generico/framegenericofalhas.h"
+#include "screens/generico/framegenerico_comum.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/protege.h"
+#include "device/elm327/obd.h"
+#include "fluxos/generico/fluxo_diagnostico_generico.h"
+#include "screens/base/tema.h"
+
+namespace tovra {
+
+using namespace generico;
+
+// ------------------------------------------------------------------ Falhas
+
+TframeGenericoFalhas::TframeGenericoFalhas(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai)
+    : TframeGenerico("frameGenericoFalhas", fluxo, pai) {
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(16, 12, 16, 12);
+  lstFalhas = Arvore("lstFalhas", {QString::fromUtf8("Código"), "Tipo"}, this);
+  lstFalhas->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  lstFalhas->header()->setStretchLastSection(false);
+  lstCongelado = Arvore("lstCongelado", {"Congelamento", "Valor"}, this);
+  lstCongelado->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  lstCongelado->header()->setStretchLastSection(false);
+  btnLer = Botao("btnLerFalhas", "Ler falhas", false, this);
+  btnApagar = Botao("btnApagarFalhas", "Apagar falhas", true, this);
+  Liga(btnLer, this, "btnLerFalhasClick", [this] { Le(); });
+  Liga(btnApagar, this, "btnApagarFalhasClick", [this] {
+    FFluxo.ApagaFalhas([this](bool) { Le(); });
+  });
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch(1);
+  botoes->addWidget(btnLer);
+  botoes->addWidget(btnApagar);
+  v->addWidget(lstFalhas, 3);
+  v->addWidget(lstCongelado, 2);
+  v->addWidget(lblEstado);
+  v->addLayout(botoes);
+}
+
+void TframeGenericoFalhas::Le() {
+  const QList<TFalhasEcu> f = FFluxo.LeFalhas();
+  if (FFluxo.Encerrado()) return;
+  FLida = true;
+  lstFalhas->clear();
+  lstCongelado->clear();
+  int total = 0;
+  for (const TFalhasEcu& e : f) {
+    if (e.falhas.isEmpty()) continue;
+    // the unit's row, then its codes
+    auto* unidade = new QTreeWidgetItem(QStringList{e.nome.isEmpty() ? QString::fromUtf8("Unidade %1").arg(e.emissor)
+                                                                     : e.nome + " (" + e.emissor + ")"});
+    QFont negrito = unidade->font(0);
+    negrito.setBold(true);
+    unidade->setFont(0, negrito);
+    lstFalhas->addTopLevelItem(unidade);
+    for (const TFalhaGenerica& x : e.falhas) {
+      Item(lstFalhas, {x.codigo + " - " + x.texto, NomeTipoFalha(x.tipo)});
+      ++total;
+    }
+  }
+  for (const TFalhasEcu& e : f) {
+    if (e.codigoCongelado.isEmpty() && e.congelado.isEmpty()) continue;
+    Item(lstCongelado, {QString::fromUtf8("Congelamento de %1 (%2)")
+                            .arg(e.codigoCongelado.isEmpty() ? QString("?") : e.codigoCongelado,
+                                 e.nome.isEmpty() ? e.emissor : e.nome),
+                        QString()});
+    for (const obd::TValor& v : e.congelado)
+      Item(lstCongelado, {"  " + v.nome, (obd::FormataValor(v.valor).replace('.', ',') + " " + v.unidade).trimmed()});
+  }
+  lstCongelado->setVisible(lstCongelado->topLevelItemCount() > 0);
+  MostraEstado(total == 0 ? QString::fromUtf8("Nenhuma falha registrada") : QString());
+}
+
+}  // namespace tovra

@@ -1,0 +1,26 @@
+#pragma once
+// "Falhas": each unit's row with its stored, pending and permanent codes and texts,
+// the freeze frame of the code that stored it, "Ler falhas" and "Apagar falhas".
+#include "screens/generico/framegenerico.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace tovra {
+
+class TframeGenericoFalhas : public TframeGenerico {
+  Q_OBJECT
+ public:
+  TframeGenericoFalhas(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
+  void Le() override;
+  QTreeWidget* lstFalhas = nullptr;
+  QTreeWidget* lstCongelado = nullptr;
+  QPushButton* btnLer = nullptr;
+  QPushButton* btnApagar = nullptr;
+};
+
+}  // namespace tovra

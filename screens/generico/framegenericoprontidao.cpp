@@ -1,0 +1,62 @@
+#include "screens/generico/framegenericoprontidao.h"
+#include "screens/generico/framegenerico_comum.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/protege.h"
+#include "device/elm327/obd.h"
+#include "fluxos/generico/fluxo_diagnostico_generico.h"
+#include "screens/base/tema.h"
+
+namespace tovra {
+
+using namespace generico;
+
+// ------------------------------------------------------------------ Prontidão
+
+TframeGenericoProntidao::TframeGenericoProntidao(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai)
+    : TframeGenerico("frameGenericoProntidao", fluxo, pai) {
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(16, 12, 16, 12);
+  lblResumo = new QLabel(this);
+  lblResumo->setObjectName("lblResumo");
+  tema::Titulo(lblResumo, 16);
+  lblResumo->setWordWrap(true);
+  lblMil = new QLabel(this);
+  lblMil->setObjectName("lblMil");
+  lstMonitores = Arvore("lstMonitores", {"Monitor", "Desde o apagamento", "Neste ciclo"}, this);
+  lstMonitores->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  btnLer = Botao("btnLerProntidao", "Ler de novo", false, this);
+  Liga(btnLer, this, "btnLerProntidaoClick", [this] { Le(); });
+  v->addWidget(lblResumo);
+  v->addWidget(lblMil);
+  v->addWidget(lstMonitores, 1);
+  v->addWidget(lblEstado);
+  v->addWidget(btnLer, 0, Qt::AlignRight);
+}
+
+void TframeGenericoProntidao::Le() {
+  const TDadosProntidao d = FFluxo.LeProntidao();
+  if (FFluxo.Encerrado()) return;
+  FLida = true;
+  lstMonitores->clear();
+  lblResumo->setText(d.lida ? d.resumo : QString());
+  lblMil->setText(d.lida ? QString::fromUtf8("Lâmpada de falha: %1, %2 código(s) armazenado(s)")
+                               .arg(d.mil ? QString::fromUtf8("acesa") : QString::fromUtf8("apagada"))
+                               .arg(d.qtdCodigos)
+                         : QString());
+  for (const TMonitorProntidao& m : d.monitores)
+    Item(lstMonitores, {m.nome, m.completoDesdeApagamento ? "Completo" : "Incompleto",
+                        !m.cicloDisponivel ? QString::fromUtf8("—") : m.completoNoCiclo ? "Completo" : "Incompleto"});
+  MostraEstado();
+}
+
+}  // namespace tovra

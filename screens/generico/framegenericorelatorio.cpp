@@ -1,0 +1,50 @@
+#include "screens/generico/framegenericorelatorio.h"
+#include "screens/generico/framegenerico_comum.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/protege.h"
+#include "device/elm327/obd.h"
+#include "fluxos/generico/fluxo_diagnostico_generico.h"
+#include "screens/base/tema.h"
+
+namespace tovra {
+
+using namespace generico;
+
+// ------------------------------------------------------------------ Relatório
+
+TframeGenericoRelatorio::TframeGenericoRelatorio(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai)
+    : TframeGenerico("frameGenericoRelatorio", fluxo, pai) {
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(16, 12, 16, 12);
+  edtCliente = tema::NovoCampo("edtCliente", "Cliente", this);
+  edtPlaca = tema::NovoCampo("edtPlaca", "Placa", this);
+  btnGerar = Botao("btnGerarRelatorio", QString::fromUtf8("Gerar relatório"), true, this);
+  txtRelatorio = new QPlainTextEdit(this);
+  txtRelatorio->setObjectName("txtRelatorio");
+  txtRelatorio->setReadOnly(true);
+  Liga(btnGerar, this, "btnGerarRelatorioClick", [this] {
+    const TDadosRelatorioObd d = FFluxo.DadosRelatorio(edtCliente->text().trimmed(), edtPlaca->text().trimmed());
+    if (FFluxo.Encerrado()) return;
+    txtRelatorio->setPlainText(d.Linhas().join('\n'));
+    MostraEstado();
+  });
+  auto* linha = new QHBoxLayout;
+  linha->addWidget(edtCliente, 2);
+  linha->addWidget(edtPlaca, 1);
+  linha->addWidget(btnGerar);
+  v->addLayout(linha);
+  v->addWidget(txtRelatorio, 1);
+  v->addWidget(lblEstado);
+}
+
+}  // namespace tovra

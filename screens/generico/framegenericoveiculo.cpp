@@ -1,0 +1,59 @@
+#include "screens/generico/framegenericoveiculo.h"
+#include "screens/generico/framegenerico_comum.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/protege.h"
+#include "device/elm327/obd.h"
+#include "fluxos/generico/fluxo_diagnostico_generico.h"
+#include "screens/base/tema.h"
+
+namespace tovra {
+
+using namespace generico;
+
+// ------------------------------------------------------------------ Veículo
+
+TframeGenericoVeiculo::TframeGenericoVeiculo(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai)
+    : TframeGenerico("frameGenericoVeiculo", fluxo, pai) {
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(16, 12, 16, 12);
+  lstVeiculo = new QListWidget(this);
+  lstVeiculo->setObjectName("lstVeiculo");
+  lstVeiculo->setAlternatingRowColors(true);
+  lstVeiculo->setStyleSheet("QListWidget::item{min-height:36px;}");
+  v->addWidget(lstVeiculo, 1);
+  v->addWidget(lblEstado);
+}
+
+void TframeGenericoVeiculo::Le() {
+  const TDadosVeiculo d = FFluxo.LeVeiculo();
+  if (FFluxo.Encerrado()) return;
+  FLida = true;
+  lstVeiculo->clear();
+  auto linha = [this](const QString& item, const QString& valor) { lstVeiculo->addItem(item + ": " + valor); };
+  linha("VIN", d.vin.isEmpty() ? QString::fromUtf8("não informado") : d.vin);
+  if (!d.textoVin.isEmpty()) linha(QString::fromUtf8("Origem e ano"), d.textoVin);
+  for (const TEcuVeiculo& e : d.ecus) {
+    linha(QString::fromUtf8("Unidade %1").arg(e.emissor), e.nome.isEmpty() ? QString::fromUtf8("sem nome") : e.nome);
+    for (int i = 0; i < e.calibracoes.size(); ++i)
+      linha(QString::fromUtf8("    Calibração"),
+            e.calibracoes[i] + (e.cvns.value(i).isEmpty() ? QString() : ", CVN " + e.cvns.value(i)));
+  }
+  if (!d.norma.isEmpty()) linha("Norma OBD", d.norma);
+  if (!d.combustivel.isEmpty()) linha(QString::fromUtf8("Combustível"), d.combustivel);
+  linha("Adaptador", d.adaptador);
+  linha("Protocolo", d.protocolo);
+  linha("Bateria", d.bateria.isEmpty() ? QString::fromUtf8("não informada") : d.bateria);
+  MostraEstado();
+}
+
+}  // namespace tovra

@@ -1,0 +1,23 @@
+#pragma once
+// "Veículo": the VIN and what it says, each unit with its calibration ids and CVNs,
+// the OBD standard, the fuel type, the adapter, its protocol and the battery.
+#include "screens/generico/framegenerico.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace tovra {
+
+class TframeGenericoVeiculo : public TframeGenerico {
+  Q_OBJECT
+ public:
+  TframeGenericoVeiculo(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
+  void Le() override;
+  QListWidget* lstVeiculo = nullptr;
+};
+
+}  // namespace tovra
