@@ -90,6 +90,7 @@ TDadosVeiculo TFluxoDiagnosticoGenerico::LeVeiculo() {
     d.ecus << e;
     if (!i.nome.isEmpty()) FNomes[i.emissor] = i.nome;
   }
+  if (!d.vin.isEmpty()) FVin = d.vin;
   if (!d.vin.isEmpty()) {
     d.infoVin = obd::InfoVin(d.vin, Tempo().AgoraUtc().date().year());
     QString lugar = d.infoVin.regiao;

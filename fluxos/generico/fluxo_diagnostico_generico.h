@@ -126,6 +126,8 @@ class TFluxoDiagnosticoGenerico {
   QList<TLinhaTesteMonitor> LeTestes();
   TDadosRelatorioObd DadosRelatorio(const QString& cliente, const QString& placa);
 
+  // The VIN of the last vehicle read ("" before LeVeiculo or when no unit gave it).
+  QString Vin() const { return FVin; }
   // The last read's failure in words ("" when the read went well).
   QString UltimaFalha() const { return FUltimaFalha; }
   bool Encerrado() const { return FEncerrado; }
@@ -141,6 +143,7 @@ class TFluxoDiagnosticoGenerico {
   TSessaoObd& FSessao;
   TDmTovra* FCatalogo;
   QString FUltimaFalha;
+  QString FVin;
   bool FEncerrado = false;
   QMap<QString, QString> FNomes;  // unit names read from 09 0A
   std::shared_ptr<bool> FVivo = std::make_shared<bool>(true);

@@ -80,6 +80,7 @@ void TframeGenericoFalhas::Le() {
   }
   lstCongelado->setVisible(lstCongelado->topLevelItemCount() > 0);
   MostraEstado(total == 0 ? QString::fromUtf8("Nenhuma falha registrada") : QString());
+  if (AoLer) AoLer(f);
 }
 
 }  // namespace tovra

@@ -17,6 +17,8 @@ class TframeGenericoFalhas : public TframeGenerico {
  public:
   TframeGenericoFalhas(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
   void Le() override;
+  // Each read's codes (the screen records them for the workshop's report).
+  std::function<void(const QList<TFalhasEcu>&)> AoLer;
   QTreeWidget* lstFalhas = nullptr;
   QTreeWidget* lstCongelado = nullptr;
   QPushButton* btnLer = nullptr;

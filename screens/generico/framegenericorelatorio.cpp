@@ -29,6 +29,10 @@ TframeGenericoRelatorio::TframeGenericoRelatorio(TFluxoDiagnosticoGenerico& flux
   edtCliente = tema::NovoCampo("edtCliente", "Cliente", this);
   edtPlaca = tema::NovoCampo("edtPlaca", "Placa", this);
   btnGerar = Botao("btnGerarRelatorio", QString::fromUtf8("Gerar relatório"), true, this);
+  btnRelatorioOficina = Botao("btnRelatorioOficina", QString::fromUtf8("Relatório da oficina"), false, this);
+  Liga(btnRelatorioOficina, this, "btnRelatorioOficinaClick", [this] {
+    if (AoRelatorioOficina) AoRelatorioOficina();
+  });
   txtRelatorio = new QPlainTextEdit(this);
   txtRelatorio->setObjectName("txtRelatorio");
   txtRelatorio->setReadOnly(true);
@@ -42,6 +46,7 @@ TframeGenericoRelatorio::TframeGenericoRelatorio(TFluxoDiagnosticoGenerico& flux
   linha->addWidget(edtCliente, 2);
   linha->addWidget(edtPlaca, 1);
   linha->addWidget(btnGerar);
+  linha->addWidget(btnRelatorioOficina);
   v->addLayout(linha);
   v->addWidget(txtRelatorio, 1);
   v->addWidget(lblEstado);

@@ -20,6 +20,8 @@ class TframeGenericoRelatorio : public TframeGenerico {
   QLineEdit* edtCliente = nullptr;
   QLineEdit* edtPlaca = nullptr;
   QPushButton* btnGerar = nullptr;
+  QPushButton* btnRelatorioOficina = nullptr;  // the workshop's report, as the Vexlin's diagnosis makes it
+  std::function<void()> AoRelatorioOficina;
   QPlainTextEdit* txtRelatorio = nullptr;
 };
 

@@ -5,7 +5,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "catalogue/codigos_genericos.h"
 #include "common/dialogos.h"
+#include "device/elm327/obd.h"
 #include "common/protege.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/tema.h"
@@ -53,8 +55,14 @@ TfrmDiagnosticoGenerico::TfrmDiagnosticoGenerico(TNavegacao& navegador, std::uni
   tbcGenerico->setObjectName("tbcGenerico");
 
   FframeParametros = new TframeGenericoParametros(*FFluxo);
-  FFrames = {new TframeGenericoVeiculo(*FFluxo), new TframeGenericoProntidao(*FFluxo), new TframeGenericoFalhas(*FFluxo),
-             FframeParametros, new TframeGenericoTestes(*FFluxo), new TframeGenericoRelatorio(*FFluxo)};
+  auto* falhas = new TframeGenericoFalhas(*FFluxo);
+  auto* relatorio = new TframeGenericoRelatorio(*FFluxo);
+  FFrames = {new TframeGenericoVeiculo(*FFluxo), new TframeGenericoProntidao(*FFluxo), falhas,
+             FframeParametros, new TframeGenericoTestes(*FFluxo), relatorio};
+  falhas->AoLer = [this](const QList<TFalhasEcu>& f) { RegistraFalhasLidas(f); };
+  relatorio->AoRelatorioOficina = [this] { RelatorioOficina(); };
+  // a new vehicle for the workshop's report: the generic system of the catalogue
+  navegador.NovoDiagnosticoLido(codigos_genericos::kModelo);
   FTitulos = {QString::fromUtf8("Veículo"), QString::fromUtf8("Prontidão"), "Falhas", QString::fromUtf8("Parâmetros"),
               "Testes de monitores", QString::fromUtf8("Relatório")};
   const char* nomes[] = {"btnVisaoVeiculo", "btnVisaoProntidao", "btnVisaoFalhas",
@@ -107,6 +115,48 @@ void TfrmDiagnosticoGenerico::MostraVisao(int indice) {
     f->Le();
     if (!FFluxo->Encerrado()) TDialogos::StatusHide();
   }
+}
+
+void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falhas) {
+  TSistemaLido s;
+  s.Montadora = QString::fromUtf8("GENÉRICO");
+  s.Grupo = "AUTO";
+  s.Modelo = FFluxo->Vin().isEmpty() ? QString("OBD") : "OBD VIN " + FFluxo->Vin();
+  s.Sistema = QString::fromUtf8("OBD-II genérico (ELM327)");
+  s.ModeloID = codigos_genericos::kModelo;
+  s.SistemaID = codigos_genericos::kSistema;
+  for (const TFalhasEcu& e : falhas) {
+    const QString unidade = e.nome.isEmpty() ? e.emissor : e.nome;
+    for (const TFalhaGenerica& x : e.falhas) {
+      TFalhaLida l;
+      l.Codigo = x.codigo;
+      l.Descricao = QString("%1 (%2, %3)").arg(x.texto, NomeTipoFalha(x.tipo).toLower(), unidade);
+      if (x.codigo == e.codigoCongelado && x.tipo == TTipoFalhaObd::Armazenada) {
+        QStringList v;
+        for (const obd::TValor& c : e.congelado)
+          v << (c.nome + " " + obd::FormataValor(c.valor).replace('.', ',') + " " + c.unidade).trimmed();
+        if (!v.isEmpty()) l.Descricao += QString::fromUtf8(". Congelamento: ") + v.join("; ");
+      }
+      s.Falhas.push_back(std::move(l));
+    }
+  }
+  // a read without codes keeps the vehicle on the report with none
+  Navegador().RegistraSistemaLido(s);
+}
+
+void TfrmDiagnosticoGenerico::RelatorioOficina() {
+  if (Navegador().SistemasLidos().empty()) {
+    TDialogos::MensagemShow("Atencao", QString::fromUtf8("Leia as falhas antes de gerar o relatório."));
+    return;
+  }
+  QPointer<TfrmDiagnosticoGenerico> eu(this);
+  Navegador().AbreLoginBrevanta([eu](bool logado) {
+    if (!eu || eu->Fechando()) return;
+    if (logado)
+      eu->Navegador().AbreNovoRelatorio();
+    else
+      TDialogos::MensagemShow("Informacao", "LoginCancelado");
+  });
 }
 
 void TfrmDiagnosticoGenerico::Fechar() {

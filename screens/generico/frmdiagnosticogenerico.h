@@ -51,6 +51,8 @@ class TfrmDiagnosticoGenerico : public TTela {
 
  private:
   void Fechar();
+  void RegistraFalhasLidas(const QList<TFalhasEcu>& falhas);
+  void RelatorioOficina();
   std::unique_ptr<TSessaoObd> FSessao;
   std::unique_ptr<TFluxoDiagnosticoGenerico> FFluxo;
   std::unique_ptr<TFluxoValoresObd> FValores;  // the values page's workflow, kept while it is open
