@@ -203,6 +203,8 @@ bool TNavegador::AbreDiagnosticoGenerico(std::function<void()> aoFechar) {
   if (escolha.tipo == TTipoAdaptador::Vexlin || escolha.porta.isEmpty()) return false;
   const elm327::TFabricaTransporte fabrica = FFabricaElm ? FFabricaElm : elm327::FabricaSerial(escolha.velocidadeElm);
   if (escolha.tipo == TTipoAdaptador::Automatico) {
+    // a Vexlin already connected answers for itself: its port is not probed under it
+    if (SessaoAberta()) return false;
     // automatic: the port is probed (the Vexlin first); only an ELM327 comes this way
     TDialogos::StatusShow(QString::fromUtf8("Procurando o adaptador em %1...").arg(escolha.porta));
     const elm327::TResultadoSondagem r = elm327::SondaPorta(escolha.porta, elm327::TEscolhaAdaptador::Automatica, fabrica);
