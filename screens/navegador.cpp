@@ -3,6 +3,7 @@
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
+#include "common/tempo.h"
 #include "catalogue/controller.h"
 #include "catalogue/dmtovra.h"
 #include "fluxos/diagnostico/contexto_diagnostico.h"
@@ -207,12 +208,14 @@ bool TNavegador::AbreDiagnosticoGenerico(std::function<void()> aoFechar) {
     if (SessaoAberta()) return false;
     // automatic: the port is probed (the Vexlin first); only an ELM327 comes this way
     TDialogos::StatusShow(QString::fromUtf8("Procurando o adaptador em %1...").arg(escolha.porta));
+    Tempo().ProcessaEventos();
     const elm327::TResultadoSondagem r = elm327::SondaPorta(escolha.porta, elm327::TEscolhaAdaptador::Automatica, fabrica);
     TDialogos::StatusHide();
     if (r.tipo != elm327::TAdaptadorPorta::Elm327) return false;
   }
   if (TfrmDiagnosticoGenerico* d = DiagnosticoGenerico()) d->Fecha();
   TDialogos::StatusShow(QString::fromUtf8("Abrindo o adaptador ELM327 em %1...").arg(escolha.porta));
+  Tempo().ProcessaEventos();  // the progress is drawn before the opening holds the line
   auto sessao = std::make_unique<TSessaoObd>();
   QString erro;
   const bool ok = sessao->AbreTransporte(fabrica(escolha.porta, true), escolha.porta, erro);
