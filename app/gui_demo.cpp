@@ -37,7 +37,7 @@ QString TDemo::PastaPrograma() const {
 }
 
 TDemo::~TDemo() {
-  for (auto* p : {FSimulador.get(), FServidor.get()}) {
+  for (auto* p : {FSimuladorElm.get(), FSimulador.get(), FServidor.get()}) {
     if (!p) continue;
     p->terminate();
     if (!p->waitForFinished(2000)) p->kill();
@@ -134,8 +134,12 @@ bool TDemo::Inicia(bool processoDispositivo) {
   // The simulator's pseudo-terminal is no port the system announces: the program
   // offers it among the serial ports (the settings page, the automatic search).
   if (processoDispositivo) {
+    // the demo ELM327 vehicle too, when its stand-in is installed (without it the
+    // demo has only the Vexlin's vehicle)
+    IniciaAdaptadorElm();
     QStringList extras = QString::fromUtf8(qgetenv("TOVRA_PORTAS")).split(':', Qt::SkipEmptyParts);
-    if (!extras.contains(FPorta)) extras << FPorta;
+    for (const QString& p : {FPorta, FPortaElm})
+      if (!p.isEmpty() && !extras.contains(p)) extras << p;
     qputenv("TOVRA_PORTAS", extras.join(':').toUtf8());
   }
 
@@ -153,6 +157,23 @@ bool TDemo::Inicia(bool processoDispositivo) {
     QFile::setPermissions(banco, QFile::permissions(banco) | QFile::WriteOwner | QFile::ReadOwner);
   }
   return true;
+}
+
+void TDemo::IniciaAdaptadorElm() {
+  const QString programa = Programa("tovra-elm327sim", "sim/elm327");
+  if (programa.isEmpty() || FCenarioElm.isEmpty()) return;
+  const QString porta = FDocs + "/elm327-0";
+  QFile::remove(porta);
+  FSimuladorElm = std::make_unique<QProcess>();
+  FSimuladorElm->setProcessChannelMode(QProcess::MergedChannels);
+  MorreComOPai(*FSimuladorElm);
+  FSimuladorElm->start(programa, {"--link", porta, "--scenario", FCenarioElm});
+  if (!FSimuladorElm->waitForStarted(5000)) {
+    FSimuladorElm.reset();
+    return;
+  }
+  for (int i = 0; i < 100 && !QFileInfo::exists(porta); ++i) QThread::msleep(20);
+  if (QFileInfo::exists(porta)) FPortaElm = porta;
 }
 
 bool TDemo::IniciaSimulador(const QString& simulador) {

@@ -32,16 +32,18 @@ class TDemo {
   // The demo vehicle's scenario file.
   QString Cenario() const { return FCenario; }
   // The demo ELM327 vehicle (data/elm327/veiculo_demo.json) and the port its adapter
-  // answers on: in this process (the journeys) a name of its own, no device file.
+  // answers on: tovra-elm327sim's pseudo-terminal, or in this process (the journeys)
+  // a name of its own, no device file.
   static constexpr const char* kPortaElmNoProcesso = "/dev/tovra-demo-elm327";
-  QString PortaElm() const { return QString::fromUtf8(kPortaElmNoProcesso); }
+  QString PortaElm() const { return FPortaElm.isEmpty() ? QString::fromUtf8(kPortaElmNoProcesso) : FPortaElm; }
   QString CenarioElm() const { return FCenarioElm; }
 
  private:
   QString Programa(const QString& nome, const QString& pastaNaConstrucao) const;
   bool IniciaSimulador(const QString& simulador);
-  QString FErro, FPorta, FUrl, FRelease, FDocs, FDados, FPastaPrograma, FCenario, FCenarioElm;
-  std::unique_ptr<QProcess> FServidor, FSimulador;
+  void IniciaAdaptadorElm();
+  QString FErro, FPorta, FUrl, FRelease, FDocs, FDados, FPastaPrograma, FCenario, FCenarioElm, FPortaElm;
+  std::unique_ptr<QProcess> FServidor, FSimulador, FSimuladorElm;
 };
 
 }  // namespace tovra

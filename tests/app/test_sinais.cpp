@@ -1,6 +1,6 @@
 // The program as the system ends it: `tovra --demo` asked to end by SIGTERM, SIGINT
 // or SIGHUP runs its finish and exits 0; its stand-ins (tovra-devserver,
-// tovra-devicesim) never outlive it, not even when it is killed.
+// tovra-devicesim, tovra-elm327sim) never outlive it, not even when it is killed.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,7 +58,8 @@ bool Vivo(qint64 pid) {
 
 class FimDoPrograma : public test::DocumentsFixture {
  protected:
-  // Starts the demo and waits until both stand-ins run; answers them.
+  // Starts the demo and waits until its stand-ins run (the server, the Vexlin's
+  // device, the ELM327 adapter); answers them.
   QList<TFilho> Inicia() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TOVRA_DOCUMENTS", Documents());
@@ -74,7 +75,8 @@ class FimDoPrograma : public test::DocumentsFixture {
       filhos = Filhos(p.processId());
       QStringList nomes;
       for (const TFilho& f : filhos) nomes << f.nome;
-      if (nomes.contains("tovra-devserver") && nomes.contains("tovra-devicesim")) break;
+      if (nomes.contains("tovra-devserver") && nomes.contains("tovra-devicesim") && nomes.contains("tovra-elm327sim"))
+        break;
       p.waitForReadyRead(100);
     }
     // the main window a moment to start up
@@ -107,7 +109,7 @@ TEST_F(FimDoPrograma, EndsCleanlyOnEachSignalAndTakesItsStandInsAlong) {
     SCOPED_TRACE(sinal);
     const QList<TFilho> filhos = Inicia();
     ASSERT_EQ(p.state(), QProcess::Running) << QString::fromUtf8(p.readAll()).toStdString();
-    ASSERT_EQ(filhos.size(), 2) << QString::fromUtf8(p.readAll()).toStdString();
+    ASSERT_EQ(filhos.size(), 3) << QString::fromUtf8(p.readAll()).toStdString();
     // the settings on disk go; the finish writes them again (with the demo's port)
     const QString conf = Base() + "conf_locais.jsn";
     QFile::remove(conf);
@@ -122,7 +124,7 @@ TEST_F(FimDoPrograma, EndsCleanlyOnEachSignalAndTakesItsStandInsAlong) {
 
 TEST_F(FimDoPrograma, KilledTheStandInsGoToo) {
   const QList<TFilho> filhos = Inicia();
-  ASSERT_EQ(filhos.size(), 2) << QString::fromUtf8(p.readAll()).toStdString();
+  ASSERT_EQ(filhos.size(), 3) << QString::fromUtf8(p.readAll()).toStdString();
   ::kill(pid_t(p.processId()), SIGKILL);
   ASSERT_TRUE(p.waitForFinished(5000));
   EXPECT_TRUE(FilhosTerminam(filhos, 5000)) << "a stand-in outlived the killed program";
