@@ -381,6 +381,13 @@ TClassBrevantaController::TResultadoEntrar TClassBrevantaController::EntrarNoSis
   SalvaConfLocal();
   Log("CONFIG LOCAL SALVO COM SUCESSO");
   if (FScanners && FScanners->NrSerieNaLista(int(nrSerie))) return TResultadoEntrar::Logado;
+  // No Vexlin has answered in this run (a workshop reading a car through an ELM327
+  // adapter): the account stands without a scanner to register; the company's device
+  // list is checked when a Vexlin connects.
+  if (nrSerie <= 0) {
+    Log("SEM VEXLIN: LOGIN SEM REGISTRO DE SCANNER");
+    return TResultadoEntrar::Logado;
+  }
   Log("ADICIONANDO NR SERIE");
   if (AdicionaScanner(FEmpresa->FID, nrSerie, macAddress)) {
     Log("NR SERIE ADICIONADO");

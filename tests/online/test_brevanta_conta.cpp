@@ -209,6 +209,18 @@ TEST_F(ContaBrevantaTest, DispositivoDeOutraEmpresaDesconecta) {
   EXPECT_FALSE(LeConfBoolean("BREVANTA", "MANTER_CONECTADO", true));
 }
 
+// A run without a Vexlin (the car read through an ELM327 adapter) knows no serial
+// number: the login stands, and no scanner is registered under the company.
+TEST_F(ContaBrevantaTest, SemVexlinEntraSemRegistrarScanner) {
+  ContaPronta("ana@oficina.com", false);
+  ASSERT_EQ(BrevantaController().EntrarNoSistema("ana@oficina.com", "segredo1", false, 0, QString()),
+            TClassBrevantaController::TResultadoEntrar::Logado);
+  EXPECT_TRUE(BrevantaController().Logado());
+  EXPECT_EQ(DonoDoScanner(0), 0);
+  EXPECT_FALSE(Log().contains("ADICIONANDO NR SERIE"));
+  EXPECT_TRUE(FDialogos.mensagens.isEmpty()) << FDialogos.mensagens.join('|').toStdString();
+}
+
 TEST_F(ContaBrevantaTest, CadastroCriaContaRegistraDispositivoESincroniza) {
   Servidor().DefineCadastroNorvik(
       kSerie, R"({"cod_Norvik": 77, "razao_Social_Norvik": "OFICINA NORVIK", "cNPJ": "11222333000181",
