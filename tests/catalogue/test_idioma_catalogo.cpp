@@ -27,20 +27,6 @@ class IdiomaCatalogoTest : public DocumentsFixture {
     TIdioma::Limpa();
     DocumentsFixture::TearDown();
   }
-  // Gives every "_PT" column of the catalogue its "_ES" and "_EN" twins (empty).
-  void ColunasDosIdiomas(const QStringList& idiomas = {"ES", "EN"}) {
-    TQueryRef t = FDm.Search("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-    for (t->First(); !t->Eof(); t->Next()) {
-      const QString tabela = t->Field(0).AsString();
-      TQueryRef c = FDm.Search("SELECT name FROM pragma_table_info(?)", {tabela});
-      QStringList pt;
-      for (c->First(); !c->Eof(); c->Next())
-        if (c->Field(0).AsString().toUpper().endsWith("_PT")) pt << c->Field(0).AsString();
-      for (const QString& col : pt)
-        for (const QString& l : idiomas)
-          FDm.Exec("ALTER TABLE " + tabela + " ADD COLUMN " + col.left(col.size() - 2) + l + " VARCHAR(200)");
-    }
-  }
   static QStringList Nomes(const std::vector<TItemLista>& v) {
     QStringList r;
     for (const auto& i : v) r << i.nome;
@@ -56,9 +42,13 @@ TEST(ColunaIdioma, PortugueseIsTheColumnItselfOtherLanguagesFallBackToIt) {
 }
 
 TEST_F(IdiomaCatalogoTest, ACatalogueWithoutTheLanguagesColumnsIsReadInPortuguese) {
-  // The demo catalogue of this build carries only the Portuguese columns, or its
-  // release already carries the others: both must read without an SQL error.
+  // A catalogue of the maker's that has only the Portuguese columns.
+  for (const char* t : {"STATUS_FALHA", "UNIDADES"}) {
+    FDm.Exec(QString("ALTER TABLE %1 DROP COLUMN TITULO_ES").arg(t));
+    FDm.Exec(QString("ALTER TABLE %1 DROP COLUMN TITULO_EN").arg(t));
+  }
   const bool temEs = CatalogoTemIdioma(FDm, "ES");
+  EXPECT_FALSE(temEs);
   TCatalogo cat(FDm);
   cat.DefineIdioma("ES");
   const QString status = cat.StatusFalha(0);
@@ -70,18 +60,22 @@ TEST_F(IdiomaCatalogoTest, ACatalogueWithoutTheLanguagesColumnsIsReadInPortugues
 }
 
 TEST_F(IdiomaCatalogoTest, OnlyACatalogueWithEveryTablesTwinColumnsCountsAsHavingTheLanguage) {
-  if (CatalogoTemIdioma(FDm, "ES")) GTEST_SKIP() << "the demo catalogue already carries the ES columns";
-  ColunasDosIdiomas({"EN"});
-  EXPECT_TRUE(CatalogoTemIdioma(FDm, "EN"));
-  EXPECT_FALSE(CatalogoTemIdioma(FDm, "ES"));
+  ASSERT_TRUE(CatalogoTemIdioma(FDm, "EN"));  // the demo catalogue carries every twin
   // One table without its EN twin: the whole catalogue reads in Portuguese.
   FDm.Exec("CREATE TABLE EXTRA_TEXTOS (ID INTEGER, TITULO_PT VARCHAR(50))");
   EXPECT_FALSE(CatalogoTemIdioma(FDm, "EN"));
   EXPECT_EQ(IdiomaDasColunas(FDm, "EN"), "PT");
+  TCatalogo cat(FDm);
+  cat.DefineIdioma("EN");
+  EXPECT_EQ(cat.StatusFalha(1).toStdString(), "Falha memorizada");
+  FDm.Exec("ALTER TABLE EXTRA_TEXTOS ADD COLUMN TITULO_EN VARCHAR(50)");
+  EXPECT_TRUE(CatalogoTemIdioma(FDm, "EN"));
+  EXPECT_FALSE(CatalogoTemIdioma(FDm, "ES"));
+  EXPECT_EQ(IdiomaDasColunas(FDm, "EN"), "EN");  // the schema changed: asked again
+  EXPECT_EQ(cat.StatusFalha(1).toStdString(), "Stored fault");
 }
 
 TEST_F(IdiomaCatalogoTest, TextsInTheLanguageWithThePortugueseOneWhereItIsEmptyOrNull) {
-  if (!CatalogoTemIdioma(FDm, "ES")) ColunasDosIdiomas();
   FDm.Exec("UPDATE STATUS_FALHA SET TITULO_ES = 'Falla presente', TITULO_EN = 'Present fault' WHERE ID_STATUS_FALHA = 0");
   FDm.Exec("UPDATE STATUS_FALHA SET TITULO_ES = '', TITULO_EN = NULL WHERE ID_STATUS_FALHA = 1");
   FDm.Exec("UPDATE MONTADORAS SET NOME_MONTADORA_ES = 'VOLKSWAGEN ES' WHERE ID_MONTADORA = 1");
@@ -110,6 +104,42 @@ TEST_F(IdiomaCatalogoTest, TextsInTheLanguageWithThePortugueseOneWhereItIsEmptyO
   EXPECT_EQ(Nomes(sel.Montadoras({"icon_auto"}, "WAGEN ES")), QStringList{"VOLKSWAGEN ES"});
   ASSERT_TRUE(TIdioma::Define("PT"));
   EXPECT_TRUE(Nomes(sel.Montadoras({"icon_auto"}, "")).contains("VOLKSWAGEN"));
+}
+
+TEST_F(IdiomaCatalogoTest, TheDemoCatalogueCarriesSpanishAndEnglishTextsBesideThePortugueseOnes) {
+  ASSERT_TRUE(CatalogoTemIdioma(FDm, "ES"));
+  ASSERT_TRUE(CatalogoTemIdioma(FDm, "EN"));
+  EXPECT_TRUE(LinhasSemTextoPt(FDm).isEmpty()) << LinhasSemTextoPt(FDm).join("\n").toStdString();
+  TCatalogo cat(FDm);
+  const struct { const char* idioma; const char* status; const char* unidade11; const char* sigla; } casos[] = {
+      {"PT", "Falha memorizada", "mg/curso", "INJEÇÃO ELETRÔNICA"},
+      {"ES", "Falla memorizada", "mg/carrera", "INYECCIÓN ELECTRÓNICA"},
+      {"EN", "Stored fault", "mg/stroke", "ELECTRONIC INJECTION"},
+  };
+  for (const auto& c : casos) {
+    cat.DefineIdioma(c.idioma);
+    EXPECT_EQ(cat.StatusFalha(1).toStdString(), c.status) << c.idioma;
+    const QString l = IdiomaDasColunas(FDm, c.idioma);
+    EXPECT_EQ(FDm.Search("SELECT " + ColunaIdioma("", "TITULO_", l) + " FROM UNIDADES WHERE ID_UNIDADE = 11")
+                  ->Field(0).AsString().toStdString(), c.unidade11) << c.idioma;
+    EXPECT_EQ(FDm.Search("SELECT " + ColunaIdioma("", "TITULO_", l) + " FROM SIGLAS_SISTEMA WHERE ID_SIGLA = 'IJ'")
+                  ->Field(0).AsString().toStdString(), c.sigla) << c.idioma;
+  }
+}
+
+TEST_F(IdiomaCatalogoTest, TheReleaseCheckNamesEveryRowWithoutItsPortugueseText) {
+  FDm.Exec("CREATE TABLE TEXTOS_TESTE (ID_TEXTO INTEGER, TITULO_PT VARCHAR(50), TITULO_ES VARCHAR(50), "
+           "TITULO_EN VARCHAR(50), ABREV_PT VARCHAR(10), ABREV_EN VARCHAR(10), CODIGO VARCHAR(10))");
+  FDm.Exec("INSERT INTO TEXTOS_TESTE VALUES (1, 'Bomba', 'Bomba', 'Pump', 'B', 'P', 'X')");  // complete
+  FDm.Exec("INSERT INTO TEXTOS_TESTE VALUES (2, 'Sonda', NULL, '', 'S', NULL, NULL)");      // only Portuguese: fine
+  FDm.Exec("INSERT INTO TEXTOS_TESTE VALUES (3, '', 'Válvula', NULL, 'V', NULL, NULL)");    // ES without PT
+  FDm.Exec("INSERT INTO TEXTOS_TESTE VALUES (4, NULL, NULL, NULL, '', NULL, 'Y')");          // no text at all
+  FDm.Exec("INSERT INTO TEXTOS_TESTE VALUES (5, 'Relé', NULL, 'Relay', NULL, 'R', NULL)");  // short EN without PT
+  FDm.Exec("INSERT INTO TEXTOS_TESTE VALUES (6, NULL, NULL, 'Fan', NULL, NULL, NULL)");     // EN only
+  EXPECT_EQ(LinhasSemTextoPt(FDm), QStringList({"TEXTOS_TESTE ID_TEXTO=4: no Portuguese text",
+                                                "TEXTOS_TESTE ID_TEXTO=6: no Portuguese text",
+                                                "TEXTOS_TESTE ID_TEXTO=3: TITULO_ES without TITULO_PT",
+                                                "TEXTOS_TESTE ID_TEXTO=5: ABREV_EN without ABREV_PT"}));
 }
 
 }  // namespace

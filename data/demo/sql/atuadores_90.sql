@@ -1,0 +1,18 @@
+UPDATE ATUADORES SET TITULO_ES = 'Electroventilador - 1ª velocidad', TITULO_EN = 'Cooling fan - 1st speed', ABREV_VX_ES = 'VENT. 1', ABREV_VX_EN = 'FAN 1' WHERE ID_ATUADOR = 1;
+UPDATE ATUADORES SET TITULO_ES = 'Electroventilador - 2ª velocidad', TITULO_EN = 'Cooling fan - 2nd speed', ABREV_VX_ES = 'VENT. 2', ABREV_VX_EN = 'FAN 2' WHERE ID_ATUADOR = 2;
+UPDATE ATUADORES SET TITULO_ES = 'Bomba de combustible', TITULO_EN = 'Fuel pump', ABREV_VX_ES = 'BOMBA', ABREV_VX_EN = 'PUMP' WHERE ID_ATUADOR = 3;
+UPDATE ATUADORES SET TITULO_ES = 'Válvula del cánister', TITULO_EN = 'Canister purge valve', ABREV_VX_ES = 'CÁNISTER', ABREV_VX_EN = 'CANISTER' WHERE ID_ATUADOR = 4;
+UPDATE ATUADORES SET TITULO_ES = 'Luz de anomalía (MIL)', TITULO_EN = 'Malfunction lamp (MIL)', ABREV_VX_ES = 'MIL', ABREV_VX_EN = 'MIL' WHERE ID_ATUADOR = 5;
+UPDATE ATUADORES SET TITULO_ES = 'Inyector 1', TITULO_EN = 'Injector 1', ABREV_VX_ES = 'INY. 1', ABREV_VX_EN = 'INJ. 1' WHERE ID_ATUADOR = 6;
+UPDATE ATUADORES SET TITULO_ES = 'Inyector 2', TITULO_EN = 'Injector 2', ABREV_VX_ES = 'INY. 2', ABREV_VX_EN = 'INJ. 2' WHERE ID_ATUADOR = 7;
+UPDATE ATUADORES SET TITULO_ES = 'Relé del compresor del A/A', TITULO_EN = 'A/C compressor relay', ABREV_VX_ES = 'COMP. A/A', ABREV_VX_EN = 'A/C COMP.' WHERE ID_ATUADOR = 8;
+UPDATE ATUADORES SET TITULO_ES = 'Bomba de retorno del ABS', TITULO_EN = 'ABS return pump', ABREV_VX_ES = 'BOMBA ABS', ABREV_VX_EN = 'ABS PUMP' WHERE ID_ATUADOR = 20;
+UPDATE ATUADORES SET TITULO_ES = 'Válvula de admisión delantera izquierda', TITULO_EN = 'Left front inlet valve', ABREV_VX_ES = 'V. ADM. DI', ABREV_VX_EN = 'INLET LF' WHERE ID_ATUADOR = 21;
+UPDATE ATUADORES SET TITULO_ES = 'Válvula de escape delantera izquierda', TITULO_EN = 'Left front outlet valve', ABREV_VX_ES = 'V. ESC. DI', ABREV_VX_EN = 'OUTLET LF' WHERE ID_ATUADOR = 22;
+UPDATE ATUADORES SET TITULO_ES = 'Válvula EGR', TITULO_EN = 'EGR valve', ABREV_VX_ES = 'EGR', ABREV_VX_EN = 'EGR' WHERE ID_ATUADOR = 30;
+UPDATE ATUADORES SET TITULO_ES = 'Relé de las bujías de precalentamiento', TITULO_EN = 'Glow plug relay', ABREV_VX_ES = 'BUJÍAS', ABREV_VX_EN = 'GLOW' WHERE ID_ATUADOR = 31;
+UPDATE ATUADORES SET TITULO_ES = 'Cierre centralizado - bloquear/desbloquear', TITULO_EN = 'Central locking - lock/unlock', ABREV_VX_ES = 'CIERRE', ABREV_VX_EN = 'LOCKS' WHERE ID_ATUADOR = 40;
+UPDATE ATUADORES SET TITULO_ES = 'Elevalunas eléctrico delantero izquierdo', TITULO_EN = 'Left front power window', ABREV_VX_ES = 'LUNA DI', ABREV_VX_EN = 'WINDOW LF' WHERE ID_ATUADOR = 41;
+UPDATE ATUADORES SET TITULO_ES = 'Motor de la compuerta de mezcla', TITULO_EN = 'Blend door motor', ABREV_VX_ES = 'COMPUERTA', ABREV_VX_EN = 'BLEND DOOR' WHERE ID_ATUADOR = 50;
+UPDATE ATUADORES SET TITULO_ES = 'Agujas del tablero (barrido)', TITULO_EN = 'Cluster needles (sweep)', ABREV_VX_ES = 'AGUJAS', ABREV_VX_EN = 'NEEDLES' WHERE ID_ATUADOR = 60;
+UPDATE ATUADORES SET TITULO_ES = 'Luces indicadoras del tablero', TITULO_EN = 'Cluster warning lights', ABREV_VX_ES = 'LUCES', ABREV_VX_EN = 'LIGHTS' WHERE ID_ATUADOR = 61;
