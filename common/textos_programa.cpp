@@ -4,7 +4,6 @@
 
 namespace tovra {
 
-
 const TTextoPrograma kTextosPrograma[] = {
     {"AVISO",
      "AVISO",
@@ -174,6 +173,15 @@ const TTextoPrograma kTextosPrograma[] = {
     {"AJUSTES",
      "AJUSTES",
      "ADJUSTMENTS"},
+    {"falhas: %1",
+     "fallas: %1",
+     "faults: %1"},
+    {"falhas apagadas",
+     "fallas borradas",
+     "faults cleared"},
+    {"o equipamento não confirmou o apagamento das falhas",
+     "el equipo no confirmó el borrado de las fallas",
+     "the device did not confirm the clearing"},
 };
 const int kQtdTextosPrograma = int(sizeof(kTextosPrograma) / sizeof(kTextosPrograma[0]));
 
