@@ -33,5 +33,8 @@ struct TCliRegistro {
 // Output helpers (UTF-8 on standard output and standard error).
 void Out(const QString& texto);
 void Err(const QString& texto);
+// The message dictionary (the base folder's, else the one shipped with the program)
+// in the run's language: TOVRA_IDIOMA, the settings (when loaded), the desktop.
+void CarregaDicionario();
 
 }  // namespace tovra::cli

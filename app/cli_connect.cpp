@@ -54,7 +54,7 @@ class TListaTerminal : public IListaDispositivosBT {
 int Connect(const TArgs& a) {
   Pastas::CriaPastas();
   CarregaConfLocal();
-  TDicionario::Inicializa(Pastas::Base() + nomes::kDicMsgs, "PT");
+  CarregaDicionario();
   if (a.TemOpcao("debug")) TDebug::DefineAtivo(true);
   if (a.TemOpcao("sim")) sim::InstalaAdaptadorSimulado();
   if (a.TemOpcao("port")) {  // as if this port had been remembered

@@ -32,6 +32,7 @@
 #include "common/dicionario.h"
 #include "common/jsonobj.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 #include "device/crc.h"
 #include "device/resultados.h"
 #include "device/vexlin.h"
@@ -127,7 +128,7 @@ class TCatalogoCli {
     QString db = args.Opcao("db");
     if (db.isEmpty()) db = Pastas::Files() + "Tovra.s3db";
     if (QFileInfo(db).isDir()) db += "/Tovra.s3db";
-    if (QFile::exists(Pastas::Base() + nomes::kDicMsgs)) TDicionario::Inicializa(Pastas::Base() + nomes::kDicMsgs, "PT");
+    CarregaDicionario();
     if (!QFile::exists(db) || !FDm.AbreSomenteLeitura(db)) {
       Err("no catalogue at " + db + ": texts are not resolved");
       return;
@@ -311,7 +312,7 @@ TFalhasLidas LeFalhas(TClass_Vexlin& v) {
 void MostraFalhas(const TArgs& args, TFalhasLidas& lidas) {
   const bool json = args.TemOpcao("json");
   if (args.TemOpcao("raw") && !json) {
-    Out(QString("faults: %1").arg(lidas.frames.size()));
+    Out(Tx("falhas: %1").arg(lidas.frames.size()));
     for (const auto& f : lidas.frames) Out(TextoFalhaBruta(f));
     return;
   }
@@ -350,7 +351,7 @@ void MostraFalhas(const TArgs& args, TFalhasLidas& lidas) {
     Out(TextoJson(lista));
     return;
   }
-  Out(QString("faults: %1").arg(linhas.size()));
+  Out(Tx("falhas: %1").arg(linhas.size()));
   for (const QString& l : linhas) Out(l);
 }
 
@@ -374,7 +375,7 @@ int Clear(const TArgs& args) {
   v->Event_FalhasApagadas = [&] { apagadas = true; };
   v->ApagaFalhas();
   const bool ok = Espera(*v, kAguardaFalhasMs, [&] { return apagadas; });
-  const QString fim = ok ? "faults cleared" : "the device did not confirm the clearing";
+  const QString fim = ok ? Tx("falhas apagadas") : Tx("o equipamento não confirmou o apagamento das falhas");
   if (args.TemOpcao("json"))
     Err(fim);
   else

@@ -1,10 +1,13 @@
 // tovra-cli: the command-line front end over the program's core classes.
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 #include <exception>
 
 #include "app/cli.h"
 #include "common/debug.h"
+#include "common/dicionario.h"
+#include "common/idioma.h"
 #include "common/pastas.h"
 
 namespace tovra::cli {
@@ -56,6 +59,14 @@ void Out(const QString& texto) {
 void Err(const QString& texto) {
   std::fputs((texto + "\n").toUtf8().constData(), stderr);
   std::fflush(stderr);
+}
+
+void CarregaDicionario() {
+  QString dic = Pastas::Base() + nomes::kDicMsgs;
+  if (!QFile::exists(dic) && !Pastas::DicionariosDoPrograma().isEmpty())
+    dic = Pastas::DicionariosDoPrograma() + nomes::kDicMsgs;
+  TDicionario::Inicializa(dic, kIdiomaPadrao);
+  TIdioma::Inicializa();
 }
 
 namespace {

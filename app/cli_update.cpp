@@ -89,7 +89,7 @@ int Update(const TArgs& a) {
       Err(QString::fromUtf8(e.what()));
     }
   }
-  TDicionario::Inicializa(Pastas::Base() + nomes::kDicMsgs, "PT");
+  CarregaDicionario();
 
   bool recusado = false;
   const QString erro = BaixaListasCatalogo(BaixaPorHttp(http.get()), release, &recusado, false);

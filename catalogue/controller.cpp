@@ -4,7 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "catalogue/colunas_idioma.h"
 #include "common/debug.h"
+#include "common/idioma.h"
 #include "common/pastas.h"
 
 namespace tovra {
@@ -44,6 +46,12 @@ TCatalogo::TCatalogo(TDmTovra& dm) : FDm(dm), FModoTeste(Pastas::ModoTeste()) {}
 void TCatalogo::DefineIdioma(const QString& idioma) {
   static const QRegularExpression letras("^[A-Za-z]{1,8}$");
   if (letras.match(idioma).hasMatch()) FIdioma = idioma.toUpper();
+}
+
+QString TCatalogo::Idioma() const { return FIdioma.isEmpty() ? TIdioma::Atual() : FIdioma; }
+
+QString TCatalogo::C(const QString& alias, const QString& stem) const {
+  return ColunaIdioma(alias, stem, IdiomaDasColunas(FDm, Idioma()));
 }
 
 TQueryRef TCatalogo::BuscaComGemeo(const QString& sql, const QString& tabela, const QString& gemeo) {
@@ -152,8 +160,8 @@ bool TCatalogo::GruposAssociacao(qint64 m, qint64 s, TGruposAssociacao& g) {
 // ---- loads --------------------------------------------------------------------
 
 std::vector<TRegFalha> TCatalogo::CarregaFalhas(const TGruposAssociacao& g) {
-  const QString sql = "SELECT F.ID_GRUPO_FALHAS, F.ID_FALHA, F.COD_HEXA, F.FALHA_PC, F.ID_SCANNER, F.ID_TITULO, TF." +
-                      L("TITULO_") + " AS DESCRICAO FROM FALHAS F INNER JOIN TITULOS_FALHAS TF ON TF.ID_TITULO = F.ID_TITULO "
+  const QString sql = "SELECT F.ID_GRUPO_FALHAS, F.ID_FALHA, F.COD_HEXA, F.FALHA_PC, F.ID_SCANNER, F.ID_TITULO, " +
+                      C("TF.", "TITULO_") + " AS DESCRICAO FROM FALHAS F INNER JOIN TITULOS_FALHAS TF ON TF.ID_TITULO = F.ID_TITULO "
                       "WHERE (1=1) AND ((F.ID_GRUPO_FALHAS = " + N(g.falhas) + ") OR (F.ID_GRUPO_FALHAS = " +
                       N(g.falhasGen) + ")) ORDER BY F.FALHA_PC, F.ID_SCANNER";
   TQueryRef q = BuscaComGemeo(sql, " FALHAS F ", " FALHAS_OLD F ");
@@ -176,8 +184,8 @@ std::vector<TRegFalha> TCatalogo::CarregaFalhas(const TGruposAssociacao& g) {
 
 std::vector<TRegParametro> TCatalogo::CarregaParametros(qint64 m, qint64 s) {
   const QString sql =
-      "SELECT PG.ID_GRUPO_PARAMETROS, PG.ID_PARAMETRO, PG.INDICE_PAINEL, P." + L("TITULO_") + ", P." + L("ABREV_DIAG_") +
-      ", PG.CATEGORIA_PARAMETRO, P.ID_UNIDADE, U." + L("TITULO_") +
+      "SELECT PG.ID_GRUPO_PARAMETROS, PG.ID_PARAMETRO, PG.INDICE_PAINEL, " + C("P.", "TITULO_") + ", " + C("P.", "ABREV_DIAG_") +
+      ", PG.CATEGORIA_PARAMETRO, P.ID_UNIDADE, " + C("U.", "TITULO_") +
       " AS UNIDADE FROM ASSOCIACAO_MODELO_SISTEMA A INNER JOIN PARAMETROS_POR_GRUPO PG ON PG.ID_GRUPO_PARAMETROS = "
       "A.ID_GRUPO_PARAMETROS INNER JOIN PARAMETROS P ON P.ID_PARAMETRO = PG.ID_PARAMETRO LEFT JOIN UNIDADES U ON "
       "U.ID_UNIDADE = P.ID_UNIDADE WHERE (1=1) AND A.ID_MODELO = " + N(m) + " AND A.ID_SISTEMA = " + N(s) +
@@ -203,8 +211,8 @@ std::vector<TRegParametro> TCatalogo::CarregaParametros(qint64 m, qint64 s) {
 
 std::vector<TRegParametro> TCatalogo::CarregaParametrosVG(qint64 m, qint64 s) {
   const QString sql =
-      "SELECT V.ID_GRUPO_VISUALGRAPH, V.ID_PARAMETRO, V.INDICE_PAINEL, P." + L("TITULO_") + ", P." + L("ABREV_DIAG_") +
-      ", P.ID_UNIDADE, U." + L("TITULO_") +
+      "SELECT V.ID_GRUPO_VISUALGRAPH, V.ID_PARAMETRO, V.INDICE_PAINEL, " + C("P.", "TITULO_") + ", " + C("P.", "ABREV_DIAG_") +
+      ", P.ID_UNIDADE, " + C("U.", "TITULO_") +
       " AS UNIDADE, V.LIMITE_INFERIOR, V.LIMITE_SUPERIOR FROM ASSOCIACAO_MODELO_SISTEMA A INNER JOIN VISUALGRAPH V ON "
       "V.ID_GRUPO_VISUALGRAPH = A.ID_GRUPO_VISUALGRAPH INNER JOIN PARAMETROS P ON P.ID_PARAMETRO = V.ID_PARAMETRO LEFT "
       "JOIN UNIDADES U ON U.ID_UNIDADE = P.ID_UNIDADE WHERE (1=1) AND A.ID_MODELO = " + N(m) + " AND A.ID_SISTEMA = " +
@@ -240,9 +248,9 @@ std::vector<TRegAtuadorAjuste> TCatalogo::CarregaTestes(bool ajustes, const TGru
   const QString inicia = ajustes ? "INICIA_AJUSTANDO" : "INICIA_ATUANDO";
   const QString paramTab = ajustes ? "PARAMETRO_POR_AJUSTE" : "PARAMETRO_POR_ATUADOR";
   const qint64 grupo = ajustes ? g.ajustes : g.atuadores;
-  const QString sql = "SELECT AGA." + id + ", M." + L("TITULO_") + ", AGA." + inicia + ", AGA.ESPERA_CMD_SAIDA, " +
-                      (ajustes ? QString("AGA.ENTRADA_DADOS") : QString("0")) + " AS ENTRADA, AGA.ID_COMANDO, C." +
-                      L("COMANDO_ON_") + ", C." + L("COMANDO_OFF_") + ", C." + L("COMANDO_ADD_") + " FROM " + tabela +
+  const QString sql = "SELECT AGA." + id + ", " + C("M.", "TITULO_") + ", AGA." + inicia + ", AGA.ESPERA_CMD_SAIDA, " +
+                      (ajustes ? QString("AGA.ENTRADA_DADOS") : QString("0")) + " AS ENTRADA, AGA.ID_COMANDO, " +
+                      C("C.", "COMANDO_ON_") + ", " + C("C.", "COMANDO_OFF_") + ", " + C("C.", "COMANDO_ADD_") + " FROM " + tabela +
                       " AGA INNER JOIN " + comando + " C ON C.ID_COMANDO = AGA.ID_COMANDO INNER JOIN " + mestre +
                       " M ON M." + id + " = AGA." + id + " WHERE (1=1) AND AGA." + grupoCol + " = " + N(grupo) +
                       " ORDER BY AGA.INDICE";
@@ -263,7 +271,7 @@ std::vector<TRegAtuadorAjuste> TCatalogo::CarregaTestes(bool ajustes, const TGru
     r.push_back(std::move(a));
   }
   for (TRegAtuadorAjuste& a : r) {
-    TQueryRef p = FDm.Search("SELECT PA.ID_PARAMETRO, PA.INDICE_PAINEL, P." + L("TITULO_") +
+    TQueryRef p = FDm.Search("SELECT PA.ID_PARAMETRO, PA.INDICE_PAINEL, " + C("P.", "TITULO_") +
                              ", P.ID_UNIDADE, U.TITULO_PT FROM " + paramTab +
                              " PA INNER JOIN PARAMETROS P ON P.ID_PARAMETRO = PA.ID_PARAMETRO LEFT JOIN UNIDADES U ON "
                              "U.ID_UNIDADE = P.ID_UNIDADE WHERE (1=1) AND PA." + grupoCol + " = " + N(grupo) + " AND PA." +
@@ -289,25 +297,25 @@ std::vector<TRegAtuadorAjuste> TCatalogo::CarregaAjustes(const TGruposAssociacao
 // ---- look-ups -----------------------------------------------------------------
 
 QString TCatalogo::StatusFalha(qint64 statusId) {
-  TQueryRef q = FDm.Search("SELECT SF." + L("TITULO_") + " FROM STATUS_FALHA SF WHERE (1=1) AND SF.ID_STATUS_FALHA = " +
+  TQueryRef q = FDm.Search("SELECT " + C("SF.", "TITULO_") + " FROM STATUS_FALHA SF WHERE (1=1) AND SF.ID_STATUS_FALHA = " +
                            N(statusId));
   return q->IsEmpty() ? QString() : q->Field(0).AsString();
 }
 
 QString TCatalogo::MsgUsuario(qint64 msgId) {
-  TQueryRef q = FDm.Search("SELECT MU." + L("TITULO_") + " FROM MSG_USUARIO MU WHERE (1=1) AND MU.ID_MSGUSER = " + N(msgId));
+  TQueryRef q = FDm.Search("SELECT " + C("MU.", "TITULO_") + " FROM MSG_USUARIO MU WHERE (1=1) AND MU.ID_MSGUSER = " + N(msgId));
   return q->IsEmpty() ? QString() : q->Field(0).AsString();
 }
 
 QString TCatalogo::MsgAdicionalFalha(qint64 msgId) {
-  TQueryRef q = FDm.Search("SELECT MA." + L("TITULO_") + " FROM MSG_ADIC_FALHAS MA WHERE (1=1) AND MA.ID_MSG = " + N(msgId));
+  TQueryRef q = FDm.Search("SELECT " + C("MA.", "TITULO_") + " FROM MSG_ADIC_FALHAS MA WHERE (1=1) AND MA.ID_MSG = " + N(msgId));
   return q->IsEmpty() ? QString() : q->Field(0).AsString();
 }
 
 TStatusParametro TCatalogo::StatusParametro(double valor) {
   TStatusParametro r{"Status não localizado", "n. localiz."};
   if (!std::isfinite(valor)) return r;
-  TQueryRef q = FDm.Search("SELECT SP." + L("TITULO_") + ", SP." + L("ABREV_") +
+  TQueryRef q = FDm.Search("SELECT " + C("SP.", "TITULO_") + ", " + C("SP.", "ABREV_") +
                                " FROM STATUS_PARAMETROS SP WHERE (1=1) AND SP.ID_STATUS = ?",
                            {valor});
   if (q->IsEmpty()) return r;
@@ -315,10 +323,9 @@ TStatusParametro TCatalogo::StatusParametro(double valor) {
 }
 
 QStringList TCatalogo::MsgUsuarioTextos(qint64 msgId, qint64 btn1Id, qint64 btn2Id) {
-  const QString t = L("TITULO_");
-  TQueryRef q = FDm.Search("SELECT (SELECT M." + t + " FROM MSG_USUARIO M WHERE M.ID_MSGUSER = " + N(msgId) +
-                           ") AS MSG, (SELECT B1." + t + " FROM MSG_USUARIO B1 WHERE B1.ID_MSGUSER = " + N(btn1Id) +
-                           ") AS BTN1, (SELECT B2." + t + " FROM MSG_USUARIO B2 WHERE B2.ID_MSGUSER = " + N(btn2Id) +
+  TQueryRef q = FDm.Search("SELECT (SELECT " + C("M.", "TITULO_") + " FROM MSG_USUARIO M WHERE M.ID_MSGUSER = " + N(msgId) +
+                           ") AS MSG, (SELECT " + C("B1.", "TITULO_") + " FROM MSG_USUARIO B1 WHERE B1.ID_MSGUSER = " + N(btn1Id) +
+                           ") AS BTN1, (SELECT " + C("B2.", "TITULO_") + " FROM MSG_USUARIO B2 WHERE B2.ID_MSGUSER = " + N(btn2Id) +
                            ") AS BTN2");
   return {q->Field(0).AsString(), q->Field(1).AsString(), q->Field(2).AsString()};
 }
@@ -362,9 +369,9 @@ void TCatalogo::MostraMsgUsuario(qint64 msgId, qint64 btn1Id, qint64 btn2Id, con
 
 std::vector<TRegInfoAdicional> TCatalogo::InfoSolicitada(const QString& idioma, qint64 m, qint64 s) {
   static const QRegularExpression letras("^[A-Za-z]{1,8}$");
-  const QString lang = letras.match(idioma).hasMatch() ? idioma.toUpper() : FIdioma;
-  const QString t = "TITULO_" + lang;
-  TQueryRef q = FDm.Search("SELECT AIS.ID_INFO, I." + t + ", I.OPCAO_1, O1." + t + ", I.OPCAO_2, O2." + t +
+  const QString lang = IdiomaDasColunas(FDm, letras.match(idioma).hasMatch() ? idioma.toUpper() : Idioma());
+  TQueryRef q = FDm.Search("SELECT AIS.ID_INFO, " + ColunaIdioma("I.", "TITULO_", lang) + ", I.OPCAO_1, " +
+                           ColunaIdioma("O1.", "TITULO_", lang) + ", I.OPCAO_2, " + ColunaIdioma("O2.", "TITULO_", lang) +
                            " FROM ASSOC_INFO_SOLICITADA AIS INNER JOIN INFO_SOLICITADA I ON I.ID_INFO = AIS.ID_INFO LEFT "
                            "JOIN OPCOES_INFO_SOLICITADA O1 ON O1.ID_OPCAO = I.OPCAO_1 LEFT JOIN OPCOES_INFO_SOLICITADA O2 "
                            "ON O2.ID_OPCAO = I.OPCAO_2 WHERE (1=1) AND AIS.ID_MODELO = " + N(m) +

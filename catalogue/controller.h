@@ -115,14 +115,18 @@ struct TDialogosMsgUsuario {
 
 class TCatalogo {
  public:
-  // Test mode defaults to the folder switch; the language to "PT".
+  // Test mode defaults to the folder switch; the language follows the run's
+  // (TIdioma) until one is given.
   explicit TCatalogo(TDmTovra& dm);
 
   void DefineModoTeste(bool modoTeste) { FModoTeste = modoTeste; }
   bool ModoTeste() const { return FModoTeste; }
-  // Only letters make a language code; anything else keeps "PT".
+  // Only letters make a language code; anything else keeps the language as it was.
+  // Texts are read in the language's columns, in Portuguese where the language's
+  // text is empty and in Portuguese altogether when the catalogue lacks the
+  // language's columns.
   void DefineIdioma(const QString& idioma);
-  QString Idioma() const { return FIdioma; }
+  QString Idioma() const;
 
   // Resolution of a model and system.
   TAdaptadorAssociacao AdaptadorAssociacao(qint64 m, qint64 s);
@@ -188,11 +192,13 @@ class TCatalogo {
   int Conta(const QString& sql);
   int ContaComGemeo(const QString& sqlGemeo, const QString& sql);
   std::vector<TRegAtuadorAjuste> CarregaTestes(bool ajustes, const TGruposAssociacao& g);
-  QString L(const QString& stem) const { return stem + FIdioma; }
+  // The text column stem of the alias in the language, with the Portuguese text
+  // behind it (catalogue/colunas_idioma.h).
+  QString C(const QString& alias, const QString& stem) const;
 
   TDmTovra& FDm;
   bool FModoTeste;
-  QString FIdioma = "PT";
+  QString FIdioma;  // empty: the run's language
 };
 
 }  // namespace tovra

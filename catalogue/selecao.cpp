@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "catalogue/colunas_idioma.h"
 #include "catalogue/controller.h"
+#include "common/idioma.h"
 #include "common/selecaoatual.h"
 
 namespace tovra {
@@ -30,6 +32,12 @@ TConsultasSelecao::TConsultasSelecao(TDmTovra& dm) : FDm(dm) {}
 void TConsultasSelecao::DefineIdioma(const QString& idioma) {
   static const QRegularExpression letras("^[A-Za-z]{1,8}$");
   if (letras.match(idioma).hasMatch()) FIdioma = idioma.toUpper();
+}
+
+QString TConsultasSelecao::Idioma() const { return FIdioma.isEmpty() ? TIdioma::Atual() : FIdioma; }
+
+QString TConsultasSelecao::C(const QString& alias, const QString& stem) const {
+  return ColunaIdioma(alias, stem, IdiomaDasColunas(FDm, Idioma()));
 }
 
 QString TConsultasSelecao::FiltroPublicacao(const TFiltroSelecao& f) {
@@ -63,18 +71,18 @@ std::vector<TItemLista> TConsultasSelecao::ListaSimples(const QString& sql, cons
 }
 
 std::vector<TItemLista> TConsultasSelecao::Montadoras(const TFiltroSelecao& f, const QString& busca) {
-  const QString nome = L("NOME_MONTADORA_");
+  const QString nome = C("X.", "NOME_MONTADORA_");
   QVariantList p;
   // The availability is asked per manufacturer (a handful of rows): the same ids, less to scan.
-  const QString sql = "SELECT X.ID_MONTADORA, X." + nome + " FROM MONTADORAS X WHERE (1=1) AND X.ID_MONTADORA IN (" +
+  const QString sql = "SELECT X.ID_MONTADORA, " + nome + " FROM MONTADORAS X WHERE (1=1) AND X.ID_MONTADORA IN (" +
                       SubDisponiveis("MT.ID_MONTADORA", f) + " AND MT.ID_MONTADORA = X.ID_MONTADORA)" +
                       TCatalogo::FiltroClasseVeiculo(f.Classe, "X.ICONE") +
-                      ClausulaBusca("X." + nome, busca, p) + " ORDER BY X." + nome + ", X.ID_MONTADORA";
+                      ClausulaBusca(nome, busca, p) + " ORDER BY " + nome + ", X.ID_MONTADORA";
   return ListaSimples(sql, p);
 }
 
 std::vector<TItemLista> TConsultasSelecao::Grupos(const TFiltroSelecao& f, qint64 montadora, const QString& busca) {
-  const QString nome = L("NOME_GRUPO_MODELO_");
+  const QString nome = C("", "NOME_GRUPO_MODELO_");
   QVariantList p;
   // The subquery is narrowed to the manufacturer: the same ids for this list, less to scan.
   const QString sql = "SELECT ID_GRUPO_MODELO, " + nome + " FROM GRUPO_MODELOS WHERE (1=1) AND ID_MONTADORA = " +
@@ -85,7 +93,7 @@ std::vector<TItemLista> TConsultasSelecao::Grupos(const TFiltroSelecao& f, qint6
 }
 
 std::vector<TItemLista> TConsultasSelecao::Modelos(const TFiltroSelecao& f, qint64 grupo, const QString& busca) {
-  const QString nome = L("NOME_MODELO_");
+  const QString nome = C("", "NOME_MODELO_");
   QVariantList p;
   const QString sql = "SELECT ID_MODELO, " + nome + " FROM MODELOS WHERE (1=1) AND ID_GRUPO_MODELO = " + N(grupo) +
                       " AND ID_MODELO IN (" + SubDisponiveis("M.ID_MODELO", f) + " AND M.ID_GRUPO_MODELO = " +
@@ -94,7 +102,7 @@ std::vector<TItemLista> TConsultasSelecao::Modelos(const TFiltroSelecao& f, qint
 }
 
 std::vector<TItemSigla> TConsultasSelecao::Siglas(const TFiltroSelecao& f, qint64 modelo, const QString& busca) {
-  const QString titulo = "SS." + L("TITULO_");
+  const QString titulo = C("SS.", "TITULO_");
   QVariantList p;
   const QString sql = "SELECT DISTINCT SS.ID_SIGLA, " + titulo +
                       " FROM ASSOCIACAO_MODELO_SISTEMA A, MODELOS M, SISTEMAS S, SIGLAS_SISTEMA SS WHERE (1=1)"
@@ -110,9 +118,9 @@ std::vector<TItemSigla> TConsultasSelecao::Siglas(const TFiltroSelecao& f, qint6
 
 std::vector<TItemSistema> TConsultasSelecao::ListaSistemas(const TFiltroSelecao& f, qint64 modelo,
                                                            const QString* sigla, const QString& busca) {
-  const QString nome = "S." + L("NOME_SISTEMA_");
+  const QString nome = C("S.", "NOME_SISTEMA_");
   QVariantList p;
-  QString sql = "SELECT DISTINCT S.ID_SISTEMA, " + nome + " AS NOME_SISTEMA, SS.ID_SIGLA, SS." + L("TITULO_") +
+  QString sql = "SELECT DISTINCT S.ID_SISTEMA, " + nome + " AS NOME_SISTEMA, SS.ID_SIGLA, " + C("SS.", "TITULO_") +
                 " AS NOME_SIGLA, A.ANO_DE, A.ANO_ATE FROM ASSOCIACAO_MODELO_SISTEMA A, MODELOS M, SISTEMAS S, "
                 "SIGLAS_SISTEMA SS WHERE (1=1) AND A.ID_MODELO = " + N(modelo) +
                 " AND M.ID_MODELO = A.ID_MODELO AND S.ID_SISTEMA = A.ID_SISTEMA AND SS.ID_SIGLA = S.ID_SIGLA"
@@ -230,7 +238,7 @@ std::vector<TItemBusca> TConsultasSelecao::LeBusca(TQuery& q, bool sistemas) {
 std::vector<TItemBusca> TConsultasSelecao::BuscaGrupoModeloLiteral(const TFiltroSelecao& f,
                                                                     const QString& normalizado) {
   if (!TemLiteral(normalizado)) return {};
-  const QString mt = "MT." + L("NOME_MONTADORA_"), g = "G." + L("NOME_GRUPO_MODELO_"), m = "M." + L("NOME_MODELO_");
+  const QString mt = C("MT.", "NOME_MONTADORA_"), g = C("G.", "NOME_GRUPO_MODELO_"), m = C("M.", "NOME_MODELO_");
   const QString composto = "(" + g + " || ' ' || " + m + ")";
   const QString sql = "SELECT DISTINCT MT.ID_MONTADORA, " + mt + ", MT.ICONE, G.ID_GRUPO_MODELO, " + g +
                       ", M.ID_MODELO, " + m + ", " + composto +
@@ -248,7 +256,7 @@ std::vector<TItemBusca> TConsultasSelecao::BuscaGrupoModelo(const TFiltroSelecao
   if (!TemLiteral(normalizado)) return {};
   // The names are matched on the models first (a few thousand rows); only the
   // models that match are checked for a usable association.
-  const QString mt = "MT." + L("NOME_MONTADORA_"), g = "G." + L("NOME_GRUPO_MODELO_"), m = "M." + L("NOME_MODELO_");
+  const QString mt = C("MT.", "NOME_MONTADORA_"), g = C("G.", "NOME_GRUPO_MODELO_"), m = C("M.", "NOME_MODELO_");
   const QString composto = "(" + g + " || ' ' || " + m + ")";
   const QString sql = "SELECT DISTINCT MT.ID_MONTADORA, " + mt + ", MT.ICONE, G.ID_GRUPO_MODELO, " + g +
                       ", M.ID_MODELO, " + m + ", " + composto +
@@ -265,8 +273,8 @@ std::vector<TItemBusca> TConsultasSelecao::BuscaGrupoModelo(const TFiltroSelecao
 }
 
 QString TConsultasSelecao::SelectSistemas(const TFiltroSelecao& f) const {
-  const QString mt = "MT." + L("NOME_MONTADORA_"), g = "G." + L("NOME_GRUPO_MODELO_"), m = "M." + L("NOME_MODELO_"),
-                ss = "SS." + L("TITULO_"), s = "S." + L("NOME_SISTEMA_");
+  const QString mt = C("MT.", "NOME_MONTADORA_"), g = C("G.", "NOME_GRUPO_MODELO_"), m = C("M.", "NOME_MODELO_"),
+                ss = C("SS.", "TITULO_"), s = C("S.", "NOME_SISTEMA_");
   return "SELECT DISTINCT MT.ID_MONTADORA, " + mt + ", MT.ICONE, G.ID_GRUPO_MODELO, " + g + ", M.ID_MODELO, " + m +
          ", SS.ID_SIGLA, " + ss + ", S.ID_SISTEMA, " + s + ", A.ANO_DE, A.ANO_ATE, (" + mt + " || ' ' || " + g +
          " || ' ' || " + m + " || ' ' || " + ss + " || ' ' || " + s + ") AS NOME_COMPOSTO";
@@ -274,8 +282,8 @@ QString TConsultasSelecao::SelectSistemas(const TFiltroSelecao& f) const {
 
 std::vector<TItemBusca> TConsultasSelecao::BuscaSistemasLiteral(const TFiltroSelecao& f, const QString& padrao) {
   if (!TemLiteral(padrao)) return {};
-  const QString mt = "MT." + L("NOME_MONTADORA_"), g = "G." + L("NOME_GRUPO_MODELO_"), m = "M." + L("NOME_MODELO_"),
-                ss = "SS." + L("TITULO_"), s = "S." + L("NOME_SISTEMA_");
+  const QString mt = C("MT.", "NOME_MONTADORA_"), g = C("G.", "NOME_GRUPO_MODELO_"), m = C("M.", "NOME_MODELO_"),
+                ss = C("SS.", "TITULO_"), s = C("S.", "NOME_SISTEMA_");
   // The system must take part in a usable association, and so must the model: a
   // model that is not published is not offered through one of its systems.
   const QString sql = SelectSistemas(f) +
@@ -297,13 +305,13 @@ void TConsultasSelecao::PreparaCompostos() {
   auto chaveAtual = [this] {
     const qint64 mudancas = FDm.Search("SELECT total_changes()")->Field(0).AsInteger();
     const qint64 versao = FDm.Search("PRAGMA data_version")->Field(0).AsInteger();
-    return QString("%1|%2|%3").arg(FIdioma).arg(mudancas).arg(versao);
+    return QString("%1|%2|%3").arg(IdiomaDasColunas(FDm, Idioma())).arg(mudancas).arg(versao);
   };
   const void* conexao = FDm.Handle();
   const bool existe = !FDm.Search("SELECT name FROM sqlite_temp_master WHERE name = 'TVX_COMPOSTOS'")->IsEmpty();
   if (existe && chaves.count(conexao) && chaves[conexao] == chaveAtual()) return;
-  const QString mt = "MT." + L("NOME_MONTADORA_"), g = "G." + L("NOME_GRUPO_MODELO_"), m = "M." + L("NOME_MODELO_"),
-                ss = "SS." + L("TITULO_"), sis = "S." + L("NOME_SISTEMA_");
+  const QString mt = C("MT.", "NOME_MONTADORA_"), g = C("G.", "NOME_GRUPO_MODELO_"), m = C("M.", "NOME_MODELO_"),
+                ss = C("SS.", "TITULO_"), sis = C("S.", "NOME_SISTEMA_");
   FDm.Exec("DROP TABLE IF EXISTS temp.TVX_COMPOSTOS");
   FDm.Exec("CREATE TEMP TABLE TVX_COMPOSTOS AS SELECT A.rowid AS RA, M.rowid AS RM, G.rowid AS RG, MT.rowid AS RMT, "
            "S.rowid AS RS, SS.rowid AS RSS, (" + mt + " || ' ' || " + g + " || ' ' || " + m + " || ' ' || " + ss +
@@ -317,8 +325,8 @@ std::vector<TItemBusca> TConsultasSelecao::BuscaSistemas(const TFiltroSelecao& f
   PreparaCompostos();
   // The prepared names are matched first; the rows that match are joined back and
   // their system and model checked for a usable association one by one.
-  const QString mt = "MTX." + L("NOME_MONTADORA_"), g = "GX." + L("NOME_GRUPO_MODELO_"),
-                m = "MX." + L("NOME_MODELO_"), ss = "SSX." + L("TITULO_"), s = "SX." + L("NOME_SISTEMA_");
+  const QString mt = C("MTX.", "NOME_MONTADORA_"), g = C("GX.", "NOME_GRUPO_MODELO_"),
+                m = C("MX.", "NOME_MODELO_"), ss = C("SSX.", "TITULO_"), s = C("SX.", "NOME_SISTEMA_");
   const QString sql =
       "SELECT DISTINCT MTX.ID_MONTADORA, " + mt + ", MTX.ICONE, GX.ID_GRUPO_MODELO, " + g + ", MX.ID_MODELO, " + m +
       ", SSX.ID_SIGLA, " + ss + ", SX.ID_SISTEMA, " + s + ", AX.ANO_DE, AX.ANO_ATE, C.NOME_COMPOSTO"
@@ -383,7 +391,7 @@ std::vector<TItemInfo> TConsultasSelecao::ListaInfo(TListaInfo lista, bool servi
   TQueryRef q;
   switch (lista) {
     case TListaInfo::Falhas:
-      q = BuscaComGemeos("SELECT F.ID_FALHA, TF." + L("TITULO_") + ", F.FALHA_PC FROM FALHAS F LEFT JOIN "
+      q = BuscaComGemeos("SELECT F.ID_FALHA, " + C("TF.", "TITULO_") + ", F.FALHA_PC FROM FALHAS F LEFT JOIN "
                          "TITULOS_FALHAS TF ON TF.ID_TITULO = F.ID_TITULO WHERE (1=1) AND ((F.ID_GRUPO_FALHAS = " +
                              N(grupoFalhas) + ") OR (F.ID_GRUPO_FALHAS = " + N(grupoFalhasGen) +
                              ")) ORDER BY F.ID_FALHA LIMIT 100",
@@ -396,15 +404,15 @@ std::vector<TItemInfo> TConsultasSelecao::ListaInfo(TListaInfo lista, bool servi
       const QString mestre = aj ? "AJUSTES" : "ATUADORES";
       const QString id = aj ? "ID_AJUSTE" : "ID_ATUADOR";
       const QString grupoCol = aj ? "ID_GRUPO_AJUSTES" : "ID_GRUPO_ATUADORES";
-      q = BuscaComGemeos("SELECT AGA." + id + ", A." + L("TITULO_") + ", A." + L("ABREV_VX_") + " FROM " + tab +
+      q = BuscaComGemeos("SELECT AGA." + id + ", " + C("A.", "TITULO_") + ", " + C("A.", "ABREV_VX_") + " FROM " + tab +
                              " AGA LEFT JOIN " + mestre + " A ON A." + id + " = AGA." + id + " WHERE (1=1) AND AGA." +
-                             grupoCol + " = " + N(aj ? grupoAjustes : grupoAtuadores) + " ORDER BY A." + L("TITULO_") +
+                             grupoCol + " = " + N(aj ? grupoAjustes : grupoAtuadores) + " ORDER BY " + C("A.", "TITULO_") +
                              ", AGA." + id,
                          {}, servidorTeste, {{" " + tab + " AGA ", " " + tab + "_OLD AGA "}});
       break;
     }
     case TListaInfo::Parametros: {
-      const QString colunas = "P.ID_PARAMETRO, P." + L("TITULO_") + " AS TITULO, U." + L("TITULO_") +
+      const QString colunas = "P.ID_PARAMETRO, " + C("P.", "TITULO_") + " AS TITULO, " + C("U.", "TITULO_") +
                               " AS TITULO_UNIDADE, X.INDICE_PAINEL";
       const QString juntaP = " INNER JOIN PARAMETROS P ON P.ID_PARAMETRO = X.ID_PARAMETRO LEFT JOIN UNIDADES U ON "
                              "U.ID_UNIDADE = P.ID_UNIDADE";
@@ -427,7 +435,7 @@ std::vector<TItemInfo> TConsultasSelecao::ListaInfo(TListaInfo lista, bool servi
 TFalhaBusca TConsultasSelecao::BuscaCodigoFalha(bool servidorTeste, qint64 grupoFalhas, qint64 grupoFalhasGen,
                                                 const QString& codigo) {
   TQueryRef q = BuscaComGemeos(
-      "SELECT F.FALHA_PC, TF." + L("TITULO_") + " FROM FALHAS F LEFT JOIN TITULOS_FALHAS TF ON TF.ID_TITULO = "
+      "SELECT F.FALHA_PC, " + C("TF.", "TITULO_") + " FROM FALHAS F LEFT JOIN TITULOS_FALHAS TF ON TF.ID_TITULO = "
       "F.ID_TITULO WHERE (1=1) AND UPPER(F.COD_HEXA) = ? AND ((F.ID_GRUPO_FALHAS = " + N(grupoFalhas) +
           ") OR (F.ID_GRUPO_FALHAS = " + N(grupoFalhasGen) + ")) ORDER BY F.ID_GRUPO_FALHAS, F.FALHA_PC",
       {QVariant(codigo.trimmed().toUpper())}, servidorTeste, {{" FALHAS F ", " FALHAS_OLD F "}});

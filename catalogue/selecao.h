@@ -129,8 +129,11 @@ class TConsultasSelecao {
  public:
   explicit TConsultasSelecao(TDmTovra& dm);
 
-  // Only letters make a language code; anything else keeps "PT".
+  // Only letters make a language code; anything else keeps the language as it
+  // was. Until one is given the language follows the run's (TIdioma); names are
+  // read in Portuguese where the language's text is empty.
   void DefineIdioma(const QString& idioma);
+  QString Idioma() const;
 
   // The availability subquery: DISTINCT column over the usable associations
   // (publication filter, class filter, manufacturers 45, 47 and 48 left out),
@@ -182,7 +185,9 @@ class TConsultasSelecao {
   TFalhaBusca BuscaCodigoFalha(bool servidorTeste, qint64 grupoFalhas, qint64 grupoFalhasGen, const QString& codigo);
 
  private:
-  QString L(const QString& stem) const { return stem + FIdioma; }
+  // The text column stem of the alias in the language, with the Portuguese text
+  // behind it (catalogue/colunas_idioma.h).
+  QString C(const QString& alias, const QString& stem) const;
   QString ClausulaBusca(const QString& coluna, const QString& busca, QVariantList& params) const;
   std::vector<TItemLista> ListaSimples(const QString& sql, const QVariantList& params);
   std::vector<TItemSistema> ListaSistemas(const TFiltroSelecao& f, qint64 modelo, const QString* sigla,
@@ -199,7 +204,7 @@ class TConsultasSelecao {
   void PreparaCompostos();
 
   TDmTovra& FDm;
-  QString FIdioma = "PT";
+  QString FIdioma;  // empty: the run's language
 };
 
 }  // namespace tovra

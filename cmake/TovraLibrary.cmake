@@ -29,7 +29,9 @@ function(tovra_test_folder name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} tovra_testsupport tovra_testmain GTest::gtest GTest::gmock)
   endif()
+  # The tests read Portuguese whatever the machine's locale (LANG=en_US.UTF-8 on
+  # some CI machines); a test that wants another language chooses it itself.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOVRA_IDIOMA=PT" TIMEOUT 300)
 endfunction()

@@ -169,8 +169,14 @@ bool TDicionarioBase::TemChave(const QString& chave) const {
   return FChavesDobradas.contains(TIniMemoria::NomeDobrado(chave));
 }
 
+QString TDicionarioBase::TextoNoIdioma(const QString& chave, const QString& idioma) const {
+  return FIni.Le(chave, idioma.toUpper());
+}
+
 QString TDicionarioBase::Traduz(const QString& chave, const QString& idioma) const {
-  const QString v = FIni.Le(chave, idioma.toUpper());
+  QString v = TextoNoIdioma(chave, idioma);
+  // A key not yet translated into the language shows its Portuguese text.
+  if (v.isEmpty()) v = FIni.Le(chave, "PT");
   return v.isEmpty() ? chave : v;
 }
 
@@ -265,11 +271,14 @@ QString TDicionario::Traduz(const QString& chave, const QString& idioma) {
   if (!d.mensagens) return chave;
   const QString l = !idioma.isEmpty() ? idioma.toUpper() : d.idioma;
   if (l.isEmpty()) return chave;
-  if (d.tela) {
-    const QString t = d.tela->Traduz(chave, l);
-    if (t != chave) return t;
+  // The language's text, the screen dictionary's first; then the Portuguese text in
+  // the same order; then the key.
+  for (const QString& idi : {l, QStringLiteral("PT")}) {
+    if (d.tela)
+      if (QString t = d.tela->TextoNoIdioma(chave, idi); !t.isEmpty()) return t;
+    if (QString t = d.mensagens->TextoNoIdioma(chave, idi); !t.isEmpty()) return t;
   }
-  return d.mensagens->Traduz(chave, l);
+  return chave;
 }
 
 QString TDicionario::TraduzUpper(const QString& chave, const QString& idioma) {

@@ -78,7 +78,11 @@ class TDicionarioBase {
   const QStringList& ChavesTrad() const { return FChavesTrad; }
   bool TemChave(const QString& chave) const;  // in ChavesTrad, without regard to case
 
+  // The key's text in the language; without one, its Portuguese text; without
+  // that either, the key itself.
   QString Traduz(const QString& chave, const QString& idioma) const;
+  // The key's line in that language as it stands: empty when there is none.
+  QString TextoNoIdioma(const QString& chave, const QString& idioma) const;
   void NovoIdioma(const QString& codigo, const QString& descricao);
   int NovaChave(const QString& chave);        // raises when the key is already there
   void ApagarChave(const QString& chave);     // raises when absent; empty does nothing

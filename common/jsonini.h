@@ -34,6 +34,7 @@ inline constexpr const char* kLigacaoPorta = "PORTA";         // the serial port
 inline constexpr const char* kLigacaoBluetooth = "BLUETOOTH"; // the Bluetooth device chosen
 inline constexpr const char* kTipoAdaptador = "TIPO_ADAPTADOR";  // "auto", "vexlin" or "elm327"
 inline constexpr const char* kVelocidadeElm = "VELOCIDADE_ELM";  // the ELM327's baud rate
+inline constexpr const char* kIdioma = "IDIOMA";              // "PT", "ES" or "EN"
 inline constexpr const char* kUrlArquivos = "URL_ARQUIVOS";
 inline constexpr const char* kUrlPortal = "URL_PORTAL";
 inline constexpr const char* kUrlBrevantaCore = "URL_BREVANTA_CORE";

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "catalogue/carga_sql.h"
+#include "catalogue/colunas_idioma.h"
 #include "catalogue/dmtovra.h"
 #include "common/dbtojson.h"
 #include "common/jsonobj.h"
@@ -356,6 +357,11 @@ int main(int argc, char** argv) {
             .arg(saida).arg(est.comandos).arg(est.arquivos).arg(est.milissegundos));
     TDmTovra dm;
     dm.IniciaDataModule(saida, "conf.json");
+    // Portuguese is every language's fallback: a row without it stops the release.
+    if (const QStringList semPt = LinhasSemTextoPt(dm); !semPt.isEmpty()) {
+      std::fputs(("falha: linhas sem texto em português:\n" + semPt.join("\n") + "\n").toUtf8().constData(), stderr);
+      return 1;
+    }
     MontaRelease(dm, dados, saida + "release/", "files/");
     MontaRelease(dm, dados, saida + "release/", "homolog/");
     if (!chave.isEmpty()) {

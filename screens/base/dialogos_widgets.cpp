@@ -18,6 +18,7 @@
 #include "common/debug.h"
 #include "common/protege.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
 
@@ -621,7 +622,7 @@ class TAvisoSimples : public TCamadaDialogo {
     auto* v = new QVBoxLayout(Caixa());
     v->setContentsMargins(0, 0, 0, int(kMargemBotoesDesenho * e));
     v->setSpacing(0);
-    BarraDeTitulo(Caixa(), v, e)->setText(QString::fromUtf8("AVISO"));
+    BarraDeTitulo(Caixa(), v, e)->setText(Tx("AVISO"));
     FTexto = TextoDoDialogo(Caixa(), e);
     FTexto->setObjectName("lblAviso");
     FTexto->setContentsMargins(int(20 * e), int(kMargemTextoDesenho * e), int(20 * e), int(kMargemTextoDesenho * e));

@@ -10,6 +10,7 @@
 
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -46,7 +47,7 @@ QImage Le(const QString& arquivo) {
 }
 }  // namespace
 
-QString TFigura::TextoSemImagem() { return QString::fromUtf8("Imagem não disponível"); }
+QString TFigura::TextoSemImagem() { return Tx("Imagem não disponível"); }
 
 TFigura::TFigura(QWidget* pai) : QWidget(pai) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

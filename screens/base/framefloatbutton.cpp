@@ -7,6 +7,7 @@
 #include "common/protege.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -17,14 +18,14 @@ TClassFloatButton::TClassFloatButton(QWidget* pai, QColor cor, TIconType icone, 
   setCursor(Qt::PointingHandCursor);
   // What the icon says, for screen readers and UI automation; an opener that means
   // more ("Parar a busca") says so over it.
-  const char* descricao = "";
+  QString descricao;
   switch (icone) {
-    case TIconType::itNext: descricao = "Próximo"; break;
-    case TIconType::itClose: descricao = "Fechar"; break;
-    case TIconType::itBack: descricao = "Voltar"; break;
-    case TIconType::itCheck: descricao = "Concluir"; break;
+    case TIconType::itNext: descricao = Tx("Próximo"); break;
+    case TIconType::itClose: descricao = Tx("Fechar"); break;
+    case TIconType::itBack: descricao = Tx("Voltar"); break;
+    case TIconType::itCheck: descricao = Tx("Concluir"); break;
   }
-  tema::DescreveIcone(this, QString::fromUtf8(descricao));
+  tema::DescreveIcone(this, descricao);
   auto* s = new QGraphicsDropShadowEffect(this);
   s->setBlurRadius(16);
   s->setOffset(0, 3);

@@ -15,6 +15,7 @@
 #include "common/dicionario.h"
 #include "common/jsonini.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/vexlin.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/infodiagnostico.h"
@@ -46,7 +47,7 @@ TfrmBuscaAutomatica::TfrmBuscaAutomatica(TNavegacao& navegador)
   v->setSpacing(0);
 
   imgVoltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", this);
-  tema::TBarraTitulo& cabecalho = Cabecalho(TraduzOu("BuscaAutomatica", QString::fromUtf8("Busca automática")), imgVoltar);
+  tema::TBarraTitulo& cabecalho = Cabecalho(TraduzOu("BuscaAutomatica", Tx("Busca automática")), imgVoltar);
   recTitulo = cabecalho.barra;
   lblTitulo = cabecalho.titulo;
 

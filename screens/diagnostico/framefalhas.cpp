@@ -16,6 +16,7 @@
 #include "common/dialogos.h"
 #include "common/dicionario.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "diagnosis/tovraconexao.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/imagens.h"
@@ -234,7 +235,7 @@ TframeFalhas::TframeFalhas(TNavegacao& navegador, TContextoDiagnostico& contexto
   btnProxima = new QPushButton(QString::fromUtf8("›"));
   btnProxima->setObjectName("btnProxima");
   tema::DescreveIcone(btnAnterior, "Falha anterior");
-  tema::DescreveIcone(btnProxima, QString::fromUtf8("Próxima falha"));
+  tema::DescreveIcone(btnProxima, Tx("Próxima falha"));
   lblContador = new QLabel;
   lblContador->setObjectName("lblContador");
   lblContador->setAlignment(Qt::AlignCenter);
@@ -278,7 +279,7 @@ TframeFalhas::TframeFalhas(TNavegacao& navegador, TContextoDiagnostico& contexto
   rotuloSol->setStyleSheet("color:#5F6368");
   btnAddSolucao = new QPushButton("+");
   btnAddSolucao->setObjectName("btnAddSolucao");
-  tema::DescreveIcone(btnAddSolucao, QString::fromUtf8("Adicionar uma solução"));
+  tema::DescreveIcone(btnAddSolucao, Tx("Adicionar uma solução"));
   tema::BotaoPrimario(btnAddSolucao);
   btnAddSolucao->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
   linhaSol->addWidget(rotuloSol);

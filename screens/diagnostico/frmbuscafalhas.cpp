@@ -19,6 +19,7 @@
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "online/servicos_config.h"
 #include "fluxos/diagnostico/fluxo_falhas.h"
 #include "screens/base/imagens.h"
@@ -30,15 +31,15 @@ namespace {
 // Why the embedded browser cannot run here; empty when it can.
 QString MotivoSemWeb() {
 #ifndef TOVRA_WEBENGINE
-  return QString::fromUtf8("Este programa foi montado sem o navegador embutido.");
+  return Tx("Este programa foi montado sem o navegador embutido.");
 #else
-  if (!TfrmBuscaFalhas::PermiteWeb()) return QString::fromUtf8("O navegador embutido está desligado.");
+  if (!TfrmBuscaFalhas::PermiteWeb()) return Tx("O navegador embutido está desligado.");
   const QString plataforma = QGuiApplication::platformName();
   if (plataforma == "offscreen" || plataforma == "minimal")
-    return QString::fromUtf8("O navegador embutido não pode ser aberto sem uma tela.");
+    return Tx("O navegador embutido não pode ser aberto sem uma tela.");
   // Chromium refuses to start its sandbox for the administrator.
   if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    return QString::fromUtf8("O navegador embutido não pode ser aberto pelo administrador do sistema.");
+    return Tx("O navegador embutido não pode ser aberto pelo administrador do sistema.");
   return {};
 #endif
 }
@@ -70,9 +71,9 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegacao& navegador, QWidget* pai) : TTela("T
     b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
     return b;
   };
-  btnBack = icone("btnBack", "back_black", QString::fromUtf8("Página anterior"));
-  btnNext = icone("btnNext", "next_black", QString::fromUtf8("Próxima página"));
-  btnHome = icone("btnHome", "home_black", QString::fromUtf8("Página inicial da pesquisa"));
+  btnBack = icone("btnBack", "back_black", Tx("Página anterior"));
+  btnNext = icone("btnNext", "next_black", Tx("Próxima página"));
+  btnHome = icone("btnHome", "home_black", Tx("Página inicial da pesquisa"));
   edtBusca = new QLineEdit(cabecalho.barra);
   edtBusca->setObjectName("edtBusca");
   edtBusca->setMinimumHeight(tema::kAlturaBotao - 8);
@@ -126,13 +127,13 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegacao& navegador, QWidget* pai) : TTela("T
   figura->setPixmap(TImagens::Imagem("icon_web", QSize(72, 72)));
   figura->setAlignment(Qt::AlignCenter);
   vs->addWidget(figura);
-  lblSemWeb = new QLabel(QString::fromUtf8("A pesquisa sobre esta falha abre no navegador de internet do computador."));
+  lblSemWeb = new QLabel(Tx("A pesquisa sobre esta falha abre no navegador de internet do computador."));
   lblSemWeb->setObjectName("lblSemWeb");
   lblSemWeb->setAlignment(Qt::AlignCenter);
   lblSemWeb->setWordWrap(true);
   tema::Titulo(lblSemWeb, 14);
   vs->addWidget(lblSemWeb);
-  lblSemWebDica = new QLabel(QString::fromUtf8(
+  lblSemWebDica = new QLabel(Tx(
       "Escolha acima o que pesquisar (código, modelo, descrição) ou escreva a sua pesquisa, e toque no botão."));
   lblSemWebDica->setObjectName("lblSemWebDica");
   lblSemWebDica->setAlignment(Qt::AlignCenter);
@@ -157,7 +158,7 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegacao& navegador, QWidget* pai) : TTela("T
     connect(web, &QWebEngineView::loadStarted, this, [this] { webBrowserDidStartLoad(); });
     connect(web, &QWebEngineView::loadFinished, this, [this](bool ok) { webBrowserDidFinishLoad(ok); });
     connect(web, &QWebEngineView::renderProcessTerminated, this, [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
-      SemWeb(QString::fromUtf8("O navegador embutido parou."));
+      SemWeb(Tx("O navegador embutido parou."));
     });
   }
 #endif
@@ -265,7 +266,7 @@ bool TfrmBuscaFalhas::TeclaEscape() {
 void TfrmBuscaFalhas::webBrowserDidStartLoad() { lblStatus->setText(TDialogos::TextoMensagem("Aguarde")); }
 
 void TfrmBuscaFalhas::webBrowserDidFinishLoad(bool ok) {
-  lblStatus->setText(ok ? QString() : QString::fromUtf8("A página não carregou."));
+  lblStatus->setText(ok ? QString() : Tx("A página não carregou."));
 }
 
 }  // namespace tovra

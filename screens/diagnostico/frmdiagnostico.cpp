@@ -15,6 +15,7 @@
 #include "common/dialogos.h"
 #include "common/dicionario.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/portas.h"
 #include "diagnosis/diagvexlin.h"
 #include "screens/diagnostico/framefalhas.h"
@@ -33,11 +34,11 @@ namespace {
 // The captions of the views, in tab order.
 QString Legenda(TVisaoDiagnostico v) {
   switch (v) {
-    case TVisaoDiagnostico::Falhas: return "FALHAS";
+    case TVisaoDiagnostico::Falhas: return Tx("FALHAS");
     case TVisaoDiagnostico::Zintra: return "ZINTRA";
-    case TVisaoDiagnostico::Parametros: return QString::fromUtf8("Parâmetros");
-    case TVisaoDiagnostico::Atuadores: return "Atuadores";
-    case TVisaoDiagnostico::Ajustes: return "Ajustes";
+    case TVisaoDiagnostico::Parametros: return Tx("Parâmetros");
+    case TVisaoDiagnostico::Atuadores: return Tx("Atuadores");
+    case TVisaoDiagnostico::Ajustes: return Tx("Ajustes");
   }
   return {};
 }
@@ -56,8 +57,8 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegacao& navegador, QWidget* pai) : TTela("T
   lblTitulo = cabecalho.titulo;
   imgBrevanta = new TIconeBrevanta(navegador, barra, 32);
   // The report of this vehicle's faults for the customer, next to the account.
-  btnRelatorio = tema::NovoBotao("btnRelatorio", QString::fromUtf8("Relatório"), barra, false);
-  btnRelatorio->setToolTip(QString::fromUtf8("Relatório da oficina com as falhas lidas neste veículo"));
+  btnRelatorio = tema::NovoBotao("btnRelatorio", Tx("Relatório"), barra, false);
+  btnRelatorio->setToolTip(Tx("Relatório da oficina com as falhas lidas neste veículo"));
   btnRelatorio->setCursor(Qt::PointingHandCursor);
   // Drawn over the bar's gradient, like the icons beside it, with a frame of its own.
   btnRelatorio->setStyleSheet("QPushButton{background:rgba(255,255,255,0.35);border:1px solid rgba(0,0,0,0.45);"
@@ -68,8 +69,8 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegacao& navegador, QWidget* pai) : TTela("T
   cabecalho.layout->addSpacing(8);
   cabecalho.layout->addWidget(imgBrevanta);
   btnInfoSistema =
-      tema::AcaoCabecalho(cabecalho, "btnInfoSistema", "info_black", QString::fromUtf8("Informações do sistema"));
-  btnFechar = tema::AcaoCabecalho(cabecalho, "btnFechar", "close_black", QString::fromUtf8("Fechar o diagnóstico"));
+      tema::AcaoCabecalho(cabecalho, "btnInfoSistema", "info_black", Tx("Informações do sistema"));
+  btnFechar = tema::AcaoCabecalho(cabecalho, "btnFechar", "close_black", Tx("Fechar o diagnóstico"));
   for (QPushButton* b : {btnInfoSistema, btnFechar}) b->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
 
   // The row of view buttons: placed by hand, equal widths.
@@ -89,10 +90,10 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegacao& navegador, QWidget* pai) : TTela("T
     return b;
   };
   btnGridZintra = botao("ZINTRA", "btnGridZintra");
-  btnGridFalhas = botao("FALHAS", "btnGridFalhas");
-  btnGridParam = botao(QString::fromUtf8("PARÂMETROS"), "btnGridParam");
-  btnGridAtu = botao("ATUADORES", "btnGridAtu");
-  btnGridAju = botao("AJUSTES", "btnGridAju");
+  btnGridFalhas = botao(Tx("FALHAS"), "btnGridFalhas");
+  btnGridParam = botao(Tx("PARÂMETROS"), "btnGridParam");
+  btnGridAtu = botao(Tx("ATUADORES"), "btnGridAtu");
+  btnGridAju = botao(Tx("AJUSTES"), "btnGridAju");
   raiz->addWidget(recBotoes);
 
   tbcDiagnostico = new QStackedWidget;
@@ -239,8 +240,8 @@ void TfrmDiagnostico::DownloadDoSistema(std::unique_ptr<TContextoDiagnostico> co
     if (TfrmViewProgress::Visivel())
       TfrmViewProgress::Atualiza(valor, total);
     else
-      TfrmViewProgress::Mostra(eu->tbcDiagnostico, QString::fromUtf8("Analisando veículo..."),
-                               QString::fromUtf8("Análise inteligente do veículo usando dados de milhões de diagnósticos "
+      TfrmViewProgress::Mostra(eu->tbcDiagnostico, Tx("Analisando veículo..."),
+                               Tx("Análise inteligente do veículo usando dados de milhões de diagnósticos "
                                                  "armazenados\nno nosso grande banco de dados (Big Data). Essa análise "
                                                  "indicativa pode levar alguns minutos."),
                                valor, total);
@@ -394,7 +395,7 @@ void TfrmDiagnostico::acnRelatorioExecute() {
     return;
   }
   if (Navegador().SistemasLidos().empty()) {
-    TDialogos::MensagemShow("Atencao", QString::fromUtf8("Solicite as falhas do sistema antes de gerar o relatório."));
+    TDialogos::MensagemShow("Atencao", Tx("Solicite as falhas do sistema antes de gerar o relatório."));
     return;
   }
   QPointer<TfrmDiagnostico> eu(this);

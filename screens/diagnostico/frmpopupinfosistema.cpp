@@ -14,6 +14,7 @@
 #include "common/dialogos.h"
 #include "common/protege.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
 
@@ -68,7 +69,7 @@ TfrmPopupInfoSistema::TfrmPopupInfoSistema(TNavegacao& navegador) : TTela("TfrmP
   lblSelecaoValue->setWordWrap(true);
   lblSelecaoValue->setStyleSheet("font-size: 17px; font-weight: bold;");
   corpo->addWidget(lblSelecaoValue);
-  rotulo(U("Versão do Sistema"));
+  rotulo(Tx("Versão do Sistema"));
   edtVersaoSistema = new QLineEdit(cartao);
   edtVersaoSistema->setObjectName("edtVersaoSistema");
   edtVersaoSistema->setReadOnly(true);

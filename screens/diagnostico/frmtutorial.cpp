@@ -14,6 +14,7 @@
 #include "common/debug.h"
 #include "common/dicionario.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "screens/base/framefloatbutton.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
@@ -140,7 +141,7 @@ TfrmTutorial::TfrmTutorial(TNavegacao& navegador) : TTela("TfrmTutorial", navega
   layCliqueFalha->setStyleSheet("QWidget#layCliqueFalha { background: #FFFFFF; border: 2px solid #F9963B; border-radius: 8px; }");
   {
     auto* h = new QHBoxLayout(layCliqueFalha);
-    auto* l = new QLabel("P0120   " + U("Sensor de posição da borboleta - circuito"), layCliqueFalha);
+    auto* l = new QLabel("P0120   " + Tx("Sensor de posição da borboleta - circuito"), layCliqueFalha);
     l->setStyleSheet("color: #1E1E1E; font-size: 18px; font-weight: bold; background: transparent;");
     h->addWidget(l, 1);
     h->addWidget(Figura("icon_nuvem", 36, layCliqueFalha));
@@ -161,7 +162,7 @@ TfrmTutorial::TfrmTutorial(TNavegacao& navegador) : TTela("TfrmTutorial", navega
   layAddSolucao = c;
   layAddSolucao->setObjectName("layAddSolucao");
   c->layout()->addWidget(Rotulo(TDicionario::Traduz("ListaDeSolucoes") == "ListaDeSolucoes"
-                                    ? U("Lista de soluções:")
+                                    ? Tx("Lista de soluções:")
                                     : TDicionario::Traduz("ListaDeSolucoes") + ":",
                                 c, 26));
   c->layout()->addWidget(Figura("upload", 72, c));
@@ -195,7 +196,7 @@ TfrmTutorial::TfrmTutorial(TNavegacao& navegador) : TTela("TfrmTutorial", navega
                                       "desta comunidade!"),
                                 c, 18, false));
 
-  rorNaoMostrar = new QCheckBox(U("Não mostrar mais"), this);
+  rorNaoMostrar = new QCheckBox(Tx("Não mostrar mais"), this);
   rorNaoMostrar->setObjectName("rorNaoMostrar");
   rorNaoMostrar->setStyleSheet("QCheckBox { color: #FFFFFF; font-size: 18px; font-weight: bold; }");
   rorNaoMostrar->hide();

@@ -23,6 +23,7 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "online/restlib.h"
 #include "online/servicos.h"
 #include "online/servicos_config.h"
@@ -86,7 +87,7 @@ TfrmSelecao::TfrmSelecao(TNavegacao& navegador) : TTela("TfrmSelecao", navegador
   boasVindas->setProperty("papel", "titulo");
   boasVindas->setStyleSheet("font-size: 24px;");
   boasVindas->setText(TDicionario::Traduz("EscolhaModalidade") == "EscolhaModalidade"
-                          ? U("O que vamos diagnosticar?")
+                          ? Tx("O que vamos diagnosticar?")
                           : TDicionario::Traduz("EscolhaModalidade"));
   ltvModalidades = new QListWidget(tbiModalidades);
   ltvModalidades->setObjectName("ltvModalidades");
@@ -136,7 +137,7 @@ TfrmSelecao::TfrmSelecao(TNavegacao& navegador) : TTela("TfrmSelecao", navegador
   layHomolog->setObjectName("layHomolog");
   auto* vh = new QVBoxLayout(layHomolog);
   vh->setContentsMargins(0, 8, 0, 8);
-  swtHomolog = new QCheckBox(U("HOMOLOGAÇÃO"), layHomolog);
+  swtHomolog = new QCheckBox(Tx("HOMOLOGAÇÃO"), layHomolog);
   swtHomolog->setObjectName("swtHomolog");
   swtHomolog->setChecked(true);
   swtHomolog->setStyleSheet("color: #F7B932; font-weight: bold;");
@@ -154,7 +155,7 @@ TfrmSelecao::TfrmSelecao(TNavegacao& navegador) : TTela("TfrmSelecao", navegador
   btnBrevanta = BotaoMenu("btnBrevanta", "Brevanta", mvwMenu);
   btnLogoutBrevanta = BotaoMenu("btnLogoutBrevanta", "Sair do Brevanta", mvwMenu);
   btnConferirArquivos = BotaoMenu("btnConferirArquivos", "Conferir arquivos", mvwMenu);
-  btnConfiguracoes = BotaoMenu("btnConfiguracoes", U("Configurações"), mvwMenu);
+  btnConfiguracoes = BotaoMenu("btnConfiguracoes", Tx("Configurações"), mvwMenu);
   vmenu->addWidget(marca);
   vmenu->addWidget(lblVersao);
   vmenu->addWidget(layHomolog);
@@ -238,9 +239,9 @@ void TfrmSelecao::ShowModalidades() {
   TDialogos::StatusHide();
   tbcPrincipal->setCurrentWidget(tbiModalidades);
   AtualizaBarra();
-  lblVersao->setText(U("Versão ") + VersaoPrograma());
+  lblVersao->setText(Tx("Versão ") + VersaoPrograma());
   lblEscolhaAdaptador->setText(TDicionario::Traduz("EscolhaAdaptador") == "EscolhaAdaptador"
-                                   ? U("Escolha o adaptador")
+                                   ? Tx("Escolha o adaptador")
                                    : TDicionario::Traduz("EscolhaAdaptador"));
   layCabecalho->hide();
   DimensionaOpcoes();
@@ -264,7 +265,7 @@ void TfrmSelecao::AtualizaPainelTeste() {
   if (!Pastas::ModoTeste()) return;
   lblVersaoLocal->setText(TextoVersaoLocal());
   const QString host = HttpLibGlobal() ? TServicosPortal::VersaoHost() : QString();
-  lblVersaoHost->setText(U("Versão Host: ") + host);
+  lblVersaoHost->setText(Tx("Versão Host: ") + host);
 }
 
 void TfrmSelecao::ltvModalidadesItemClick(QListWidgetItem* item) {
@@ -408,7 +409,7 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   hc->setContentsMargins(12, 8, 16, 8);
   hc->setSpacing(10);
   imgVoltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", layCabecalho);
-  imgHome = tema::BotaoIcone("imgHome", "home_black", U("Início"), layCabecalho);
+  imgHome = tema::BotaoIcone("imgHome", "home_black", Tx("Início"), layCabecalho);
   auto* vt = new QVBoxLayout;
   vt->setSpacing(0);
   lblTituloPagina = new QLabel(layCabecalho);
@@ -497,7 +498,7 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   tbiAdaptador2 = aba("tbiAdaptador2", &imgAdaptador2, &lblAdaptador2);
   imgAdaptador2->setObjectName("imgAdaptador2");
   lblAdaptador2->setObjectName("lblAdaptador2");
-  tbcSistema->addTab(tbiLocalizacao, U("Localização do conector"));
+  tbcSistema->addTab(tbiLocalizacao, Tx("Localização do conector"));
   tbcSistema->addTab(tbiAdaptador1, "Adaptador 1");
   tbcSistema->addTab(tbiAdaptador2, "Adaptador 2");
   tbiSistemaSelecionado->layout()->addWidget(tbcSistema);
@@ -518,13 +519,13 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   btnFalhas = opcao("btnFalhas", "Falhas", "icon_alerta");
   btnAtuadores = opcao("btnAtuadores", "Atuadores", "settings_black");
   btnAjustes = opcao("btnAjustes", "Ajustes", "reload_black");
-  btnParametros = opcao("btnParametros", U("Parâmetros"), "icon_grafico");
+  btnParametros = opcao("btnParametros", Tx("Parâmetros"), "icon_grafico");
   // Centred; each button as wide as DimensionaOpcoes says.
   ho->addStretch(1);
   for (QPushButton* b : {btnFalhas, btnAtuadores, btnAjustes, btnParametros}) ho->addWidget(b, 100);
   ho->addStretch(1);
   tbiSistemaSelecionado->layout()->addWidget(layOpcoes);
-  recDiagnostico = new QPushButton(U("Executar Diagnóstico"), tbiSistemaSelecionado);
+  recDiagnostico = new QPushButton(Tx("Executar Diagnóstico"), tbiSistemaSelecionado);
   recDiagnostico->setObjectName("recDiagnostico");
   recDiagnostico->setIcon(TImagens::Icone("icon_diag"));
   recDiagnostico->setIconSize(QSize(32, 32));
@@ -788,15 +789,15 @@ void TfrmSelecao::CarregaSistemas() {
 void AvisoSemCatalogo(const QString& recusa) {
   if (!recusa.isEmpty()) {
     TDialogos::MensagemShow(
-        "Atencao", QString::fromUtf8("O catálogo de veículos não está neste computador. ") + recusa +
-                       QString::fromUtf8(" Nada do que o servidor enviou foi usado. Verifique o endereço dos serviços "
+        "Atencao", Tx("O catálogo de veículos não está neste computador. ") + recusa +
+                       Tx(" Nada do que o servidor enviou foi usado. Verifique o endereço dos serviços "
                                          "em Configurações, no menu lateral, e reinicie o programa."));
     return;
   }
   TDialogos::MensagemShow(
       "Atencao",
-      QString::fromUtf8("O catálogo de veículos não está neste computador e o servidor ") + TServicos::ServidorArquivos() +
-          QString::fromUtf8(" não respondeu. Para baixá-lo, informe o endereço dos serviços em Configurações, no menu "
+      Tx("O catálogo de veículos não está neste computador e o servidor ") + TServicos::ServidorArquivos() +
+          Tx(" não respondeu. Para baixá-lo, informe o endereço dos serviços em Configurações, no menu "
                             "lateral, e reinicie o programa. Para conhecer o programa sem equipamento, instale o pacote "
                             "tovra-demo e abra Tovra (demonstração)."));
 }
@@ -937,7 +938,7 @@ void TfrmSelecao::MostraLocalizacao() {
   imgLocalizacao->Limpa();
   imgLocalizacao->setVisible(v != "--");
   if (v == "--") {
-    lblLocalizacao->setText(U("A localização do conector depende da carroceria."));
+    lblLocalizacao->setText(Tx("A localização do conector depende da carroceria."));
     lblLocalizacao->show();
   } else if (v == "+") {
     lblLocalizacao->hide();
@@ -1173,7 +1174,7 @@ void TfrmSelecao::AtualizaBarra() {
   // The top bar names the page in front: the start page, or the catalogue page by its
   // title ("Características do sistema" on the chosen system's page).
   if (tbcPrincipal->currentWidget() == tbiModalidades)
-    lblTitulo->setText(U("Início"));
+    lblTitulo->setText(Tx("Início"));
   else
     lblTitulo->setText(lblTituloPagina->text());
 }

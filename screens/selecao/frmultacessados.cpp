@@ -14,6 +14,7 @@
 #include "common/dicionario.h"
 #include "common/protege.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "diagnosis/tovraconexao.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/imagens.h"
@@ -57,7 +58,7 @@ TViewUltAcessado::TViewUltAcessado(const TClassJsonUltAcessado& r, QWidget* pai)
   FLinhas[0]->setStyleSheet("color: #F9963B;");
   v->addStretch(1);
   h->addLayout(v, 1);
-  imgDownload = tema::BotaoIcone("imgDownload", "download", QString::fromUtf8("Diagnosticar este sistema"), this, 36);
+  imgDownload = tema::BotaoIcone("imgDownload", "download", Tx("Diagnosticar este sistema"), this, 36);
   h->addWidget(imgDownload, 0, Qt::AlignVCenter);
   connect(imgDownload, &QPushButton::clicked, this, [this] {
     Protege("TViewUltAcessadoClickErro", [this] {
@@ -92,7 +93,7 @@ TfrmUltAcessados::TfrmUltAcessados(TNavegacao& navegador) : TTela("TfrmUltAcessa
   auto* voltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", this);
   tema::TBarraTitulo& cabecalho = Cabecalho(TDicionario::Traduz("UltimosSistemasTestados").toUpper(), voltar);
   lblTitulo = cabecalho.titulo;
-  imgSA = tema::AcaoCabecalho(cabecalho, "imgSA", "usb", QString::fromUtf8("Testar a conexão com o equipamento"));
+  imgSA = tema::AcaoCabecalho(cabecalho, "imgSA", "usb", Tx("Testar a conexão com o equipamento"));
 
   // A device that recorded no system yet: the page says so, and how systems get here.
   lblSemSistemas = new QLabel(this);
@@ -100,7 +101,7 @@ TfrmUltAcessados::TfrmUltAcessados(TNavegacao& navegador) : TTela("TfrmUltAcessa
   const QString semSistemas = TDicionario::Traduz("SemSistemasTestados");
   lblSemSistemas->setText(semSistemas != "SemSistemasTestados"
                               ? semSistemas
-                              : QString::fromUtf8("Este equipamento ainda não tem sistemas testados. Cada sistema "
+                              : Tx("Este equipamento ainda não tem sistemas testados. Cada sistema "
                                                   "diagnosticado com ele aparece aqui, pronto para ser testado de novo."));
   lblSemSistemas->setWordWrap(true);
   lblSemSistemas->setAlignment(Qt::AlignCenter);
@@ -197,7 +198,7 @@ void TfrmUltAcessados::imgSAClick() {
   FEventos.Assume(c, c.EventConnectionFinished, TEvent_ReturnBool([this](bool ok) {
                     Protege("frmUltAcessadosErro", [ok] {
                       if (auto* a = TDialogos::Apresentador())
-                        a->AvisoSimples(ok ? QString("Conectado") : QString::fromUtf8("Falha de conexão"));
+                        a->AvisoSimples(ok ? QString("Conectado") : Tx("Falha de conexão"));
                     });
                     // The event goes back to its owner once this handler has returned.
                     ChamaApos(0, this, [this] { FEventos.Devolve(); });

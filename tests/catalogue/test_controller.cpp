@@ -71,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, AdaptadorTest,
                          [](const auto& i) { return std::string(i.param.nome); });
 
 TEST_F(CatalogoTest, ScriptModelsAndSystemResolution) {
-  Sql({"INSERT INTO SIGLAS_SISTEMA VALUES ('IJ', 'INJEÇÃO ELETRÔNICA')",
-       "INSERT INTO SISTEMAS VALUES (10, 'INJ. BOSCH', 'IJ', 'D', 1, 1)",
-       "INSERT INTO GRUPO_MODELOS VALUES (4, 'GOL', 9, 1)", "INSERT INTO MODELOS VALUES (1, 'GOL 1.0', 4, 1)"});
+  Sql({"INSERT INTO SIGLAS_SISTEMA (ID_SIGLA, TITULO_PT) VALUES ('IJ', 'INJEÇÃO ELETRÔNICA')",
+       "INSERT INTO SISTEMAS (ID_SISTEMA, NOME_SISTEMA_PT, ID_SIGLA, OTTO_DIESEL, LIBERADO, STATUS) VALUES (10, 'INJ. BOSCH', 'IJ', 'D', 1, 1)",
+       "INSERT INTO GRUPO_MODELOS (ID_GRUPO_MODELO, NOME_GRUPO_MODELO_PT, ID_MONTADORA, LIBERADO) VALUES (4, 'GOL', 9, 1)", "INSERT INTO MODELOS (ID_MODELO, NOME_MODELO_PT, ID_GRUPO_MODELO, LIBERADO) VALUES (1, 'GOL 1.0', 4, 1)"});
   Associacao(12, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(FCat->ModelosScript(1, 10).modeloFlx, 6);
   EXPECT_EQ(FCat->ModelosScript(1, 10).modeloCF, 5);
@@ -136,8 +136,8 @@ TEST_F(CatalogoTest, GroupIdsFollowTheTwinRule) {
 }
 
 TEST_F(CatalogoTest, FaultCatalogueTakesTheTwinWhenItHasRowsAndListsBothGroups) {
-  Sql({"INSERT INTO TITULOS_FALHAS VALUES (1, 'Sensor de pressão \"MAP\" - circuito d''água')",
-       "INSERT INTO TITULOS_FALHAS VALUES (2, 'Falha de ignição')"});
+  Sql({"INSERT INTO TITULOS_FALHAS (ID_TITULO, TITULO_PT) VALUES (1, 'Sensor de pressão \"MAP\" - circuito d''água')",
+       "INSERT INTO TITULOS_FALHAS (ID_TITULO, TITULO_PT) VALUES (2, 'Falha de ignição')"});
   Falha("FALHAS", 1, 100, 5, "P0300", 2);
   Falha("FALHAS", 2, 900, 6, "P0300", 2);   // the same code in the generic group
   Falha("FALHAS", 3, 100, 7, "P0105", 1);
@@ -164,10 +164,10 @@ TEST_F(CatalogoTest, FaultCatalogueTakesTheTwinWhenItHasRowsAndListsBothGroups) 
 
 TEST_F(CatalogoTest, ListAndGraphParameters) {
   Associacao(12, 0, 0, 200, 300, 0, 0);
-  Sql({"INSERT INTO UNIDADES VALUES (1, '°C')",
-       "INSERT INTO PARAMETROS VALUES (1, 'Temperatura do líquido', 'T. ÁGUA', 1)",
-       "INSERT INTO PARAMETROS VALUES (2, 'Código VIN', 'VIN', NULL)",
-       "INSERT INTO PARAMETROS VALUES (3, 'Rotação', 'RPM', NULL)",
+  Sql({"INSERT INTO UNIDADES (ID_UNIDADE, TITULO_PT) VALUES (1, '°C')",
+       "INSERT INTO PARAMETROS (ID_PARAMETRO, TITULO_PT, ABREV_DIAG_PT, ID_UNIDADE) VALUES (1, 'Temperatura do líquido', 'T. ÁGUA', 1)",
+       "INSERT INTO PARAMETROS (ID_PARAMETRO, TITULO_PT, ABREV_DIAG_PT, ID_UNIDADE) VALUES (2, 'Código VIN', 'VIN', NULL)",
+       "INSERT INTO PARAMETROS (ID_PARAMETRO, TITULO_PT, ABREV_DIAG_PT, ID_UNIDADE) VALUES (3, 'Rotação', 'RPM', NULL)",
        "INSERT INTO PARAMETROS_POR_GRUPO VALUES (200, 1, 'LST', 2)",
        "INSERT INTO PARAMETROS_POR_GRUPO VALUES (200, 2, NULL, 1)",
        "INSERT INTO PARAMETROS_POR_GRUPO VALUES (200, 3, 'VGC', 3)",
@@ -205,19 +205,19 @@ TEST_F(CatalogoTest, ListAndGraphParameters) {
 
 TEST_F(CatalogoTest, ActuatorTestsAndAdjustmentsWithTheirParameters) {
   Associacao(12, 0, 0, 0, 0, 400, 500);
-  Sql({"INSERT INTO UNIDADES VALUES (1, 'V')", "INSERT INTO PARAMETROS VALUES (1, 'Tensão da bateria', 'BAT', 1)",
-       "INSERT INTO PARAMETROS VALUES (2, 'Rotação', 'RPM', NULL)",
-       "INSERT INTO ATUADORES VALUES (7, 'Eletroventilador - 1ª velocidade', 'VENT')",
-       "INSERT INTO ATUADORES VALUES (8, 'Bomba de combustível', 'BOMBA')",
-       "INSERT INTO ATUADORES VALUES (9, 'Sem comando', 'X')",
-       "INSERT INTO COMANDO_ATUADOR VALUES (1, 'Ligar', 'Desligar', '')",
+  Sql({"INSERT INTO UNIDADES (ID_UNIDADE, TITULO_PT) VALUES (1, 'V')", "INSERT INTO PARAMETROS (ID_PARAMETRO, TITULO_PT, ABREV_DIAG_PT, ID_UNIDADE) VALUES (1, 'Tensão da bateria', 'BAT', 1)",
+       "INSERT INTO PARAMETROS (ID_PARAMETRO, TITULO_PT, ABREV_DIAG_PT, ID_UNIDADE) VALUES (2, 'Rotação', 'RPM', NULL)",
+       "INSERT INTO ATUADORES (ID_ATUADOR, TITULO_PT, ABREV_VX_PT) VALUES (7, 'Eletroventilador - 1ª velocidade', 'VENT')",
+       "INSERT INTO ATUADORES (ID_ATUADOR, TITULO_PT, ABREV_VX_PT) VALUES (8, 'Bomba de combustível', 'BOMBA')",
+       "INSERT INTO ATUADORES (ID_ATUADOR, TITULO_PT, ABREV_VX_PT) VALUES (9, 'Sem comando', 'X')",
+       "INSERT INTO COMANDO_ATUADOR (ID_COMANDO, COMANDO_ON_PT, COMANDO_OFF_PT, COMANDO_ADD_PT) VALUES (1, 'Ligar', 'Desligar', '')",
        "INSERT INTO ASSOCIACAO_GRUPO_ATUADORES VALUES (500, 8, 2, 0, 1, 1)",
        "INSERT INTO ASSOCIACAO_GRUPO_ATUADORES VALUES (500, 7, 1, 1, 0, 1)",
        "INSERT INTO ASSOCIACAO_GRUPO_ATUADORES VALUES (500, 9, 3, 0, 0, 55)",  // no command row
        "INSERT INTO PARAMETRO_POR_ATUADOR VALUES (500, 7, 2, 2)",
        "INSERT INTO PARAMETRO_POR_ATUADOR VALUES (500, 7, 1, 1)",
-       "INSERT INTO AJUSTES VALUES (3, 'Ajuste da marcha lenta', 'M. LENTA')",
-       "INSERT INTO COMANDO_AJUSTE VALUES (2, 'Iniciar', 'Parar', 'Gravar')",
+       "INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT) VALUES (3, 'Ajuste da marcha lenta', 'M. LENTA')",
+       "INSERT INTO COMANDO_AJUSTE (ID_COMANDO, COMANDO_ON_PT, COMANDO_OFF_PT, COMANDO_ADD_PT) VALUES (2, 'Iniciar', 'Parar', 'Gravar')",
        "INSERT INTO ASSOCIACAO_GRUPO_AJUSTES VALUES (400, 3, 1, 1, 0, 2, 2)",
        "INSERT INTO PARAMETRO_POR_AJUSTE VALUES (400, 3, 2, 1)"});
   TGruposAssociacao g;
@@ -253,10 +253,10 @@ TEST_F(CatalogoTest, ActuatorTestsAndAdjustmentsWithTheirParameters) {
 }
 
 TEST_F(CatalogoTest, TextLookUps) {
-  Sql({"INSERT INTO STATUS_FALHA VALUES (1, 'Falha memorizada')",
-       "INSERT INTO MSG_ADIC_FALHAS VALUES (3, 'Circuito \"aberto\"')",
-       "INSERT INTO STATUS_PARAMETROS VALUES (2, 'Aberto', 'Ab.')", "INSERT INTO MSG_USUARIO VALUES (1, 'Ligue a ignição')",
-       "INSERT INTO MSG_USUARIO VALUES (11, 'Não')", "INSERT INTO MSG_USUARIO VALUES (300, 'Sim')"});
+  Sql({"INSERT INTO STATUS_FALHA (ID_STATUS_FALHA, TITULO_PT) VALUES (1, 'Falha memorizada')",
+       "INSERT INTO MSG_ADIC_FALHAS (ID_MSG, TITULO_PT) VALUES (3, 'Circuito \"aberto\"')",
+       "INSERT INTO STATUS_PARAMETROS (ID_STATUS, TITULO_PT, ABREV_PT) VALUES (2, 'Aberto', 'Ab.')", "INSERT INTO MSG_USUARIO (ID_MSGUSER, TITULO_PT) VALUES (1, 'Ligue a ignição')",
+       "INSERT INTO MSG_USUARIO (ID_MSGUSER, TITULO_PT) VALUES (11, 'Não')", "INSERT INTO MSG_USUARIO (ID_MSGUSER, TITULO_PT) VALUES (300, 'Sim')"});
   EXPECT_EQ(FCat->StatusFalha(1), "Falha memorizada");
   EXPECT_EQ(FCat->StatusFalha(2), "");
   EXPECT_EQ(FCat->MsgAdicionalFalha(3), "Circuito \"aberto\"");
@@ -299,9 +299,9 @@ TEST_F(CatalogoTest, TextLookUps) {
 }
 
 TEST_F(CatalogoTest, RequestedInformationOfAModelAndSystem) {
-  Sql({"INSERT INTO INFO_SOLICITADA VALUES (2, 'Qual o tipo de câmbio?', 3, 4)",
-       "INSERT INTO OPCOES_INFO_SOLICITADA VALUES (3, 'Manual')",
-       "INSERT INTO OPCOES_INFO_SOLICITADA VALUES (4, 'Automático')", "INSERT INTO ASSOC_INFO_SOLICITADA VALUES (1, 525, 2)",
+  Sql({"INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2) VALUES (2, 'Qual o tipo de câmbio?', 3, 4)",
+       "INSERT INTO OPCOES_INFO_SOLICITADA (ID_OPCAO, TITULO_PT) VALUES (3, 'Manual')",
+       "INSERT INTO OPCOES_INFO_SOLICITADA (ID_OPCAO, TITULO_PT) VALUES (4, 'Automático')", "INSERT INTO ASSOC_INFO_SOLICITADA VALUES (1, 525, 2)",
        "INSERT INTO ASSOC_INFO_SOLICITADA VALUES (2, 525, 2)"});
   auto i = FCat->InfoSolicitada("PT", 1, 525);
   ASSERT_EQ(i.size(), 1u);

@@ -1,4 +1,4 @@
-// Every dictionary key the program's code uses has its Portuguese text in the demo
+// Every dictionary key the program's code uses has its text in each language (PT, ES, EN) in the demo
 // message dictionary, so no key ever shows on screen as it is ("GRUPOMODELOS").
 //
 // The sources are read as they are at test time. A key is a string literal made of
@@ -349,7 +349,7 @@ TEST(ChavesDoCodigoLexer, FindsTheKeysOfCallsAndLeavesTextsCommentsAndRawStrings
 
 // ---------------------------------------------------------------- the program's keys
 
-TEST(ChavesDoCodigo, EveryKeyTheCodeUsesHasItsPortugueseTextInTheDemoDictionary) {
+TEST(ChavesDoCodigo, EveryKeyTheCodeUsesHasItsTextInEachLanguageOfTheDemoDictionary) {
   ASSERT_TRUE(QFile::exists(DicionarioDemo())) << DicionarioDemo().toStdString();
   const ChavesDoCodigo c(test::SourceDir());
   ASSERT_TRUE(c.Erros().isEmpty()) << c.Erros().join("\n").toStdString();
@@ -361,16 +361,53 @@ TEST(ChavesDoCodigo, EveryKeyTheCodeUsesHasItsPortugueseTextInTheDemoDictionary)
     EXPECT_TRUE(c.Chaves().contains(k)) << "the scan misses " << k;
 
   const TIniMemoria dic = TIniMemoria::Carrega(DicionarioDemo());
-  QStringList faltam;
-  for (auto it = c.Chaves().begin(); it != c.Chaves().end(); ++it) {
-    if (kNaoSaoChaves.contains(it.key())) continue;
-    if (!dic.Le(it.key(), "PT").isEmpty()) continue;
-    QStringList onde;
-    for (const TUso& u : it.value()) onde << QString("%1:%2").arg(u.arquivo).arg(u.linha);
-    faltam << it.key() + " (" + onde.join(", ") + ")";
+  // Each language the program offers: a key without its text there would show the
+  // Portuguese one to a mechanic who chose Spanish or English.
+  for (const char* idioma : {"PT", "ES", "EN"}) {
+    QStringList faltam;
+    for (auto it = c.Chaves().begin(); it != c.Chaves().end(); ++it) {
+      if (kNaoSaoChaves.contains(it.key())) continue;
+      if (!dic.Le(it.key(), idioma).isEmpty()) continue;
+      QStringList onde;
+      for (const TUso& u : it.value()) onde << QString("%1:%2").arg(u.arquivo).arg(u.linha);
+      faltam << it.key() + " (" + onde.join(", ") + ")";
+    }
+    EXPECT_TRUE(faltam.isEmpty()) << "keys without a " << idioma << " text in " << DicionarioDemo().toStdString()
+                                  << ":\n" << faltam.join("\n").toStdString();
   }
-  EXPECT_TRUE(faltam.isEmpty()) << "keys without a PT text in " << DicionarioDemo().toStdString() << ":\n"
-                                << faltam.join("\n").toStdString();
+}
+
+// The format directives of a text ("%d", "%s", "%0:s", "\n"), in order: a
+// translation that drops or swaps one shows a wrong count or fails to format.
+QStringList Diretivas(const QString& texto) {
+  static const QRegularExpression d("%(\\d+:)?-?\\d*(\\.\\d+)?[a-zA-Z%]|\\\\n");
+  QStringList r;
+  for (auto it = d.globalMatch(texto); it.hasNext();) r << it.next().captured(0);
+  return r;
+}
+
+TEST(ChavesDoCodigo, EveryShippedDictionaryHasTheThreeLanguagesWithThePortugueseDirectives) {
+  EXPECT_EQ(Diretivas("%d de %d, %s\\n%0:s %.2f %%"), QStringList({"%d", "%d", "%s", "\\n", "%0:s", "%.2f", "%%"}));
+  const QDir pasta(test::SourceDir() + "/data/demo/dicionarios");
+  const QStringList arquivos = pasta.entryList({"dic_tovra_*.ini"}, QDir::Files);
+  ASSERT_GE(arquivos.size(), 6);
+  QStringList erros;
+  for (const QString& a : arquivos) {
+    const TIniMemoria dic = TIniMemoria::Carrega(pasta.filePath(a));
+    for (const char* idioma : {"PT", "ES", "EN"})
+      if (dic.Le(kSecaoIdiomas, idioma).isEmpty()) erros << a + ": " + idioma + " is not in " + kSecaoIdiomas;
+    for (const auto& s : dic.Todas()) {
+      if (s.nome.compare(kSecaoIdiomas, Qt::CaseInsensitive) == 0) continue;
+      const QString pt = dic.Le(s.nome, "PT");
+      for (const char* idioma : {"ES", "EN"}) {
+        const QString t = dic.Le(s.nome, idioma);
+        if (t.isEmpty()) erros << a + ": [" + s.nome + "] has no " + idioma + " line";
+        else if (Diretivas(t) != Diretivas(pt))
+          erros << a + ": [" + s.nome + "] " + idioma + " \"" + t + "\" does not carry the directives of \"" + pt + "\"";
+      }
+    }
+  }
+  EXPECT_TRUE(erros.isEmpty()) << erros.join("\n").toStdString();
 }
 
 TEST(ChavesDoCodigo, TheDemoDictionaryAnswersInPortugueseAndNeverWithAKey) {
@@ -392,6 +429,11 @@ TEST(ChavesDoCodigo, TheDemoDictionaryAnswersInPortugueseAndNeverWithAKey) {
       chaves << s.nome + " = " + pt;
   }
   EXPECT_TRUE(chaves.isEmpty()) << chaves.join("\n").toStdString();
+  // The other languages answer in their own words.
+  EXPECT_EQ(TDicionario::Traduz("Aguarde", "ES").toStdString(), "Espere...");
+  EXPECT_EQ(TDicionario::Traduz("Aguarde", "EN").toStdString(), "Please wait...");
+  EXPECT_EQ(TDicionario::Traduz("Voltar", "EN").toStdString(), "Back");
+  EXPECT_EQ(TDicionario::Traduz("VeiculosPesados", "ES").toStdString(), "Vehículos pesados");
   TDicionario::Limpa();
 }
 

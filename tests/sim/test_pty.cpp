@@ -229,16 +229,17 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
   EXPECT_TRUE(s.contains("model:         Quadrel2 (5)")) << s.toStdString();
   EXPECT_TRUE(s.contains("diagnoses:     41")) << s.toStdString();
   EXPECT_EQ(roda(QStringList{"faults"} + prep + QStringList{"--raw"}, s), 0);
-  EXPECT_TRUE(s.contains("faults: 1\n16  code 01 00  status 01  message 00")) << s.toStdString();
-  // No catalogue in this documents folder: the fault view's text for an unknown code.
+  EXPECT_TRUE(s.contains("falhas: 1\n16  code 01 00  status 01  message 00")) << s.toStdString();
+  // No catalogue in this documents folder: the fault view's text for an unknown code,
+  // from the dictionary shipped with the program (never the key).
   EXPECT_EQ(roda(QStringList{"faults"} + prep, s), 0);
-  EXPECT_EQ(s, "faults: 1\n100 - CodigoReservado\n");
+  EXPECT_EQ(s.toStdString(), "falhas: 1\n100 - Código reservado\n");
   EXPECT_EQ(roda(QStringList{"faults"} + prep + QStringList{"--json"}, s), 0);
   const Json j = Json::parse(s.toStdString(), nullptr, false);
   ASSERT_TRUE(j.is_array()) << s.toStdString();
   ASSERT_EQ(j.size(), 1u);
   EXPECT_EQ(j[0]["code"], "100");
-  EXPECT_EQ(j[0]["description"], "CodigoReservado");
+  EXPECT_EQ(j[0]["description"], "Código reservado");
   EXPECT_EQ(j[0]["faultBytes"], "01 00");
   EXPECT_EQ(roda(QStringList{"live"} + prep + QStringList{"--pids", "1001", "--seconds", "1"}, s), 0);
   const QStringList linhas = s.split('\n', Qt::SkipEmptyParts);
@@ -248,7 +249,7 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
   EXPECT_NEAR(v, 850.0, 30.0) << s.toStdString();
   EXPECT_EQ(roda(QStringList{"clear"} + prep, s), 0);
   EXPECT_EQ(roda(QStringList{"faults"} + prep, s), 0);
-  EXPECT_TRUE(s.startsWith("faults: 0")) << s.toStdString();
+  EXPECT_TRUE(s.startsWith("falhas: 0")) << s.toStdString();
 
   const QByteArray bytes = "conteudo de teste\n";
   WriteAll(Documents() + "t.txt", bytes);
@@ -274,10 +275,11 @@ TEST_F(SimuladorPty, LinhaDeComandoComOsTextosDoCatalogo) {
   ASSERT_EQ(zips.size(), 1);
   const QString porta = Inicia("{}");
   ASSERT_FALSE(porta.isEmpty()) << Diagnostico().toStdString();
-  auto roda = [&](QStringList args, QString& saida) {
+  auto roda = [&](QStringList args, QString& saida, const char* idioma = "PT") {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TOVRA_DOCUMENTS", Documents());
+    env.insert("TOVRA_IDIOMA", idioma);
     cli.setProcessEnvironment(env);
     args << "--port" << porta << "--system" << "101" << "--model" << "1" << "--adapter" << "06 01 10 0E 07 01"
          << "--db" << demo;
@@ -289,10 +291,24 @@ TEST_F(SimuladorPty, LinhaDeComandoComOsTextosDoCatalogo) {
   QString s;
   ASSERT_EQ(roda({"faults", "--script", demo + "release/files/zips/" + zips[0]}, s), 0);
   EXPECT_EQ(s, QString::fromUtf8(
-                   "faults: 3\n"
+                   "falhas: 3\n"
                    "P0110 - Sensor de temperatura do ar admitido - circuito - Falha presente\n"
                    "P0115 - Sensor de temperatura do líquido de arrefecimento - circuito - Falha memorizada\n"
                    "P0100 - Sensor de fluxo de massa de ar (MAF) - circuito - Falha presente\n"));
+  // The same vehicle for a mechanic who reads English or Spanish: the catalogue's
+  // texts and the line around them in that language.
+  ASSERT_EQ(roda({"faults"}, s, "EN"), 0);
+  EXPECT_EQ(s.toStdString(),
+            "faults: 3\n"
+            "P0110 - Intake air temperature sensor - circuit - Present fault\n"
+            "P0115 - Engine coolant temperature sensor - circuit - Stored fault\n"
+            "P0100 - Mass air flow (MAF) sensor - circuit - Present fault\n");
+  ASSERT_EQ(roda({"faults"}, s, "ES"), 0);
+  EXPECT_EQ(s.toStdString(),
+            "fallas: 3\n"
+            "P0110 - Sensor de temperatura del aire de admisión - circuito - Falla presente\n"
+            "P0115 - Sensor de temperatura del refrigerante - circuito - Falla memorizada\n"
+            "P0100 - Sensor de flujo de masa de aire (MAF) - circuito - Falla presente\n");
   ASSERT_EQ(roda({"live", "--pids", "1001,1005,777", "--seconds", "1"}, s), 0);
   const QStringList linhas = s.split('\n', Qt::SkipEmptyParts);
   ASSERT_GE(linhas.size(), 3) << s.toStdString();

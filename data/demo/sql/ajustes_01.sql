@@ -1,9 +1,9 @@
-INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT) VALUES (1, 'Adaptação da borboleta', 'ADAP. TPS');
-INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT) VALUES (2, 'Zerar adaptações da injeção', 'ZERAR ADAP.');
-INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT) VALUES (3, 'Codificação dos injetores', 'COD. INJ.');
-INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT) VALUES (4, 'Ajuste da rotação de marcha lenta', 'M. LENTA');
-INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT) VALUES (5, 'Sangria do sistema ABS', 'SANGRIA');
-INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT) VALUES (6, 'Calibração do sensor de ângulo de direção', 'CALIB. SAS');
-INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT) VALUES (7, 'Regeneração forçada do filtro de partículas', 'REGEN. DPF');
-INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT) VALUES (8, 'Reinício das adaptações da transmissão', 'ADAP. TA');
-INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT) VALUES (9, 'Zerar intervalo de revisão', 'REVISÃO');
+INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT, TITULO_ES, TITULO_EN, ABREV_VX_ES, ABREV_VX_EN) VALUES (1, 'Adaptação da borboleta', 'ADAP. TPS', 'Adaptación de la mariposa', 'Throttle adaptation', 'ADAP. TPS', 'TPS ADAPT');
+INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT, TITULO_ES, TITULO_EN, ABREV_VX_ES, ABREV_VX_EN) VALUES (2, 'Zerar adaptações da injeção', 'ZERAR ADAP.', 'Borrar adaptaciones de la inyección', 'Reset injection adaptations', 'BORRAR ADAP.', 'RESET ADAPT');
+INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT, TITULO_ES, TITULO_EN, ABREV_VX_ES, ABREV_VX_EN) VALUES (3, 'Codificação dos injetores', 'COD. INJ.', 'Codificación de los inyectores', 'Injector coding', 'COD. INY.', 'INJ. CODING');
+INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT, TITULO_ES, TITULO_EN, ABREV_VX_ES, ABREV_VX_EN) VALUES (4, 'Ajuste da rotação de marcha lenta', 'M. LENTA', 'Ajuste del régimen de ralentí', 'Idle speed adjustment', 'RALENTÍ', 'IDLE');
+INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT, TITULO_ES, TITULO_EN, ABREV_VX_ES, ABREV_VX_EN) VALUES (5, 'Sangria do sistema ABS', 'SANGRIA', 'Purga del sistema ABS', 'ABS bleeding', 'PURGA', 'BLEED');
+INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT, TITULO_ES, TITULO_EN, ABREV_VX_ES, ABREV_VX_EN) VALUES (6, 'Calibração do sensor de ângulo de direção', 'CALIB. SAS', 'Calibración del sensor de ángulo de dirección', 'Steering angle sensor calibration', 'CALIB. SAS', 'SAS CALIB.');
+INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT, TITULO_ES, TITULO_EN, ABREV_VX_ES, ABREV_VX_EN) VALUES (7, 'Regeneração forçada do filtro de partículas', 'REGEN. DPF', 'Regeneración forzada del filtro de partículas', 'Forced particulate filter regeneration', 'REGEN. DPF', 'DPF REGEN.');
+INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT, TITULO_ES, TITULO_EN, ABREV_VX_ES, ABREV_VX_EN) VALUES (8, 'Reinício das adaptações da transmissão', 'ADAP. TA', 'Reinicio de las adaptaciones de la transmisión', 'Transmission adaptation reset', 'ADAP. TA', 'TRANS. ADAPT');
+INSERT INTO AJUSTES (ID_AJUSTE, TITULO_PT, ABREV_VX_PT, TITULO_ES, TITULO_EN, ABREV_VX_ES, ABREV_VX_EN) VALUES (9, 'Zerar intervalo de revisão', 'REVISÃO', 'Borrar intervalo de servicio', 'Reset service interval', 'SERVICIO', 'SERVICE');

@@ -1,5 +1,5 @@
-INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2) VALUES (1, 'O veículo possui ar-condicionado?', 1, 2);
-INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2) VALUES (2, 'Qual o tipo de câmbio do veículo?', 3, 4);
-INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2) VALUES (3, 'Quantas marchas possui a transmissão?', 5, 6);
-INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2) VALUES (4, 'O veículo possui retarder (freio auxiliar)?', 7, 8);
-INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2) VALUES (5, 'O veículo possui sensor de chuva e ''faróis automáticos''?', 1, 2);
+INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2, TITULO_ES, TITULO_EN) VALUES (1, 'O veículo possui ar-condicionado?', 1, 2, '¿El vehículo tiene aire acondicionado?', 'Does the vehicle have air conditioning?');
+INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2, TITULO_ES, TITULO_EN) VALUES (2, 'Qual o tipo de câmbio do veículo?', 3, 4, '¿Qué tipo de caja de cambios tiene el vehículo?', 'What kind of gearbox does the vehicle have?');
+INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2, TITULO_ES, TITULO_EN) VALUES (3, 'Quantas marchas possui a transmissão?', 5, 6, '¿Cuántas marchas tiene la transmisión?', 'How many gears does the transmission have?');
+INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2, TITULO_ES, TITULO_EN) VALUES (4, 'O veículo possui retarder (freio auxiliar)?', 7, 8, '¿El vehículo tiene retardador (freno auxiliar)?', 'Does the vehicle have a retarder (auxiliary brake)?');
+INSERT INTO INFO_SOLICITADA (ID_INFO, TITULO_PT, OPCAO_1, OPCAO_2, TITULO_ES, TITULO_EN) VALUES (5, 'O veículo possui sensor de chuva e ''faróis automáticos''?', 1, 2, '¿El vehículo tiene sensor de lluvia y ''faros automáticos''?', 'Does the vehicle have a rain sensor and ''automatic headlamps''?');

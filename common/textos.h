@@ -1,0 +1,31 @@
+#pragma once
+// The program's own texts, the ones written in its code (captions, tooltips,
+// accessible names, notices) rather than looked up by a dictionary key. They are
+// written in Portuguese and wrapped in Tx(): Tx("Início") answers the text in the
+// run's language from the program's table of texts (common/textos_programa.cpp),
+// and the Portuguese text itself where the table has none for that language.
+//
+// A new Tx() text needs its line in the table: the test of the program's texts
+// lists every Tx("...") of the translated families that has no ES or EN text.
+#include <QString>
+
+namespace tovra {
+
+// In the run's language (TIdioma::Atual()).
+QString Tx(const char* pt);
+QString Tx(const QString& pt);
+// In the given language ("PT", "ES", "EN"; empty means the run's).
+QString TxEm(const QString& pt, const QString& idioma);
+// Whether the table holds a text for pt in that language.
+bool TemTexto(const QString& pt, const QString& idioma);
+
+// A row of the table: the Portuguese text and its Spanish and English (UTF-8).
+struct TTextoPrograma {
+  const char* pt;
+  const char* es;
+  const char* en;
+};
+extern const TTextoPrograma kTextosPrograma[];
+extern const int kQtdTextosPrograma;
+
+}  // namespace tovra
