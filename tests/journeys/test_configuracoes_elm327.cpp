@@ -139,4 +139,42 @@ TEST_F(ConfiguracoesElm327, OtherAdaptersAndAPortWithNothingEachGetTheirOwnAnswe
       << Tela();
 }
 
+// The automatic kind on the program's real serial code (the demo's device is the
+// tovra-devicesim process): the Vexlin's probe goes first on the typed port, then the
+// ELM327 answers, also an adapter whose strict line reader keeps the probe's bytes
+// and says nothing about them.
+class ConfiguracoesAutomatico : public ConfiguracoesElm327 {
+ protected:
+  void SetUp() override {
+    test::Jornada::SetUp();
+    ASSERT_TRUE(AbreProgramaComSimulador());
+  }
+};
+
+TEST_F(ConfiguracoesAutomatico, TheVexlinProbeGoesFirstAndTheElm327Answers) {
+  ASSERT_TRUE(AbreConfiguracoes()) << Tela();
+  ASSERT_TRUE(Clica(U("Automático (Vexlin, depois ELM327)"))) << Tela();
+  for (const bool estrita : {false, true}) {
+    auto cenario = Cenario("veiculo_can.json");
+    ASSERT_TRUE(cenario);
+    cenario->linhaEstrita = estrita;
+    AdaptadorNaPty adaptador(*cenario);
+    QString erro;
+    ASSERT_TRUE(adaptador.Inicia(erro)) << erro.toStdString();
+    const QString porta = adaptador.Porta();
+    EXPECT_TRUE(TestaPortaDigitada(porta, "ELM327 v1.5 em " + porta +
+                                              ", protocolo ISO 15765-4 CAN (11 bit, 500 kbit/s), bateria 12,4 V"))
+        << (estrita ? "strict line reader" : "plain") << Tela();
+  }
+  // Nothing on the port: neither was found, at the speed the ELM327 was tried.
+  QString erro, vazia;
+  const int mestre = sim::AbreMestrePty(vazia, erro);
+  ASSERT_GE(mestre, 0) << erro.toStdString();
+  EXPECT_TRUE(TestaPortaDigitada(vazia, U("Nenhum adaptador respondeu em ") + vazia +
+                                            U(": nem um Vexlin nem um ELM327 (a 38400 bit/s). Confira o cabo, a porta "
+                                              "e a velocidade do ELM327.")))
+      << Tela();
+  ::close(mestre);
+}
+
 }  // namespace
