@@ -288,12 +288,13 @@ void TfrmConfiguracoes::CarregaLigacoes() {
       escolhida = i;
   }
   if (escolhida == 0 && modo != kAutomatica && modo != kOutra && !valor.isEmpty()) {
-    if (modo == "USB") {
-      // A saved serial port that the system does not list (typed by hand, or not
-      // plugged in now) comes back in "Outra porta", so the choice is not lost.
+    if (modo == "USB" && QFileInfo::exists(CaminhoDaPorta(valor))) {
+      // A saved serial port that is there but the system does not list (typed by
+      // hand: a pseudo-terminal, a port of an odd driver) comes back in "Outra porta".
       escolhida = ltvLigacao->count() - 1;
       edtOutraPorta->setText(valor);
     } else {
+      // One that is not there now is still shown, so the choice is not lost silently.
       adiciona(valor + U(" (não encontrado agora)"), modo, valor);
       escolhida = ltvLigacao->count() - 1;
     }
@@ -333,8 +334,9 @@ int TfrmConfiguracoes::VelocidadeEscolhida() const {
   return v > 0 ? v : 38400;
 }
 
-QString TfrmConfiguracoes::TestaVexlin(const QString& modo, const QString& porta, bool& achou) {
+QString TfrmConfiguracoes::TestaVexlin(const QString& modo, const QString& porta, bool& achou, bool& recusada) {
   achou = false;
+  recusada = false;
   std::unique_ptr<TClassDiagVexlin> s = Navegador().Conexao().NovaSessao();
   ILigacaoVexlin& v = s->Ligacao();
   if (modo == "BLUETOOTH") {
@@ -354,7 +356,10 @@ QString TfrmConfiguracoes::TestaVexlin(const QString& modo, const QString& porta
            U(" · Firmware: ") + firmware;
   }
   const QStringList recusadas = v.PortasSemPermissao();
-  if (!recusadas.isEmpty()) return TextoSemPermissaoSerial(recusadas.first());
+  if (!recusadas.isEmpty()) {
+    recusada = true;
+    return TextoSemPermissaoSerial(recusadas.first());
+  }
   return porta.isEmpty() ? U("Nenhum equipamento respondeu nas portas seriais.")
                          : U("O equipamento não respondeu em ") + porta + ".";
 }
@@ -394,19 +399,20 @@ void TfrmConfiguracoes::TestaLigacao() {
                       "lista como porta /dev/rfcomm depois de pareado e vinculado (rfcomm bind).");
       } else {
         TDialogos::StatusShow(U("Testando conexão com ") + porta + "...");
-        bool achou = false;
-        resultado = TestaVexlin(modo, porta, achou);
+        bool achou = false, recusada = false;
+        resultado = TestaVexlin(modo, porta, achou, recusada);
       }
     } else if (!porta.isEmpty() && !QFileInfo::exists(CaminhoDaPorta(porta))) {
       resultado = U("A porta ") + porta + U(" não existe. Confira o caminho e se o adaptador está ligado.");
     } else {
-      bool achou = false;
+      bool achou = false, recusada = false;
       if (tipo != TTipoAdaptador::Elm327) {
         TDialogos::StatusShow(porta.isEmpty() ? U("Procurando o Vexlin nas portas seriais...")
                                               : U("Procurando o Vexlin em ") + porta + "...");
-        resultado = TestaVexlin(modo, porta, achou);
+        resultado = TestaVexlin(modo, porta, achou, recusada);
       }
-      if (!achou && tipo != TTipoAdaptador::Vexlin) {
+      // A port the system refuses is refused to any adapter: the permission is what to fix.
+      if (!achou && !(recusada && !porta.isEmpty()) && tipo != TTipoAdaptador::Vexlin) {
         const QString textoVexlin = resultado;
         QString portaElm = porta;
         const elm327::TFabricaTransporte fabrica = elm327::FabricaSerial(baud);
@@ -431,7 +437,7 @@ void TfrmConfiguracoes::TestaLigacao() {
                           : U("Nenhum adaptador ELM327 respondeu nas portas seriais (a ") + QString::number(baud) +
                                 U(" bit/s).");
           // A port refused for permission says so, whatever was tried after it.
-          if (textoVexlin.startsWith(U("Sem permissão"))) resultado = textoVexlin;
+          if (recusada) resultado = textoVexlin;
         }
       }
     }

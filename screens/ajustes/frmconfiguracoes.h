@@ -67,7 +67,7 @@ class TfrmConfiguracoes : public TTela {
   void MostraEscolhida();
   TTipoAdaptador TipoEscolhido() const;
   int VelocidadeEscolhida() const;
-  QString TestaVexlin(const QString& modo, const QString& porta, bool& achou);
+  QString TestaVexlin(const QString& modo, const QString& porta, bool& achou, bool& recusada);
   QString FModoSalvo, FPortaSalva, FBluetoothSalvo;
 };
 
