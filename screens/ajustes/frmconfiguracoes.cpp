@@ -123,6 +123,7 @@ TfrmConfiguracoes::TfrmConfiguracoes(TNavegacao& navegador) : TTela("TfrmConfigu
   lblVelocidadeElm = new QLabel(U("Velocidade do ELM327:"), velocidades);
   cbxVelocidadeElm = new QComboBox(velocidades);
   cbxVelocidadeElm->setObjectName("cbxVelocidadeElm");
+  cbxVelocidadeElm->setMinimumHeight(tema::kAlturaBotao);
   cbxVelocidadeElm->setAccessibleName(U("Velocidade do ELM327"));
   cbxVelocidadeElm->addItem(U("38400 bit/s (a maioria dos adaptadores)"), 38400);
   cbxVelocidadeElm->addItem(U("9600 bit/s (adaptadores antigos)"), 9600);
