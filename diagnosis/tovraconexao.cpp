@@ -141,7 +141,9 @@ void TClassTovraConexao::Conecta() {
     tipo = "BLUETOOTH";
     EscreveConfString(conf::kEquipamento, conf::kDeviceName, btEscolhido);
   }
-  if (const std::optional<TEscolhaAdaptador> execucao = EscolhaDaExecucao ? EscolhaDaExecucao() : std::nullopt) {
+  // A run for an ELM327 (--device elm327) leaves its port to that adapter.
+  if (const std::optional<TEscolhaAdaptador> execucao = EscolhaDaExecucao ? EscolhaDaExecucao() : std::nullopt;
+      execucao && execucao->tipo != TTipoAdaptador::Elm327) {
     if (execucao->porta.isEmpty()) {
       tipo.clear();  // every serial port, then the Bluetooth question
       porta.clear();

@@ -90,8 +90,8 @@ class TClassTovraConexao : public TVidaEventos {
   void DefineFabricaListaBT(TFabricaListaBT _Fabrica) { FFabricaListaBT = std::move(_Fabrica); }
   std::function<void(int)> AguardaMs;
   // The run's adapter choice (tovra --port, --device), which comes before the settings
-  // page's: its port, or the search of every port when it names none. Nothing: the
-  // settings hold.
+  // page's: its port, or the search of every port when it names none. Nothing, or a
+  // run for an ELM327: the settings hold.
   std::function<std::optional<TEscolhaAdaptador>()> EscolhaDaExecucao;
   int IntervaloTimerMs() const { return FTimer.Interval(); }
 

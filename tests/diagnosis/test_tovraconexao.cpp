@@ -226,6 +226,18 @@ TEST_F(Conexao, APortaDaExecucaoVemAntesDaEscolhidaEDaLembrada) {
   EXPECT_EQ(c->Diag()->Vexlin().PortaConectada(), "/dev/ttyACM7");
 }
 
+TEST_F(Conexao, UmaExecucaoParaOElm327NaoLevaOVexlinAPortaDoAdaptador) {
+  portas = {"/dev/ttyUSB0", "/dev/ttyACM7"};
+  Lembra("USB", "/dev/ttyUSB0");
+  TEscolhaAdaptador execucao;
+  execucao.tipo = TTipoAdaptador::Elm327;
+  execucao.porta = "/dev/ttyACM7";
+  c->EscolhaDaExecucao = [execucao] { return std::optional<TEscolhaAdaptador>(execucao); };
+  c->Conecta();
+  ASSERT_TRUE(Resultado()) << c->LastError().toStdString();
+  EXPECT_EQ(c->Diag()->Vexlin().PortaConectada(), "/dev/ttyUSB0");
+}
+
 TEST_F(Conexao, UmaExecucaoSemPortaProcuraNasSeriaisEmVezDoBluetoothEscolhido) {
   dispositivosBT = {Disp("BT-escolhido", true)};
   EscreveConfString(conf::kConfiguracoes, conf::kLigacao, "BLUETOOTH");
