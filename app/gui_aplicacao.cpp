@@ -47,4 +47,66 @@ std::optional<int> AjudaOuVersao(const QByteArray& a, const char* ajuda, const c
   return std::nullopt;
 }
 
+TLinhaAdaptador LeOpcoesAdaptador(QList<QByteArray>& args) {
+  TLinhaAdaptador r;
+  std::optional<QString> porta, dispositivo, baud;
+  QList<QByteArray> resto;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QByteArray& a = args[i];
+    QByteArray nome = a, valor;
+    bool comValor = false;
+    if (const qsizetype igual = a.indexOf('='); a.startsWith("--") && igual > 0) {
+      nome = a.left(igual);
+      valor = a.mid(igual + 1);
+      comValor = true;
+    }
+    std::optional<QString>* alvo = nome == "--port" ? &porta : nome == "--device" ? &dispositivo
+                                  : nome == "--baud" ? &baud
+                                                     : nullptr;
+    if (!alvo) {
+      resto << a;
+      continue;
+    }
+    if (!comValor) {
+      if (i + 1 >= args.size()) {
+        r.erro = QString("option '%1' needs a value").arg(QString::fromUtf8(nome));
+        return r;
+      }
+      valor = args[++i];
+    }
+    if (valor.trimmed().isEmpty()) {
+      r.erro = QString("option '%1' needs a value").arg(QString::fromUtf8(nome));
+      return r;
+    }
+    *alvo = QString::fromLocal8Bit(valor);
+  }
+  args = resto;
+  if (!porta && !dispositivo && !baud) return r;
+  TEscolhaAdaptador e;
+  if (porta) e.porta = *porta;
+  if (dispositivo) {
+    const std::optional<TTipoAdaptador> t = TipoAdaptadorDeNome(*dispositivo);
+    if (!t) {
+      r.erro = QString("--device '%1': use auto, vexlin or elm327").arg(*dispositivo);
+      return r;
+    }
+    e.tipo = *t;
+  }
+  if (baud) {
+    bool ok = false;
+    const int v = baud->toInt(&ok);
+    if (!ok || (v != 9600 && v != 38400 && v != 115200)) {
+      r.erro = QString("--baud '%1': an ELM327 runs at 9600, 38400 or 115200").arg(*baud);
+      return r;
+    }
+    if (e.tipo == TTipoAdaptador::Vexlin) {
+      r.erro = "--baud is the ELM327's speed; the Vexlin runs at its own";
+      return r;
+    }
+    e.velocidadeElm = v;
+  }
+  r.escolha = e;
+  return r;
+}
+
 }  // namespace tovra

@@ -3,7 +3,11 @@
 // the reading of Qt's own options on the command line.
 #include <QApplication>
 #include <QByteArray>
+#include <QList>
+#include <QString>
 #include <optional>
+
+#include "diagnosis/escolha_adaptador.h"
 
 namespace tovra {
 
@@ -22,5 +26,17 @@ bool OpcaoDoQtComValor(const QByteArray& a);
 // --help (the text ajuda on standard output) and --version ("programa VERSION"): the
 // exit code, nothing for any other argument.
 std::optional<int> AjudaOuVersao(const QByteArray& a, const char* ajuda, const char* programa);
+
+// tovra's adapter options: --port PATH, --device auto|vexlin|elm327 and --baud
+// 9600|38400|115200 (the ELM327's speed), each also as --name=value. Any of them
+// makes the run's choice, the others taking their defaults (automatic, the automatic
+// search of the ports, 38400), over the settings page's.
+struct TLinhaAdaptador {
+  std::optional<TEscolhaAdaptador> escolha;  // none: no adapter option was given
+  QString erro;                              // a missing or bad value, in words
+};
+// Takes the adapter options out of args (the arguments after the program's name),
+// leaving the others in their order.
+TLinhaAdaptador LeOpcoesAdaptador(QList<QByteArray>& args);
 
 }  // namespace tovra

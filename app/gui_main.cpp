@@ -6,6 +6,8 @@
 //                              device (tovra-devicesim) on a pseudo-terminal; the
 //                              documents live under the build folder
 //   tovra --exit-when-ready    ends once the start page is shown, printing the time
+//   tovra --port P --device auto|vexlin|elm327 [--baud N]
+//                              this run's adapter, over the settings page's choice
 //
 // The tour, which walks the demo offscreen and photographs it, is a program of its
 // own (tovra-tour, app/tour_main.cpp): tovra holds no test driver.
@@ -43,6 +45,14 @@ const char* const kAjuda =
     "  --demo             Runs against the stand-in server and the device simulator\n"
     "                     (package tovra-demo).\n"
     "  --exit-when-ready  Ends once the start page is shown and prints how long it took.\n"
+    "  --port PATH        The adapter's serial port for this run (/dev/ttyUSB0,\n"
+    "                     /dev/rfcomm0, a pseudo-terminal); without it the ports are\n"
+    "                     searched.\n"
+    "  --device KIND      The adapter for this run: auto (the Vexlin, then an ELM327;\n"
+    "                     the default), vexlin or elm327.\n"
+    "  --baud N           The ELM327's speed: 38400 (the default), 9600 or 115200.\n"
+    "                     Any of --port, --device and --baud replaces the choice made\n"
+    "                     in Configurações for this run only.\n"
     "  -h, --help         Shows this help.\n"
     "  -v, --version      Shows the version.\n"
     "\n"
@@ -57,9 +67,17 @@ int main(int argc, char** argv) {
   MarcaFaseInicio("processo");
   // The options are read before any window system is touched: --help, --version and
   // a mistyped option answer on a machine without a display too.
-  for (int i = 1; i < argc; ++i) {
-    const QByteArray a(argv[i]);
+  QList<QByteArray> args;
+  for (int i = 1; i < argc; ++i) args << QByteArray(argv[i]);
+  for (const QByteArray& a : args)
     if (const auto fim = AjudaOuVersao(a, kAjuda, "tovra")) return *fim;
+  const TLinhaAdaptador adaptador = LeOpcoesAdaptador(args);
+  if (!adaptador.erro.isEmpty()) {
+    std::fprintf(stderr, "tovra: %s\nTry 'tovra --help'.\n", qPrintable(adaptador.erro));
+    return 2;
+  }
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QByteArray a = args[i];
     if (a == "--demo" || a == "--exit-when-ready") continue;
     if (OpcaoDoQt(a)) {
       if (OpcaoDoQtComValor(a)) ++i;
@@ -80,6 +98,10 @@ int main(int argc, char** argv) {
   p.setApplicationDescription("Tovra - diagnóstico automotivo");
   p.addOption({"demo", "Runs against the stand-in server and the device simulator."});
   p.addOption({"exit-when-ready", "Ends once the start page is shown and prints how long it took."});
+  // Read above; named here so that the parser lets them pass.
+  p.addOption({"port", "The adapter's serial port for this run.", "path"});
+  p.addOption({"device", "The adapter for this run.", "kind"});
+  p.addOption({"baud", "The ELM327's speed.", "n"});
   if (!p.parse(app.arguments())) {
     std::fprintf(stderr, "tovra: %s\nTry 'tovra --help'.\n", qPrintable(p.errorText()));
     return 2;
@@ -92,6 +114,7 @@ int main(int argc, char** argv) {
     const bool sair = p.isSet("exit-when-ready");
     TOpcoesPrograma opcoes;
     opcoes.Demo = p.isSet("demo");
+    opcoes.Adaptador = adaptador.escolha;
     opcoes.AoFicarPronto = [&] {
       if (sair) {
         std::printf("tovra: start page shown after %lld ms\n", static_cast<long long>(relogioProcesso.elapsed()));

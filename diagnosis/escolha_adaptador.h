@@ -6,6 +6,9 @@
 #include <QString>
 #include <optional>
 
+#include "device/elm327/elm327.h"
+#include "device/elm327/sondagem.h"
+
 namespace tovra {
 
 enum class TTipoAdaptador { Automatico, Vexlin, Elm327 };
@@ -23,5 +26,28 @@ std::optional<TTipoAdaptador> TipoAdaptadorDeNome(const QString& nome);
 // The choice kept in the local settings (category CONFIGURACOES).
 TEscolhaAdaptador LeEscolhaAdaptador();
 void GravaEscolhaAdaptador(const TEscolhaAdaptador& escolha);
+
+// The voltage as the adapter prints it ("12.6V") as the user writes it ("12,6 V");
+// empty when the adapter did not tell.
+QString TensaoLegivel(const QString& tensaoAdaptador);
+
+// What a test of an ELM327 found: whether an ELM327 answered on the port at all,
+// and the sentence for the user.
+struct TTesteElm327 {
+  bool adaptador = false;  // the reset banner came
+  bool veiculo = false;    // the vehicle answered too
+  QString texto;
+};
+
+// The sentence for an ELM327 that answered on porta: "ELM327 v1.5 em /dev/ttyUSB0,
+// protocolo ISO 15765-4 CAN (11 bit, 500 kbit/s), bateria 12,6 V"; when the vehicle
+// did not answer (erroVeiculo says why) the adapter part and the reason.
+QString TextoElm327(const QString& porta, const elm327::TInfoAdaptador& info, bool veiculo,
+                    const QString& erroVeiculo);
+
+// Opens the port, resets the adapter, lets it find the vehicle (up to 20 s) and
+// closes the port again, whatever happened. Without an ELM327 the text says what
+// to check, naming the speed tried.
+TTesteElm327 TestaElm327(const QString& porta, qint32 baud, const elm327::TFabricaTransporte& fabrica);
 
 }  // namespace tovra

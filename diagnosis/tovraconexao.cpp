@@ -141,6 +141,19 @@ void TClassTovraConexao::Conecta() {
     tipo = "BLUETOOTH";
     EscreveConfString(conf::kEquipamento, conf::kDeviceName, btEscolhido);
   }
+  // A run for an ELM327 (--device elm327) leaves its port to that adapter.
+  if (const std::optional<TEscolhaAdaptador> execucao = EscolhaDaExecucao ? EscolhaDaExecucao() : std::nullopt;
+      execucao && execucao->tipo != TTipoAdaptador::Elm327) {
+    if (execucao->porta.isEmpty()) {
+      tipo.clear();  // every serial port, then the Bluetooth question
+      porta.clear();
+    } else {
+      tipo = "USB";
+      porta = execucao->porta;
+    }
+    Linha(U("TClassTovraConexao.Conecta - porta desta execução: ") +
+          (porta.isEmpty() ? U("procura automática") : porta));
+  }
   TClass_Vexlin& v = FDiag->Vexlin();
   v.EsquecePortasSemPermissao();
   auto perguntaBluetooth = [this, &v] {

@@ -10,11 +10,13 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
 #include "device/conexao.h"
 #include "device/eventos.h"
+#include "diagnosis/escolha_adaptador.h"
 
 namespace tovra {
 
@@ -87,6 +89,10 @@ class TClassTovraConexao : public TVidaEventos {
   void DefineFabricaDiag(TFabricaDiag _Fabrica) { FFabricaDiag = std::move(_Fabrica); }
   void DefineFabricaListaBT(TFabricaListaBT _Fabrica) { FFabricaListaBT = std::move(_Fabrica); }
   std::function<void(int)> AguardaMs;
+  // The run's adapter choice (tovra --port, --device), which comes before the settings
+  // page's: its port, or the search of every port when it names none. Nothing, or a
+  // run for an ELM327: the settings hold.
+  std::function<std::optional<TEscolhaAdaptador>()> EscolhaDaExecucao;
   int IntervaloTimerMs() const { return FTimer.Interval(); }
 
   // Device-list handlers.

@@ -79,6 +79,11 @@ TDmTovra* TNavegador::Catalogo() const { return TDmTovra::Instancia(); }
 
 TClassDiagVexlin* TNavegador::SessaoAberta() const { return DiagVexlin(); }
 
+void TNavegador::DefineEscolhaDaExecucao(std::optional<TEscolhaAdaptador> escolha) {
+  FEscolhaDaExecucao = escolha;
+  Conexao().EscolhaDaExecucao = [escolha] { return escolha; };
+}
+
 // ---------------------------------------------------------------- the main window
 
 // With the main window the connection manager's Bluetooth device list is the list

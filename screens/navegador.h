@@ -56,7 +56,8 @@ class TNavegador : public TNavegacao {
   TDmTovra* Catalogo() const override;
   // The run's own choice (the command line's --port/--device) holds over the settings'.
   TEscolhaAdaptador EscolhaAdaptador() const override { return FEscolhaDaExecucao.value_or(LeEscolhaAdaptador()); }
-  void DefineEscolhaDaExecucao(std::optional<TEscolhaAdaptador> escolha) { FEscolhaDaExecucao = std::move(escolha); }
+  // The connection manager takes the run's port from it too.
+  void DefineEscolhaDaExecucao(std::optional<TEscolhaAdaptador> escolha);
   TClassDiagVexlin* SessaoAberta() const override;
 
   // ---- the main window ----

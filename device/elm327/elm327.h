@@ -61,7 +61,7 @@ struct TInfoAdaptador {
   QString versao;                // the reset banner, e.g. "ELM327 v1.5"
   TProtocoloObd protocolo = TProtocoloObd::Desconhecido;
   bool protocoloAutomatico = false;
-  QString nomeProtocolo;         // "ISO 15765-4 (CAN 11/500)"
+  QString nomeProtocolo;         // "ISO 15765-4 CAN (11 bit, 500 kbit/s)"
   QString tensao;                // "12.6V"; empty when the adapter cannot tell
   bool cabecalhos = false;       // the lines carry their sender
   bool espacos = true;           // the adapter separates the bytes with blanks

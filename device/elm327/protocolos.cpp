@@ -22,20 +22,22 @@ bool EhCan(TProtocoloObd p) {
 bool EhCan29(TProtocoloObd p) { return p == TProtocoloObd::Can29_500 || p == TProtocoloObd::Can29_250; }
 
 QString NomeProtocolo(TProtocoloObd p) {
+  // The standard, the bus and, in brackets, what a mechanic compares with the
+  // vehicle's documentation: the identifier size and the line speed.
   switch (p) {
-    case TProtocoloObd::Automatico: return "AUTO";
-    case TProtocoloObd::J1850Pwm: return "SAE J1850 PWM";
-    case TProtocoloObd::J1850Vpw: return "SAE J1850 VPW";
-    case TProtocoloObd::Iso9141: return "ISO 9141-2";
-    case TProtocoloObd::Kwp5Baud: return "ISO 14230-4 (KWP 5BAUD)";
-    case TProtocoloObd::KwpRapido: return "ISO 14230-4 (KWP FAST)";
-    case TProtocoloObd::Can11_500: return "ISO 15765-4 (CAN 11/500)";
-    case TProtocoloObd::Can29_500: return "ISO 15765-4 (CAN 29/500)";
-    case TProtocoloObd::Can11_250: return "ISO 15765-4 (CAN 11/250)";
-    case TProtocoloObd::Can29_250: return "ISO 15765-4 (CAN 29/250)";
-    case TProtocoloObd::J1939: return "SAE J1939 (CAN 29/250)";
-    case TProtocoloObd::Usuario1: return "USER1 CAN";
-    case TProtocoloObd::Usuario2: return "USER2 CAN";
+    case TProtocoloObd::Automatico: return QString::fromUtf8("automático");
+    case TProtocoloObd::J1850Pwm: return "SAE J1850 PWM (41,6 kbit/s)";
+    case TProtocoloObd::J1850Vpw: return "SAE J1850 VPW (10,4 kbit/s)";
+    case TProtocoloObd::Iso9141: return "ISO 9141-2 (10,4 kbit/s)";
+    case TProtocoloObd::Kwp5Baud: return QString::fromUtf8("ISO 14230-4 KWP (início a 5 baud, 10,4 kbit/s)");
+    case TProtocoloObd::KwpRapido: return QString::fromUtf8("ISO 14230-4 KWP (início rápido, 10,4 kbit/s)");
+    case TProtocoloObd::Can11_500: return "ISO 15765-4 CAN (11 bit, 500 kbit/s)";
+    case TProtocoloObd::Can29_500: return "ISO 15765-4 CAN (29 bit, 500 kbit/s)";
+    case TProtocoloObd::Can11_250: return "ISO 15765-4 CAN (11 bit, 250 kbit/s)";
+    case TProtocoloObd::Can29_250: return "ISO 15765-4 CAN (29 bit, 250 kbit/s)";
+    case TProtocoloObd::J1939: return "SAE J1939 CAN (29 bit, 250 kbit/s)";
+    case TProtocoloObd::Usuario1: return QString::fromUtf8("CAN do usuário 1");
+    case TProtocoloObd::Usuario2: return QString::fromUtf8("CAN do usuário 2");
     case TProtocoloObd::Desconhecido: break;
   }
   return QString::fromUtf8("desconhecido");

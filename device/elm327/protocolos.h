@@ -37,7 +37,7 @@ enum class TProtocoloObd {
 
 bool EhCan(TProtocoloObd p);
 bool EhCan29(TProtocoloObd p);
-// The adapter's own name of the protocol, e.g. "ISO 15765-4 (CAN 11/500)".
+// The adapter's own name of the protocol, e.g. "ISO 15765-4 CAN (11 bit, 500 kbit/s)".
 QString NomeProtocolo(TProtocoloObd p);
 // The number of an ATDPN answer ("6", "A6"); automatico is set when it began with A.
 TProtocoloObd ProtocoloDeDpn(const QString& resposta, bool* automatico = nullptr);

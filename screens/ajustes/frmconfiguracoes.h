@@ -1,17 +1,22 @@
 #pragma once
 // The device and service settings ("Configurações", from the selection screen's
 // side menu): which link reaches the device (automatic search, a serial port, a
-// paired Bluetooth device), a test of that link that reads the device's serial
-// number and firmware, and the service addresses with a test that calls them.
+// Bluetooth serial port /dev/rfcomm*, a paired Bluetooth device, any port typed by
+// hand), which adapter sits there (the Vexlin, an ELM327 or whichever answers) and
+// the ELM327's speed, a test of that link that says what answered, and the service
+// addresses with a test that calls them.
 // Saved under the category CONFIGURACOES of the local settings.
 #include <QString>
 
+#include "diagnosis/escolha_adaptador.h"
 #include "screens/base/tela.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 
 namespace tovra {
 
@@ -31,6 +36,12 @@ class TfrmConfiguracoes : public TTela {
   QLabel* lblTitulo;
   QListWidget* ltvLigacao;
   QLabel* lblLigacaoEscolhida;
+  QLineEdit* edtOutraPorta;
+  QRadioButton* rbTipoAutomatico;
+  QRadioButton* rbTipoVexlin;
+  QRadioButton* rbTipoElm327;
+  QLabel* lblVelocidadeElm;
+  QComboBox* cbxVelocidadeElm;
   QPushButton* btnAtualizarLista;
   QPushButton* btnTestarLigacao;
   QLabel* lblResultadoLigacao;
@@ -54,6 +65,9 @@ class TfrmConfiguracoes : public TTela {
 
  private:
   void MostraEscolhida();
+  TTipoAdaptador TipoEscolhido() const;
+  int VelocidadeEscolhida() const;
+  QString TestaVexlin(const QString& modo, const QString& porta, bool& achou, bool& recusada);
   QString FModoSalvo, FPortaSalva, FBluetoothSalvo;
 };
 

@@ -17,7 +17,12 @@ CASOS = [
     (tovra, ["--tour", "{a}"], 2, ["tovra: unknown option '--tour'", "Try 'tovra --help'."], []),
     (tovra, ["--tour={a}"], 2, ["tovra: unknown option '--tour={a}'"], []),
     (tovra, ["--tour-caso", "offline"], 2, ["tovra: unknown option '--tour-caso'"], []),
-    (tovra, ["--help"], 0, ["--demo", "--exit-when-ready"], ["--tour"]),
+    (tovra, ["--help"], 0, ["--demo", "--exit-when-ready", "--port PATH", "--device KIND", "auto", "vexlin",
+                            "elm327", "--baud N", "9600", "115200"], ["--tour"]),
+    # The adapter options: a bad value ends before any window, named, with the way to the help.
+    (tovra, ["--device", "obd"], 2, ["tovra: --device 'obd': use auto, vexlin or elm327", "Try 'tovra --help'."], []),
+    (tovra, ["--port"], 2, ["tovra: option '--port' needs a value"], []),
+    (tovra, ["--device=elm327", "--baud", "57600"], 2, ["tovra: --baud '57600': an ELM327 runs at 9600, 38400 or 115200"], []),
     (tour, ["--help"], 0, ["Usage: tovra-tour", "DIR", "--first-run"], []),
     (tour, ["--version"], 0, ["tovra-tour " + versao], []),
     (tour, [], 2, ["tovra-tour DIR", "Try 'tovra-tour --help'."], []),

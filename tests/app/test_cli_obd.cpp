@@ -128,7 +128,7 @@ TEST_F(CliObd, InfoReadinessAndVinOfAnOldClone) {
   const QString i = Roda({"info", "--port", porta, "--device", "elm327"}, &rc);
   EXPECT_EQ(rc, 0) << i.toStdString();
   EXPECT_TRUE(i.contains("adapter: ELM327 v2.1 (a clone")) << i.toStdString();
-  EXPECT_TRUE(i.contains("protocol: ISO 15765-4 (CAN 11/500)")) << i.toStdString();
+  EXPECT_TRUE(i.contains("protocol: ISO 15765-4 CAN (11 bit, 500 kbit/s)")) << i.toStdString();
   EXPECT_TRUE(i.contains("voltage: unknown")) << i.toStdString();
   const QString v = Roda({"vin", "--port", porta, "--device", "elm327"}, &rc);
   EXPECT_TRUE(v.contains("VIN: 9BWZZZ377VT004251")) << v.toStdString();

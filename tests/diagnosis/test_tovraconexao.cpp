@@ -208,6 +208,47 @@ TEST_F(Conexao, ModoDeTesteApareceNasInformacoes) {
   EXPECT_EQ(TDebug::Info().last(), U("Rodando: Em Homologação"));
 }
 
+// tovra --port P (--device vexlin): the run's port comes before the settings page's
+// and the remembered one; a run that names no port searches them all, even when the
+// settings chose a Bluetooth device.
+TEST_F(Conexao, APortaDaExecucaoVemAntesDaEscolhidaEDaLembrada) {
+  portas = {"/dev/ttyUSB0", "/dev/ttyACM7"};
+  Lembra("USB", "/dev/ttyUSB0");
+  EscreveConfString(conf::kConfiguracoes, conf::kLigacao, "USB");
+  EscreveConfString(conf::kConfiguracoes, conf::kLigacaoPorta, "/dev/ttyUSB0");
+  TEscolhaAdaptador execucao;
+  execucao.tipo = TTipoAdaptador::Vexlin;
+  execucao.porta = "/dev/ttyACM7";
+  c->EscolhaDaExecucao = [execucao] { return std::optional<TEscolhaAdaptador>(execucao); };
+  c->Conecta();
+  ASSERT_TRUE(Resultado()) << c->LastError().toStdString();
+  EXPECT_EQ(Conf(conf::kPortaUsb), "/dev/ttyACM7");
+  EXPECT_EQ(c->Diag()->Vexlin().PortaConectada(), "/dev/ttyACM7");
+}
+
+TEST_F(Conexao, UmaExecucaoParaOElm327NaoLevaOVexlinAPortaDoAdaptador) {
+  portas = {"/dev/ttyUSB0", "/dev/ttyACM7"};
+  Lembra("USB", "/dev/ttyUSB0");
+  TEscolhaAdaptador execucao;
+  execucao.tipo = TTipoAdaptador::Elm327;
+  execucao.porta = "/dev/ttyACM7";
+  c->EscolhaDaExecucao = [execucao] { return std::optional<TEscolhaAdaptador>(execucao); };
+  c->Conecta();
+  ASSERT_TRUE(Resultado()) << c->LastError().toStdString();
+  EXPECT_EQ(c->Diag()->Vexlin().PortaConectada(), "/dev/ttyUSB0");
+}
+
+TEST_F(Conexao, UmaExecucaoSemPortaProcuraNasSeriaisEmVezDoBluetoothEscolhido) {
+  dispositivosBT = {Disp("BT-escolhido", true)};
+  EscreveConfString(conf::kConfiguracoes, conf::kLigacao, "BLUETOOTH");
+  EscreveConfString(conf::kConfiguracoes, conf::kLigacaoBluetooth, "BT-escolhido");
+  c->EscolhaDaExecucao = [] { return std::optional<TEscolhaAdaptador>(TEscolhaAdaptador{}); };
+  c->Conecta();
+  ASSERT_TRUE(Resultado()) << c->LastError().toStdString();
+  EXPECT_EQ(Conf(conf::kTipoConexao), "USB");
+  EXPECT_EQ(Conf(conf::kPortaUsb), "/dev/ttyUSB0");
+}
+
 TEST_F(Conexao, PortaLembradaSumiuProcuraNasOutras) {
   Lembra("USB", "/dev/ttyUSB0");
   portas = {"/dev/ttyACM3"};

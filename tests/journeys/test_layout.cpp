@@ -444,6 +444,21 @@ TEST_P(Layout, TheHeavyVehiclesCableChoiceFitsTheWindow) {
   Relata();
 }
 
+// The settings page with the adapter's choices: the kind, the ELM327's speed and
+// the field of a port typed by hand.
+TEST_P(Layout, TheAdapterSettingsFitTheWindow) {
+  ASSERT_TRUE(Clica("Menu")) << Tela();
+  ASSERT_TRUE(Clica(U("Configurações"))) << Tela();
+  ASSERT_TRUE(Espera(U("CONFIGURAÇÕES"), 5000)) << Tela();
+  Mede("configuracoes");
+  ASSERT_TRUE(Clica("ELM327")) << Tela();
+  ASSERT_TRUE(ClicaLinhaCom("Outra porta")) << Tela();
+  ASSERT_TRUE(Clica(U("Caminho da porta, por exemplo /dev/ttyUSB1"))) << Tela();
+  Digita("/dev/ttyUSB3");
+  Mede("configuracoes_outra_porta");
+  Relata();
+}
+
 // The main window opens over the screen's free area even where no window manager
 // maximises it, and never smaller than it may be.
 TEST(JanelaPrincipal, OpensOverTheScreensFreeAreaWithoutAWindowManager) {

@@ -48,7 +48,25 @@ TEST(Elm327Linhas, AtdpnNamesTheProtocolAndWhetherItWasSearched) {
   EXPECT_EQ(ProtocoloDeDpn("3", &aut), TProtocoloObd::Iso9141);
   EXPECT_FALSE(aut);
   EXPECT_EQ(ProtocoloDeDpn("OK", &aut), TProtocoloObd::Desconhecido);
-  EXPECT_EQ(NomeProtocolo(TProtocoloObd::Can29_500), "ISO 15765-4 (CAN 29/500)");
+}
+
+TEST(Elm327Linhas, TheProtocolOfAnAtdpnAnswerIsNamedWithItsBusAndSpeed) {
+  // The adapter's numbers: 1 PWM at 41.6 kbit/s, 2 VPW at 10.4, 5 KWP with the fast
+  // start, 6 to 9 CAN 11/500, 29/500, 11/250, 29/250.
+  const struct {
+    const char* dpn;
+    const char* nome;
+  } casos[] = {
+      {"1", "SAE J1850 PWM (41,6 kbit/s)"},
+      {"2", "SAE J1850 VPW (10,4 kbit/s)"},
+      {"A5", "ISO 14230-4 KWP (início rápido, 10,4 kbit/s)"},
+      {"A6", "ISO 15765-4 CAN (11 bit, 500 kbit/s)"},
+      {"7", "ISO 15765-4 CAN (29 bit, 500 kbit/s)"},
+      {"8", "ISO 15765-4 CAN (11 bit, 250 kbit/s)"},
+      {"A9", "ISO 15765-4 CAN (29 bit, 250 kbit/s)"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(NomeProtocolo(ProtocoloDeDpn(c.dpn)), QString::fromUtf8(c.nome)) << c.dpn;
 }
 
 TEST(Elm327Linhas, CanSingleFramesWithHeadersWithAndWithoutSpaces) {
