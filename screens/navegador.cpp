@@ -232,7 +232,7 @@ TTela* TNavegador::AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, 
   return tela;
 }
 
-void TNavegador::AbreGrafico(TFluxoGrafico& grafico, QWidget& sobre) {
+void TNavegador::AbreGrafico(IFonteGrafico& grafico, QWidget& sobre) {
   if (Grafico()) return;
   auto* t = new TfrmParamGrafico(*this, grafico, sobre.parentWidget());
   FGrafico = t;

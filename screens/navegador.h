@@ -87,7 +87,7 @@ class TNavegador : public TNavegacao {
                         std::function<void()> aoPerdaLigacao) override;
   TTela* AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste, std::function<void()> aoFechar,
                            std::function<void()> aoPerdaLigacao) override;
-  void AbreGrafico(TFluxoGrafico& grafico, QWidget& sobre) override;
+  void AbreGrafico(IFonteGrafico& grafico, QWidget& sobre) override;
   void FechaGrafico() override;
   TfrmParamGrafico* Grafico() const;
   void AbreNovaSolucao(const QString& codigo, const QString& descricao, int falhaId, TListaSolucoesComEmpresa* solucoes,

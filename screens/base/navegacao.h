@@ -23,7 +23,7 @@ class TClassBrevantaController;
 class TContextoDiagnostico;
 class TClassTovraConexao;
 class TDmTovra;
-class TFluxoGrafico;
+class IFonteGrafico;
 struct TClassJsonUltAcessado;
 
 class TNavegacao : public INavegacaoFluxos {
@@ -71,7 +71,7 @@ class TNavegacao : public INavegacaoFluxos {
                                    std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) = 0;
   // The graph of the values screen sobre (its size, over the same parent); closing
   // it stops its drawing first. A second open while one is shown does nothing.
-  virtual void AbreGrafico(TFluxoGrafico& grafico, QWidget& sobre) = 0;
+  virtual void AbreGrafico(IFonteGrafico& grafico, QWidget& sobre) = 0;
   virtual void FechaGrafico() = 0;
   // The fault view's own screens: a new tip for the fault (aoGravar when one was
   // stored, aoFechar when the editor closes) and the web search of a fault
