@@ -261,8 +261,10 @@ void TAreaCelulas::Dispoe(int selecionados) {
   FSelecionados = selecionados;
   const std::vector<TCelulaParametro*> celulas = Celulas();
   const int n = int(celulas.size());
-  // The whole selection on this one page, and few enough: the cards fill the area.
-  const bool enchem = n >= 1 && n <= kCartoesQueEnchem && n == selecionados;
+  // The whole selection on this one page, and few enough: the cards fill the area
+  // (an area not yet laid out, smaller than one of the grid's places, keeps them).
+  const bool enchem = n >= 1 && n <= kCartoesQueEnchem && n == selecionados &&
+                      width() >= TClassGridParametros::kWidthMin && height() >= TClassGridParametros::kHeightMinSVG;
   const std::vector<TRetanguloCartao> lugares =
       enchem ? DisposicaoCartoes(n, width(), height()) : std::vector<TRetanguloCartao>{};
   int i = 0;

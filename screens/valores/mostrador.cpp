@@ -97,7 +97,7 @@ void TMostrador::paintEvent(QPaintEvent*) {
   while (px > 10 && QFontMetrics(d).horizontalAdvance(FTexto) > lado * 0.7) d.setPixelSize(--px);
   p.setFont(d);
   p.setPen(FAlerta ? tema::kVermelho : tema::kTexto);
-  const QRectF digitos(centro.x() - lado / 2, centro.y() + raio * 0.18, lado, px * 1.3);
+  const QRectF digitos(centro.x() - lado / 2, centro.y() + raio * 0.26, lado, px * 1.3);
   p.drawText(digitos, Qt::AlignCenter, FTexto);
   if (!FUnidade.isEmpty()) {
     p.setFont(f);
