@@ -207,9 +207,8 @@ void LigaFim(T* tela, std::function<void()> aoFechar, std::function<void()> aoPe
 }
 }  // namespace
 
-TTela* TNavegador::AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
-                                  std::function<void()> aoPerdaLigacao) {
-  auto* tela = new TfrmParamVersao2(*this, diagnostico.Sessao(), diagnostico.Catalogo());
+namespace {
+TTela* MostraValores(TfrmParamVersao2* tela, std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) {
   LigaFim(tela, std::move(aoFechar), std::move(aoPerdaLigacao));
   if (!tela->IniciarParam()) {
     delete tela;
@@ -217,6 +216,18 @@ TTela* TNavegador::AbreParametros(TContextoDiagnostico& diagnostico, std::functi
   }
   tela->Mostra();
   return tela;
+}
+}  // namespace
+
+TTela* TNavegador::AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
+                                  std::function<void()> aoPerdaLigacao) {
+  return MostraValores(new TfrmParamVersao2(*this, diagnostico.Sessao(), diagnostico.Catalogo()), std::move(aoFechar),
+                       std::move(aoPerdaLigacao));
+}
+
+TTela* TNavegador::AbreValores(std::unique_ptr<IFonteValores> fonte, std::function<void()> aoFechar,
+                               std::function<void()> aoPerdaLigacao) {
+  return MostraValores(new TfrmParamVersao2(*this, std::move(fonte)), std::move(aoFechar), std::move(aoPerdaLigacao));
 }
 
 TTela* TNavegador::AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste,

@@ -19,12 +19,12 @@
 //  2. For the graph, implement IFonteGrafico (series of TSerieGrafico with their
 //     TDescricaoSerie) and, when the mechanic asks for it, hand it to
 //     AoAbrirFonteGrafico; call AoFecharGrafico before it goes.
-//  3. The navigator opens the screen with the source:
-//       auto* tela = new TfrmParamVersao2(navegador, std::move(fonte));
-//       tela->FEventClose = ...; tela->FEventPerdaComunicacao = ...;
-//       if (tela->IniciarParam()) tela->Mostra();
-//     and the graph screen is opened by TNavegacao::AbreGrafico(IFonteGrafico&, ...)
-//     as for the Vexlin.
+//  3. A screen opens the values with the source through the navigator:
+//       TTela* t = Navegador().AbreValores(std::move(fonte), aoFechar, aoPerdaLigacao);
+//     (null when IniciarParam failed; aoFechar after "Finalizar" has called
+//     FEventClose, aoPerdaLigacao after FEventPerdaComunicacao). The graph screen
+//     is then opened by the values screen through TNavegacao::AbreGrafico with the
+//     IFonteGrafico handed to AoAbrirFonteGrafico, as for the Vexlin.
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -24,6 +24,7 @@ class TContextoDiagnostico;
 class TClassTovraConexao;
 class TDmTovra;
 class IFonteGrafico;
+class IFonteValores;
 struct TClassJsonUltAcessado;
 
 class TNavegacao : public INavegacaoFluxos {
@@ -65,6 +66,10 @@ class TNavegacao : public INavegacaoFluxos {
   // shown, nullptr when it did not start (the caller says so).
   virtual TTela* AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
                                 std::function<void()> aoPerdaLigacao) = 0;
+  // The same values screen over another source of values (see
+  // fluxos/valores/fonte_valores.h), as AbreParametros.
+  virtual TTela* AbreValores(std::unique_ptr<IFonteValores> fonte, std::function<void()> aoFechar,
+                             std::function<void()> aoPerdaLigacao) = 0;
   // One actuator test (ajuste false) or adjustment (ajuste true) by catalogue id; a
   // test that does not start has said so itself.
   virtual TTela* AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste,

@@ -112,12 +112,11 @@ class TelaOutraFonte : public test::TelasFixture {};
 TEST_F(TelaOutraFonte, AnotherSourcesCardsFillTheAreaTakeAGaugeAndOpenTheGraph) {
   auto fonte = std::make_unique<TFonteTeste>();
   TFonteTeste& f = *fonte;
-  QPointer<TfrmParamVersao2> tela = new TfrmParamVersao2(Navegador(), std::move(fonte), Janela());
+  int fechou = 0, perdeu = 0;
+  QPointer<TfrmParamVersao2> tela = qobject_cast<TfrmParamVersao2*>(
+      Navegador().AbreValores(std::move(fonte), [&] { ++fechou; }, [&] { ++perdeu; }));
+  ASSERT_NE(tela, nullptr);
   tela->resize(Janela()->size());
-  int fechou = 0;
-  tela->FEventClose = [&] { ++fechou; };
-  ASSERT_TRUE(tela->IniciarParam());
-  tela->Mostra();
   Processa();
   // 1280 x 800: an area of 1064 x 736; two side by side are 528 x 732 (digits
   // min(366, 201.6) = 201), one over the other 1060 x 364 (min(182, 414.4) = 182).
@@ -150,6 +149,7 @@ TEST_F(TelaOutraFonte, AnotherSourcesCardsFillTheAreaTakeAGaugeAndOpenTheGraph) 
   Clica(tela->btnFinalizar);
   EXPECT_EQ(f.finalizar, 1);
   EXPECT_EQ(fechou, 1);
+  EXPECT_EQ(perdeu, 0);
   if (tela) tela->Fecha();
   Processa();
 }
