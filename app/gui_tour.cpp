@@ -461,6 +461,34 @@ bool Diagnostico(TPasseio& p) {
   PASSO(p.Espera("Finalizar"));
   PASSO(p.Clica("Finalizar"));
 
+  // Few parameters: one card fills the screen, then shown as a gauge; four share it,
+  // one of them a gauge.
+  PASSO(p.Espera("Inicia Contínuo"));
+  for (const char* par : {"Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
+                          "Sonda lambda 1 - tensão (V)", "Avanço de ignição (°)", "Tempo de injeção (ms)",
+                          "Estado do compressor do A/C"})
+    PASSO(p.Clica(par));
+  PASSO(p.Clica("Inicia Contínuo"));
+  PASSO(p.Espera("Finalizar"));
+  p.Avanca(3000);
+  p.FotoTamanhos("valores_um");
+  PASSO(p.Clica("Mostrar como mostrador"));
+  p.Avanca(2000);
+  p.FotoTamanhos("valores_um_mostrador");
+  PASSO(p.Clica("Finalizar"));
+  PASSO(p.Espera("Inicia Contínuo"));
+  for (const char* par : {"Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
+                          "Sonda lambda 1 - tensão (V)"})
+    PASSO(p.Clica(par));
+  PASSO(p.Clica("Inicia Contínuo"));
+  PASSO(p.Espera("Finalizar"));
+  p.Avanca(3000);
+  p.FotoTamanhos("valores_quatro");
+  PASSO(p.Clica("Mostrar como mostrador"));
+  p.Avanca(2000);
+  p.Foto("valores_quatro_mostrador");
+  PASSO(p.Clica("Finalizar"));
+
   // An actuator test running.
   PASSO(p.Espera("ATUADORES"));
   PASSO(p.Clica("ATUADORES"));

@@ -263,9 +263,8 @@ void LigaFim(T* tela, std::function<void()> aoFechar, std::function<void()> aoPe
 }
 }  // namespace
 
-TTela* TNavegador::AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
-                                  std::function<void()> aoPerdaLigacao) {
-  auto* tela = new TfrmParamVersao2(*this, diagnostico.Sessao(), diagnostico.Catalogo());
+namespace {
+TTela* MostraValores(TfrmParamVersao2* tela, std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) {
   LigaFim(tela, std::move(aoFechar), std::move(aoPerdaLigacao));
   if (!tela->IniciarParam()) {
     delete tela;
@@ -273,6 +272,18 @@ TTela* TNavegador::AbreParametros(TContextoDiagnostico& diagnostico, std::functi
   }
   tela->Mostra();
   return tela;
+}
+}  // namespace
+
+TTela* TNavegador::AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
+                                  std::function<void()> aoPerdaLigacao) {
+  return MostraValores(new TfrmParamVersao2(*this, diagnostico.Sessao(), diagnostico.Catalogo()), std::move(aoFechar),
+                       std::move(aoPerdaLigacao));
+}
+
+TTela* TNavegador::AbreValores(std::unique_ptr<IFonteValores> fonte, std::function<void()> aoFechar,
+                               std::function<void()> aoPerdaLigacao) {
+  return MostraValores(new TfrmParamVersao2(*this, std::move(fonte)), std::move(aoFechar), std::move(aoPerdaLigacao));
 }
 
 TTela* TNavegador::AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste,
@@ -288,7 +299,7 @@ TTela* TNavegador::AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, 
   return tela;
 }
 
-void TNavegador::AbreGrafico(TFluxoGrafico& grafico, QWidget& sobre) {
+void TNavegador::AbreGrafico(IFonteGrafico& grafico, QWidget& sobre) {
   if (Grafico()) return;
   auto* t = new TfrmParamGrafico(*this, grafico, sobre.parentWidget());
   FGrafico = t;

@@ -88,9 +88,11 @@ class TNavegador : public TNavegacao {
   TfrmDiagnostico* Diagnostico() const;
   TTela* AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
                         std::function<void()> aoPerdaLigacao) override;
+  TTela* AbreValores(std::unique_ptr<IFonteValores> fonte, std::function<void()> aoFechar,
+                     std::function<void()> aoPerdaLigacao) override;
   TTela* AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste, std::function<void()> aoFechar,
                            std::function<void()> aoPerdaLigacao) override;
-  void AbreGrafico(TFluxoGrafico& grafico, QWidget& sobre) override;
+  void AbreGrafico(IFonteGrafico& grafico, QWidget& sobre) override;
   void FechaGrafico() override;
   TfrmParamGrafico* Grafico() const;
   void AbreNovaSolucao(const QString& codigo, const QString& descricao, int falhaId, TListaSolucoesComEmpresa* solucoes,

@@ -15,6 +15,7 @@
 #include "common/tempo.h"
 #include "diagnosis/conversa.h"
 #include "diagnosis/leitura.h"
+#include "fluxos/valores/fonte_valores.h"
 #include "fluxos/valores/gravacao_csv.h"
 #include "fluxos/valores/serie_grafico.h"
 
@@ -24,7 +25,8 @@ class TCatalogo;
 
 class TClassDiagVexlin;
 
-class TFluxoGrafico : public QObject {
+// The Vexlin's graph source.
+class TFluxoGrafico : public QObject, public IFonteGrafico {
  public:
   static constexpr double kJanelaS = 20.0;
   static constexpr int kMaxSeries = 4;
@@ -52,38 +54,37 @@ class TFluxoGrafico : public QObject {
   bool Fechado() const { return FFechado; }
 
   // Handlers.
-  void acnFinalizaGraficoExecute();  // "Voltar"
-  void acnPausarGraficoExecute();    // "Parar"
-  void acnReiniciarGraficoExecute(); // "Iniciar"
-  void acnSepararExecute();          // "Separar" / "Unir"
+  void acnFinalizaGraficoExecute() override;  // "Voltar"
+  void acnPausarGraficoExecute() override;    // "Parar"
+  void acnReiniciarGraficoExecute() override; // "Iniciar"
+  void acnSepararExecute() override;          // "Separar" / "Unir"
   // A legend of chart `grafico` was clicked: 0 the single chart, 1.. the split ones.
-  void chtParamClickLegend(int grafico);
+  void chtParamClickLegend(int grafico) override;
 
   // Records the plotted values to a CSV file, a row per point.
-  bool IniciaGravacao(const QString& arquivo, QString* erro = nullptr);
-  void ParaGravacao() { FCsv.Fecha(); }
-  bool Gravando() const { return FCsv.Gravando(); }
+  bool IniciaGravacao(const QString& arquivo, QString* erro = nullptr) override;
+  void ParaGravacao() override { FCsv.Fecha(); }
+  bool Gravando() const override { return FCsv.Gravando(); }
 
   // What the widgets show.
   const std::vector<int>& ListaParamGraf() const { return FListaParamGraf; }
   int QtdParam() const { return int(FListaParamGraf.size()); }
   const QStringList& Titulos() const { return FTitulos; }
-  const QStringList& Legendas() const { return FLegendas; }
+  const QStringList& Legendas() const override { return FLegendas; }
   // Each plotted parameter's legend and its name with the unit (the value axis').
-  const std::vector<TDescricaoSerie>& Descricoes() const { return FDescricoes; }
-  const std::vector<TSerieGrafico>& Series() const { return FSeries; }
-  double EixoMin() const { return FEixoMin; }
-  double EixoMax() const { return FEixoMax; }
-  bool Pausado() const { return FPausaGrafico; }
+  const std::vector<TDescricaoSerie>& Descricoes() const override { return FDescricoes; }
+  const std::vector<TSerieGrafico>& Series() const override { return FSeries; }
+  double EixoMin() const override { return FEixoMin; }
+  double EixoMax() const override { return FEixoMax; }
+  bool Pausado() const override { return FPausaGrafico; }
   // The session reads the link for the graph.
   bool Lendo() const { return FLeitura && FLeitura->Ligada(); }
-  bool Separado() const { return FSeparado; }
-  bool ZoomPermitido() const { return FZoom; }
-  bool VoltarHabilitado() const { return FVoltar; }
-  bool PararHabilitado() const { return FParar; }
-  bool IniciarHabilitado() const { return FIniciar; }
-  bool SepararVisivel() const { return QtdParam() > 1; }
-  QString TextoSeparar() const { return FSeparado ? "Unir" : "Separar"; }
+  bool Separado() const override { return FSeparado; }
+  bool ZoomPermitido() const override { return FZoom; }
+  bool VoltarHabilitado() const override { return FVoltar; }
+  bool PararHabilitado() const override { return FParar; }
+  bool IniciarHabilitado() const override { return FIniciar; }
+  bool SepararVisivel() const override { return QtdParam() > 1; }
   // The charts in use: 1 together; 2 stacked for two series; 3 or 4 in a two-by-two grid.
   int GraficosVisiveis() const;
   // The series of each split chart (chart i holds series i).
@@ -91,9 +92,7 @@ class TFluxoGrafico : public QObject {
 
   std::function<void()> FEvent_FimGrafico;
   std::function<void()> FEventPerdaComunicacao;
-  // The widgets' hooks: points were added (every cycle), the state changed.
-  std::function<void()> AoAdicionarPontos;
-  std::function<void()> AoMudarEstado;
+  // The widgets' hooks (AoAdicionarPontos every cycle, AoMudarEstado) are IFonteGrafico's.
 
   TTimer tmrEncerraContinuo{1};
   TTimer tmrFinalizarGrafico{500};

@@ -1,11 +1,14 @@
 #include "fluxos/valores/fluxo_parametros.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
 #include "diagnosis/diagvexlin.h"
+#include "diagnosis/dominio_hexa.h"
+#include "diagnosis/parametros.h"
 #include "diagnosis/objparametros.h"
 #include "fluxos/valores/fluxo_grafico.h"
 #include "fluxos/base/mensagens_usuario.h"
@@ -61,7 +64,42 @@ bool TFluxoParametros::VisualVisivel() const {
   return FSessao.ParametrosCVG().TemParamSelecionado() && FSessao.ParametrosSVG().TemParamSelecionado();
 }
 
-bool TFluxoParametros::PaginasVisivel() const { return FGrid && FGrid->TabCount() > 1; }
+bool TFluxoParametros::VisualGraph() const { return FGrid && FGrid->VisualGraph(); }
+int TFluxoParametros::Pagina() const { return FGrid ? FGrid->TabIndex() : 0; }
+int TFluxoParametros::QtdPaginas() const { return FGrid ? FGrid->TabCount() : 0; }
+int TFluxoParametros::QtdSelecionados() const { return FGrid ? FGrid->QtdParamSelecionado() : 0; }
+int TFluxoParametros::QtdCartoes() const { return FGrid ? int(FGrid->ListaObjParam().size()) : 0; }
+
+TLeituraCartao TFluxoParametros::Cartao(int i) const {
+  TLeituraCartao r;
+  if (!FGrid || i < 0 || i >= QtdCartoes()) return r;
+  const TClassParametro& p = FGrid->ListaObjParam()[size_t(i)]->Param();
+  r.nome = p.FTitulo;
+  if (p.FUnidade) r.unidade = p.FUnidade->Titulo();
+  r.numerico = p.ParamNumerico();
+  if (!r.numerico) return r;
+  if (!p.Value().isEmpty()) {
+    try {
+      const float f = dominio::SingleLE(p.Value());
+      if (!std::isnan(f)) {
+        r.valor = f;
+        r.temValor = true;
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  // The lowest/highest start out of reach until a value widens them.
+  if (p.MenorValor() <= p.MaiorValor()) {
+    r.menorVisto = p.MenorValor();
+    r.maiorVisto = p.MaiorValor();
+  }
+  // A graph parameter's limits come from the catalogue; equal limits say nothing.
+  if (auto* vg = dynamic_cast<const TClassParametroVG*>(&p); vg && vg->FLimiteSuperior > vg->FLimiteInferior) {
+    r.minimo = vg->FLimiteInferior;
+    r.maximo = vg->FLimiteSuperior;
+  }
+  return r;
+}
 
 void TFluxoParametros::Habilita(bool h) {
   FHabilitados = h;
@@ -198,6 +236,7 @@ void TFluxoParametros::tmrAtualizaObjTimer() {
     for (const auto& o : FGrid->ListaObjParam()) valores << o->TextoValor();
     FCsv.Linha(Tempo().Agora(), valores);
   }
+  if (AoAtualizarValores) AoAtualizarValores();
   if (FLeitura && !FFechado) FLeitura->Agenda(kIntervaloLeituraMs);
 }
 
@@ -322,6 +361,7 @@ void TFluxoParametros::tmrFinalizaContinuoTimer() {
     FGrafico->FEvent_FimGrafico = [this] { FimGrafico(); };
     FGrafico->FEventPerdaComunicacao = [this] { PerdaComunicacaoGrafico(); };
     if (AoAbrirGrafico) AoAbrirGrafico(*FGrafico);
+    if (AoAbrirFonteGrafico) AoAbrirFonteGrafico(*FGrafico);
     FGrafico->IniciarGraf();
   } else if (FFinalizarContinuo) {
     if (FEventClose) FEventClose();

@@ -14,6 +14,7 @@
 #include "common/tempo.h"
 #include "diagnosis/conversa.h"
 #include "diagnosis/leitura.h"
+#include "fluxos/valores/fonte_valores.h"
 #include "fluxos/valores/gravacao_csv.h"
 
 namespace tovra {
@@ -25,64 +26,58 @@ class TClassGridParametros;
 class IContainerCelulas;
 class TFluxoGrafico;
 
-class TFluxoParametros : public QObject {
+// The Vexlin's source of live values.
+class TFluxoParametros : public QObject, public IFonteValores {
  public:
-  // The page area the grid is laid on: the container and its size.
-  struct TAreaPagina {
-    IContainerCelulas* container = nullptr;
-    float largura = 0;
-    float altura = 0;
-  };
-
   // The device's messages take their texts from catalogo (the diagnosis' catalogue
   // service; null: none, the message id is shown).
   explicit TFluxoParametros(TClassDiagVexlin& sessao, TCatalogo* catalogo = nullptr);
   ~TFluxoParametros() override;
 
   // Takes the device's events and gets ready; false on failure.
-  bool IniciarParam();
+  bool IniciarParam() override;
   // The screen is shown: "Aguarde" and the first start a second later.
-  void AoMostrar();
+  void AoMostrar() override;
   // Stops for good: the timers stop and none is armed again, not even by a handler
   // that is still running; the graph goes once its own handler has returned.
-  void FormClose();
+  void FormClose() override;
 
   // Handlers.
-  void acnFinalizarContinuoExecute();  // "Finalizar"
-  void acnNextParamExecute();          // "Próximo"
-  void acnPriorParamExecute();         // "Anterior"
-  void acnIniciaGraficoExecute();      // "Gráfico"
-  void acnComVisualExecute();          // "c/ Visualgraph"
-  void acnSemVisualExecute();          // "s/ Visualgraph"
+  void acnFinalizarContinuoExecute() override;  // "Finalizar"
+  void acnNextParamExecute() override;          // "Próximo"
+  void acnPriorParamExecute() override;         // "Anterior"
+  void acnIniciaGraficoExecute() override;      // "Gráfico"
+  void acnComVisualExecute() override;          // "c/ Visualgraph"
+  void acnSemVisualExecute() override;          // "s/ Visualgraph"
 
   // Records the page in front to a CSV file: a row whenever a shown value changes.
   // A page or list switch ends the recording.
-  bool IniciaGravacao(const QString& arquivo, QString* erro = nullptr);
-  void ParaGravacao() { FCsv.Fecha(); }
-  bool Gravando() const { return FCsv.Gravando(); }
+  bool IniciaGravacao(const QString& arquivo, QString* erro = nullptr) override;
+  void ParaGravacao() override { FCsv.Fecha(); }
+  bool Gravando() const override { return FCsv.Gravando(); }
 
   TClassGridParametros* Grid() const { return FGrid.get(); }
   TFluxoGrafico* Grafico() const { return FGrafico.get(); }
-  bool BotoesHabilitados() const { return FHabilitados; }
-  bool VisualVisivel() const;   // "c/" and "s/ Visualgraph"
-  bool PaginasVisivel() const;  // "Anterior" and "Próximo"
+  bool BotoesHabilitados() const override { return FHabilitados; }
+  bool VisualVisivel() const override;  // "c/" and "s/ Visualgraph"
+  bool VisualGraph() const override;
+  int Pagina() const override;
+  int QtdPaginas() const override;
+  int QtdSelecionados() const override;
+  int QtdCartoes() const override;
+  // The catalogue's limits are the graph parameters' (a list parameter has none).
+  TLeituraCartao Cartao(int i) const override;
   bool Pausado() const { return FPausaContinuo; }
   // The stream is read: the session reads the link for this screen or the grid is
   // about to show what it read.
   bool Lendo() const { return (FLeitura && FLeitura->Ligada()) || tmrAtualizaObj.Enabled(); }
   bool StopKeepAlive() const { return FConversa && FConversa->KeepAliveParado(); }
 
-  // The page area; asked once, when the grid is created.
-  std::function<TAreaPagina()> AreaPagina;
+  // The page area (AreaPagina) is asked once, when the grid is created.
   // The status title of a value (format 8Fh).
   std::function<QString(double)> StatusParametro;
-  std::function<void()> FEventClose;
-  std::function<void()> FEventPerdaComunicacao;
-  // The widgets' hooks.
-  std::function<void()> AoMudarBotoes;
-  std::function<void()> AoMudarPagina;
+  // The graph was opened (besides AoAbrirFonteGrafico).
   std::function<void(TFluxoGrafico&)> AoAbrirGrafico;
-  std::function<void()> AoFecharGrafico;
 
   static constexpr int kIntervaloLeituraMs = 25;
   static constexpr int kSilencioMaximoS = 5;  // longer without a frame: the link is lost

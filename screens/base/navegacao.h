@@ -25,6 +25,8 @@ class TClassTovraConexao;
 class TDmTovra;
 class TFluxoGrafico;
 class TFluxoValoresObd;
+class IFonteGrafico;
+class IFonteValores;
 struct TClassJsonUltAcessado;
 
 class TNavegacao : public INavegacaoFluxos {
@@ -66,13 +68,17 @@ class TNavegacao : public INavegacaoFluxos {
   // shown, nullptr when it did not start (the caller says so).
   virtual TTela* AbreParametros(TContextoDiagnostico& diagnostico, std::function<void()> aoFechar,
                                 std::function<void()> aoPerdaLigacao) = 0;
+  // The same values screen over another source of values (see
+  // fluxos/valores/fonte_valores.h), as AbreParametros.
+  virtual TTela* AbreValores(std::unique_ptr<IFonteValores> fonte, std::function<void()> aoFechar,
+                             std::function<void()> aoPerdaLigacao) = 0;
   // One actuator test (ajuste false) or adjustment (ajuste true) by catalogue id; a
   // test that does not start has said so itself.
   virtual TTela* AbreAtuadorAjuste(TContextoDiagnostico& diagnostico, int id, bool ajuste,
                                    std::function<void()> aoFechar, std::function<void()> aoPerdaLigacao) = 0;
   // The graph of the values screen sobre (its size, over the same parent); closing
   // it stops its drawing first. A second open while one is shown does nothing.
-  virtual void AbreGrafico(TFluxoGrafico& grafico, QWidget& sobre) = 0;
+  virtual void AbreGrafico(IFonteGrafico& grafico, QWidget& sobre) = 0;
   virtual void FechaGrafico() = 0;
   // The fault view's own screens: a new tip for the fault (aoGravar when one was
   // stored, aoFechar when the editor closes) and the web search of a fault

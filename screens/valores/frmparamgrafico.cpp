@@ -11,7 +11,7 @@
 #include "common/dialogos.h"
 #include "common/protege.h"
 #include "common/tempo.h"
-#include "fluxos/valores/fluxo_grafico.h"
+#include "fluxos/valores/fonte_valores.h"
 #include "fluxos/valores/gravacao_csv.h"
 #include "screens/valores/painel_graficos.h"
 #include "screens/base/tema.h"
@@ -22,7 +22,7 @@ namespace {
 constexpr int kIntervaloDesenhoMs = 100;  // the charts are redrawn at most ten times a second
 }
 
-TfrmParamGrafico::TfrmParamGrafico(TNavegacao& navegador, TFluxoGrafico& fluxo, QWidget* pai)
+TfrmParamGrafico::TfrmParamGrafico(TNavegacao& navegador, IFonteGrafico& fluxo, QWidget* pai)
     : TTela("TfrmParamGrafico", navegador, pai), FFluxo(&fluxo) {
   setObjectName("frmParamGrafico");
   auto* raiz = new QHBoxLayout(this);

@@ -13,14 +13,14 @@ namespace tovra {
 
 class TNavegacao;
 
-class TFluxoGrafico;
+class IFonteGrafico;
 class TPainelGraficos;
 
 class TfrmParamGrafico : public TTela {
   Q_OBJECT
  public:
   // The workflow belongs to the values screen, which frees it when the graph ends.
-  explicit TfrmParamGrafico(TNavegacao& navegador, TFluxoGrafico& fluxo, QWidget* pai = nullptr);
+  explicit TfrmParamGrafico(TNavegacao& navegador, IFonteGrafico& fluxo, QWidget* pai = nullptr);
   ~TfrmParamGrafico() override;
 
   QString PaginaAtual() const override;
@@ -43,7 +43,7 @@ class TfrmParamGrafico : public TTela {
   void AtualizaEstado();
   void acnSalvarPngExecute();
   void acnGravarExecute();
-  TFluxoGrafico* FFluxo;
+  IFonteGrafico* FFluxo;
   TPainelGraficos* FPainel;
   QWidget* FLinhaMover;
   qint64 FUltimoDesenho = -1000000;

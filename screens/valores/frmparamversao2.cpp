@@ -17,10 +17,13 @@
 #include "common/protege.h"
 #include "common/tempo.h"
 #include "diagnosis/diagvexlin.h"
+#include "fluxos/valores/cartoes.h"
 #include "fluxos/valores/fluxo_grafico.h"
 #include "fluxos/valores/fluxo_parametros.h"
 #include "fluxos/valores/gravacao_csv.h"
 #include "screens/base/tema.h"
+#include "screens/base/imagens.h"
+#include "screens/valores/mostrador.h"
 
 namespace tovra {
 
@@ -40,12 +43,30 @@ TCelulaParametro::TCelulaParametro(QWidget* pai, bool grafico) : QFrame(pai) {
   FTitulo = new QLabel(this);
   FTitulo->setWordWrap(true);
   FTitulo->setStyleSheet("font-size: 10pt; color: " + Cor(tema::kTextoSecundario) + ";");
+  // The title and, on a card that fills the page, the button that turns it into a gauge.
+  auto* linhaTitulo = new QHBoxLayout;
+  linhaTitulo->setContentsMargins(0, 0, 0, 0);
+  linhaTitulo->addWidget(FTitulo, 1);
+  FBotaoMostrador = tema::BotaoIcone("btnMostrador", "mostrador_black", "Mostrar como mostrador", this, 28);
+  FBotaoMostrador->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
+  FBotaoMostrador->setVisible(false);
+  linhaTitulo->addWidget(FBotaoMostrador, 0, Qt::AlignTop);
+  connect(FBotaoMostrador, &QPushButton::clicked, this, [this] {
+    Protege("AlternaMostrador", [this] {
+      if (AoAlternarMostrador) AoAlternarMostrador();
+    });
+  });
   FValor = new QLabel(this);
+  FValor->setObjectName("lblValor");
   FValor->setAlignment(Qt::AlignCenter);
   // Its size follows the card (AjustaFonteValor).
   FValor->setMinimumWidth(1);
-  v->addWidget(FTitulo);
+  FValor->installEventFilter(this);
+  FMostrador = new TMostrador(this);
+  FMostrador->setVisible(false);
+  v->addLayout(linhaTitulo);
   v->addWidget(FValor, 1);
+  v->addWidget(FMostrador, 1);
   if (grafico) {
     auto* limites = new QHBoxLayout;
     FLimInf = new QLabel(this);
@@ -97,9 +118,12 @@ void TCelulaParametro::DefineValor(const QString& texto, int pontos) {
 void TCelulaParametro::AjustaFonteValor() {
   // The value as large as its card allows, read from across the workshop: about a
   // quarter of the card's height (the model's smaller size for long texts keeps its
-  // share), and never wider than the card, so "DESLIGADO" shows whole.
-  const int largura = std::max(10, width() - 24);
+  // share), and never wider than the card, so "DESLIGADO" shows whole. A card that
+  // fills the page takes the digits of its size (PixelsDigitos), within the room
+  // its value label has.
+  const int largura = std::max(10, width() - kMargemDigitos);
   int px = std::max(16, int(height() * 0.26 * FPontos / 22.0));
+  if (FCheia) px = std::max(16, std::min(PixelsDigitos(width(), height()), int(FValor->height() / 1.2)));
   QFont f = FValor->font();
   f.setBold(true);
   f.setPixelSize(px);
@@ -154,6 +178,47 @@ void TCelulaParametro::PosicionaBarra() {
   FBarraValor->setGeometry(0, 0, FBarra->width() * FPorcento / 100, FBarra->height());
 }
 
+void TCelulaParametro::DefineCheia(bool cheia) {
+  if (cheia == FCheia) return;
+  FCheia = cheia;
+  // A full card's value label takes the room left by the rest, whatever its font.
+  FValor->setSizePolicy(QSizePolicy::Preferred, cheia ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+  AtualizaBotaoMostrador();
+  AjustaFonteValor();
+}
+
+void TCelulaParametro::DefineNumerico(bool numerico) {
+  if (numerico == FNumerico) return;
+  FNumerico = numerico;
+  AtualizaBotaoMostrador();
+}
+
+void TCelulaParametro::DefineMostrador(bool mostrador) {
+  if (mostrador == FEmMostrador) return;
+  FEmMostrador = mostrador;
+  AtualizaBotaoMostrador();
+}
+
+void TCelulaParametro::AtualizaBotaoMostrador() {
+  // The gauge needs room and a number: only a numeric card that fills the page has it.
+  const bool pode = FCheia && FNumerico;
+  const bool mostrador = pode && FEmMostrador;
+  FBotaoMostrador->setVisible(pode);
+  FBotaoMostrador->setIcon(TImagens::Icone(mostrador ? "numero_black" : "mostrador_black"));
+  tema::DescreveIcone(FBotaoMostrador, mostrador ? QString::fromUtf8("Mostrar como número") : "Mostrar como mostrador");
+  FMostrador->setVisible(mostrador);
+  FValor->setVisible(!mostrador);
+}
+
+void TCelulaParametro::DefineLeitura(const TLeituraCartao& leitura) {
+  FMostrador->DefineLeitura(leitura, FValor->text());
+}
+
+bool TCelulaParametro::eventFilter(QObject* o, QEvent* e) {
+  if (o == FValor && e->type() == QEvent::Resize && FCheia) AjustaFonteValor();
+  return QFrame::eventFilter(o, e);
+}
+
 void TCelulaParametro::resizeEvent(QResizeEvent* e) {
   QFrame::resizeEvent(e);
   AjustaFonteValor();
@@ -175,16 +240,78 @@ TAreaCelulas::TAreaCelulas(QWidget* pai) : QWidget(pai) { setObjectName("areaCel
 std::unique_ptr<IDesenhoCelula> TAreaCelulas::CriaCelula(int coluna, int linha, int largura, int altura,
                                                          bool grafico) {
   auto c = std::make_unique<TCelulaParametro>(this, grafico);
-  c->setGeometry(coluna * largura + 2, linha * altura + 2, largura - 4, altura - 4);
+  const QRect lugar(coluna * largura + kFolgaCartao, linha * altura + kFolgaCartao, largura - 2 * kFolgaCartao,
+                    altura - 2 * kFolgaCartao);
+  c->setGeometry(lugar);
   c->show();
+  FCelulas.push_back({c.get(), lugar});
   return c;
+}
+
+void TAreaCelulas::PaginaLimpa() { FCelulas.clear(); }
+
+std::vector<TCelulaParametro*> TAreaCelulas::Celulas() const {
+  std::vector<TCelulaParametro*> r;
+  for (const TCelulaNaArea& c : FCelulas)
+    if (c.celula) r.push_back(c.celula);
+  return r;
+}
+
+void TAreaCelulas::Dispoe(int selecionados) {
+  FSelecionados = selecionados;
+  const std::vector<TCelulaParametro*> celulas = Celulas();
+  const int n = int(celulas.size());
+  // The whole selection on this one page, and few enough: the cards fill the area
+  // (an area not yet laid out, smaller than one of the grid's places, keeps them).
+  const bool enchem = n >= 1 && n <= kCartoesQueEnchem && n == selecionados &&
+                      width() >= TClassGridParametros::kWidthMin && height() >= TClassGridParametros::kHeightMinSVG;
+  const std::vector<TRetanguloCartao> lugares =
+      enchem ? DisposicaoCartoes(n, width(), height()) : std::vector<TRetanguloCartao>{};
+  int i = 0;
+  for (const TCelulaNaArea& c : FCelulas) {
+    if (!c.celula) continue;
+    if (enchem) {
+      const TRetanguloCartao& r = lugares[size_t(i)];
+      c.celula->setGeometry(r.x, r.y, r.largura, r.altura);
+    } else {
+      c.celula->setGeometry(c.lugarNaGrade);
+    }
+    c.celula->DefineCheia(enchem);
+    ++i;
+  }
+}
+
+void TAreaCelulas::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Dispoe(FSelecionados);
 }
 
 // ---------------------------------------------------------------- screen
 
 TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sessao, TCatalogo* catalogo,
                                    QWidget* pai)
-    : TTela("TfrmParamVersao2", navegador, pai), FFluxo(std::make_unique<TFluxoParametros>(sessao, catalogo)) {
+    : TTela("TfrmParamVersao2", navegador, pai) {
+  auto fluxo = std::make_unique<TFluxoParametros>(sessao, catalogo);
+  // A value that is a state code shows the catalogue's text for it ("Desligado");
+  // each code is looked up once.
+  fluxo->StatusParametro = [this, textos = std::make_shared<std::map<double, QString>>()](double v) {
+    auto i = textos->find(v);
+    if (i != textos->end()) return i->second;
+    TDmTovra* dm = Navegador().Catalogo();
+    const QString t = dm ? TCatalogo(*dm).StatusParametro(v).titulo : QString();
+    textos->emplace(v, t);
+    return t;
+  };
+  FFonte = std::move(fluxo);
+  Monta();
+}
+
+TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, std::unique_ptr<IFonteValores> fonte, QWidget* pai)
+    : TTela("TfrmParamVersao2", navegador, pai), FFonte(std::move(fonte)) {
+  Monta();
+}
+
+void TfrmParamVersao2::Monta() {
   setObjectName("frmParamVersao2");
   auto* raiz = new QHBoxLayout(this);
   raiz->setContentsMargins(0, 0, 8, 0);
@@ -223,44 +350,35 @@ TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sess
   btnFinalizar = botao("btnFinalizar", "Finalizar", true);
   raiz->addLayout(coluna);
 
-  TFluxoParametros& f = *FFluxo;
+  IFonteValores& f = *FFonte;
   connect(btnFinalizar, &QPushButton::clicked, this,
-          [this] { Protege("acnFinalizarContinuoExecute", [this] { FFluxo->acnFinalizarContinuoExecute(); }); });
+          [this] { Protege("acnFinalizarContinuoExecute", [this] { FFonte->acnFinalizarContinuoExecute(); }); });
   connect(btnProximo, &QPushButton::clicked, this,
-          [this] { Protege("acnNextParamExecute", [this] { FFluxo->acnNextParamExecute(); }); });
+          [this] { Protege("acnNextParamExecute", [this] { FFonte->acnNextParamExecute(); }); });
   connect(btnAnterior, &QPushButton::clicked, this,
-          [this] { Protege("acnPriorParamExecute", [this] { FFluxo->acnPriorParamExecute(); }); });
+          [this] { Protege("acnPriorParamExecute", [this] { FFonte->acnPriorParamExecute(); }); });
   connect(btnGrafico, &QPushButton::clicked, this,
-          [this] { Protege("acnIniciaGraficoExecute", [this] { FFluxo->acnIniciaGraficoExecute(); }); });
+          [this] { Protege("acnIniciaGraficoExecute", [this] { FFonte->acnIniciaGraficoExecute(); }); });
   connect(btnComVisual, &QPushButton::clicked, this,
-          [this] { Protege("acnComVisualExecute", [this] { FFluxo->acnComVisualExecute(); }); });
+          [this] { Protege("acnComVisualExecute", [this] { FFonte->acnComVisualExecute(); }); });
   connect(btnSemVisual, &QPushButton::clicked, this,
-          [this] { Protege("acnSemVisualExecute", [this] { FFluxo->acnSemVisualExecute(); }); });
+          [this] { Protege("acnSemVisualExecute", [this] { FFonte->acnSemVisualExecute(); }); });
   connect(btnGravar, &QPushButton::clicked, this, [this] { Protege("acnGravarExecute", [this] { acnGravarExecute(); }); });
 
   f.AreaPagina = [this] {
-    return TFluxoParametros::TAreaPagina{FArea, float(std::max(170, FArea->width())),
-                                           float(std::max(120, FArea->height()))};
-  };
-  // A value that is a state code shows the catalogue's text for it ("Desligado");
-  // each code is looked up once.
-  f.StatusParametro = [this, textos = std::make_shared<std::map<double, QString>>()](double v) {
-    auto i = textos->find(v);
-    if (i != textos->end()) return i->second;
-    TDmTovra* dm = Navegador().Catalogo();
-    const QString t = dm ? TCatalogo(*dm).StatusParametro(v).titulo : QString();
-    textos->emplace(v, t);
-    return t;
+    return IFonteValores::TAreaPagina{FArea, float(std::max(170, FArea->width())),
+                                      float(std::max(120, FArea->height()))};
   };
   f.AoMudarBotoes = [this] { AtualizaBotoes(); };
-  f.AoMudarPagina = [this] { AtualizaBotoes(); };
+  f.AoMudarPagina = [this] { AoMudarPagina(); };
+  f.AoAtualizarValores = [this] { AtualizaMostradores(); };
   f.FEventClose = [this] {
     if (FEventClose) FEventClose();
   };
   f.FEventPerdaComunicacao = [this] {
     if (FEventPerdaComunicacao) FEventPerdaComunicacao();
   };
-  f.AoAbrirGrafico = [this](TFluxoGrafico& g) {
+  f.AoAbrirFonteGrafico = [this](IFonteGrafico& g) {
     Navegador().AbreGrafico(g, *this);
   };
   f.AoFecharGrafico = [this] {
@@ -272,49 +390,89 @@ TfrmParamVersao2::TfrmParamVersao2(TNavegacao& navegador, TClassDiagVexlin& sess
 
 TfrmParamVersao2::~TfrmParamVersao2() {
   // The grid's cells are widgets of this screen: the workflow goes first.
-  FFluxo.reset();
+  FFonte.reset();
 }
 
-bool TfrmParamVersao2::IniciarParam() { return FFluxo->IniciarParam(); }
+TFluxoParametros& TfrmParamVersao2::Fluxo() { return dynamic_cast<TFluxoParametros&>(*FFonte); }
+
+bool TfrmParamVersao2::IniciarParam() { return FFonte->IniciarParam(); }
 
 void TfrmParamVersao2::showEvent(QShowEvent* e) {
   TTela::showEvent(e);
   if (FMostrada) return;
   FMostrada = true;
-  FFluxo->AoMostrar();
+  FFonte->AoMostrar();
 }
 
 void TfrmParamVersao2::FormClose() {
-  if (FFluxo) FFluxo->FormClose();
+  if (FFonte) FFonte->FormClose();
 }
 
 QString TfrmParamVersao2::PaginaAtual() const {
-  TClassGridParametros* g = FFluxo ? FFluxo->Grid() : nullptr;
-  if (!g) return {};
-  return QString("%1 %2/%3").arg(g->VisualGraph() ? "visualgraph" : "lista").arg(g->TabIndex() + 1).arg(g->TabCount());
+  if (!FFonte || FFonte->QtdPaginas() <= 0) return {};
+  return QString("%1 %2/%3")
+      .arg(FFonte->VisualGraph() ? "visualgraph" : "lista")
+      .arg(FFonte->Pagina() + 1)
+      .arg(FFonte->QtdPaginas());
 }
 
 void TfrmParamVersao2::AtualizaBotoes() {
-  const bool h = FFluxo->BotoesHabilitados();
+  const bool h = FFonte->BotoesHabilitados();
   for (QPushButton* b : {btnFinalizar, btnProximo, btnAnterior, btnGrafico, btnComVisual, btnSemVisual, btnGravar})
     b->setEnabled(h);
-  btnComVisual->setVisible(FFluxo->VisualVisivel());
-  btnSemVisual->setVisible(FFluxo->VisualVisivel());
-  btnProximo->setVisible(FFluxo->PaginasVisivel());
-  btnAnterior->setVisible(FFluxo->PaginasVisivel());
-  btnGravar->setText(FFluxo->Gravando() ? "Parar gravação" : "Gravar CSV");
-  if (TClassGridParametros* g = FFluxo->Grid())
-    lblPagina->setText(g->TabCount() > 0 ? QString("%1 / %2").arg(g->TabIndex() + 1).arg(g->TabCount()) : QString());
+  btnComVisual->setVisible(FFonte->VisualVisivel());
+  btnSemVisual->setVisible(FFonte->VisualVisivel());
+  btnProximo->setVisible(FFonte->PaginasVisivel());
+  btnAnterior->setVisible(FFonte->PaginasVisivel());
+  btnGravar->setText(FFonte->Gravando() ? "Parar gravação" : "Gravar CSV");
+  const int paginas = FFonte->QtdPaginas();
+  lblPagina->setText(paginas > 0 ? QString("%1 / %2").arg(FFonte->Pagina() + 1).arg(paginas) : QString());
+}
+
+// A new page: the cards fill the area when the whole selection is one to four, and
+// the mechanic's gauges come back.
+void TfrmParamVersao2::AoMudarPagina() {
+  AtualizaBotoes();
+  FArea->Dispoe(FFonte->QtdSelecionados());
+  AplicaMostradores();
+}
+
+void TfrmParamVersao2::AplicaMostradores() {
+  const std::vector<TCelulaParametro*> celulas = FArea->Celulas();
+  for (int i = 0; i < int(celulas.size()); ++i) {
+    TCelulaParametro* c = celulas[size_t(i)];
+    const TLeituraCartao leitura = FFonte->Cartao(i);
+    c->DefineNumerico(leitura.numerico);
+    c->DefineMostrador(FMostradores.count(leitura.nome) > 0);
+    c->AoAlternarMostrador = [this, nome = leitura.nome] {
+      if (!FMostradores.erase(nome)) FMostradores.insert(nome);
+      AplicaMostradores();
+    };
+  }
+  AtualizaMostradores();
+}
+
+// After each refresh: a full card learns whether its parameter is a number (the
+// stream tells it with the first values), and a gauge takes the new reading.
+void TfrmParamVersao2::AtualizaMostradores() {
+  const std::vector<TCelulaParametro*> celulas = FArea->Celulas();
+  for (int i = 0; i < int(celulas.size()); ++i) {
+    TCelulaParametro* c = celulas[size_t(i)];
+    if (!c->Cheia()) continue;
+    const TLeituraCartao leitura = FFonte->Cartao(i);
+    c->DefineNumerico(leitura.numerico);
+    if (c->EmMostrador()) c->DefineLeitura(leitura);
+  }
 }
 
 void TfrmParamVersao2::acnGravarExecute() {
-  if (FFluxo->Gravando()) {
-    FFluxo->ParaGravacao();
+  if (FFonte->Gravando()) {
+    FFonte->ParaGravacao();
   } else {
     const QString nome = "parametros_" + Tempo().AgoraUtc().toString("yyyyMMdd_HHmmss") + ".csv";
     const QString arquivo = EscolheArquivoExportacao(nome, "CSV (*.csv)");
     if (arquivo.isEmpty()) return;
-    if (!FFluxo->IniciaGravacao(arquivo)) TDialogos::MensagemShow("Falha", "Falha ao gravar o arquivo.");
+    if (!FFonte->IniciaGravacao(arquivo)) TDialogos::MensagemShow("Falha", "Falha ao gravar o arquivo.");
   }
   AtualizaBotoes();
 }

@@ -384,6 +384,44 @@ TEST_P(Layout, TheLightVehiclesScreensFitTheWindow) {
   ASSERT_TRUE(Espera("Finalizar")) << Tela();
   ASSERT_TRUE(Clica("Finalizar")) << Tela();
 
+  // The values with one parameter (its card fills the area; then as a gauge), four
+  // (two by two or a row) and twelve (five drawn by Visualgraph and seven in the
+  // list: each view keeps the grid).
+  ASSERT_TRUE(Espera(U("Inicia Contínuo"))) << Tela();
+  for (const char* p : {"Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
+                        "Sonda lambda 1 - tensão (V)", "Avanço de ignição (°)", "Tempo de injeção (ms)",
+                        "Estado do compressor do A/C"})
+    ASSERT_TRUE(Clica(U(p))) << p << Tela();
+  auto valores = [&](const QString& estado) {
+    ASSERT_TRUE(Clica(U("Inicia Contínuo"))) << Tela();
+    ASSERT_TRUE(Espera("Finalizar")) << Tela();
+    Avanca(3000);
+    Mede(estado);
+  };
+  auto fim = [&] {
+    ASSERT_TRUE(Clica("Finalizar")) << Tela();
+    ASSERT_TRUE(Espera(U("Inicia Contínuo"))) << Tela();
+  };
+  valores("valores_um");
+  ASSERT_TRUE(Clica("Mostrar como mostrador")) << Tela();
+  Avanca(1000);
+  Mede("valores_um_mostrador");
+  fim();
+  for (const char* p : {"Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
+                        "Sonda lambda 1 - tensão (V)"})
+    ASSERT_TRUE(Clica(U(p))) << p << Tela();
+  valores("valores_quatro");
+  fim();
+  for (const char* p : {"Avanço de ignição", "Tempo de injeção", "Estado do compressor do A/C",
+                        "Temperatura do ar admitido", "Pressão no coletor de admissão", "Posição da borboleta",
+                        "Velocidade do veículo", "Tempo de funcionamento do motor"})
+    ASSERT_TRUE(ClicaLinhaCom(U(p))) << p << Tela();
+  valores("valores_doze");
+  ASSERT_TRUE(Clica("s/ Visualgraph")) << Tela();
+  Avanca(2000);
+  Mede("valores_doze_lista");
+  ASSERT_TRUE(Clica("Finalizar")) << Tela();
+
   ASSERT_TRUE(Espera("ATUADORES")) << Tela();
   ASSERT_TRUE(Clica("ATUADORES")) << Tela();
   Mede("atuadores");

@@ -20,6 +20,7 @@
 #include "screens/valores/frmparamgrafico.h"
 #include "screens/valores/frmparamversao2.h"
 #include "fluxos/valores/gravacao_csv.h"
+#include "screens/valores/mostrador.h"
 #include "screens/valores/painel_graficos.h"
 #include "tests/fluxos/sessao_simulada.h"
 #include "tests/support/telas_teste.h"
@@ -251,6 +252,115 @@ TEST_F(TelaDadosAoVivo, ActuatorCardShowsEveryRowWholeAndTheWayToStopWhileTheBut
   Avanca(2500);
   EXPECT_EQ(fechouTeste, 1);
   a->Fecha();
+}
+
+
+// The cards fill the values area when the whole selection is one to four. The
+// screen fills the window; its values area is the window less the 64 px header,
+// the 200 px button column and 16 px of gaps: 808 x 576 at 1024 x 640, 1704 x 1016
+// at 1920 x 1080. One card is that less 2 px a side; its digits' pixel size is
+// min(0.5 x height, (width - 24) / 2.5): min(286, 312) = 286 and min(506, 670.4) = 506.
+// A digit of a sans font stands at least 0.65 of its pixel size: 185 and 328 px.
+struct CasoUmCartao {
+  int largura, altura;
+  int pixels, digito;
+};
+
+TEST_F(TelaDadosAoVivo, OneParameterFillsTheAreaWithDigitsReadableFromAcrossTheWorkshop) {
+  st->Seleciona(3, 3);  // the unit sends 30
+  for (const CasoUmCartao& c : {CasoUmCartao{1024, 640, 286, 185}, CasoUmCartao{1920, 1080, 506, 328}}) {
+    Janela()->resize(c.largura, c.altura);
+    if (!tela) AbreValores();
+    tela->resize(Janela()->size());
+    Avanca(300);
+    ASSERT_EQ(tela->FArea->size(), QSize(c.largura - 216, c.altura - 64)) << c.largura;
+    const auto celulas = tela->FArea->Celulas();
+    ASSERT_EQ(celulas.size(), 1u);
+    TCelulaParametro* cartao = celulas[0];
+    EXPECT_TRUE(cartao->Cheia());
+    EXPECT_EQ(cartao->geometry(), QRect(2, 2, c.largura - 216 - 4, c.altura - 64 - 4)) << c.largura;
+    EXPECT_NEAR(cartao->Valor()->text().toDouble(), 30, 0.7);
+    EXPECT_EQ(cartao->PixelsValor(), c.pixels) << c.largura;
+    cartao->Valor()->ensurePolished();
+    EXPECT_GE(QFontMetrics(cartao->Valor()->font()).tightBoundingRect("30").height(), c.digito) << c.largura;
+    // Name and unit stay readable above the digits.
+    EXPECT_TRUE(TextosVisiveis(tela).contains("Parametro 3 (kPa)"));
+  }
+}
+
+TEST_F(TelaDadosAoVivo, FourParametersShareTheAreaTwoByTwoAndTwelveKeepTheGrid) {
+  // 1024 x 640: four places of 404 x 288 (two by two beats a row's 198 x 566 and a
+  // column's 804 x 140); cards 400 x 284, digits min(142, 150.4) = 142.
+  Janela()->resize(1024, 640);
+  st->Seleciona(1, 4);
+  AbreValores();
+  Avanca(300);
+  auto celulas = tela->FArea->Celulas();
+  ASSERT_EQ(celulas.size(), 4u);
+  const QRect esperados[] = {{2, 2, 400, 284}, {406, 2, 400, 284}, {2, 290, 400, 284}, {406, 290, 400, 284}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(celulas[size_t(i)]->geometry(), esperados[i]) << i;
+    EXPECT_EQ(celulas[size_t(i)]->PixelsValor(), 142) << i;
+  }
+  Clica(tela->btnFinalizar);
+  Avanca(3000);
+  tela->Fecha();
+  Processa();
+
+  // Twelve: the grid's pages as before, 6 x 6 places of 177 x 122 at 1280 x 800's
+  // 1064 x 736, no card grown and no gauge button.
+  Janela()->resize(1280, 800);
+  st->Seleciona(1, 12);
+  AbreValores();
+  Avanca(300);
+  celulas = tela->FArea->Celulas();
+  ASSERT_EQ(celulas.size(), 12u);
+  EXPECT_EQ(tela->Fluxo().Grid()->QtdParamPorTab(), 36);
+  for (int i = 0; i < 12; ++i) {
+    TCelulaParametro* c = celulas[size_t(i)];
+    EXPECT_FALSE(c->Cheia()) << i;
+    EXPECT_EQ(c->geometry(), QRect((i % 6) * 177 + 2, (i / 6) * 122 + 2, 173, 118)) << i;
+    EXPECT_FALSE(c->BotaoMostrador()->isVisible()) << i;
+  }
+}
+
+TEST_F(TelaDadosAoVivo, AGaugeChosenOnACardShowsTheLimitsAndStaysWhileTheScreenIsOpen) {
+  st->Seleciona(3, 3);
+  st->Seleciona(101, 101);  // the unit sends 101; the catalogue's limits are 0 and 200
+  AbreValores();
+  Avanca(300);
+  ASSERT_TRUE(tela->Fluxo().Grid()->VisualGraph());
+  TCelulaParametro* c = tela->FArea->Celulas().at(0);
+  QPushButton* b = c->BotaoMostrador();
+  ASSERT_TRUE(b->isVisible());
+  EXPECT_EQ(b->accessibleName(), "Mostrar como mostrador");
+  EXPECT_EQ(b->toolTip(), "Mostrar como mostrador");
+  Clica(b);
+  Avanca(300);
+  EXPECT_TRUE(c->Mostrador()->isVisible());
+  EXPECT_FALSE(c->Valor()->isVisible());
+  EXPECT_EQ(b->accessibleName(), QString::fromUtf8("Mostrar como número"));
+  // About 101 (the unit's value moves a little): -135 + 270 x 101 / 200 = 1.35
+  // degrees; exactly, -135 + 270 x v / 200 for the v the card shows.
+  const double v = QString(c->Valor()->text()).replace(',', '.').toDouble();
+  EXPECT_NEAR(v, 101, 2.1);
+  EXPECT_NEAR(c->Mostrador()->Angulo(), -135 + 270 * v / 200, 0.05);
+  EXPECT_DOUBLE_EQ(c->Mostrador()->Minimo(), 0);
+  EXPECT_DOUBLE_EQ(c->Mostrador()->Maximo(), 200);
+
+  // The list page has no gauge; back on the graph page the choice is kept.
+  Clica(tela->btnSemVisual);
+  Avanca(1500);
+  ASSERT_EQ(tela->FArea->Celulas().size(), 1u);
+  EXPECT_FALSE(tela->FArea->Celulas()[0]->EmMostrador());
+  Clica(tela->btnComVisual);
+  Avanca(1500);
+  c = tela->FArea->Celulas().at(0);
+  EXPECT_TRUE(c->EmMostrador());
+  EXPECT_TRUE(c->Mostrador()->isVisible());
+  Clica(c->BotaoMostrador());
+  EXPECT_FALSE(c->Mostrador()->isVisible());
+  EXPECT_TRUE(c->Valor()->isVisible());
 }
 
 }  // namespace

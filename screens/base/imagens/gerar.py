@@ -54,6 +54,8 @@ ICONES = {
     "check_black": svg(linha("M10 25l9 9 19-20", P, 4.5)),
     "info_black": svg(linha("M24 4a20 20 0 1 0 0 40a20 20 0 1 0 0-40z M24 21v13", P, 3.8) + f'<circle cx="24" cy="14.5" r="2.6" fill="{P}"/>'),
     "menu_black": svg(linha("M9 14h30 M9 24h30 M9 34h30", P, 4)),
+    "mostrador_black": svg(linha("M9.9 38.1A20 20 0 1 1 38.1 38.1 M24 30L33 17 M12 24h3 M33 24h3 M24 9v3 M15 15l2 2", P, 3.5) + f'<circle cx="24" cy="30" r="3.2" fill="{P}"/>'),
+    "numero_black": svg(linha("M8 17l5-4v24 M19 17a5 5 0 0 1 10 0c0 6-10 11-10 20h10 M34 13h8l-5 9a6 6 0 1 1-4 10", P, 3.5)),
     "exit_black": svg(linha("M20 10H11v28h9 M22 24h17 M32 17l7 7-7 7", P, 3.8)),
     "reload_black": svg(linha("M38 24a14 14 0 1 1-4.1-9.9 M38 8v8h-8", P, 3.8)),
     "search_black": svg(linha("M21 9a12 12 0 1 0 0 24a12 12 0 1 0 0-24z M30 30l10 10", P, 4)),
