@@ -21,7 +21,6 @@
 #include "screens/ajustes/frmconfiguracoes.h"
 #include "screens/diagnostico/frmdiagnostico.h"
 #include "screens/generico/frmdiagnosticogenerico.h"
-#include "screens/generico/frmvaloresobd.h"
 #include "screens/inicio/frminicial.h"
 #include "screens/conta/frmloginbrevanta.h"
 #include "screens/valores/frmparamgrafico.h"
@@ -239,13 +238,6 @@ bool TNavegador::AbreDiagnosticoGenerico(std::function<void()> aoFechar) {
   Mostra(*f);
   f->MostraVisao(0);
   return true;
-}
-
-TTela* TNavegador::AbreValoresObd(TFluxoValoresObd& valores) {
-  // Interim: a plain page of the values until the shared values and graph screens take them.
-  auto* t = new TfrmValoresObd(*this, valores);
-  Mostra(*t);
-  return t;
 }
 
 TfrmDiagnosticoGenerico* TNavegador::DiagnosticoGenerico() const { return Aberta(FDiagnosticoGenerico); }

@@ -124,7 +124,6 @@ class TNavegador : public TNavegacao {
 
   // ---- the generic diagnosis through an ELM327 ----
   bool AbreDiagnosticoGenerico(std::function<void()> aoFechar) override;
-  TTela* AbreValoresObd(TFluxoValoresObd& valores) override;
   TfrmDiagnosticoGenerico* DiagnosticoGenerico() const;
   // How the ELM327's port is opened (the probe and the session): the serial link at
   // the chosen speed unless the program (the demo) installs its own.

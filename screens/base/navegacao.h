@@ -24,7 +24,6 @@ class TContextoDiagnostico;
 class TClassTovraConexao;
 class TDmTovra;
 class TFluxoGrafico;
-class TFluxoValoresObd;
 class IFonteGrafico;
 class IFonteValores;
 struct TClassJsonUltAcessado;
@@ -108,9 +107,6 @@ class TNavegacao : public INavegacaoFluxos {
   // Vexlin chosen, or automatic without an ELM327 on the port): the caller goes the
   // Vexlin's way. aoFechar when the diagnosis closes (the start page is in front again).
   virtual bool AbreDiagnosticoGenerico(std::function<void()> aoFechar) = 0;
-  // The live values of the PIDs chosen in the generic diagnosis; the caller keeps the
-  // workflow while the screen is open. The screen shown.
-  virtual TTela* AbreValoresObd(TFluxoValoresObd& valores) = 0;
 
   // ---- the settings ----
   virtual TTela* AbreConfiguracoes() = 0;

@@ -17,7 +17,7 @@
 #include "screens/generico/framegenericorelatorio.h"
 #include "screens/generico/framegenericotestes.h"
 #include "screens/generico/framegenericoveiculo.h"
-#include "screens/generico/frmvaloresobd.h"
+#include "fluxos/generico/fonte_valores_obd.h"
 
 namespace tovra {
 
@@ -84,19 +84,20 @@ TfrmDiagnosticoGenerico::TfrmDiagnosticoGenerico(TNavegacao& navegador, std::uni
   raiz->addWidget(tbcGenerico, 1);
 
   FframeParametros->AoVerValores = [this](const QList<quint8>& pids) {
-    // the values screen owns its workflow; this screen stays below it
-    if (auto* t = qobject_cast<TfrmValoresObd*>(FValoresTela.data())) {
-      t->Solta();
-      if (!t->Fechando()) t->Fecha();
-    }
-    FValores = std::make_unique<TFluxoValoresObd>(*FSessao, pids);
-    FValoresTela = Navegador().AbreValoresObd(*FValores);
+    // the values screen owns its source and reading; this screen stays below it
+    FechaValores();
+    FValoresTela = Navegador().AbreValores(std::make_unique<TFonteValoresObd>(*FSessao, pids), nullptr, nullptr);
   };
 }
 
+void TfrmDiagnosticoGenerico::FechaValores() {
+  // the values screen's reading goes while the session it reads is still open
+  if (TTela* t = FValoresTela.data(); t && !t->Fechando()) t->Fecha();
+  FValoresTela = nullptr;
+}
+
 TfrmDiagnosticoGenerico::~TfrmDiagnosticoGenerico() {
-  if (auto* t = qobject_cast<TfrmValoresObd*>(FValoresTela.data())) t->Solta();
-  FValores.reset();
+  FechaValores();
   FFluxo.reset();
   FSessao.reset();
 }
@@ -173,11 +174,7 @@ bool TfrmDiagnosticoGenerico::TeclaEscape() {
 }
 
 void TfrmDiagnosticoGenerico::FormClose() {
-  if (auto* t = qobject_cast<TfrmValoresObd*>(FValoresTela.data())) {
-    t->Solta();
-    if (!t->Fechando()) t->Fecha();
-  }
-  if (FValores) FValores->Para();
+  FechaValores();
   if (FSessao) FSessao->Fecha();
   if (AoTerminar) {
     auto f = AoTerminar;

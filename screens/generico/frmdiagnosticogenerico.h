@@ -47,6 +47,7 @@ class TfrmDiagnosticoGenerico : public TTela {
 
  protected:
   void FormClose() override;
+  void FechaValores();
   bool TeclaEscape() override;
 
  private:
@@ -55,7 +56,6 @@ class TfrmDiagnosticoGenerico : public TTela {
   void RelatorioOficina();
   std::unique_ptr<TSessaoObd> FSessao;
   std::unique_ptr<TFluxoDiagnosticoGenerico> FFluxo;
-  std::unique_ptr<TFluxoValoresObd> FValores;  // the values page's workflow, kept while it is open
   QPointer<TTela> FValoresTela;
   QList<TframeGenerico*> FFrames;
   QList<QString> FTitulos;

@@ -4,6 +4,7 @@
 // with their freeze frame, clearing, the parameters found by search and their
 // values; and an adapter pulled while the values run.
 #include <QRegularExpression>
+#include <optional>
 
 #include "app/gui_demo.h"
 #include "sim/elm327/simelm327.h"
@@ -24,6 +25,18 @@ class J12 : public test::Jornada {
     if (!Clica(QString::fromUtf8("Diagnóstico genérico"))) return false;
     return Espera("VIN: 9BWAB45U0ET123456", 60000);
   }
+  // The number a card of the values screen shows under its title, if one does.
+  std::optional<double> ValorCartao(const QString& titulo) {
+    if (!Visivel("Finalizar")) return std::nullopt;
+    const QStringList t = Textos();
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+      if (t[i] != titulo) continue;
+      bool ok = false;
+      const double v = QString(t[i + 1]).replace(',', '.').toDouble(&ok);
+      if (ok) return v;
+    }
+    return std::nullopt;
+  }
 };
 
 TEST_F(J12, VehicleReadinessCodesFreezeFrameClearingAndParameters) {
@@ -31,7 +44,7 @@ TEST_F(J12, VehicleReadinessCodesFreezeFrameClearingAndParameters) {
   EXPECT_TRUE(Visivel(QString::fromUtf8("Origem e ano: América do Sul (Brasil), ano-modelo 2014"))) << Tela();
   EXPECT_TRUE(Visivel("Norma OBD: OBDBr-2 (Brasil)")) << Tela();
   EXPECT_TRUE(Visivel(QString::fromUtf8("Combustível: Bicombustível: etanol"))) << Tela();
-  EXPECT_TRUE(Visivel("Protocolo: ISO 15765-4 (CAN 11/500)")) << Tela();
+  EXPECT_TRUE(Visivel("Protocolo: ISO 15765-4 CAN (11 bit, 500 kbit/s)")) << Tela();
   EXPECT_TRUE(Visivel("Bateria: 12,6 V")) << Tela();
   EXPECT_TRUE(Visivel(QString::fromUtf8("Calibração: JMB*36761500, CVN 1A2B3C4D"))) << Tela();
 
@@ -70,11 +83,19 @@ TEST_F(J12, VehicleReadinessCodesFreezeFrameClearingAndParameters) {
   ASSERT_TRUE(EsperaQue([&] { return !Visivel("Velocidade do veículo (km/h)"); })) << Tela();
   ASSERT_TRUE(Clica(QString::fromUtf8("Rotação do motor (rpm)"))) << Tela();
   ASSERT_TRUE(Clica("Ver valores")) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return !Textos().filter(QRegularExpression("^Rotação do motor: \\d+ rpm$")).isEmpty(); }))
-      << Tela();
-  const QStringList antes = Textos().filter(QString::fromUtf8("Rotação do motor: "));
+  // the values screen of the Vexlin's values: one card that fills it, the engine
+  // speed of the demo vehicle (800 rpm idle, 110 rpm more at each reading)
+  ASSERT_TRUE(EsperaQue([&] { return ValorCartao(QString::fromUtf8("Rotação do motor (rpm)")).has_value(); })) << Tela();
+  const double antes = *ValorCartao(QString::fromUtf8("Rotação do motor (rpm)"));
+  EXPECT_GE(antes, 800) << Tela();
   Avanca(500);
-  EXPECT_NE(Textos().filter(QString::fromUtf8("Rotação do motor: ")), antes) << "the values did not move" << Tela();
+  EXPECT_NE(ValorCartao(QString::fromUtf8("Rotação do motor (rpm)")).value_or(antes), antes) << "the values did not move" << Tela();
+  // the graph of that card, and back
+  ASSERT_TRUE(Clica(QString::fromUtf8("Gráfico"))) << Tela();
+  ASSERT_TRUE(Espera("Parar")) << Tela();
+  ASSERT_TRUE(Clica("Voltar")) << Tela();
+  ASSERT_TRUE(Clica("Finalizar")) << Tela();
+  EXPECT_TRUE(Espera("Ver valores")) << Tela();
 }
 
 TEST_F(J12, AnAdapterPulledDuringTheValuesEndsTheDiagnosisWithTheConnectionMessage) {
@@ -82,14 +103,13 @@ TEST_F(J12, AnAdapterPulledDuringTheValuesEndsTheDiagnosisWithTheConnectionMessa
   ASSERT_TRUE(Clica(QString::fromUtf8("Parâmetros"))) << Tela();
   ASSERT_TRUE(Clica(QString::fromUtf8("Rotação do motor (rpm)"))) << Tela();
   ASSERT_TRUE(Clica("Ver valores")) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return !Textos().filter(QRegularExpression("^Rotação do motor: \\d+ rpm$")).isEmpty(); }))
-      << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return ValorCartao(QString::fromUtf8("Rotação do motor (rpm)")).has_value(); })) << Tela();
   AdaptadorElm().Puxa();
   ASSERT_TRUE(Espera(QString::fromUtf8("Perda de comunicação com o veículo"), 30000)) << Tela();
   ASSERT_TRUE(Clica("OK")) << Tela();
   // the start page is back, the diagnosis and its values gone
   EXPECT_TRUE(Espera(QString::fromUtf8("Diagnóstico genérico"))) << Tela();
-  EXPECT_TRUE(Textos().filter(QString::fromUtf8("Rotação do motor: ")).isEmpty()) << Tela();
+  EXPECT_FALSE(Visivel("Finalizar")) << Tela();
   EXPECT_FALSE(Visivel("VIN: 9BWAB45U0ET123456")) << Tela();
 }
 
