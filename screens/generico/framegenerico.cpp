@@ -38,6 +38,11 @@ QPushButton* Botao(const QString& nome, const QString& texto, bool primario, QWi
   return b;
 }
 
+QString NomeUnidade(const QString& emissor) {
+  return emissor.isEmpty() ? QString::fromUtf8("Unidade (o adaptador não informa o endereço)")
+                           : QString::fromUtf8("Unidade %1").arg(emissor);
+}
+
 void Item(QTreeWidget* t, const QStringList& colunas) { t->addTopLevelItem(new QTreeWidgetItem(colunas)); }
 
 void Liga(QPushButton* b, QObject* dono, const char* rotulo, std::function<void()> fn) {

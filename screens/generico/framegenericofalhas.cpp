@@ -58,8 +58,9 @@ void TframeGenericoFalhas::Le() {
   for (const TFalhasEcu& e : f) {
     if (e.falhas.isEmpty()) continue;
     // the unit's row, then its codes
-    auto* unidade = new QTreeWidgetItem(QStringList{e.nome.isEmpty() ? QString::fromUtf8("Unidade %1").arg(e.emissor)
-                                                                     : e.nome + " (" + e.emissor + ")"});
+    auto* unidade = new QTreeWidgetItem(QStringList{e.nome.isEmpty()      ? NomeUnidade(e.emissor)
+                                                     : e.emissor.isEmpty() ? e.nome
+                                                                           : e.nome + " (" + e.emissor + ")"});
     QFont negrito = unidade->font(0);
     negrito.setBold(true);
     unidade->setFont(0, negrito);
@@ -73,7 +74,7 @@ void TframeGenericoFalhas::Le() {
     if (e.codigoCongelado.isEmpty() && e.congelado.isEmpty()) continue;
     Item(lstCongelado, {QString::fromUtf8("Congelamento de %1 (%2)")
                             .arg(e.codigoCongelado.isEmpty() ? QString("?") : e.codigoCongelado,
-                                 e.nome.isEmpty() ? e.emissor : e.nome),
+                                 !e.nome.isEmpty() ? e.nome : NomeUnidade(e.emissor)),
                         QString()});
     for (const obd::TValor& v : e.congelado)
       Item(lstCongelado, {"  " + v.nome, (obd::FormataValor(v.valor).replace('.', ',') + " " + v.unidade).trimmed()});

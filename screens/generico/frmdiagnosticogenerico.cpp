@@ -117,16 +117,20 @@ void TfrmDiagnosticoGenerico::MostraVisao(int indice) {
   }
 }
 
-void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falhas) {
+void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falhas, const QString& prontidao) {
+  FFalhasLidas = falhas;
+  FFalhasForamLidas = true;
   TSistemaLido s;
   s.Montadora = QString::fromUtf8("GENÉRICO");
   s.Grupo = "AUTO";
   s.Modelo = FFluxo->Vin().isEmpty() ? QString("OBD") : "OBD VIN " + FFluxo->Vin();
   s.Sistema = QString::fromUtf8("OBD-II genérico (ELM327)");
+  // the readiness for the emission inspection travels beside the system's name
+  if (!prontidao.isEmpty()) s.Sistema += " - " + prontidao;
   s.ModeloID = codigos_genericos::kModelo;
   s.SistemaID = codigos_genericos::kSistema;
   for (const TFalhasEcu& e : falhas) {
-    const QString unidade = e.nome.isEmpty() ? e.emissor : e.nome;
+    const QString unidade = !e.nome.isEmpty() ? e.nome : !e.emissor.isEmpty() ? e.emissor : QString::fromUtf8("unidade sem endereço");
     for (const TFalhaGenerica& x : e.falhas) {
       TFalhaLida l;
       l.Codigo = x.codigo;
@@ -145,10 +149,16 @@ void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falha
 }
 
 void TfrmDiagnosticoGenerico::RelatorioOficina() {
-  if (Navegador().SistemasLidos().empty()) {
+  if (!FFalhasForamLidas || Navegador().SistemasLidos().empty()) {
     TDialogos::MensagemShow("Atencao", QString::fromUtf8("Leia as falhas antes de gerar o relatório."));
     return;
   }
+  // the readiness as it is now goes on the report with the codes last read
+  TDialogos::StatusShow(QString::fromUtf8("Lendo o veículo..."));
+  const TDadosProntidao p = FFluxo->LeProntidao();
+  if (FFluxo->Encerrado()) return;
+  TDialogos::StatusHide();
+  RegistraFalhasLidas(FFalhasLidas, p.lida ? p.resumo : QString());
   QPointer<TfrmDiagnosticoGenerico> eu(this);
   Navegador().AbreLoginBrevanta([eu](bool logado) {
     if (!eu || eu->Fechando()) return;

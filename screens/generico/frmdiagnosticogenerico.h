@@ -51,8 +51,10 @@ class TfrmDiagnosticoGenerico : public TTela {
 
  private:
   void Fechar();
-  void RegistraFalhasLidas(const QList<TFalhasEcu>& falhas);
+  void RegistraFalhasLidas(const QList<TFalhasEcu>& falhas, const QString& prontidao = QString());
   void RelatorioOficina();
+  QList<TFalhasEcu> FFalhasLidas;  // the last codes read, for the workshop's report
+  bool FFalhasForamLidas = false;
   std::unique_ptr<TSessaoObd> FSessao;
   std::unique_ptr<TFluxoDiagnosticoGenerico> FFluxo;
   std::unique_ptr<TFluxoValoresObd> FValores;  // the values page's workflow, kept while it is open
