@@ -35,6 +35,10 @@ class TFluxoValoresObd {
   // One column per value the chosen PIDs carry, in the order chosen (known before
   // the first answer from the PID table; a second unit answering adds its own).
   const QList<TColunaObd>& Colunas() const { return FColunas; }
+  // The column's name for the screen and the recording: the value's name, with the
+  // unit's address when another unit answers the same value ("Velocidade do
+  // veículo (7E9)").
+  QString NomeColuna(int i) const;
   void Inicia();
   void Para();
   bool Lendo() const { return FLeitura.Lendo(); }

@@ -28,7 +28,7 @@ QTreeWidget* Arvore(const QString& nome, const QStringList& colunas, QWidget* pa
   t->setRootIsDecorated(false);
   t->setAlternatingRowColors(true);
   t->header()->setStretchLastSection(true);
-  t->setStyleSheet("QTreeWidget::item{min-height:36px;}");
+  t->setStyleSheet("QTreeWidget::item{min-height:44px;}");
   return t;
 }
 

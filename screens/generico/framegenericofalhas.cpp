@@ -29,9 +29,11 @@ TframeGenericoFalhas::TframeGenericoFalhas(TFluxoDiagnosticoGenerico& fluxo, QWi
   lstFalhas = Arvore("lstFalhas", {QString::fromUtf8("Código"), "Tipo"}, this);
   lstFalhas->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lstFalhas->header()->setStretchLastSection(false);
+  lstFalhas->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   lstCongelado = Arvore("lstCongelado", {"Congelamento", "Valor"}, this);
   lstCongelado->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lstCongelado->header()->setStretchLastSection(false);
+  lstCongelado->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   btnLer = Botao("btnLerFalhas", "Ler falhas", false, this);
   btnApagar = Botao("btnApagarFalhas", "Apagar falhas", true, this);
   Liga(btnLer, this, "btnLerFalhasClick", [this] { Le(); });
@@ -77,7 +79,7 @@ void TframeGenericoFalhas::Le() {
                                  !e.nome.isEmpty() ? e.nome : NomeUnidade(e.emissor)),
                         QString()});
     for (const obd::TValor& v : e.congelado)
-      Item(lstCongelado, {"  " + v.nome, (obd::FormataValor(v.valor).replace('.', ',') + " " + v.unidade).trimmed()});
+      Item(lstCongelado, {"  " + v.nome, (TextoNumeroObd(v.valor, v.unidade) + " " + v.unidade).trimmed()});
   }
   lstCongelado->setVisible(lstCongelado->topLevelItemCount() > 0);
   MostraEstado(total == 0 ? QString::fromUtf8("Nenhuma falha registrada") : QString());

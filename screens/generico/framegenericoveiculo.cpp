@@ -29,7 +29,7 @@ TframeGenericoVeiculo::TframeGenericoVeiculo(TFluxoDiagnosticoGenerico& fluxo, Q
   lstVeiculo = new QListWidget(this);
   lstVeiculo->setObjectName("lstVeiculo");
   lstVeiculo->setAlternatingRowColors(true);
-  lstVeiculo->setStyleSheet("QListWidget::item{min-height:36px;}");
+  lstVeiculo->setStyleSheet("QListWidget::item{min-height:44px;}");
   v->addWidget(lstVeiculo, 1);
   v->addWidget(lblEstado);
 }

@@ -73,7 +73,7 @@ TfrmDiagnosticoGenerico::TfrmDiagnosticoGenerico(TNavegacao& navegador, std::uni
     b->setCheckable(true);
     b->setFixedHeight(tema::kAlturaBotao);
     tema::BotaoSecundario(b);
-    b->setStyleSheet(b->styleSheet() + "QPushButton{min-height:0px;padding:0 8px;}"
+    b->setStyleSheet(b->styleSheet() + "QPushButton{min-height:44px;padding:0 8px;}"
                                        "QPushButton:checked{background:#F7B932;border-color:#F9963B;font-weight:bold;}");
     connect(b, &QPushButton::clicked, this, [this, i] { Protege("btnVisaoClick", [this, i] { MostraVisao(i); }); });
     linha->addWidget(b, 1);
@@ -138,7 +138,7 @@ void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falha
       if (x.codigo == e.codigoCongelado && x.tipo == TTipoFalhaObd::Armazenada) {
         QStringList v;
         for (const obd::TValor& c : e.congelado)
-          v << (c.nome + " " + obd::FormataValor(c.valor).replace('.', ',') + " " + c.unidade).trimmed();
+          v << (c.nome + " " + TextoNumeroObd(c.valor, c.unidade) + " " + c.unidade).trimmed();
         if (!v.isEmpty()) l.Descricao += QString::fromUtf8(". Congelamento: ") + v.join("; ");
       }
       s.Falhas.push_back(std::move(l));

@@ -51,7 +51,7 @@ void TfrmValoresObd::Desenha() {
   for (int i = 0; i < c.size(); ++i) {
     if (i >= lstValores->count()) lstValores->addItem(QString());
     const QString valor = c[i].unidade.isEmpty() || !c[i].lido ? c[i].Texto() : c[i].Texto() + " " + c[i].unidade;
-    lstValores->item(i)->setText(c[i].nome + ": " + valor);
+    lstValores->item(i)->setText(FValores->NomeColuna(i) + ": " + valor);
   }
 }
 

@@ -281,5 +281,37 @@ TEST_F(FluxoGenerico, LiveValuesMoveAndAreRecorded) {
   EXPECT_TRUE(linhas[1].endsWith(";800;30")) << linhas[1].toStdString();  // 46 - 40 = 30 °C
 }
 
+TEST(TextoNumeroObd, APercentageToOneDecimalOtherValuesAsScaled) {
+  struct Caso {
+    double valor;
+    const char* unidade;
+    const char* texto;
+  };
+  // 0x80 * 100 / 255 = 50,196; 0x20 * 100 / 255 = 12,549; 0xFF -> 100; 0x5A - 40 = 50 °C
+  const Caso casos[] = {{50.196, "%", "50,2"}, {12.549, "%", "12,5"}, {100, "%", "100"},     {99.96, "%", "100"},
+                        {0.45, "V", "0,45"},  {50, "°C", "50"},       {-10.5, "°C", "-10,5"}, {0.781, "", "0,781"}};
+  for (const Caso& c : casos)
+    EXPECT_EQ(TextoNumeroObd(c.valor, QString::fromUtf8(c.unidade)), QString::fromUtf8(c.texto)) << c.valor << c.unidade;
+}
+
+TEST_F(FluxoGenerico, AValueTwoUnitsAnswerIsNamedWithEachUnitsAddress) {
+  // both units answer 01 0D (the transmission says 32 = 50 km/h); only the engine 01 0C
+  Abre();
+  valores = std::make_unique<TFluxoValoresObd>(*sessao, QList<quint8>{0x0D, 0x0C});
+  valores->Inicia();
+  tempo().Avanca(100);
+  valores->Para();
+  QStringList nomes;
+  double transmissao = -1;
+  for (int i = 0; i < valores->Colunas().size(); ++i) {
+    nomes << valores->NomeColuna(i);
+    if (valores->Colunas()[i].emissor == "7E9") transmissao = valores->Colunas()[i].valor;
+  }
+  nomes.sort();
+  EXPECT_EQ(nomes, (QStringList{QString::fromUtf8("Rotação do motor"), QString::fromUtf8("Velocidade do veículo (7E8)"),
+                                QString::fromUtf8("Velocidade do veículo (7E9)")}));
+  EXPECT_EQ(transmissao, 50);
+}
+
 }  // namespace
 }  // namespace tovra
