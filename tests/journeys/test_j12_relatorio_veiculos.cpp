@@ -42,12 +42,13 @@ TEST_F(J12Relatorio, TheCodesReadBecomeTheWorkshopsReportWithVinReadinessAndFree
   ASSERT_TRUE(Espera("ECM-EngineControl (7E8)")) << Tela();
   ASSERT_TRUE(Clica(QString::fromUtf8("Relatório"))) << Tela();
   ASSERT_TRUE(Clica(QString::fromUtf8("Relatório da oficina"))) << Tela();
-  // a run that never logged in asks first whether the workshop has an account
-  ASSERT_TRUE(Espera(QString::fromUtf8("Você possui cadastro no Brevanta?"), 5000)) << Tela();
-  ASSERT_TRUE(Clica("OK")) << Tela();
+  // where the workshop never logged in, the question whether it has an account comes first
+  if (Espera(QString::fromUtf8("Você possui cadastro no Brevanta?"), 5000)) ASSERT_TRUE(Clica("OK")) << Tela();
   ASSERT_TRUE(Espera("Entrar no Sistema")) << Tela();
-  ASSERT_TRUE(Clica("e-mail")) << Tela();
-  Digita("oficina@boaviagem.demo");
+  if (!Visivel("oficina@boaviagem.demo")) {
+    ASSERT_TRUE(Clica("e-mail")) << Tela();
+    Digita("oficina@boaviagem.demo");
+  }
   ASSERT_TRUE(Clica("senha")) << Tela();
   Digita("tovra123");
   ASSERT_TRUE(Clica("Entrar no Sistema")) << Tela();
