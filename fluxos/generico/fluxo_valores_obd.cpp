@@ -62,7 +62,7 @@ void TFluxoValoresObd::Chegou(const QList<elm327::TValoresEcu>& valores) {
   }
   if (FCsv.Gravando()) {
     QStringList linha;
-    for (const TColunaObd& c : FColunas) linha << c.Texto();
+    for (int i = 0; i < FColunasGravadas && i < FColunas.size(); ++i) linha << FColunas[i].Texto();
     FCsv.Linha(Tempo().Agora(), linha);
   }
   if (AoAtualizar) AoAtualizar();
@@ -83,6 +83,7 @@ bool TFluxoValoresObd::IniciaGravacao(const QString& arquivo, QString* erro) {
     const TColunaObd& c = FColunas[i];
     colunas << (c.unidade.isEmpty() ? NomeColuna(i) : NomeColuna(i) + " (" + c.unidade + ")");
   }
+  FColunasGravadas = int(FColunas.size());
   return FCsv.Inicia(arquivo, colunas, Tempo().Agora(), erro);
 }
 

@@ -61,6 +61,9 @@ class TFluxoValoresObd {
   TLeituraObd FLeitura;
   TGravacaoCsv FCsv;
   quint64 FRespostas = 0;
+  // the columns the recording's header names: a unit that answers later adds a
+  // column on screen, never a field the header lacks
+  int FColunasGravadas = 0;
 };
 
 }  // namespace tovra

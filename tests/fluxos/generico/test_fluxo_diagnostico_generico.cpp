@@ -313,5 +313,27 @@ TEST_F(FluxoGenerico, AValueTwoUnitsAnswerIsNamedWithEachUnitsAddress) {
   EXPECT_EQ(transmissao, 50);
 }
 
+TEST_F(FluxoGenerico, ARecordingStartedBeforeTheSecondUnitAnsweredKeepsEveryRowToItsHeader) {
+  // recording from the start: the header knows one speed column; the transmission's
+  // speed comes later as a second column on screen, never as a field without a name
+  Abre();
+  valores = std::make_unique<TFluxoValoresObd>(*sessao, QList<quint8>{0x0D});
+  const QString arquivo = Pastas::Documentos() + "/obd_0d.csv";
+  ASSERT_TRUE(valores->IniciaGravacao(arquivo));
+  valores->Inicia();
+  tempo().Avanca(100);
+  valores->Para();
+  valores->ParaGravacao();
+  EXPECT_EQ(valores->Colunas().size(), 2);
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(linhas.size(), 3);
+  EXPECT_EQ(linhas[0], QString::fromUtf8("Tempo (s);Velocidade do veículo (km/h)"));
+  for (const QString& l : linhas) EXPECT_EQ(l.count(';'), 1) << l.toStdString();
+  // the engine's speed walks up from 0 by 2 km/h a reading (00 to 3C in 30 readings)
+  EXPECT_TRUE(linhas[1].endsWith(";0")) << linhas[1].toStdString();
+}
+
 }  // namespace
 }  // namespace tovra
