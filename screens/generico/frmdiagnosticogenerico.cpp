@@ -1,6 +1,7 @@
 #include "screens/generico/frmdiagnosticogenerico.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "common/protege.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/tema.h"
+#include "screens/conta/frmbrevantanovorelatorio.h"
 #include "screens/generico/framegenericofalhas.h"
 #include "screens/generico/framegenericoparametros.h"
 #include "screens/generico/framegenericoprontidao.h"
@@ -56,7 +58,7 @@ TfrmDiagnosticoGenerico::TfrmDiagnosticoGenerico(TNavegacao& navegador, std::uni
 
   FframeParametros = new TframeGenericoParametros(*FFluxo);
   auto* falhas = new TframeGenericoFalhas(*FFluxo);
-  auto* relatorio = new TframeGenericoRelatorio(*FFluxo);
+  auto* relatorio = FframeRelatorio = new TframeGenericoRelatorio(*FFluxo);
   FFrames = {new TframeGenericoVeiculo(*FFluxo), new TframeGenericoProntidao(*FFluxo), falhas,
              FframeParametros, new TframeGenericoTestes(*FFluxo), relatorio};
   falhas->AoLer = [this](const QList<TFalhasEcu>& f) { RegistraFalhasLidas(f); };
@@ -162,9 +164,16 @@ void TfrmDiagnosticoGenerico::RelatorioOficina() {
   QPointer<TfrmDiagnosticoGenerico> eu(this);
   Navegador().AbreLoginBrevanta([eu](bool logado) {
     if (!eu || eu->Fechando()) return;
-    if (logado)
-      eu->Navegador().AbreNovoRelatorio();
-    else
+    if (logado) {
+      // the customer and plate typed on the Relatório view go on, where nothing was typed there yet
+      auto* novo = qobject_cast<TfrmBrevantaNovoRelatorio*>(eu->Navegador().AbreNovoRelatorio());
+      if (novo && eu->FframeRelatorio) {
+        const std::pair<QLineEdit*, QLineEdit*> campos[] = {{eu->FframeRelatorio->edtCliente, novo->edtCliente},
+                                                            {eu->FframeRelatorio->edtPlaca, novo->edtPlaca}};
+        for (const auto& [de, para] : campos)
+          if (para && para->text().trimmed().isEmpty() && !de->text().trimmed().isEmpty()) para->setText(de->text().trimmed());
+      }
+    } else
       TDialogos::MensagemShow("Informacao", "LoginCancelado");
   });
 }

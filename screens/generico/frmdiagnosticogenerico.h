@@ -22,6 +22,7 @@ namespace tovra {
 
 class TframeGenerico;
 class TframeGenericoParametros;
+class TframeGenericoRelatorio;
 
 class TfrmDiagnosticoGenerico : public TTela {
   Q_OBJECT
@@ -44,6 +45,7 @@ class TfrmDiagnosticoGenerico : public TTela {
   QList<QPushButton*> botoesVisao;
   QStackedWidget* tbcGenerico = nullptr;
   TframeGenericoParametros* FframeParametros = nullptr;
+  TframeGenericoRelatorio* FframeRelatorio = nullptr;
 
  protected:
   void FormClose() override;

@@ -40,7 +40,12 @@ TEST_F(J12Relatorio, TheCodesReadBecomeTheWorkshopsReportWithVinReadinessAndFree
 
   ASSERT_TRUE(Clica("Falhas")) << Tela();
   ASSERT_TRUE(Espera("ECM-EngineControl (7E8)")) << Tela();
+  // the customer and plate typed on the Relatório view
   ASSERT_TRUE(Clica(QString::fromUtf8("Relatório"))) << Tela();
+  ASSERT_TRUE(Clica("Cliente")) << Tela();
+  Digita(QString::fromUtf8("Maria Conceição"));
+  ASSERT_TRUE(Clica("Placa")) << Tela();
+  Digita("qrs4e56");
   ASSERT_TRUE(Clica(QString::fromUtf8("Relatório da oficina"))) << Tela();
   // where the workshop never logged in, the question whether it has an account comes first
   if (Espera(QString::fromUtf8("Você possui cadastro no Brevanta?"), 5000)) ASSERT_TRUE(Clica("OK")) << Tela();
@@ -57,12 +62,11 @@ TEST_F(J12Relatorio, TheCodesReadBecomeTheWorkshopsReportWithVinReadinessAndFree
   for (const char* codigo : {"P0300", "P0171", "P0420", "P0700"})
     EXPECT_FALSE(Textos().filter(QRegularExpression(QString("^") + codigo + " - ")).isEmpty()) << codigo << Tela();
 
-  ASSERT_TRUE(Clica("Nome do cliente")) << Tela();
-  Digita(QString::fromUtf8("Maria Conceição"));
+  // they came along to the new report; the e-mail and the year are typed here
+  EXPECT_TRUE(Visivel(QString::fromUtf8("Maria Conceição"))) << Tela();
+  EXPECT_TRUE(Visivel("qrs4e56")) << Tela();
   ASSERT_TRUE(Clica("E-mail do cliente")) << Tela();
   Digita("maria@cliente.demo");
-  ASSERT_TRUE(Clica("Placa")) << Tela();
-  Digita("qrs4e56");
   ASSERT_TRUE(Clica("Ano")) << Tela();
   Digita("2014");
   ASSERT_TRUE(Clica(QString::fromUtf8("Gerar relatório"))) << Tela();
