@@ -30,6 +30,7 @@
 #include <functional>
 
 #include "app/condutor.h"
+#include "app/gui_demo.h"
 #include "app/programa.h"
 #include "common/pastas.h"
 #include "common/tempo.h"
@@ -111,6 +112,7 @@ class TPasseio {
   }
   // The demo vehicle's device, for what a mechanic does to the car itself.
   sim::TClassSimVexlin* Dispositivo() { return FPrograma.Dispositivo(); }
+  TPrograma& Programa() { return FPrograma; }
 
   // ---- the pictures
   void Foto(const QString& arquivo) {
@@ -616,6 +618,60 @@ bool Generico(TPasseio& p) {
   return true;
 }
 
+// The generic diagnosis through the demo ELM327 adapter (the run's choice, as
+// `tovra --device elm327 --port P` gives it): each view, the clear question, the
+// values, the report and the workshop's report.
+bool GenericoElm(TPasseio& p) {
+  p.Programa().DefineAdaptadorDaExecucao(
+      TEscolhaAdaptador{TTipoAdaptador::Elm327, QString::fromUtf8(TDemo::kPortaElmNoProcesso), 38400});
+  struct Volta {
+    TPasseio& p;
+    ~Volta() { p.Programa().DefineAdaptadorDaExecucao(std::nullopt); }
+  } volta{p};
+  PASSO(p.Clica("Diagnóstico genérico"));
+  PASSO(p.Espera("VIN: 9BWAB45U0ET123456", 120000));
+  p.FotoTamanhos("generico_elm_veiculo");
+  PASSO(p.Clica("Prontidão"));
+  PASSO(p.EsperaContendo("pronto para inspeção"));
+  p.FotoTamanhos("generico_elm_prontidao");
+  PASSO(p.Clica("Falhas"));
+  PASSO(p.EsperaContendo("Congelamento de P0300"));
+  p.FotoTamanhos("generico_elm_falhas");
+  PASSO(p.Clica("Apagar falhas"));
+  PASSO(p.EsperaQue([&] { return !p.Dialogo().isEmpty(); }, 5000));
+  p.Foto("generico_elm_apagar_pergunta");
+  PASSO(p.Clica("Cancelar"));
+  PASSO(p.Clica("Parâmetros"));
+  PASSO(p.Espera("Rotação do motor (rpm)"));
+  PASSO(p.Clica("Rotação do motor (rpm)"));
+  PASSO(p.Clica("Velocidade do veículo (km/h)"));
+  p.FotoTamanhos("generico_elm_parametros");
+  PASSO(p.Clica("Ver valores"));
+  p.Avanca(2000);
+  p.Foto("generico_elm_valores");
+  PASSO(p.Clica("Voltar"));
+  PASSO(p.Clica("Testes de monitores"));
+  p.Avanca(500);
+  p.FotoTamanhos("generico_elm_testes");
+  PASSO(p.Clica("Relatório"));
+  PASSO(p.ClicaCampo("Cliente"));
+  p.Digita("Maria Conceição");
+  PASSO(p.ClicaCampo("Placa"));
+  p.Digita("QRS4E56");
+  PASSO(p.Clica("Gerar relatório"));
+  p.Avanca(500);
+  p.FotoTamanhos("generico_elm_relatorio");
+  PASSO(p.Clica("Relatório da oficina"));
+  if (p.Espera("Entrar no Sistema", 5000)) {
+    PASSO(p.ClicaCampo("senha"));
+    p.Digita("tovra123");
+    PASSO(p.Clica("Entrar no Sistema"));
+  }
+  PASSO(p.Espera("NOVO RELATÓRIO", 30000));
+  p.Foto("generico_elm_relatorio_oficina");
+  return true;
+}
+
 // A heavy vehicle whose system takes one of two cables.
 bool Pesado(TPasseio& p) {
   PASSO(p.Clica("Veículos pesados"));
@@ -804,6 +860,7 @@ int ExecutaTour(TPrograma& programa, TTempoVirtual& tempo, const QString& pastaT
       {"start page", Inicio},          {"selection", Selecao},
       {"diagnosis", Diagnostico},      {"recent systems", UltimosSistemas},
       {"automatic search", BuscaAutomatica}, {"generic diagnosis", Generico},
+      {"generic diagnosis through an ELM327", GenericoElm},
       {"heavy vehicle", Pesado},       {"account", Conta},
       {"exit", Sair}};
   for (const auto& [nome, passos] : trechos) p.Trecho(nome, [&] { return passos(p); });

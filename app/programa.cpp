@@ -108,9 +108,10 @@ bool TPrograma::Monta() {
     // The demo ELM327 vehicle, in this process too: its port opens the stand-in,
     // any other port the serial link.
     QString erro;
-    auto cenario = sim::LeCenarioElmArquivo(FDemo->CenarioElm(), erro);
+    const QString arquivo = FOpcoes.CenarioElm.isEmpty() ? FDemo->CenarioElm() : FOpcoes.CenarioElm;
+    auto cenario = sim::LeCenarioElmArquivo(arquivo, erro);
     if (!cenario) {
-      FErro = "demo ELM327 vehicle " + FDemo->CenarioElm() + ": " + erro;
+      FErro = "demo ELM327 vehicle " + arquivo + ": " + erro;
       return false;
     }
     FAdaptadorElm = std::make_shared<sim::TClassSimElm327>(*cenario);
@@ -136,5 +137,9 @@ bool TPrograma::Monta() {
 }
 
 void TPrograma::Inicia() { FInicial->Inicia(); }
+
+void TPrograma::DefineAdaptadorDaExecucao(std::optional<TEscolhaAdaptador> escolha) {
+  FNavegador->DefineEscolhaDaExecucao(std::move(escolha));
+}
 
 }  // namespace tovra

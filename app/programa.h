@@ -38,6 +38,8 @@ struct TOpcoesPrograma {
   QString PastaPrograma;
   // The adapter and port for this run (--port, --device); none: the settings page's choice.
   std::optional<TEscolhaAdaptador> Adaptador;
+  // The in-process ELM327 vehicle's scenario file (the journeys); empty: the demo's.
+  QString CenarioElm;
   // Called once the start page is shown.
   std::function<void()> AoFicarPronto;
 };
@@ -66,6 +68,9 @@ class TPrograma {
   sim::TClassSimVexlin* Dispositivo() { return FDispositivo.get(); }
   // The demo ELM327 adapter in this process (DispositivoNoProcesso), null otherwise.
   sim::TClassSimElm327* AdaptadorElm() { return FAdaptadorElm.get(); }
+  // The adapter and port for the rest of this run, as --device/--port give them
+  // (the tour's ELM327 leg); none: the settings page's choice again.
+  void DefineAdaptadorDaExecucao(std::optional<TEscolhaAdaptador> escolha);
 
  private:
   TOpcoesPrograma FOpcoes;

@@ -90,6 +90,15 @@ bool TSessaoObd::Verifica(const TFalhaObd& falha) {
       Perde(QString::fromUtf8("O adaptador parou de responder"));
       return true;
     }
+    // One request without its prompt may be a slow unit; an adapter that then does
+    // not answer its own identification (ATI) either has gone silent.
+    if (FElm && FElm->Conectado()) {
+      const TResultadoComando r = FElm->Comando("ATI");
+      if (r.tipo == TTipoResposta::TempoEsgotado || r.tipo == TTipoResposta::LinkPerdido) {
+        Perde(QString::fromUtf8("O adaptador parou de responder"));
+        return true;
+      }
+    }
     return false;
   }
   FSilencios = 0;  // the adapter answered, if not with data

@@ -1,5 +1,7 @@
 #include "fluxos/generico/fluxo_diagnostico_generico.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "catalogue/codigos_genericos.h"
@@ -27,6 +29,11 @@ std::optional<int> ByteDoPid(TClassObdGenerico& obd, quint8 pid, TFalhaObd& falh
   return std::nullopt;
 }
 }  // namespace
+
+QString TextoNumeroObd(double valor, const QString& unidade) {
+  if (unidade == "%") valor = std::round(valor * 10) / 10;
+  return obd::FormataValor(valor).replace('.', ',');
+}
 
 QString NomeTipoFalha(TTipoFalhaObd t) {
   switch (t) {
@@ -325,7 +332,7 @@ QStringList TDadosRelatorioObd::Linhas() const {
     if (!e.codigoCongelado.isEmpty() || !e.congelado.isEmpty()) {
       l << QString::fromUtf8("Congelamento de %1 (%2):").arg(e.codigoCongelado.isEmpty() ? QString("?") : e.codigoCongelado, unidade);
       for (const obd::TValor& v : e.congelado)
-        l << QString("  %1: %2").arg(v.nome, obd::FormataValor(v.valor).replace('.', ',')) +
+        l << QString("  %1: %2").arg(v.nome, TextoNumeroObd(v.valor, v.unidade)) +
                  (v.unidade.isEmpty() ? QString() : " " + v.unidade);
     }
   }

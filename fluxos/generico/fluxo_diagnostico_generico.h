@@ -103,6 +103,10 @@ struct TDadosRelatorioObd {
 };
 
 QString NomeTipoFalha(TTipoFalhaObd t);
+// A value's number as the workshop reads it, comma decimals: a percentage to one
+// decimal ("50,2"; the wire's steps of 100/255 would give "50,196"), anything else
+// as the scaling gives it ("0,45").
+QString TextoNumeroObd(double valor, const QString& unidade);
 
 class TFluxoDiagnosticoGenerico {
  public:

@@ -1,13 +1,14 @@
 #include "fluxos/generico/fluxo_valores_obd.h"
 
 #include "common/tempo.h"
+#include "fluxos/generico/fluxo_diagnostico_generico.h"
 #include "device/elm327/obd.h"
 
 namespace tovra {
 
 QString TColunaObd::Texto() const {
   if (!lido) return "--";
-  return obd::FormataValor(valor).replace('.', ',');
+  return TextoNumeroObd(valor, unidade);
 }
 
 TFluxoValoresObd::TFluxoValoresObd(TSessaoObd& sessao, const QList<quint8>& pids)
@@ -61,15 +62,28 @@ void TFluxoValoresObd::Chegou(const QList<elm327::TValoresEcu>& valores) {
   }
   if (FCsv.Gravando()) {
     QStringList linha;
-    for (const TColunaObd& c : FColunas) linha << c.Texto();
+    for (int i = 0; i < FColunasGravadas && i < FColunas.size(); ++i) linha << FColunas[i].Texto();
     FCsv.Linha(Tempo().Agora(), linha);
   }
   if (AoAtualizar) AoAtualizar();
 }
 
+QString TFluxoValoresObd::NomeColuna(int i) const {
+  if (i < 0 || i >= FColunas.size()) return {};
+  const TColunaObd& c = FColunas[i];
+  for (int j = 0; j < FColunas.size(); ++j)
+    if (j != i && FColunas[j].pid == c.pid && FColunas[j].nome == c.nome && !c.emissor.isEmpty())
+      return c.nome + " (" + c.emissor + ")";
+  return c.nome;
+}
+
 bool TFluxoValoresObd::IniciaGravacao(const QString& arquivo, QString* erro) {
   QStringList colunas;
-  for (const TColunaObd& c : FColunas) colunas << (c.unidade.isEmpty() ? c.nome : c.nome + " (" + c.unidade + ")");
+  for (int i = 0; i < FColunas.size(); ++i) {
+    const TColunaObd& c = FColunas[i];
+    colunas << (c.unidade.isEmpty() ? NomeColuna(i) : NomeColuna(i) + " (" + c.unidade + ")");
+  }
+  FColunasGravadas = int(FColunas.size());
   return FCsv.Inicia(arquivo, colunas, Tempo().Agora(), erro);
 }
 

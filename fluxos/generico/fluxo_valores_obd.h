@@ -35,6 +35,10 @@ class TFluxoValoresObd {
   // One column per value the chosen PIDs carry, in the order chosen (known before
   // the first answer from the PID table; a second unit answering adds its own).
   const QList<TColunaObd>& Colunas() const { return FColunas; }
+  // The column's name for the screen and the recording: the value's name, with the
+  // unit's address when another unit answers the same value ("Velocidade do
+  // veículo (7E9)").
+  QString NomeColuna(int i) const;
   void Inicia();
   void Para();
   bool Lendo() const { return FLeitura.Lendo(); }
@@ -57,6 +61,9 @@ class TFluxoValoresObd {
   TLeituraObd FLeitura;
   TGravacaoCsv FCsv;
   quint64 FRespostas = 0;
+  // the columns the recording's header names: a unit that answers later adds a
+  // column on screen, never a field the header lacks
+  int FColunasGravadas = 0;
 };
 
 }  // namespace tovra

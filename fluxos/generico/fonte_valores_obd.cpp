@@ -9,7 +9,11 @@
 namespace tovra {
 
 namespace {
-QString Titulo(const TColunaObd& c) { return c.unidade.isEmpty() ? c.nome : c.nome + " (" + c.unidade + ")"; }
+// A value two units give is named with each unit's address ("Velocidade do veículo (7E9)").
+QString Titulo(const TFluxoValoresObd& v, int c) {
+  const QString nome = v.NomeColuna(c), unidade = v.Colunas()[c].unidade;
+  return unidade.isEmpty() ? nome : nome + " (" + unidade + ")";
+}
 QString Numero(double v) { return obd::FormataValor(v).replace('.', ','); }
 }  // namespace
 
@@ -59,7 +63,7 @@ void TFonteValoresObd::MontaPagina(int pagina) {
   for (int c = primeira; c < ultima && a.container; ++c) {
     const int i = c - primeira;
     auto celula = a.container->CriaCelula(i % colunasGrade, i / colunasGrade, largura, altura, false);
-    celula->DefineTitulo(Titulo(FValores->Colunas()[c]));
+    celula->DefineTitulo(Titulo(*FValores, c));
     celula->MostraMinMax(true);
     FCelulas.push_back(std::move(celula));
   }
@@ -99,7 +103,7 @@ TLeituraCartao TFonteValoresObd::Cartao(int i) const {
   const int c = PrimeiraColuna() + i;
   if (!FValores || i < 0 || i >= QtdCartoes() || c >= FValores->Colunas().size()) return r;
   const TColunaObd& col = FValores->Colunas()[c];
-  r.nome = col.nome;
+  r.nome = FValores->NomeColuna(c);
   r.unidade = col.unidade;
   r.numerico = true;
   r.temValor = col.lido;
@@ -172,8 +176,9 @@ TFonteGraficoObd::TFonteGraficoObd(TFluxoValoresObd& valores, QList<int> colunas
     : FValores(valores), FColunas(std::move(colunas)), FInicio(Tempo().Agora()) {
   for (int c : FColunas) {
     const TColunaObd& col = FValores.Colunas()[c];
-    FDescricoes.push_back({col.nome.left(25), Titulo(col), col.unidade});
-    FLegendas << col.nome.left(25);
+    const QString nome = FValores.NomeColuna(c);
+    FDescricoes.push_back({nome.left(25), Titulo(FValores, c), col.unidade});
+    FLegendas << nome.left(25);
   }
   FSeries.resize(size_t(FColunas.size()));
 }

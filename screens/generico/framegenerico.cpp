@@ -28,7 +28,7 @@ QTreeWidget* Arvore(const QString& nome, const QStringList& colunas, QWidget* pa
   t->setRootIsDecorated(false);
   t->setAlternatingRowColors(true);
   t->header()->setStretchLastSection(true);
-  t->setStyleSheet("QTreeWidget::item{min-height:36px;}");
+  t->setStyleSheet("QTreeWidget::item{min-height:44px;}");
   return t;
 }
 
@@ -36,6 +36,11 @@ QPushButton* Botao(const QString& nome, const QString& texto, bool primario, QWi
   QPushButton* b = tema::NovoBotao(nome, texto, pai, primario);
   b->setMinimumHeight(tema::kAlturaBotao);
   return b;
+}
+
+QString NomeUnidade(const QString& emissor) {
+  return emissor.isEmpty() ? QString::fromUtf8("Unidade (o adaptador não informa o endereço)")
+                           : QString::fromUtf8("Unidade %1").arg(emissor);
 }
 
 void Item(QTreeWidget* t, const QStringList& colunas) { t->addTopLevelItem(new QTreeWidgetItem(colunas)); }

@@ -11,5 +11,7 @@ QTreeWidget* Arvore(const QString& nome, const QStringList& colunas, QWidget* pa
 QPushButton* Botao(const QString& nome, const QString& texto, bool primario, QWidget* pai);
 void Item(QTreeWidget* t, const QStringList& colunas);
 void Liga(QPushButton* b, QObject* dono, const char* rotulo, std::function<void()> fn);
+// "Unidade 7E8"; an adapter that leaves out the headers (old clones) gives no address.
+QString NomeUnidade(const QString& emissor);
 
 }  // namespace tovra::generico

@@ -29,9 +29,11 @@ TframeGenericoFalhas::TframeGenericoFalhas(TFluxoDiagnosticoGenerico& fluxo, QWi
   lstFalhas = Arvore("lstFalhas", {QString::fromUtf8("Código"), "Tipo"}, this);
   lstFalhas->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lstFalhas->header()->setStretchLastSection(false);
+  lstFalhas->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   lstCongelado = Arvore("lstCongelado", {"Congelamento", "Valor"}, this);
   lstCongelado->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lstCongelado->header()->setStretchLastSection(false);
+  lstCongelado->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   btnLer = Botao("btnLerFalhas", "Ler falhas", false, this);
   btnApagar = Botao("btnApagarFalhas", "Apagar falhas", true, this);
   Liga(btnLer, this, "btnLerFalhasClick", [this] { Le(); });
@@ -58,8 +60,9 @@ void TframeGenericoFalhas::Le() {
   for (const TFalhasEcu& e : f) {
     if (e.falhas.isEmpty()) continue;
     // the unit's row, then its codes
-    auto* unidade = new QTreeWidgetItem(QStringList{e.nome.isEmpty() ? QString::fromUtf8("Unidade %1").arg(e.emissor)
-                                                                     : e.nome + " (" + e.emissor + ")"});
+    auto* unidade = new QTreeWidgetItem(QStringList{e.nome.isEmpty()      ? NomeUnidade(e.emissor)
+                                                     : e.emissor.isEmpty() ? e.nome
+                                                                           : e.nome + " (" + e.emissor + ")"});
     QFont negrito = unidade->font(0);
     negrito.setBold(true);
     unidade->setFont(0, negrito);
@@ -73,10 +76,10 @@ void TframeGenericoFalhas::Le() {
     if (e.codigoCongelado.isEmpty() && e.congelado.isEmpty()) continue;
     Item(lstCongelado, {QString::fromUtf8("Congelamento de %1 (%2)")
                             .arg(e.codigoCongelado.isEmpty() ? QString("?") : e.codigoCongelado,
-                                 e.nome.isEmpty() ? e.emissor : e.nome),
+                                 !e.nome.isEmpty() ? e.nome : NomeUnidade(e.emissor)),
                         QString()});
     for (const obd::TValor& v : e.congelado)
-      Item(lstCongelado, {"  " + v.nome, (obd::FormataValor(v.valor).replace('.', ',') + " " + v.unidade).trimmed()});
+      Item(lstCongelado, {"  " + v.nome, (TextoNumeroObd(v.valor, v.unidade) + " " + v.unidade).trimmed()});
   }
   lstCongelado->setVisible(lstCongelado->topLevelItemCount() > 0);
   MostraEstado(total == 0 ? QString::fromUtf8("Nenhuma falha registrada") : QString());

@@ -2,6 +2,7 @@
 #include "screens/generico/framegenerico_comum.h"
 
 #include <QHBoxLayout>
+#include <QColor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,8 @@ TframeGenericoProntidao::TframeGenericoProntidao(TFluxoDiagnosticoGenerico& flux
   lblMil->setObjectName("lblMil");
   lstMonitores = Arvore("lstMonitores", {"Monitor", "Desde o apagamento", "Neste ciclo"}, this);
   lstMonitores->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  lstMonitores->header()->setStretchLastSection(false);
+  for (int c : {1, 2}) lstMonitores->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   btnLer = Botao("btnLerProntidao", "Ler de novo", false, this);
   Liga(btnLer, this, "btnLerProntidaoClick", [this] { Le(); });
   v->addWidget(lblResumo);
@@ -53,9 +56,15 @@ void TframeGenericoProntidao::Le() {
                                .arg(d.mil ? QString::fromUtf8("acesa") : QString::fromUtf8("apagada"))
                                .arg(d.qtdCodigos)
                          : QString());
-  for (const TMonitorProntidao& m : d.monitores)
-    Item(lstMonitores, {m.nome, m.completoDesdeApagamento ? "Completo" : "Incompleto",
-                        !m.cicloDisponivel ? QString::fromUtf8("—") : m.completoNoCiclo ? "Completo" : "Incompleto"});
+  for (const TMonitorProntidao& m : d.monitores) {
+    auto* it = new QTreeWidgetItem(QStringList{
+        m.nome, m.completoDesdeApagamento ? "Completo" : "Incompleto",
+        !m.cicloDisponivel ? QString::fromUtf8("—") : m.completoNoCiclo ? "Completo" : "Incompleto"});
+    // what keeps the car from the inspection stands out
+    for (int c : {1, 2})
+      if (it->text(c) == "Incompleto") it->setForeground(c, QColor(0xC6, 0x28, 0x28));
+    lstMonitores->addTopLevelItem(it);
+  }
   MostraEstado();
 }
 

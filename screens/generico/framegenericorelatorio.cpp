@@ -36,6 +36,8 @@ TframeGenericoRelatorio::TframeGenericoRelatorio(TFluxoDiagnosticoGenerico& flux
   txtRelatorio = new QPlainTextEdit(this);
   txtRelatorio->setObjectName("txtRelatorio");
   txtRelatorio->setReadOnly(true);
+  // read on the workshop's screen as the other views: the body's size, not the small default
+  txtRelatorio->setStyleSheet("QPlainTextEdit{font-size:15px;}");
   Liga(btnGerar, this, "btnGerarRelatorioClick", [this] {
     const TDadosRelatorioObd d = FFluxo.DadosRelatorio(edtCliente->text().trimmed(), edtPlaca->text().trimmed());
     if (FFluxo.Encerrado()) return;

@@ -29,7 +29,7 @@ TframeGenericoVeiculo::TframeGenericoVeiculo(TFluxoDiagnosticoGenerico& fluxo, Q
   lstVeiculo = new QListWidget(this);
   lstVeiculo->setObjectName("lstVeiculo");
   lstVeiculo->setAlternatingRowColors(true);
-  lstVeiculo->setStyleSheet("QListWidget::item{min-height:36px;}");
+  lstVeiculo->setStyleSheet("QListWidget::item{min-height:44px;}");
   v->addWidget(lstVeiculo, 1);
   v->addWidget(lblEstado);
 }
@@ -43,7 +43,7 @@ void TframeGenericoVeiculo::Le() {
   linha("VIN", d.vin.isEmpty() ? QString::fromUtf8("não informado") : d.vin);
   if (!d.textoVin.isEmpty()) linha(QString::fromUtf8("Origem e ano"), d.textoVin);
   for (const TEcuVeiculo& e : d.ecus) {
-    linha(QString::fromUtf8("Unidade %1").arg(e.emissor), e.nome.isEmpty() ? QString::fromUtf8("sem nome") : e.nome);
+    linha(NomeUnidade(e.emissor), e.nome.isEmpty() ? QString::fromUtf8("sem nome") : e.nome);
     for (int i = 0; i < e.calibracoes.size(); ++i)
       linha(QString::fromUtf8("    Calibração"),
             e.calibracoes[i] + (e.cvns.value(i).isEmpty() ? QString() : ", CVN " + e.cvns.value(i)));

@@ -1,6 +1,7 @@
 #include "screens/generico/frmdiagnosticogenerico.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "common/protege.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/tema.h"
+#include "screens/conta/frmbrevantanovorelatorio.h"
 #include "screens/generico/framegenericofalhas.h"
 #include "screens/generico/framegenericoparametros.h"
 #include "screens/generico/framegenericoprontidao.h"
@@ -56,7 +58,7 @@ TfrmDiagnosticoGenerico::TfrmDiagnosticoGenerico(TNavegacao& navegador, std::uni
 
   FframeParametros = new TframeGenericoParametros(*FFluxo);
   auto* falhas = new TframeGenericoFalhas(*FFluxo);
-  auto* relatorio = new TframeGenericoRelatorio(*FFluxo);
+  auto* relatorio = FframeRelatorio = new TframeGenericoRelatorio(*FFluxo);
   FFrames = {new TframeGenericoVeiculo(*FFluxo), new TframeGenericoProntidao(*FFluxo), falhas,
              FframeParametros, new TframeGenericoTestes(*FFluxo), relatorio};
   falhas->AoLer = [this](const QList<TFalhasEcu>& f) { RegistraFalhasLidas(f); };
@@ -73,7 +75,7 @@ TfrmDiagnosticoGenerico::TfrmDiagnosticoGenerico(TNavegacao& navegador, std::uni
     b->setCheckable(true);
     b->setFixedHeight(tema::kAlturaBotao);
     tema::BotaoSecundario(b);
-    b->setStyleSheet(b->styleSheet() + "QPushButton{min-height:0px;padding:0 8px;}"
+    b->setStyleSheet(b->styleSheet() + "QPushButton{min-height:44px;padding:0 8px;}"
                                        "QPushButton:checked{background:#F7B932;border-color:#F9963B;font-weight:bold;}");
     connect(b, &QPushButton::clicked, this, [this, i] { Protege("btnVisaoClick", [this, i] { MostraVisao(i); }); });
     linha->addWidget(b, 1);
@@ -118,16 +120,20 @@ void TfrmDiagnosticoGenerico::MostraVisao(int indice) {
   }
 }
 
-void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falhas) {
+void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falhas, const QString& prontidao) {
+  FFalhasLidas = falhas;
+  FFalhasForamLidas = true;
   TSistemaLido s;
   s.Montadora = QString::fromUtf8("GENÉRICO");
   s.Grupo = "AUTO";
   s.Modelo = FFluxo->Vin().isEmpty() ? QString("OBD") : "OBD VIN " + FFluxo->Vin();
   s.Sistema = QString::fromUtf8("OBD-II genérico (ELM327)");
+  // the readiness for the emission inspection travels beside the system's name
+  if (!prontidao.isEmpty()) s.Sistema += " - " + prontidao;
   s.ModeloID = codigos_genericos::kModelo;
   s.SistemaID = codigos_genericos::kSistema;
   for (const TFalhasEcu& e : falhas) {
-    const QString unidade = e.nome.isEmpty() ? e.emissor : e.nome;
+    const QString unidade = !e.nome.isEmpty() ? e.nome : !e.emissor.isEmpty() ? e.emissor : QString::fromUtf8("unidade sem endereço");
     for (const TFalhaGenerica& x : e.falhas) {
       TFalhaLida l;
       l.Codigo = x.codigo;
@@ -135,7 +141,7 @@ void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falha
       if (x.codigo == e.codigoCongelado && x.tipo == TTipoFalhaObd::Armazenada) {
         QStringList v;
         for (const obd::TValor& c : e.congelado)
-          v << (c.nome + " " + obd::FormataValor(c.valor).replace('.', ',') + " " + c.unidade).trimmed();
+          v << (c.nome + " " + TextoNumeroObd(c.valor, c.unidade) + " " + c.unidade).trimmed();
         if (!v.isEmpty()) l.Descricao += QString::fromUtf8(". Congelamento: ") + v.join("; ");
       }
       s.Falhas.push_back(std::move(l));
@@ -146,16 +152,29 @@ void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falha
 }
 
 void TfrmDiagnosticoGenerico::RelatorioOficina() {
-  if (Navegador().SistemasLidos().empty()) {
+  if (!FFalhasForamLidas || Navegador().SistemasLidos().empty()) {
     TDialogos::MensagemShow("Atencao", QString::fromUtf8("Leia as falhas antes de gerar o relatório."));
     return;
   }
+  // the readiness as it is now goes on the report with the codes last read
+  TDialogos::StatusShow(QString::fromUtf8("Lendo o veículo..."));
+  const TDadosProntidao p = FFluxo->LeProntidao();
+  if (FFluxo->Encerrado()) return;
+  TDialogos::StatusHide();
+  RegistraFalhasLidas(FFalhasLidas, p.lida ? p.resumo : QString());
   QPointer<TfrmDiagnosticoGenerico> eu(this);
   Navegador().AbreLoginBrevanta([eu](bool logado) {
     if (!eu || eu->Fechando()) return;
-    if (logado)
-      eu->Navegador().AbreNovoRelatorio();
-    else
+    if (logado) {
+      // the customer and plate typed on the Relatório view go on, where nothing was typed there yet
+      auto* novo = qobject_cast<TfrmBrevantaNovoRelatorio*>(eu->Navegador().AbreNovoRelatorio());
+      if (novo && eu->FframeRelatorio) {
+        const std::pair<QLineEdit*, QLineEdit*> campos[] = {{eu->FframeRelatorio->edtCliente, novo->edtCliente},
+                                                            {eu->FframeRelatorio->edtPlaca, novo->edtPlaca}};
+        for (const auto& [de, para] : campos)
+          if (para && para->text().trimmed().isEmpty() && !de->text().trimmed().isEmpty()) para->setText(de->text().trimmed());
+      }
+    } else
       TDialogos::MensagemShow("Informacao", "LoginCancelado");
   });
 }

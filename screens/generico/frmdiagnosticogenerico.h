@@ -22,6 +22,7 @@ namespace tovra {
 
 class TframeGenerico;
 class TframeGenericoParametros;
+class TframeGenericoRelatorio;
 
 class TfrmDiagnosticoGenerico : public TTela {
   Q_OBJECT
@@ -44,6 +45,7 @@ class TfrmDiagnosticoGenerico : public TTela {
   QList<QPushButton*> botoesVisao;
   QStackedWidget* tbcGenerico = nullptr;
   TframeGenericoParametros* FframeParametros = nullptr;
+  TframeGenericoRelatorio* FframeRelatorio = nullptr;
 
  protected:
   void FormClose() override;
@@ -52,8 +54,10 @@ class TfrmDiagnosticoGenerico : public TTela {
 
  private:
   void Fechar();
-  void RegistraFalhasLidas(const QList<TFalhasEcu>& falhas);
+  void RegistraFalhasLidas(const QList<TFalhasEcu>& falhas, const QString& prontidao = QString());
   void RelatorioOficina();
+  QList<TFalhasEcu> FFalhasLidas;  // the last codes read, for the workshop's report
+  bool FFalhasForamLidas = false;
   std::unique_ptr<TSessaoObd> FSessao;
   std::unique_ptr<TFluxoDiagnosticoGenerico> FFluxo;
   QPointer<TTela> FValoresTela;

@@ -36,6 +36,7 @@ bool Jornada::AbrePrograma(int largura, int altura) {
   o.DispositivoNoProcesso = true;
   o.PastaPrograma = BinaryDir() + "/app";
   o.Adaptador = FAdaptador;
+  o.CenarioElm = FCenarioElm;
   FPrograma = std::make_unique<TPrograma>(o);
   if (!FPrograma->Monta()) {
     ADD_FAILURE() << FPrograma->Erro().toStdString();
@@ -138,6 +139,7 @@ bool Jornada::AbreProgramaSemDemo(const QString& urlServicos, int ms) {
   o.Tempo = FTempo.get();
   o.PastaPrograma = BinaryDir() + "/app";
   o.Adaptador = FAdaptador;
+  o.CenarioElm = FCenarioElm;
   FPrograma = std::make_unique<TPrograma>(o);
   const bool montou = FPrograma->Monta();
   qunsetenv("TOVRA_URL_BASE");
@@ -164,6 +166,7 @@ bool Jornada::AbreProgramaComSimulador() {
   o.Tempo = FTempo.get();
   o.PastaPrograma = BinaryDir() + "/app";
   o.Adaptador = FAdaptador;
+  o.CenarioElm = FCenarioElm;
   FPrograma = std::make_unique<TPrograma>(o);
   if (!FPrograma->Monta()) {
     ADD_FAILURE() << FPrograma->Erro().toStdString();

@@ -42,6 +42,8 @@ class Jornada : public DocumentsFixture {
   bool FDeixaPerguntaAtualizacao = false;
   // The run's adapter choice (as --device/--port give it); none: the settings'.
   std::optional<TEscolhaAdaptador> FAdaptador;
+  // The in-process ELM327 adapter's vehicle (a scenario file); empty: the demo's.
+  QString FCenarioElm;
 
   // Builds and starts the program (a journey that restarts it calls it again
   // after Encerra); false when the start page did not come.

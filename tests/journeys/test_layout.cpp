@@ -497,6 +497,41 @@ TEST_P(Layout, TheAdapterSettingsFitTheWindow) {
   Relata();
 }
 
+// The generic diagnosis through the demo ELM327 adapter: each view, the clear
+// question and the report, read as the mechanic goes through them.
+TEST_P(Layout, TheGenericDiagnosisViewsFitTheWindow) {
+  FAdaptador = TEscolhaAdaptador{TTipoAdaptador::Elm327, U("/dev/tovra-demo-elm327"), 38400};
+  ASSERT_TRUE(AbrePrograma(GetParam().largura, GetParam().altura));
+  ASSERT_TRUE(Clica(U("Diagnóstico genérico"))) << Tela();
+  ASSERT_TRUE(Espera("VIN: 9BWAB45U0ET123456")) << Tela();
+  Mede("generico_veiculo");
+  ASSERT_TRUE(Clica(U("Prontidão"))) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return Textos().join('|').contains(U("pronto para inspeção")); })) << Tela();
+  Mede("generico_prontidao");
+  ASSERT_TRUE(Clica("Falhas")) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return Textos().join('|').contains(U("Congelamento de P0300")); })) << Tela();
+  Mede("generico_falhas");
+  ASSERT_TRUE(Clica("Apagar falhas")) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return Textos().join('|').contains(U("Os monitores de prontidão voltam")); })) << Tela();
+  Mede("generico_apagar_pergunta");
+  ASSERT_TRUE(Clica("Cancelar")) << Tela();
+  ASSERT_TRUE(Clica(U("Parâmetros"))) << Tela();
+  ASSERT_TRUE(Espera(U("Rotação do motor (rpm)"))) << Tela();
+  ASSERT_TRUE(Clica(U("Rotação do motor (rpm)"))) << Tela();
+  Mede("generico_parametros");
+  ASSERT_TRUE(Clica("Testes de monitores")) << Tela();
+  Avanca(500);
+  Mede("generico_testes");
+  ASSERT_TRUE(Clica(U("Relatório"))) << Tela();
+  ASSERT_TRUE(Clica(U("Gerar relatório"))) << Tela();
+  Mede("generico_relatorio");
+  ASSERT_TRUE(Clica(U("Fechar o diagnóstico"))) << Tela();
+  ASSERT_TRUE(Espera("Deseja encerrar o diagnóstico?")) << Tela();
+  ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(Espera(U("Veículos leves"))) << Tela();
+  Relata();
+}
+
 // The main window opens over the screen's free area even where no window manager
 // maximises it, and never smaller than it may be.
 TEST(JanelaPrincipal, OpensOverTheScreensFreeAreaWithoutAWindowManager) {

@@ -124,6 +124,15 @@ with tempfile.TemporaryDirectory() as tmp:
         ("brevanta_relatorio.png", "TfrmRelatorio", None, "", "AUTO MECANICA BOA VIAGEM LTDA"),
         ("brevanta_empresa.png", "TfrmBrevanta", "EMPRESA", "", "Dados da empresa"),
         ("sair_pergunta.png", "TfrmSelecao", None, "TfrmMensagem", "Deseja fechar o programa?"),
+        # The generic diagnosis through the demo ELM327 adapter.
+        ("generico_elm_veiculo.png", "TfrmDiagnosticoGenerico", "Veículo", "", "VIN: 9BWAB45U0ET123456"),
+        ("generico_elm_prontidao.png", "TfrmDiagnosticoGenerico", "Prontidão", "",
+         "Não pronto para inspeção: falta o monitor Sistema evaporativo"),
+        ("generico_elm_falhas.png", "TfrmDiagnosticoGenerico", "Falhas", "", "Congelamento de P0300 (ECM-EngineControl)"),
+        ("generico_elm_apagar_pergunta.png", "TfrmDiagnosticoGenerico", "Falhas", "TfrmMensagem", None),
+        ("generico_elm_testes.png", "TfrmDiagnosticoGenerico", "Testes de monitores", "", "Reprovado"),
+        ("generico_elm_relatorio.png", "TfrmDiagnosticoGenerico", "Relatório", "", None),
+        ("generico_elm_relatorio_oficina.png", "TfrmBrevantaNovoRelatorio", None, "", "OBD VIN 9BWAB45U0ET123456"),
         # First runs on a workshop PC: the installed program, its services out of reach.
         ("primeira_sem_catalogo.png", "TfrmSelecao", "tbiModalidades", "TfrmMensagem",
          "O catálogo de veículos não está neste computador"),

@@ -281,5 +281,59 @@ TEST_F(FluxoGenerico, LiveValuesMoveAndAreRecorded) {
   EXPECT_TRUE(linhas[1].endsWith(";800;30")) << linhas[1].toStdString();  // 46 - 40 = 30 °C
 }
 
+TEST(TextoNumeroObd, APercentageToOneDecimalOtherValuesAsScaled) {
+  struct Caso {
+    double valor;
+    const char* unidade;
+    const char* texto;
+  };
+  // 0x80 * 100 / 255 = 50,196; 0x20 * 100 / 255 = 12,549; 0xFF -> 100; 0x5A - 40 = 50 °C
+  const Caso casos[] = {{50.196, "%", "50,2"}, {12.549, "%", "12,5"}, {100, "%", "100"},     {99.96, "%", "100"},
+                        {0.45, "V", "0,45"},  {50, "°C", "50"},       {-10.5, "°C", "-10,5"}, {0.781, "", "0,781"}};
+  for (const Caso& c : casos)
+    EXPECT_EQ(TextoNumeroObd(c.valor, QString::fromUtf8(c.unidade)), QString::fromUtf8(c.texto)) << c.valor << c.unidade;
+}
+
+TEST_F(FluxoGenerico, AValueTwoUnitsAnswerIsNamedWithEachUnitsAddress) {
+  // both units answer 01 0D (the transmission says 32 = 50 km/h); only the engine 01 0C
+  Abre();
+  valores = std::make_unique<TFluxoValoresObd>(*sessao, QList<quint8>{0x0D, 0x0C});
+  valores->Inicia();
+  tempo().Avanca(100);
+  valores->Para();
+  QStringList nomes;
+  double transmissao = -1;
+  for (int i = 0; i < valores->Colunas().size(); ++i) {
+    nomes << valores->NomeColuna(i);
+    if (valores->Colunas()[i].emissor == "7E9") transmissao = valores->Colunas()[i].valor;
+  }
+  nomes.sort();
+  EXPECT_EQ(nomes, (QStringList{QString::fromUtf8("Rotação do motor"), QString::fromUtf8("Velocidade do veículo (7E8)"),
+                                QString::fromUtf8("Velocidade do veículo (7E9)")}));
+  EXPECT_EQ(transmissao, 50);
+}
+
+TEST_F(FluxoGenerico, ARecordingStartedBeforeTheSecondUnitAnsweredKeepsEveryRowToItsHeader) {
+  // recording from the start: the header knows one speed column; the transmission's
+  // speed comes later as a second column on screen, never as a field without a name
+  Abre();
+  valores = std::make_unique<TFluxoValoresObd>(*sessao, QList<quint8>{0x0D});
+  const QString arquivo = Pastas::Documentos() + "/obd_0d.csv";
+  ASSERT_TRUE(valores->IniciaGravacao(arquivo));
+  valores->Inicia();
+  tempo().Avanca(100);
+  valores->Para();
+  valores->ParaGravacao();
+  EXPECT_EQ(valores->Colunas().size(), 2);
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(linhas.size(), 3);
+  EXPECT_EQ(linhas[0], QString::fromUtf8("Tempo (s);Velocidade do veículo (km/h)"));
+  for (const QString& l : linhas) EXPECT_EQ(l.count(';'), 1) << l.toStdString();
+  // the engine's speed walks up from 0 by 2 km/h a reading (00 to 3C in 30 readings)
+  EXPECT_TRUE(linhas[1].endsWith(";0")) << linhas[1].toStdString();
+}
+
 }  // namespace
 }  // namespace tovra
