@@ -1,5 +1,7 @@
 #include "diagnosis/sessao_obd.h"
 
+#include "diagnosis/escolha_adaptador.h"
+
 #include "common/debug.h"
 #include "device/serial.h"
 
@@ -57,23 +59,10 @@ QString TSessaoObd::Adaptador() const { return FElm ? FElm->Info().versao : QStr
 
 QString TSessaoObd::Protocolo() const { return FElm ? FElm->Info().nomeProtocolo : QString(); }
 
-QString TSessaoObd::Bateria() const {
-  if (!FElm) return {};
-  QString t = FElm->Info().tensao.trimmed();
-  if (t.isEmpty()) return {};
-  if (t.endsWith('V', Qt::CaseInsensitive)) t.chop(1);
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok) return FElm->Info().tensao;
-  return QString::number(v, 'f', 1).replace('.', ',') + " V";
-}
+QString TSessaoObd::Bateria() const { return FElm ? TensaoLegivel(FElm->Info().tensao) : QString(); }
 
-QString TSessaoObd::Descricao() const {
-  QString s = QString::fromUtf8("%1 em %2").arg(Adaptador(), FPorta);
-  if (!Protocolo().isEmpty()) s += ", protocolo " + Protocolo();
-  if (!Bateria().isEmpty()) s += ", bateria " + Bateria();
-  return s;
-}
+// The same sentence as the settings page's test of the adapter.
+QString TSessaoObd::Descricao() const { return FElm ? TextoElm327(FPorta, FElm->Info(), true, QString()) : QString(); }
 
 bool TSessaoObd::Verifica(const TFalhaObd& falha) {
   if (FPerdida) return true;

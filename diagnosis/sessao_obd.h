@@ -42,11 +42,11 @@ class TSessaoObd {
   elm327::TClassElm327& Elm() { return *FElm; }
   elm327::TClassObdGenerico& Obd() { return *FObd; }
 
-  // "ELM327 v1.5"; "ISO 15765-4 (CAN 11/500)"; "12,6 V" (empty when the adapter cannot tell).
+  // "ELM327 v1.5"; "ISO 15765-4 CAN (11 bit, 500 kbit/s)"; "12,6 V" (empty when the adapter cannot tell).
   QString Adaptador() const;
   QString Protocolo() const;
   QString Bateria() const;
-  // One line: "ELM327 v1.5 em /dev/ttyUSB0, protocolo ISO 15765-4 (CAN 11/500), bateria 12,6 V".
+  // One line: "ELM327 v1.5 em /dev/ttyUSB0, protocolo ISO 15765-4 CAN (11 bit, 500 kbit/s), bateria 12,6 V".
   QString Descricao() const;
 
   // Every service call's failure passes here: a lost link or a second silent

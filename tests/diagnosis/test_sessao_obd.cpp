@@ -58,7 +58,7 @@ class SessaoObd : public test::DocumentsFixture {
 TEST_F(SessaoObd, SaysWhatTheAdapterAndVehicleAre) {
   QString erro;
   ASSERT_TRUE(Abre(Veiculo(), erro)) << erro.toStdString();
-  EXPECT_EQ(sessao->Descricao(), "ELM327 v1.5 em /dev/ttyUSB0, protocolo ISO 15765-4 (CAN 11/500), bateria 12,6 V");
+  EXPECT_EQ(sessao->Descricao(), "ELM327 v1.5 em /dev/ttyUSB0, protocolo ISO 15765-4 CAN (11 bit, 500 kbit/s), bateria 12,6 V");
 }
 
 struct CasoAbertura {

@@ -82,7 +82,7 @@ TEST_F(FluxoGenerico, VehicleViewSaysVinCalibrationsStandardFuelAndAdapter) {
   EXPECT_EQ(v.norma, "OBDBr-2 (Brasil)");                             // 1C = 1D
   EXPECT_EQ(v.combustivel, QString::fromUtf8("Bicombustível: etanol"));  // 51 = 0B
   EXPECT_EQ(v.adaptador, "ELM327 v1.5");
-  EXPECT_EQ(v.protocolo, "ISO 15765-4 (CAN 11/500)");
+  EXPECT_EQ(v.protocolo, "ISO 15765-4 CAN (11 bit, 500 kbit/s)");
   EXPECT_EQ(v.bateria, "12,6 V");
   EXPECT_TRUE(fluxo->UltimaFalha().isEmpty()) << fluxo->UltimaFalha().toStdString();
 }
