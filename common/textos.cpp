@@ -24,7 +24,38 @@ const char* Coluna(const TTextoPrograma& t, const QString& idioma) {
   return nullptr;
 }
 
+// The entries by their text in one language ("ES" or "EN"); the first entry wins
+// where two share a translation.
+const QHash<QString, const TTextoPrograma*>& IndiceEm(const QString& idioma) {
+  static const auto monta = [](bool es) {
+    QHash<QString, const TTextoPrograma*> h;
+    for (int k = 0; k < kQtdTextosPrograma; ++k) {
+      const char* t = es ? kTextosPrograma[k].es : kTextosPrograma[k].en;
+      if (t && *t && !h.contains(QString::fromUtf8(t))) h.insert(QString::fromUtf8(t), &kTextosPrograma[k]);
+    }
+    return h;
+  };
+  static const QHash<QString, const TTextoPrograma*> es = monta(true), en = monta(false);
+  return idioma == "EN" ? en : es;
+}
+
 }  // namespace
+
+QString TxTroca(const QString& texto, const QString& de, const QString& para) {
+  const QString d = de.toUpper();
+  const TTextoPrograma* e = nullptr;
+  if (d == "ES" || d == "EN") {
+    const auto& i = IndiceEm(d);
+    const auto it = i.constFind(texto);
+    if (it != i.constEnd()) e = *it;
+  }
+  // A text shown as Portuguese (the run's language, or no translation in it).
+  if (!e) {
+    const auto it = Indice().constFind(texto);
+    if (it != Indice().constEnd()) e = *it;
+  }
+  return e ? TxEm(QString::fromUtf8(e->pt), para.isEmpty() ? QStringLiteral("PT") : para) : texto;
+}
 
 QString TxEm(const QString& pt, const QString& idioma) {
   const QString l = idioma.isEmpty() ? TIdioma::Atual() : idioma.toUpper();

@@ -16,6 +16,10 @@ QString Tx(const char* pt);
 QString Tx(const QString& pt);
 // In the given language ("PT", "ES", "EN"; empty means the run's).
 QString TxEm(const QString& pt, const QString& idioma);
+// A text shown in language de, in language para: the table's text whose de (or
+// Portuguese) text it is; the text itself when the table does not hold it. Screens
+// on view use it to put their texts in the language just chosen.
+QString TxTroca(const QString& texto, const QString& de, const QString& para);
 // Whether the table holds a text for pt in that language.
 bool TemTexto(const QString& pt, const QString& idioma);
 

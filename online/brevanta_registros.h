@@ -201,6 +201,10 @@ struct TClassBrevantaRelatorio {
   TClassBrevantaEmpresa FEmpresa;
   TClassBrevantaUsuario FUsuario;
   TClassBrevantaCliente FCliente;
+  // The language the report was made in ("PT", "ES", "EN"): its printed page, PDF,
+  // e-mail and shared text keep it. Not sent to the service (its record has no such
+  // field): kept on this computer by report id (online/relatorio_texto.h).
+  QString FIdioma;
   TOVRA_JSON_CAMPOS(TClassBrevantaRelatorio, TOVRA_CAMPO(FID), TOVRA_CAMPO(FData), TOVRA_CAMPO(FHora),
                     TOVRA_CAMPO(FDataSQL), TOVRA_CAMPO(FHoraSQL), TOVRA_CAMPO(FNr_Serie),
                     TOVRA_CAMPO(FService_Pack), TOVRA_CAMPO(FFirmware), TOVRA_CAMPO(FListaLogs),

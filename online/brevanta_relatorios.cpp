@@ -4,6 +4,8 @@
 
 #include "common/dialogos.h"
 #include "online/servicos.h"
+#include "common/idioma.h"
+#include "online/relatorio_texto.h"
 
 namespace tovra {
 
@@ -182,6 +184,7 @@ TClassBrevantaRelatorio MontaRelatorio(const std::vector<TSistemaLido>& sistemas
                                        const TClassBrevantaEmpresa& empresa, const TClassBrevantaUsuario& usuario) {
   TClassBrevantaRelatorio r;
   r.FID = IdNovoRelatorio(d.NrSerie, d.Quando);
+  r.FIdioma = TIdioma::Atual();
   r.FData = d.Quando.toString("dd/MM/yyyy");
   r.FHora = d.Quando.toString("HH:mm");
   r.FDataSQL = d.Quando.toString("yyyy-MM-dd");
@@ -237,7 +240,15 @@ TClassBrevantaRelatorio MontaRelatorio(const std::vector<TSistemaLido>& sistemas
 QString GravaRelatorio(const TClassBrevantaRelatorio& r) {
   TStatus s(QString::fromUtf8("Gravando relatório..."));
   try {
-    return TServicosBrevanta::PutRelatorio(r);
+    const QString resposta = TServicosBrevanta::PutRelatorio(r);
+    if (resposta == QLatin1String("OK")) {
+      // The service keeps no language: this computer keeps it by the report's id.
+      TClassBrevantaRelatorio copia;
+      copia.FID = r.FID;
+      copia.FIdioma = r.FIdioma;
+      GuardaIdiomaRelatorio(copia);
+    }
+    return resposta;
   } catch (const std::exception&) {
     return QString();
   }

@@ -114,11 +114,13 @@ std::optional<TErroRelatorio> ValidaDadosRelatorio(const TDadosNovoRelatorio& d,
 QString IdNovoRelatorio(quint32 nrSerie, const QDateTime& quando);
 // The report of these systems for this workshop and operator: dates as the list
 // shows them, one log per system with its faults and their solutions, the customer
-// with the vehicle (the first system's names, the typed plate and year) selected.
+// with the vehicle (the first system's names, the typed plate and year) selected;
+// in the run's language (FIdioma).
 TClassBrevantaRelatorio MontaRelatorio(const std::vector<TSistemaLido>& sistemas, const TDadosNovoRelatorio& d,
                                        const TClassBrevantaEmpresa& empresa, const TClassBrevantaUsuario& usuario);
 // [GravandoRelatorio] stores the report with PutRelatorio; the service's answer
-// ("OK" when stored, else its text; empty when it did not answer).
+// ("OK" when stored, else its text; empty when it did not answer). Once stored,
+// the report's language is kept on this computer by its id (GuardaIdiomaRelatorio).
 QString GravaRelatorio(const TClassBrevantaRelatorio& r);
 
 }  // namespace tovra

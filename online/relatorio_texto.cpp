@@ -1,27 +1,55 @@
 #include "online/relatorio_texto.h"
 
+#include <QDate>
+
+#include "common/idioma.h"
+#include "common/jsonini.h"
+#include "common/textos.h"
+
 namespace tovra {
 
-QString TituloRelatorio(const TClassBrevantaRelatorio& r) {
-  return "Operador: " + r.FUsuario.FNome + " - Dt/Hr: " + r.FData + " " + r.FHora;
+namespace {
+// The settings category that keeps each report's language by its id.
+const char* kCategoriaIdiomas = "RELATORIOS_IDIOMA";
+}  // namespace
+
+QString IdiomaRelatorio(const TClassBrevantaRelatorio& r) {
+  QString l = TIdioma::Normaliza(r.FIdioma);
+  if (l.isEmpty() && !r.FID.isEmpty()) l = TIdioma::Normaliza(LeConfString(kCategoriaIdiomas, r.FID));
+  return l.isEmpty() ? TIdioma::Atual() : l;
 }
 
-QString LinhaTelefones(const TClassBrevantaEmpresa& e, bool maiusculas) {
+void GuardaIdiomaRelatorio(TClassBrevantaRelatorio& r) {
+  r.FIdioma = IdiomaRelatorio(r);
+  if (!r.FID.isEmpty()) EscreveConfString(kCategoriaIdiomas, r.FID, r.FIdioma);
+}
+
+QString DataRelatorio(const TClassBrevantaRelatorio& r) {
+  const QDate d = QDate::fromString(r.FDataSQL, "yyyy-MM-dd");
+  return d.isValid() ? TFormatoLocal::Data(d, IdiomaRelatorio(r)) : r.FData;
+}
+
+QString TituloRelatorio(const TClassBrevantaRelatorio& r) {
+  const QString l = IdiomaRelatorio(r);
+  return TxEm("Operador: ", l) + r.FUsuario.FNome + TxEm(" - Dt/Hr: ", l) + DataRelatorio(r) + " " + r.FHora;
+}
+
+QString LinhaTelefones(const TClassBrevantaEmpresa& e, bool maiusculas, const QString& idioma) {
   const auto& f = e.FListaTelefone;
   if (f.IsEmpty()) return {};
   auto um = [](const TClassBrevantaTelefone& t) { return "(" + t.FDDD + ") " + t.TelefoneFormatado(); };
-  if (f.Count() == 1) return (maiusculas ? "TEL: " : "Tel: ") + um(f[0]);
-  return (maiusculas ? "TELS: " : "Tels: ") + um(f[0]) + " / " + um(f[1]);
+  if (f.Count() == 1) return TxEm(maiusculas ? "TEL: " : "Tel: ", idioma) + um(f[0]);
+  return TxEm(maiusculas ? "TELS: " : "Tels: ", idioma) + um(f[0]) + " / " + um(f[1]);
 }
 
-TBlocoEmpresa BlocoEmpresa(const TClassBrevantaEmpresa& e) {
+TBlocoEmpresa BlocoEmpresa(const TClassBrevantaEmpresa& e, const QString& idioma) {
   TBlocoEmpresa b;
   b.FNome = e.FRazao_Social;
-  b.FLinhas << "CNPJ: " + e.CNPJFormatado();
-  b.FLinhas << "End.: " + e.FEndereco + ", " + e.FNumero + " - " + e.FCidade + "/" + e.FEstado;
-  const QString fones = LinhaTelefones(e, false);
+  b.FLinhas << TxEm("CNPJ: ", idioma) + e.CNPJFormatado();
+  b.FLinhas << TxEm("End.: ", idioma) + e.FEndereco + ", " + e.FNumero + " - " + e.FCidade + "/" + e.FEstado;
+  const QString fones = LinhaTelefones(e, false, idioma);
   if (!fones.isEmpty()) b.FLinhas << fones;
-  b.FLinhas << "Site: " + e.FSite;
+  b.FLinhas << TxEm("Site: ", idioma) + e.FSite;
   return b;
 }
 
@@ -34,15 +62,18 @@ QString Veiculo(const TClassBrevantaVeiculo& v) {
 QStringList BlocoCliente(const TClassBrevantaRelatorio& r) {
   const auto& c = r.FCliente;
   if (c.FEMAIL.isEmpty()) return {};
+  const QString id = IdiomaRelatorio(r);
   QStringList l;
-  l << c.FNOME + " e-mail: " + c.FEMAIL;
+  l << c.FNOME + TxEm(" e-mail: ", id) + c.FEMAIL;
   if (const auto* v = c.VeiculoSelecionado())
-    l << "Placa: " + v->FPLACA + " - Veí.: " + Veiculo(*v) + " - Ano: " + QString::number(v->FANO);
+    l << TxEm("Placa: ", id) + v->FPLACA + TxEm(" - Veí.: ", id) + Veiculo(*v) + TxEm(" - Ano: ", id) +
+             QString::number(v->FANO);
   return l;
 }
 
 std::vector<TLinhaFalhaRelatorio> LinhasFalhas(const TClassBrevantaRelatorio& r, bool sistemas) {
   std::vector<TLinhaFalhaRelatorio> l;
+  const QString nenhuma = TxEm(kNenhumaFalha, IdiomaRelatorio(r));
   for (const auto& s : r.FListaLogs) {
     if (sistemas) {
       TLinhaFalhaRelatorio t;
@@ -51,7 +82,7 @@ std::vector<TLinhaFalhaRelatorio> LinhasFalhas(const TClassBrevantaRelatorio& r,
     }
     if (s.FListaFalhas.IsEmpty()) {
       TLinhaFalhaRelatorio t;
-      t.FTexto = kNenhumaFalha;
+      t.FTexto = nenhuma;
       t.FSemFalha = true;
       l.push_back(t);
       continue;
@@ -77,50 +108,55 @@ QStringList LinhasListaRelatorio(const TClassBrevantaRelatorio& r) {
   const auto& vs = r.FCliente.FListaVeiculos;
   const TClassBrevantaVeiculo* v = vs.IsEmpty() ? nullptr : &vs[0];
   QStringList l;
-  l << "Data/Hora: " + r.FData + " " + r.FHora + " - Cliente: " + r.FCliente.FNOME;
-  l << "Nr. Série: " + QString::number(r.FNr_Serie) + " - Placa: " + (v ? v->FPLACA : QString());
-  l << (v ? v->FMONTADORA_STR + " - " + v->FGRUPO_MODELO_STR + " " + v->FMODELO_STR + " Ano: " + QString::number(v->FANO)
+  const QDate d = QDate::fromString(r.FDataSQL, "yyyy-MM-dd");
+  l << Tx("Data/Hora: ") + (d.isValid() ? TFormatoLocal::Data(d) : r.FData) + " " + r.FHora + Tx(" - Cliente: ") +
+           r.FCliente.FNOME;
+  l << Tx("Nr. Série: ") + QString::number(r.FNr_Serie) + Tx(" - Placa: ") + (v ? v->FPLACA : QString());
+  l << (v ? v->FMONTADORA_STR + " - " + v->FGRUPO_MODELO_STR + " " + v->FMODELO_STR + Tx(" Ano: ") +
+                QString::number(v->FANO)
           : QString());
   return l;
 }
 
-QString LinhaQtdRelatorios(int qtd) { return "Qtd. de Relatórios: " + QString::number(qtd); }
+QString LinhaQtdRelatorios(int qtd) { return Tx("Qtd. de Relatórios: ") + QString::number(qtd); }
 
 QString TextoCompartilhar(const TClassBrevantaRelatorio& r) {
   const auto& e = r.FEmpresa;
+  const QString id = IdiomaRelatorio(r);
+  auto T = [&id](const char* pt) { return TxEm(pt, id); };
   QStringList l;
-  l << "RELATÓRIO BREVANTA";
+  l << T("RELATÓRIO BREVANTA");
   l << "ID: " + r.FID;
-  l << "OPERADOR: " + r.FUsuario.FNome;
-  l << "DATA/HORA: " + r.FData + " " + r.FHora;
-  l << "*** DADOS DA EMPRESA ***";
+  l << T("OPERADOR: ") + r.FUsuario.FNome;
+  l << T("DATA/HORA: ") + DataRelatorio(r) + " " + r.FHora;
+  l << T("*** DADOS DA EMPRESA ***");
   l << e.FRazao_Social;
-  l << "CNPJ: " + e.CNPJFormatado();
-  l << "END.: " + e.FEndereco + ", " + e.FNumero + " - " + e.FBairro + " - " + e.FCidade + "/" + e.FEstado;
-  const QString fones = LinhaTelefones(e, true);
+  l << T("CNPJ: ") + e.CNPJFormatado();
+  l << T("END.: ") + e.FEndereco + ", " + e.FNumero + " - " + e.FBairro + " - " + e.FCidade + "/" + e.FEstado;
+  const QString fones = LinhaTelefones(e, true, id);
   if (!fones.isEmpty()) l << fones;
-  if (!e.FSite.isEmpty()) l << "SITE: " + e.FSite;
+  if (!e.FSite.isEmpty()) l << T("SITE: ") + e.FSite;
   const auto& c = r.FCliente;
   if (!c.FEMAIL.isEmpty()) {
-    l << "*** DADOS DO CLIENTE ***";
+    l << T("*** DADOS DO CLIENTE ***");
     l << c.FNOME;
-    l << "E-MAIL: " + c.FEMAIL;
+    l << T("E-MAIL: ") + c.FEMAIL;
     if (const auto* v = c.VeiculoSelecionado()) {
-      l << "Placa: " + v->FPLACA;
-      l << "Veí.: " + Veiculo(*v) + " - Ano: " + QString::number(v->FANO);
+      l << T("Placa: ") + v->FPLACA;
+      l << T("Veí.: ") + Veiculo(*v) + T(" - Ano: ") + QString::number(v->FANO);
     }
   }
-  l << "*** FALHAS / SOLUÇÕES ***";
+  l << T("*** FALHAS / SOLUÇÕES ***");
   const QString separador(43, QLatin1Char('-'));
   for (const auto& s : r.FListaLogs)
     for (const auto& f : s.FListaFalhas) {
-      l << "FALHA: " + f.FFALHA_PC + " - " + f.FDESCRICAO.toUpper();
-      if (!f.FSolucao.FDescricao.isEmpty()) l << "SOLUÇÃO: " + f.FSolucao.FDescricao;
+      l << T("FALHA: ") + f.FFALHA_PC + " - " + f.FDESCRICAO.toUpper();
+      if (!f.FSolucao.FDescricao.isEmpty()) l << T("SOLUÇÃO: ") + f.FSolucao.FDescricao;
       l << separador;
     }
   for (const auto& x : r.FListaFalhasExtra) {
-    l << "FALHA: " + x.FFalhaExtra.FDescricao.toUpper();
-    if (!x.FSolucao.FDescricao.isEmpty()) l << "SOLUÇÃO: " + x.FSolucao.FDescricao;
+    l << T("FALHA: ") + x.FFalhaExtra.FDescricao.toUpper();
+    if (!x.FSolucao.FDescricao.isEmpty()) l << T("SOLUÇÃO: ") + x.FSolucao.FDescricao;
     l << separador;
   }
   return l.join('\n');

@@ -1,7 +1,8 @@
 #pragma once
 // A diagnosis report as the report screen, the printed page and the shared text
 // lay it out: the title line, the workshop block, the customer block and one row
-// per fault with its solution.
+// per fault with its solution. The report's texts and its date are in the report's
+// language (IdiomaRelatorio), whatever the language the program shows now.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -9,6 +10,16 @@
 #include "online/brevanta_registros.h"
 
 namespace tovra {
+
+// The language of the report: its own (FIdioma), else the one kept on this
+// computer for its id when it was made here, else the run's language.
+QString IdiomaRelatorio(const TClassBrevantaRelatorio& r);
+// Keeps the report's language (its FIdioma, else the run's) on this computer by its
+// id, so that the report reopened from the service keeps it. Sets r.FIdioma.
+void GuardaIdiomaRelatorio(TClassBrevantaRelatorio& r);
+// The report's date as its language writes it ("03/12/2026" in PT and ES,
+// "12/03/2026" in EN), from FDataSQL; FData as sent when that is not a date.
+QString DataRelatorio(const TClassBrevantaRelatorio& r);
 
 // "Operador: " name " - Dt/Hr: " date " " time.
 QString TituloRelatorio(const TClassBrevantaRelatorio& r);
@@ -19,9 +30,9 @@ struct TBlocoEmpresa {
   QString FNome;
   QStringList FLinhas;
 };
-TBlocoEmpresa BlocoEmpresa(const TClassBrevantaEmpresa& e);
+TBlocoEmpresa BlocoEmpresa(const TClassBrevantaEmpresa& e, const QString& idioma = QString());
 // "Tel: (DD) 9999-9999" / "Tels: (DD) ... / (DD) ..."; prefixo "Tel" or "TEL".
-QString LinhaTelefones(const TClassBrevantaEmpresa& e, bool maiusculas);
+QString LinhaTelefones(const TClassBrevantaEmpresa& e, bool maiusculas, const QString& idioma = QString());
 
 // The customer block; empty when the customer has no e-mail.
 QStringList BlocoCliente(const TClassBrevantaRelatorio& r);
@@ -38,6 +49,7 @@ inline constexpr const char* kNenhumaFalha = "NENHUMA FALHA NO SISTEMA";
 // With sistemas, each diagnosed system starts with a heading row.
 std::vector<TLinhaFalhaRelatorio> LinhasFalhas(const TClassBrevantaRelatorio& r, bool sistemas);
 
+// The list's lines are in the run's language (they are part of the account screen).
 // The three lines of a report in the report list: date and customer; serial and
 // plate; vehicle and year (of the first vehicle).
 QStringList LinhasListaRelatorio(const TClassBrevantaRelatorio& r);

@@ -2,6 +2,9 @@
 #include "screens/base/tema.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTabBar>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -12,6 +15,8 @@
 #include <QPushButton>
 
 #include "common/debug.h"
+#include "common/idioma.h"
+#include "common/textos.h"
 #include "common/protege.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/imagens.h"
@@ -24,6 +29,54 @@ TTela::TTela(const QString& nomeClasse, TNavegacao& navegador, QWidget* pai)
   setAttribute(Qt::WA_StyledBackground, true);
   setFocusPolicy(Qt::StrongFocus);
   tema::GaranteRotulosSoTexto();
+  FIdiomaTextos = TIdioma::Atual();
+  connect(&TIdioma::Aviso(), &TIdioma::IdiomaMudou, this, [this](const QString& codigo) {
+    Protege(FNomeClasse + "RetraduzErro", [&] {
+      const QString de = FIdiomaTextos;
+      FIdiomaTextos = codigo;
+      if (de != codigo) Retraduz(de, codigo);
+    });
+  });
+}
+
+void TTela::Retraduz(const QString& de, const QString& para) {
+  auto troca = [&](const QString& t) { return t.isEmpty() ? t : TxTroca(t, de, para); };
+  QList<QWidget*> widgets = findChildren<QWidget*>();
+  widgets.prepend(this);
+  for (QWidget* w : widgets) {
+    // Texts the user typed are his: only the grey prompt of an edit box changes.
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      const QString t = troca(l->text());
+      if (t != l->text()) l->setText(t);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      const QString t = troca(b->text());
+      if (t != b->text()) b->setText(t);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      const QString t = troca(e->placeholderText());
+      if (t != e->placeholderText()) e->setPlaceholderText(t);
+    } else if (auto* lista = qobject_cast<QListWidget*>(w)) {
+      for (int i = 0; i < lista->count(); ++i) {
+        const QString t = troca(lista->item(i)->text());
+        if (t != lista->item(i)->text()) lista->item(i)->setText(t);
+      }
+    } else if (auto* abas = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < abas->count(); ++i) {
+        const QString t = troca(abas->tabText(i));
+        if (t != abas->tabText(i)) abas->setTabText(i, t);
+      }
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < c->count(); ++i) {
+        const QString t = troca(c->itemText(i));
+        if (t != c->itemText(i)) c->setItemText(i, t);
+      }
+    }
+    const QString dica = troca(w->toolTip());
+    if (dica != w->toolTip()) w->setToolTip(dica);
+    const QString nome = troca(w->accessibleName());
+    if (nome != w->accessibleName()) w->setAccessibleName(nome);
+    const QString desc = troca(w->accessibleDescription());
+    if (desc != w->accessibleDescription()) w->setAccessibleDescription(desc);
+  }
 }
 
 TTela::~TTela() {
@@ -86,7 +139,7 @@ tema::TBarraTitulo& TTela::Cabecalho(const QString& titulo, QAbstractButton* vol
                           "QPushButton:disabled { background: transparent; }");
     voltar->setMinimumSize(tema::kAlturaBotao, tema::kAlturaBotao);
     voltar->setMaximumWidth(tema::kAlturaBotao + 8);
-    tema::DescreveIcone(voltar, "Voltar");
+    tema::DescreveIcone(voltar, Tx("Voltar"));
     if (b) b->setCursor(Qt::PointingHandCursor);
     EsquerdaCabecalho(voltar);
     FCabecalho.voltar = b;

@@ -46,6 +46,16 @@ class TTela : public QWidget {
   // Translates the screen's widgets from the screen dictionary by object name.
   void Traduz();
 
+  // Puts the screen's texts in the language just chosen (de: the language they are
+  // in, para: the new one). Runs on TIdioma's IdiomaMudou while the screen exists.
+  // The base walks the screen's widgets and changes every program text (Tx) it
+  // finds: captions, edit prompts, tooltips, accessible names, list and combo items.
+  // A screen with texts the walk cannot know (a text joined to a value, a page of
+  // rich text) overrides it, calls the base and sets those again.
+  virtual void Retraduz(const QString& de, const QString& para);
+  // The language the screen's texts are in.
+  QString IdiomaTextos() const { return FIdiomaTextos; }
+
   std::function<void()> OnFechou;
 
   // The screen's header, when it has one from Cabecalho (null parts otherwise).
@@ -79,6 +89,7 @@ class TTela : public QWidget {
   bool FFechando = false;
   bool FSobreposta = false;
   tema::TBarraTitulo FCabecalho;
+  QString FIdiomaTextos;
 };
 
 // The translate-screen walk over a widget tree: components are the widgets with

@@ -1,6 +1,7 @@
 #include "screens/base/tema.h"
 
 #include "screens/base/imagens.h"
+#include "common/textos.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -206,7 +207,7 @@ TBarraTitulo BarraTitulo(QWidget* pai, const QString& titulo, const QString& nom
   r.layout = new QHBoxLayout(r.barra);
   r.layout->setContentsMargins(10, 0, 10, 0);
   if (!nomeVoltar.isEmpty()) {
-    r.voltar = BotaoIcone(nomeVoltar, "back_black", "Voltar", r.barra);
+    r.voltar = BotaoIcone(nomeVoltar, "back_black", Tx("Voltar"), r.barra);
     r.layout->addWidget(r.voltar);
     r.layout->addSpacing(8);
   } else {

@@ -46,7 +46,7 @@ TfrmBuscaAutomatica::TfrmBuscaAutomatica(TNavegacao& navegador)
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
 
-  imgVoltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", this);
+  imgVoltar = tema::BotaoIcone("imgVoltar", "back_black", Tx("Voltar"), this);
   tema::TBarraTitulo& cabecalho = Cabecalho(TraduzOu("BuscaAutomatica", Tx("Busca automática")), imgVoltar);
   recTitulo = cabecalho.barra;
   lblTitulo = cabecalho.titulo;

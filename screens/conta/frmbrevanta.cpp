@@ -27,15 +27,12 @@
 #include "screens/conta/frmrelatorio.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
 namespace {
 
-
-const char* kTextoCompartilhar =
-    "Desejo visualizar todas as dicas de solução de reparo da comunidade Brevanta e autorizo o compartilhamento "
-    "das minhas dicas com a comunidade.";
 
 QLabel* Rotulo(const QString& t, QWidget* pai) {
   auto* l = new QLabel(t, pai);
@@ -58,12 +55,12 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
   // The header names the page in front (MostraPagina); the page tabs on its right.
-  btnVoltar = tema::BotaoIcone("btnVoltar", "back_black", "Voltar", this);
+  btnVoltar = tema::BotaoIcone("btnVoltar", "back_black", Tx("Voltar"), this);
   tema::TBarraTitulo& cabecalho = Cabecalho(QString(), btnVoltar, "lblTituloPagina");
   lblTituloPagina = cabecalho.titulo;
-  btnTabEmpresa = tema::NovoBotao("btnTabEmpresa", "EMPRESA", cabecalho.barra, false);
-  btnTabOperador = tema::NovoBotao("btnTabOperador", "OPERADOR", cabecalho.barra, false);
-  btnTabRelatorios = tema::NovoBotao("btnTabRelatorios", "RELATÓRIOS", cabecalho.barra, false);
+  btnTabEmpresa = tema::NovoBotao("btnTabEmpresa", Tx("EMPRESA"), cabecalho.barra, false);
+  btnTabOperador = tema::NovoBotao("btnTabOperador", Tx("OPERADOR"), cabecalho.barra, false);
+  btnTabRelatorios = tema::NovoBotao("btnTabRelatorios", Tx("RELATÓRIOS"), cabecalho.barra, false);
   auto* grupoTabs = new QButtonGroup(this);
   for (auto* b : {btnTabEmpresa, btnTabOperador, btnTabRelatorios}) {
     tema::Aba(b);  // the page in front shows as the raised tab
@@ -84,73 +81,75 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
   auto* g = new QGridLayout();
   g->setHorizontalSpacing(16);
   g->setVerticalSpacing(6);
-  edtDocumento = tema::NovoCampo("edtDocumento", "CNPJ ou CPF", pe);
+  edtDocumento = tema::NovoCampo("edtDocumento", Tx("CNPJ ou CPF"), pe);
   edtDocumento->setMaxLength(18);
   NumerosApenas(edtDocumento);
-  edtRazaoSocial = tema::NovoCampo("edtRazaoSocial", "Razão social", pe);
+  edtRazaoSocial = tema::NovoCampo("edtRazaoSocial", Tx("Razão social"), pe);
   CampoMaiusculo(edtRazaoSocial, 250);
-  edtCep = tema::NovoCampo("edtCep", "CEP", pe);
+  edtCep = tema::NovoCampo("edtCep", Tx("CEP"), pe);
   edtCep->setMaxLength(10);
   NumerosApenas(edtCep);
-  btnConsultaCep = tema::NovoBotao("btnConsultaCep", "Buscar CEP", pe, false);
-  edtEndereco = tema::NovoCampo("edtEndereco", "Endereço", pe);
+  btnConsultaCep = tema::NovoBotao("btnConsultaCep", Tx("Buscar CEP"), pe, false);
+  edtEndereco = tema::NovoCampo("edtEndereco", Tx("Endereço"), pe);
   CampoMaiusculo(edtEndereco, 250);
-  edtNumero = tema::NovoCampo("edtNumero", "Número", pe);
+  edtNumero = tema::NovoCampo("edtNumero", Tx("Número"), pe);
   edtNumero->setMaxLength(10);
-  edtComplemento = tema::NovoCampo("edtComplemento", "Complemento", pe);
+  edtComplemento = tema::NovoCampo("edtComplemento", Tx("Complemento"), pe);
   CampoMaiusculo(edtComplemento, 250);
-  edtBairro = tema::NovoCampo("edtBairro", "Bairro", pe);
+  edtBairro = tema::NovoCampo("edtBairro", Tx("Bairro"), pe);
   CampoMaiusculo(edtBairro, 150);
-  edtCidade = tema::NovoCampo("edtCidade", "Cidade", pe);
+  edtCidade = tema::NovoCampo("edtCidade", Tx("Cidade"), pe);
   CampoMaiusculo(edtCidade, 150);
   cbxEstado = new QComboBox(pe);
   cbxEstado->setObjectName("cbxEstado");
   cbxEstado->setMinimumHeight(tema::kAlturaBotao);
   cbxEstado->addItem(QString());
   cbxEstado->addItems(EstadosBrasil());
-  edtEmailEmpresa = tema::NovoCampo("edtEmailEmpresa", "e-mail", pe);
+  edtEmailEmpresa = tema::NovoCampo("edtEmailEmpresa", Tx("e-mail"), pe);
   CampoMinusculo(edtEmailEmpresa, 150);
-  edtSite = tema::NovoCampo("edtSite", "site", pe);
+  edtSite = tema::NovoCampo("edtSite", Tx("site"), pe);
   CampoMinusculo(edtSite, 150);
   int l = 0;
-  g->addWidget(Rotulo("CNPJ / CPF", pe), l, 0);
-  g->addWidget(Rotulo("Razão social", pe), l++, 1, 1, 3);
+  g->addWidget(Rotulo(Tx("CNPJ / CPF"), pe), l, 0);
+  g->addWidget(Rotulo(Tx("Razão social"), pe), l++, 1, 1, 3);
   g->addWidget(edtDocumento, l, 0);
   g->addWidget(edtRazaoSocial, l++, 1, 1, 3);
-  g->addWidget(Rotulo("CEP", pe), l, 0);
-  g->addWidget(Rotulo("Endereço", pe), l, 1, 1, 2);
-  g->addWidget(Rotulo("Número", pe), l++, 3);
+  g->addWidget(Rotulo(Tx("CEP"), pe), l, 0);
+  g->addWidget(Rotulo(Tx("Endereço"), pe), l, 1, 1, 2);
+  g->addWidget(Rotulo(Tx("Número"), pe), l++, 3);
   auto* hcep = new QHBoxLayout();
   hcep->addWidget(edtCep, 1);
   hcep->addWidget(btnConsultaCep);
   g->addLayout(hcep, l, 0);
   g->addWidget(edtEndereco, l, 1, 1, 2);
   g->addWidget(edtNumero, l++, 3);
-  g->addWidget(Rotulo("Complemento", pe), l, 0);
-  g->addWidget(Rotulo("Bairro", pe), l, 1);
-  g->addWidget(Rotulo("Cidade", pe), l, 2);
-  g->addWidget(Rotulo("UF", pe), l++, 3);
+  g->addWidget(Rotulo(Tx("Complemento"), pe), l, 0);
+  g->addWidget(Rotulo(Tx("Bairro"), pe), l, 1);
+  g->addWidget(Rotulo(Tx("Cidade"), pe), l, 2);
+  g->addWidget(Rotulo(Tx("UF"), pe), l++, 3);
   g->addWidget(edtComplemento, l, 0);
   g->addWidget(edtBairro, l, 1);
   g->addWidget(edtCidade, l, 2);
   g->addWidget(cbxEstado, l++, 3);
-  g->addWidget(Rotulo("E-mail", pe), l, 0, 1, 2);
-  g->addWidget(Rotulo("Site", pe), l++, 2, 1, 2);
+  g->addWidget(Rotulo(Tx("E-mail"), pe), l, 0, 1, 2);
+  g->addWidget(Rotulo(Tx("Site"), pe), l++, 2, 1, 2);
   g->addWidget(edtEmailEmpresa, l, 0, 1, 2);
   g->addWidget(edtSite, l++, 2, 1, 2);
   for (int c = 0; c < 4; ++c) g->setColumnStretch(c, 1);
   ve->addLayout(g);
-  ve->addWidget(Rotulo("Telefones", pe));
+  ve->addWidget(Rotulo(Tx("Telefones"), pe));
   layTelefones = new QVBoxLayout();
   ve->addLayout(layTelefones);
   auto* hacoes = new QHBoxLayout();
-  btnAddTelefone = tema::NovoBotao("btnAddTelefone", "+ Telefone", pe, false);
-  btnSalvarEmpresa = tema::NovoBotao("btnSalvarEmpresa", "Salvar", pe, true);
+  btnAddTelefone = tema::NovoBotao("btnAddTelefone", Tx("+ Telefone"), pe, false);
+  btnSalvarEmpresa = tema::NovoBotao("btnSalvarEmpresa", Tx("Salvar"), pe, true);
   hacoes->addWidget(btnAddTelefone);
   hacoes->addStretch(1);
   hacoes->addWidget(btnSalvarEmpresa);
   ve->addLayout(hacoes);
-  swtCompartilhar = new QCheckBox(kTextoCompartilhar, pe);
+  swtCompartilhar = new QCheckBox(Tx("Desejo visualizar todas as dicas de solução de reparo da comunidade Brevanta e autorizo "
+                                   "o compartilhamento das minhas dicas com a comunidade."),
+                                pe);
   swtCompartilhar->setObjectName("swtCompartilhar");
   swtCompartilhar->setMinimumHeight(44);
   ve->addWidget(swtCompartilhar);
@@ -163,20 +162,20 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
   po->setObjectName("tbiOperador");
   auto* vo = new QVBoxLayout(po);
   vo->setContentsMargins(24, 16, 24, 16);
-  edtCPF = tema::NovoCampo("edtCPF", "CPF", po);
+  edtCPF = tema::NovoCampo("edtCPF", Tx("CPF"), po);
   edtCPF->setMaxLength(14);
   NumerosApenas(edtCPF);
-  edtNomeOperador = tema::NovoCampo("edtNomeOperador", "Nome", po);
+  edtNomeOperador = tema::NovoCampo("edtNomeOperador", Tx("Nome"), po);
   CampoMaiusculo(edtNomeOperador, 150);
-  edtSenhaOperador = tema::NovoCampo("edtSenhaOperador", "Senha", po);
+  edtSenhaOperador = tema::NovoCampo("edtSenhaOperador", Tx("Senha"), po);
   edtSenhaOperador->setMaxLength(20);
   edtSenhaOperador->setEchoMode(QLineEdit::Password);
-  btnSalvarOperador = tema::NovoBotao("btnSalvarOperador", "Salvar", po, true);
-  vo->addWidget(Rotulo("CPF", po));
+  btnSalvarOperador = tema::NovoBotao("btnSalvarOperador", Tx("Salvar"), po, true);
+  vo->addWidget(Rotulo(Tx("CPF"), po));
   vo->addWidget(edtCPF);
-  vo->addWidget(Rotulo("Nome", po));
+  vo->addWidget(Rotulo(Tx("Nome"), po));
   vo->addWidget(edtNomeOperador);
-  vo->addWidget(Rotulo("Senha", po));
+  vo->addWidget(Rotulo(Tx("Senha"), po));
   vo->addWidget(edtSenhaOperador);
   vo->addWidget(btnSalvarOperador, 0, Qt::AlignRight);
   vo->addStretch(1);
@@ -189,10 +188,10 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
   vr->setContentsMargins(24, 16, 24, 16);
   auto* hop = new QHBoxLayout();
   auto* grupoOp = new QButtonGroup(this);
-  btnOpVeiculo = tema::NovoBotao("btnOpVeiculo", "Veículo", pr, false);
-  btnOpPlaca = tema::NovoBotao("btnOpPlaca", "Placa", pr, false);
-  btnOpCliente = tema::NovoBotao("btnOpCliente", "Cliente", pr, false);
-  btnOpData = tema::NovoBotao("btnOpData", "Data", pr, false);
+  btnOpVeiculo = tema::NovoBotao("btnOpVeiculo", Tx("Veículo"), pr, false);
+  btnOpPlaca = tema::NovoBotao("btnOpPlaca", Tx("Placa"), pr, false);
+  btnOpCliente = tema::NovoBotao("btnOpCliente", Tx("Cliente"), pr, false);
+  btnOpData = tema::NovoBotao("btnOpData", Tx("Data"), pr, false);
   for (auto* b : {btnOpVeiculo, btnOpPlaca, btnOpCliente, btnOpData}) {
     tema::Filtro(b);  // the field searched shows filled
     grupoOp->addButton(b);
@@ -200,7 +199,7 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
   }
   vr->addLayout(hop);
   auto* hpes = new QHBoxLayout();
-  edtPesquisa = tema::NovoCampo("edtPesquisa", "Pesquisar", pr);
+  edtPesquisa = tema::NovoCampo("edtPesquisa", Tx("Pesquisar"), pr);
   CampoMaiusculo(edtPesquisa, 100);
   layDatas = new QWidget(pr);
   auto* hd = new QHBoxLayout(layDatas);
@@ -217,11 +216,11 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
   const QDate hoje = TClassBrevantaController::Hoje();
   dtpInicio->setDate(hoje);
   dtpFim->setDate(hoje);
-  hd->addWidget(Rotulo("De", layDatas));
+  hd->addWidget(Rotulo(Tx("De"), layDatas));
   hd->addWidget(dtpInicio, 1);
-  hd->addWidget(Rotulo("até", layDatas));
+  hd->addWidget(Rotulo(Tx("até"), layDatas));
   hd->addWidget(dtpFim, 1);
-  btnPesquisar = tema::NovoBotao("btnPesquisar", "Pesquisar", pr, true);
+  btnPesquisar = tema::NovoBotao("btnPesquisar", Tx("Pesquisar"), pr, true);
   hpes->addWidget(edtPesquisa, 1);
   hpes->addWidget(layDatas, 1);
   hpes->addWidget(btnPesquisar);
@@ -233,7 +232,7 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
   auto* hq = new QHBoxLayout();
   lblQtdRelatorios = new QLabel(pr);
   lblQtdRelatorios->setObjectName("lblQtdRelatorios");
-  btnAbrirRelatorio = tema::NovoBotao("btnAbrirRelatorio", "Abrir relatório ›", pr, true);
+  btnAbrirRelatorio = tema::NovoBotao("btnAbrirRelatorio", Tx("Abrir relatório ›"), pr, true);
   hq->addWidget(lblQtdRelatorios, 1);
   hq->addWidget(btnAbrirRelatorio);
   vr->addLayout(hq);
@@ -271,8 +270,8 @@ TfrmBrevanta::TfrmBrevanta(TNavegacao& navegador) : TTela("TfrmBrevanta", navega
         // The switch goes back to what the service still holds.
         const QSignalBlocker b(swtCompartilhar);
         swtCompartilhar->setChecked(!ligado);
-        TDialogos::MensagemShow("Atencao", QStringLiteral("Falha ao salvar opção de compartilhamento: ") +
-                                               QStringLiteral("o serviço não confirmou a alteração."));
+        TDialogos::MensagemShow("Atencao", Tx("Falha ao salvar opção de compartilhamento: o serviço não confirmou a "
+                                           "alteração."));
       }
     });
   });
@@ -318,11 +317,11 @@ void TfrmBrevanta::CarregaEmpresa() {
 
 void TfrmBrevanta::MostraFormEmpresa(const TFormEmpresa& f) {
   edtDocumento->setText(f.FDocumento);
-  MostraCampo(edtRazaoSocial, f.FRazaoSocial, f.FPhRazao.FPlaceholder, "Razão social");
-  MostraCampo(edtCep, f.FCep, f.FPhCep.FPlaceholder, "CEP");
-  MostraCampo(edtEndereco, f.FEndereco, f.FPhEndereco.FPlaceholder, "Endereço");
-  MostraCampo(edtBairro, f.FBairro, f.FPhBairro.FPlaceholder, "Bairro");
-  MostraCampo(edtCidade, f.FCidade, f.FPhCidade.FPlaceholder, "Cidade");
+  MostraCampo(edtRazaoSocial, f.FRazaoSocial, f.FPhRazao.FPlaceholder, Tx("Razão social"));
+  MostraCampo(edtCep, f.FCep, f.FPhCep.FPlaceholder, Tx("CEP"));
+  MostraCampo(edtEndereco, f.FEndereco, f.FPhEndereco.FPlaceholder, Tx("Endereço"));
+  MostraCampo(edtBairro, f.FBairro, f.FPhBairro.FPlaceholder, Tx("Bairro"));
+  MostraCampo(edtCidade, f.FCidade, f.FPhCidade.FPlaceholder, Tx("Cidade"));
   edtNumero->setText(f.FNumero);
   edtComplemento->setText(f.FComplemento);
   cbxEstado->setCurrentIndex(std::max(0, cbxEstado->findText(f.FEstado)));
@@ -339,19 +338,19 @@ TfrmBrevanta::TLinhaFone& TfrmBrevanta::NovaLinhaFone(const TLinhaTelefone& t) {
   l.linha = new QWidget();
   auto* h = new QHBoxLayout(l.linha);
   h->setContentsMargins(0, 0, 0, 0);
-  l.edtDDI = tema::NovoCampo("edtDDI", "DDI", l.linha);
+  l.edtDDI = tema::NovoCampo("edtDDI", Tx("DDI"), l.linha);
   l.edtDDI->setText(t.FDDI);
   l.edtDDI->setMaximumWidth(90);
-  l.edtDDD = tema::NovoCampo("edtDDD", "DDD", l.linha);
+  l.edtDDD = tema::NovoCampo("edtDDD", Tx("DDD"), l.linha);
   l.edtDDD->setMaxLength(2);
   l.edtDDD->setText(t.FDDD);
   l.edtDDD->setMaximumWidth(90);
   NumerosApenas(l.edtDDD);
-  l.edtTelefone = tema::NovoCampo("edtTelefone", "Telefone", l.linha);
+  l.edtTelefone = tema::NovoCampo("edtTelefone", Tx("Telefone"), l.linha);
   l.edtTelefone->setMaxLength(10);
   l.edtTelefone->setText(t.FNumero);
   NumerosApenas(l.edtTelefone);
-  l.btnApagar = tema::NovoBotao("btnApagarTelefone", "Excluir", l.linha, false);
+  l.btnApagar = tema::NovoBotao("btnApagarTelefone", Tx("Excluir"), l.linha, false);
   h->addWidget(l.edtDDI);
   h->addWidget(l.edtDDD);
   h->addWidget(l.edtTelefone, 1);
@@ -447,7 +446,7 @@ void TfrmBrevanta::CarregaOperador() {
   if (!c.Operador()) return;
   FFormOperador.Carrega(*c.Operador(), TDicionario::Traduz("lbl_CadastrarOperador"));
   edtCPF->setText(FFormOperador.FCPF);
-  MostraCampo(edtNomeOperador, FFormOperador.FNome, FFormOperador.FPhNome.FPlaceholder, "Nome");
+  MostraCampo(edtNomeOperador, FFormOperador.FNome, FFormOperador.FPhNome.FPlaceholder, Tx("Nome"));
   edtSenhaOperador->setText(FFormOperador.FSenha);
 }
 

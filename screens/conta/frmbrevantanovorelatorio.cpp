@@ -24,6 +24,7 @@
 #include "screens/conta/frmrelatorio.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -38,7 +39,7 @@ QLabel* Rotulo(const QString& texto, QWidget* pai) {
 // The row of a fault: its code and description, with the chosen solution under it.
 QString TextoFalha(const TFalhaLida& f) {
   QString t = f.Codigo + " - " + f.Descricao;
-  if (!f.Solucao.trimmed().isEmpty()) t += QString::fromUtf8("\n   Solução: ") + f.Solucao.trimmed();
+  if (!f.Solucao.trimmed().isEmpty()) t += Tx("\n   Solução: ") + f.Solucao.trimmed();
   return t;
 }
 
@@ -49,10 +50,10 @@ TfrmBrevantaNovoRelatorio::TfrmBrevantaNovoRelatorio(TNavegacao& navegador)
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
-  btnVoltar = tema::BotaoIcone("btnVoltar", "back_black", "Voltar", this);
-  tema::TBarraTitulo& cabecalho = Cabecalho(QString::fromUtf8("NOVO RELATÓRIO"), btnVoltar);
+  btnVoltar = tema::BotaoIcone("btnVoltar", "back_black", Tx("Voltar"), this);
+  tema::TBarraTitulo& cabecalho = Cabecalho(Tx("NOVO RELATÓRIO"), btnVoltar);
   lblTitulo = cabecalho.titulo;
-  btnGerar = tema::NovoBotao("btnGerar", QString::fromUtf8("Gerar relatório"), cabecalho.barra, true);
+  btnGerar = tema::NovoBotao("btnGerar", Tx("Gerar relatório"), cabecalho.barra, true);
   cabecalho.layout->addWidget(btnGerar);
 
   auto* corpo = new QWidget(this);
@@ -64,15 +65,15 @@ TfrmBrevantaNovoRelatorio::TfrmBrevantaNovoRelatorio(TNavegacao& navegador)
   auto* cartao = new QFrame(corpo);
   cartao->setProperty("papel", "cartao");
   auto* vc = new QVBoxLayout(cartao);
-  vc->addWidget(Rotulo(QString::fromUtf8("Cliente e veículo"), cartao));
+  vc->addWidget(Rotulo(Tx("Cliente e veículo"), cartao));
   auto* linha = new QHBoxLayout();
-  edtCliente = tema::NovoCampo("edtCliente", "Nome do cliente", cartao);
+  edtCliente = tema::NovoCampo("edtCliente", Tx("Nome do cliente"), cartao);
   edtCliente->setMaxLength(150);
-  edtEmail = tema::NovoCampo("edtEmail", "E-mail do cliente", cartao);
+  edtEmail = tema::NovoCampo("edtEmail", Tx("E-mail do cliente"), cartao);
   edtEmail->setMaxLength(150);
-  edtPlaca = tema::NovoCampo("edtPlaca", "Placa", cartao);
+  edtPlaca = tema::NovoCampo("edtPlaca", Tx("Placa"), cartao);
   edtPlaca->setMaxLength(8);
-  edtAno = tema::NovoCampo("edtAno", "Ano", cartao);
+  edtAno = tema::NovoCampo("edtAno", Tx("Ano"), cartao);
   edtAno->setMaxLength(4);
   edtAno->setValidator(new QIntValidator(0, 9999, edtAno));
   linha->addWidget(edtCliente, 3);
@@ -85,25 +86,25 @@ TfrmBrevantaNovoRelatorio::TfrmBrevantaNovoRelatorio(TNavegacao& navegador)
   // The faults read and the solution of the one selected.
   auto* falhas = new QHBoxLayout();
   auto* esquerda = new QVBoxLayout();
-  esquerda->addWidget(Rotulo(QString::fromUtf8("Falhas lidas"), corpo));
+  esquerda->addWidget(Rotulo(Tx("Falhas lidas"), corpo));
   ltvFalhas = new QListWidget(corpo);
   ltvFalhas->setObjectName("ltvFalhas");
   ltvFalhas->setWordWrap(true);
   ltvFalhas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   esquerda->addWidget(ltvFalhas, 1);
   auto* direita = new QVBoxLayout();
-  lblFalha = new QLabel(QString::fromUtf8("Escolha uma falha para dar a sua solução."), corpo);
+  lblFalha = new QLabel(Tx("Escolha uma falha para dar a sua solução."), corpo);
   lblFalha->setObjectName("lblFalha");
   lblFalha->setWordWrap(true);
   lblFalha->setProperty("papel", "subtitulo");
   direita->addWidget(lblFalha);
-  direita->addWidget(new QLabel(QString::fromUtf8("Dicas das oficinas (toque para usar):"), corpo));
+  direita->addWidget(new QLabel(Tx("Dicas das oficinas (toque para usar):"), corpo));
   ltvDicas = new QListWidget(corpo);
   ltvDicas->setObjectName("ltvDicas");
   ltvDicas->setWordWrap(true);
   ltvDicas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   direita->addWidget(ltvDicas, 1);
-  edtSolucao = tema::NovoCampo("edtSolucao", QString::fromUtf8("Solução aplicada"), corpo);
+  edtSolucao = tema::NovoCampo("edtSolucao", Tx("Solução aplicada"), corpo);
   edtSolucao->setMaxLength(kMaxSolucao);
   edtSolucao->setEnabled(false);
   direita->addWidget(edtSolucao);
@@ -189,7 +190,7 @@ void TfrmBrevantaNovoRelatorio::MostraFalhas() {
   }
   ltvFalhas->setCurrentRow(-1);
   ltvFalhas->blockSignals(false);
-  lblFalha->setText(QString::fromUtf8("Escolha uma falha para dar a sua solução."));
+  lblFalha->setText(Tx("Escolha uma falha para dar a sua solução."));
   ltvDicas->clear();
   edtSolucao->blockSignals(true);
   edtSolucao->clear();
@@ -213,7 +214,7 @@ void TfrmBrevantaNovoRelatorio::SelecionaFalha(int linha) {
   edtSolucao->blockSignals(false);
   edtSolucao->setEnabled(f != nullptr);
   if (!f) {
-    lblFalha->setText(QString::fromUtf8("Escolha uma falha para dar a sua solução."));
+    lblFalha->setText(Tx("Escolha uma falha para dar a sua solução."));
     return;
   }
   lblFalha->setText(f->Codigo + " - " + f->Descricao);
@@ -238,7 +239,7 @@ void TfrmBrevantaNovoRelatorio::SelecionaFalha(int linha) {
     if (it != FDicas.end()) dicas = it->second.get();
   }
   if (!dicas || dicas->IsEmpty()) {
-    auto* i = new QListWidgetItem(QString::fromUtf8("Nenhuma dica para esta falha. Digite a solução abaixo."), ltvDicas);
+    auto* i = new QListWidgetItem(Tx("Nenhuma dica para esta falha. Digite a solução abaixo."), ltvDicas);
     i->setFlags(Qt::NoItemFlags);
     return;
   }
@@ -282,12 +283,12 @@ QLineEdit* TfrmBrevantaNovoRelatorio::Campo(TCampoRelatorio c) const {
 
 bool TfrmBrevantaNovoRelatorio::btnGerarClick() {
   if (FSistemas.empty()) {
-    TDialogos::MensagemShow("Atencao", QString::fromUtf8("Solicite as falhas do sistema antes de gerar o relatório."));
+    TDialogos::MensagemShow("Atencao", Tx("Solicite as falhas do sistema antes de gerar o relatório."));
     return false;
   }
   const TClassBrevantaEmpresa* empresa = Navegador().Conta().Empresa();
   if (!Navegador().ContaLogada() || !empresa) {
-    TDialogos::MensagemShow("Atencao", QString::fromUtf8("Entre no Brevanta para gerar o relatório."));
+    TDialogos::MensagemShow("Atencao", Tx("Entre no Brevanta para gerar o relatório."));
     return false;
   }
   TDadosNovoRelatorio d;
@@ -314,8 +315,8 @@ bool TfrmBrevantaNovoRelatorio::btnGerarClick() {
   const QString resposta = GravaRelatorio(*relatorio);
   if (resposta != QLatin1String("OK")) {
     // The screen stays with everything typed: the mechanic tries again.
-    TDialogos::MensagemShowDetalhe("Falha", QString::fromUtf8("Não foi possível gravar o relatório no Brevanta."),
-                                   resposta.isEmpty() ? QString::fromUtf8("O serviço não respondeu.") : resposta);
+    TDialogos::MensagemShowDetalhe("Falha", Tx("Não foi possível gravar o relatório no Brevanta."),
+                                   resposta.isEmpty() ? Tx("O serviço não respondeu.") : resposta);
     return false;
   }
   // The report as the service keeps it (the one made here when it cannot be read back).

@@ -10,6 +10,7 @@
 #include "online/solucoes.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -20,7 +21,7 @@ TfrmBrevantaSolucoes::TfrmBrevantaSolucoes(TNavegacao& navegador, QWidget* pai) 
   // other screens.
   tema::TBarraTitulo& cabecalho = Cabecalho(QString());
   lblTitulo = cabecalho.titulo;
-  btnFechar = tema::AcaoCabecalho(cabecalho, "btnFechar", "close_black", "Fechar");
+  btnFechar = tema::AcaoCabecalho(cabecalho, "btnFechar", "close_black", Tx("Fechar"));
 
   auto* corpo = new QVBoxLayout;
   corpo->setContentsMargins(32, 24, 32, 24);
@@ -29,7 +30,7 @@ TfrmBrevantaSolucoes::TfrmBrevantaSolucoes(TNavegacao& navegador, QWidget* pai) 
   lblFalha->setObjectName("lblFalha");
   lblFalha->setWordWrap(true);
   tema::Titulo(lblFalha, 14);
-  lblPrompt = new QLabel(QString::fromUtf8("Digite a solução para a falha:"));
+  lblPrompt = new QLabel(Tx("Digite a solução para a falha:"));
   lblPrompt->setObjectName("lblPrompt");
   edtSolucao = new QLineEdit;
   edtSolucao->setObjectName("edtSolucao");

@@ -24,13 +24,15 @@
 #include "online/servicos.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
 namespace {
 
-
-const char* kTermo =
+// The terms of use, a page of rich text.
+QString TextoTermo() {
+  return Tx(
     "<h3>Termos de uso do Brevanta</h3>"
     "<p>O Brevanta guarda, para a sua oficina, os dados da empresa, do operador, dos equipamentos "
     "registrados e os relatórios de diagnóstico enviados aos seus clientes.</p>"
@@ -38,7 +40,8 @@ const char* kTermo =
     "dos relatórios por e-mail aos endereços que informar. As dicas de reparo só são compartilhadas "
     "com a comunidade quando você ligar essa opção nos dados da empresa.</p>"
     "<p>Os dados podem ser corrigidos a qualquer momento na tela do Brevanta. A senha de acesso é "
-    "enviada ao e-mail cadastrado e pode ser trocada nos dados do operador.</p>";
+    "enviada ao e-mail cadastrado e pode ser trocada nos dados do operador.</p>");
+}
 
 QWidget* Cartao(QWidget* pai, QVBoxLayout*& v, const QString& titulo) {
   auto* fora = new QWidget(pai);
@@ -88,53 +91,53 @@ TfrmLoginBrevanta::TfrmLoginBrevanta(TNavegacao& navegador) : TTela("TfrmLoginBr
 
   // Terms
   QVBoxLayout* v;
-  tbiTermo = Cartao(tbcLogin, v, "Termos de uso");
+  tbiTermo = Cartao(tbcLogin, v, Tx("Termos de uso"));
   txtTermo = new QTextBrowser(tbiTermo);
   txtTermo->setObjectName("txtTermo");
-  txtTermo->setHtml(kTermo);
+  txtTermo->setHtml(TextoTermo());
   txtTermo->setMinimumHeight(260);
   v->addWidget(txtTermo);
   auto* ht = new QHBoxLayout();
-  btnRecusar = tema::NovoBotao("btnRecusar", "Recusar", tbiTermo, false);
-  btnAceitar = tema::NovoBotao("btnAceitar", "Aceitar", tbiTermo, true);
+  btnRecusar = tema::NovoBotao("btnRecusar", Tx("Recusar"), tbiTermo, false);
+  btnAceitar = tema::NovoBotao("btnAceitar", Tx("Aceitar"), tbiTermo, true);
   ht->addWidget(btnRecusar);
   ht->addWidget(btnAceitar);
   v->addLayout(ht);
   tbcLogin->addWidget(tbiTermo);
 
   // Registration
-  tbiCadastro = Cartao(tbcLogin, v, "Cadastro");
-  auto* nota = new QLabel("Cadastre-se com o e-mail da empresa ou oficina.", tbiCadastro);
+  tbiCadastro = Cartao(tbcLogin, v, Tx("Cadastro"));
+  auto* nota = new QLabel(Tx("Cadastre-se com o e-mail da empresa ou oficina."), tbiCadastro);
   nota->setObjectName("lblNotaCadastro");
   nota->setWordWrap(true);
   v->addWidget(nota);
-  edtEmailCadastro = tema::NovoCampo("edtEmailCadastro", "e-mail", tbiCadastro);
-  edtEmailConfirmacao = tema::NovoCampo("edtEmailConfirmacao", "confirme o e-mail", tbiCadastro);
+  edtEmailCadastro = tema::NovoCampo("edtEmailCadastro", Tx("e-mail"), tbiCadastro);
+  edtEmailConfirmacao = tema::NovoCampo("edtEmailConfirmacao", Tx("confirme o e-mail"), tbiCadastro);
   CampoMinusculo(edtEmailCadastro, 250);
   CampoMinusculo(edtEmailConfirmacao, 250);
   v->addWidget(edtEmailCadastro);
   v->addWidget(edtEmailConfirmacao);
   auto* hc = new QHBoxLayout();
-  btnCancelarCadastro = tema::NovoBotao("btnCancelarCadastro", "Cancelar", tbiCadastro, false);
-  btnCadastrar = tema::NovoBotao("btnCadastrar", "Cadastrar", tbiCadastro, true);
+  btnCancelarCadastro = tema::NovoBotao("btnCancelarCadastro", Tx("Cancelar"), tbiCadastro, false);
+  btnCadastrar = tema::NovoBotao("btnCadastrar", Tx("Cadastrar"), tbiCadastro, true);
   hc->addWidget(btnCancelarCadastro);
   hc->addWidget(btnCadastrar);
   v->addLayout(hc);
   tbcLogin->addWidget(tbiCadastro);
 
   // Login
-  tbiLogin = Cartao(tbcLogin, v, "Entrar");
+  tbiLogin = Cartao(tbcLogin, v, Tx("Entrar"));
   lblAviso = new QLabel(tbiLogin);
   lblAviso->setObjectName("lblAviso");
   lblAviso->setWordWrap(true);
   lblAviso->setStyleSheet("QLabel#lblAviso { background: #FFF4E5; border-radius: 6px; padding: 8px; }");
   lblAviso->hide();
   v->addWidget(lblAviso);
-  edtEmail = tema::NovoCampo("edtEmail", "e-mail", tbiLogin);
+  edtEmail = tema::NovoCampo("edtEmail", Tx("e-mail"), tbiLogin);
   CampoMinusculo(edtEmail, 250);
   v->addWidget(edtEmail);
   auto* hs = new QHBoxLayout();
-  edtSenha = tema::NovoCampo("edtSenha", "senha", tbiLogin);
+  edtSenha = tema::NovoCampo("edtSenha", Tx("senha"), tbiLogin);
   edtSenha->setMaxLength(20);
   edtSenha->setEchoMode(QLineEdit::Password);
   btnOlho = new QPushButton(tbiLogin);
@@ -142,19 +145,19 @@ TfrmLoginBrevanta::TfrmLoginBrevanta(TNavegacao& navegador) : TTela("TfrmLoginBr
   btnOlho->setIcon(TImagens::Icone("olho_black"));
   btnOlho->setIconSize(QSize(28, 28));
   btnOlho->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
-  tema::DescreveIcone(btnOlho, "Mostrar a senha");
+  tema::DescreveIcone(btnOlho, Tx("Mostrar a senha"));
   hs->addWidget(edtSenha, 1);
   hs->addWidget(btnOlho);
   v->addLayout(hs);
-  swtManterConectado = new QCheckBox("Manter conectado", tbiLogin);
+  swtManterConectado = new QCheckBox(Tx("Manter conectado"), tbiLogin);
   swtManterConectado->setObjectName("swtManterConectado");
   swtManterConectado->setMinimumHeight(40);
   v->addWidget(swtManterConectado);
-  btnEntrar = tema::NovoBotao("btnEntrar", "Entrar no Sistema", tbiLogin, true);
+  btnEntrar = tema::NovoBotao("btnEntrar", Tx("Entrar no Sistema"), tbiLogin, true);
   v->addWidget(btnEntrar);
   auto* hl = new QHBoxLayout();
-  btnEsqueciSenha = tema::NovoBotao("btnEsqueciSenha", "Esqueci a senha", tbiLogin, false);
-  btnCancelar = tema::NovoBotao("btnCancelar", "Cancelar", tbiLogin, false);
+  btnEsqueciSenha = tema::NovoBotao("btnEsqueciSenha", Tx("Esqueci a senha"), tbiLogin, false);
+  btnCancelar = tema::NovoBotao("btnCancelar", Tx("Cancelar"), tbiLogin, false);
   hl->addWidget(btnEsqueciSenha);
   hl->addWidget(btnCancelar);
   v->addLayout(hl);
@@ -287,7 +290,7 @@ void TfrmLoginBrevanta::btnCadastrarClick() {
   if (cadastrado) {
     const QString texto = TDicionario::TextoDialogo("EmailJaCadastrado", {QString::number(FNrSerie)});
     QPointer<TfrmLoginBrevanta> eu(this);
-    TDialogos::MensagemPersonShow("Atencao", texto, "Fazer login", "01", "Cancelar", "02",
+    TDialogos::MensagemPersonShow("Atencao", texto, Tx("Fazer login"), "01", Tx("Cancelar"), "02",
                                   [eu, email](int botao, const QString&) {
                                     if (!eu) return;
                                     Protege("EmailJaCadastradoErro", [&] {
@@ -387,6 +390,11 @@ void AbreLoginBrevantaFluxo(quint32 nrSerie, std::function<TfrmLoginBrevanta*()>
   TDialogos::PerguntaShow("Atencao", "PossuiCadastroBrevanta", [abre](int r) {
     Protege("PossuiCadastroBrevantaErro", [&] { abre(r != kResultadoOk, QString()); });
   });
+}
+
+void TfrmLoginBrevanta::Retraduz(const QString& de, const QString& para) {
+  TTela::Retraduz(de, para);
+  txtTermo->setHtml(TextoTermo());
 }
 
 }  // namespace tovra

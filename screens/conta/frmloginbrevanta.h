@@ -29,6 +29,7 @@ class TfrmLoginBrevanta : public TTela {
   void AbreLogin(const QString& email);
   void AbreTermoDeUso();
   QString PaginaAtual() const override;
+  void Retraduz(const QString& de, const QString& para) override;
 
   // 1 = logged in, 2 = cancelled.
   std::function<void(int)> FEvent_Result;

@@ -20,6 +20,7 @@
 #include "online/relatorio_texto.h"
 #include "screens/conta/relatorio_impressao.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -31,13 +32,13 @@ TfrmRelatorio::TfrmRelatorio(TNavegacao& navegador) : TTela("TfrmRelatorio", nav
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
-  btnVoltar = tema::BotaoIcone("btnVoltar", "back_black", "Voltar", this);
-  tema::TBarraTitulo& cabecalho = Cabecalho("RELATÓRIO", btnVoltar);
+  btnVoltar = tema::BotaoIcone("btnVoltar", "back_black", Tx("Voltar"), this);
+  tema::TBarraTitulo& cabecalho = Cabecalho(Tx("RELATÓRIO"), btnVoltar);
   lblTitulo = cabecalho.titulo;
-  btnEmail = tema::NovoBotao("btnEmail", "Enviar por e-mail", cabecalho.barra, false);
-  btnCompartilhar = tema::NovoBotao("btnCompartilhar", "Compartilhar texto", cabecalho.barra, false);
-  btnImprimir = tema::NovoBotao("btnImprimir", "Imprimir", cabecalho.barra, false);
-  btnPdf = tema::NovoBotao("btnPdf", "Salvar PDF", cabecalho.barra, true);
+  btnEmail = tema::NovoBotao("btnEmail", Tx("Enviar por e-mail"), cabecalho.barra, false);
+  btnCompartilhar = tema::NovoBotao("btnCompartilhar", Tx("Compartilhar texto"), cabecalho.barra, false);
+  btnImprimir = tema::NovoBotao("btnImprimir", Tx("Imprimir"), cabecalho.barra, false);
+  btnPdf = tema::NovoBotao("btnPdf", Tx("Salvar PDF"), cabecalho.barra, true);
   for (auto* b : {btnEmail, btnCompartilhar, btnImprimir, btnPdf}) cabecalho.layout->addWidget(b);
 
   auto* corpo = new QWidget(this);
@@ -84,6 +85,17 @@ TfrmRelatorio::~TfrmRelatorio() = default;
 
 void TfrmRelatorio::DefineRelatorio(std::unique_ptr<TClassBrevantaRelatorio> r) {
   FRelatorio = std::move(r);
+  // Its language is fixed as it opens: a change of the program's language later
+  // changes the buttons, not the report.
+  if (FRelatorio) FRelatorio->FIdioma = IdiomaRelatorio(*FRelatorio);
+  AbreRelatorio();
+}
+
+void TfrmRelatorio::Retraduz(const QString& de, const QString& para) {
+  TTela::Retraduz(de, para);
+  // The walk may have taken a text of the report for one of the screen's: the
+  // report is laid out again in its own language.
+  FEmpresaMostrada.clear();
   AbreRelatorio();
 }
 
@@ -91,18 +103,19 @@ void TfrmRelatorio::AbreRelatorio() {
   if (!FRelatorio) return;
   const auto& r = *FRelatorio;
   lblOperador->setText(TituloRelatorio(r));
-  // The workshop block is rebuilt only for another workshop.
-  if (FEmpresaMostrada != r.FEmpresa.FRazao_Social || lblEmpresaNome->text().isEmpty()) {
-    const TBlocoEmpresa b = BlocoEmpresa(r.FEmpresa);
+  // The company block in the report's language: rebuilt when the company or the language differs.
+  const QString empresa = r.FEmpresa.FRazao_Social + '\n' + IdiomaRelatorio(r);
+  if (FEmpresaMostrada != empresa || lblEmpresaNome->text().isEmpty()) {
+    const TBlocoEmpresa b = BlocoEmpresa(r.FEmpresa, IdiomaRelatorio(r));
     lblEmpresaNome->setText(b.FNome);
     lblEmpresaDados->setText(b.FLinhas.join('\n'));
-    FEmpresaMostrada = r.FEmpresa.FRazao_Social;
+    FEmpresaMostrada = empresa;
   }
   lblCliente->setText(BlocoCliente(r).join('\n'));
   ltvFalhas->clear();
   for (const TLinhaFalhaRelatorio& l : LinhasFalhas(r, true)) {
     QString t = l.FSistema.isEmpty() ? l.FTexto : l.FSistema;
-    if (!l.FSolucao.isEmpty()) t += "\n   Solução: " + l.FSolucao;
+    if (!l.FSolucao.isEmpty()) t += TxEm("\n   Solução: ", IdiomaRelatorio(r)) + l.FSolucao;
     auto* item = new QListWidgetItem(t, ltvFalhas);
     if (!l.FSistema.isEmpty()) {
       QFont f = item->font();
@@ -127,11 +140,11 @@ QString TfrmRelatorio::btnCompartilharClick() {
   QDir().mkpath(QFileInfo(arquivo).absolutePath());
   QFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto.toUtf8()) < 0) {
-    TDialogos::MensagemShow("Falha", "Não foi possível salvar o texto do relatório em " + arquivo);
+    TDialogos::MensagemShow("Falha", Tx("Não foi possível salvar o texto do relatório em ") + arquivo);
     return {};
   }
   f.close();
-  TDialogos::MensagemShow("Informacao", "Texto do relatório copiado e salvo em " + arquivo);
+  TDialogos::MensagemShow("Informacao", Tx("Texto do relatório copiado e salvo em ") + arquivo);
   return arquivo;
 }
 
@@ -139,10 +152,10 @@ QString TfrmRelatorio::btnPdfClick() {
   if (!FRelatorio) return {};
   const QString arquivo = ArquivoRelatorio(*FRelatorio, ".pdf");
   if (!GravaPdfRelatorio(*FRelatorio, arquivo)) {
-    TDialogos::MensagemShow("Falha", "Não foi possível salvar o PDF em " + arquivo);
+    TDialogos::MensagemShow("Falha", Tx("Não foi possível salvar o PDF em ") + arquivo);
     return {};
   }
-  TDialogos::MensagemShow("Informacao", "Relatório salvo em PDF: " + arquivo);
+  TDialogos::MensagemShow("Informacao", Tx("Relatório salvo em PDF: ") + arquivo);
   return arquivo;
 }
 
@@ -153,14 +166,14 @@ void TfrmRelatorio::btnImprimirClick() {
   // own: the report is printed to a PDF file of its own after a question instead.
   if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
     QPrinter impressora(QPrinter::HighResolution);
-    impressora.setDocName("Relatório " + FRelatorio->FID);
+    impressora.setDocName(TxEm("Relatório ", IdiomaRelatorio(*FRelatorio)) + FRelatorio->FID);
     QPrintDialog dlg(&impressora, this);
     if (dlg.exec() != QDialog::Accepted) return;
     DesenhaRelatorio(impressora, *FRelatorio);
     return;
   }
-  TDialogos::PerguntaShow("Imprimir",
-                          QString::fromUtf8("Nenhuma impressora está instalada neste computador. Deseja imprimir o "
+  TDialogos::PerguntaShow(Tx("Imprimir"),
+                          Tx("Nenhuma impressora está instalada neste computador. Deseja imprimir o "
                                             "relatório em um arquivo PDF?"),
                           [this](int r) {
                             if (r == kResultadoOk) Protege("btnImprimirErro", [this] { ImprimeEmArquivo(); });
@@ -171,10 +184,10 @@ QString TfrmRelatorio::ImprimeEmArquivo() {
   if (!FRelatorio) return {};
   const QString arquivo = ArquivoRelatorio(*FRelatorio, "_impressao.pdf");
   if (!GravaPdfRelatorio(*FRelatorio, arquivo)) {
-    TDialogos::MensagemShow("Falha", QString::fromUtf8("Não foi possível imprimir o relatório em ") + arquivo);
+    TDialogos::MensagemShow("Falha", Tx("Não foi possível imprimir o relatório em ") + arquivo);
     return {};
   }
-  TDialogos::MensagemShow("Informacao", QString::fromUtf8("Relatório impresso no arquivo: ") + arquivo);
+  TDialogos::MensagemShow("Informacao", Tx("Relatório impresso no arquivo: ") + arquivo);
   return arquivo;
 }
 

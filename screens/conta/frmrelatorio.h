@@ -49,6 +49,7 @@ class TfrmRelatorio : public TTela {
 
  protected:
   bool TeclaEscape() override;
+  void Retraduz(const QString& de, const QString& para) override;
 
  private:
   std::unique_ptr<TClassBrevantaRelatorio> FRelatorio;

@@ -4,6 +4,7 @@
 #include "screens/base/navegacao.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -28,7 +29,7 @@ void TIconeBrevanta::tmrBrevantaTimer() {
 
 void TIconeBrevanta::Desenha() {
   setPixmap(TImagens::Imagem(NomeImagem(), QSize(FLado, FLado)));
-  tema::DescreveIcone(this, FLogado ? "Brevanta: conectado" : "Brevanta: desconectado");
+  tema::DescreveIcone(this, FLogado ? Tx("Brevanta: conectado") : Tx("Brevanta: desconectado"));
 }
 
 }  // namespace tovra

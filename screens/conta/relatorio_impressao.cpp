@@ -12,6 +12,7 @@
 
 #include "common/pastas.h"
 #include "online/relatorio_texto.h"
+#include "common/textos.h"
 #include "screens/base/tema.h"
 
 namespace tovra {
@@ -76,7 +77,9 @@ int DesenhaRelatorio(QPagedPaintDevice& d, const TClassBrevantaRelatorio& r) {
   const int un = std::max(1, pg.Largura() / 180);  // one layout unit, about 1 mm
 
   // Workshop header: name on the theme's band, then its data.
-  const TBlocoEmpresa emp = BlocoEmpresa(r.FEmpresa);
+  // The page is in the report's language, not in the one the program shows now.
+  const QString idioma = IdiomaRelatorio(r);
+  const TBlocoEmpresa emp = BlocoEmpresa(r.FEmpresa, idioma);
   {
     QFont f = Fonte(16, true);
     p.setFont(f);
@@ -92,12 +95,12 @@ int DesenhaRelatorio(QPagedPaintDevice& d, const TClassBrevantaRelatorio& r) {
   }
   pg.Texto(emp.FLinhas.join('\n'), Fonte(9), tema::kTextoSecundario);
   pg.Espaco(3 * un);
-  pg.Texto("RELATÓRIO", Fonte(14, true), tema::kTexto);
+  pg.Texto(TxEm("RELATÓRIO", idioma), Fonte(14, true), tema::kTexto);
   pg.Texto(TituloRelatorio(r), Fonte(10), tema::kTexto);
   const QStringList cliente = BlocoCliente(r);
   if (!cliente.isEmpty()) {
     pg.Espaco(2 * un);
-    pg.Texto("Cliente", Fonte(11, true), tema::kTexto);
+    pg.Texto(TxEm("Cliente", idioma), Fonte(11, true), tema::kTexto);
     pg.Texto(cliente.join('\n'), Fonte(10), tema::kTexto);
   }
   pg.Espaco(3 * un);
@@ -112,7 +115,7 @@ int DesenhaRelatorio(QPagedPaintDevice& d, const TClassBrevantaRelatorio& r) {
       continue;
     }
     pg.Texto(l.FTexto, Fonte(10, !l.FSemFalha), l.FSemFalha ? tema::kVerde : tema::kTexto, 2 * un);
-    if (!l.FSolucao.isEmpty()) pg.Texto("Solução: " + l.FSolucao, Fonte(9), tema::kTextoSecundario, 6 * un);
+    if (!l.FSolucao.isEmpty()) pg.Texto(TxEm("Solução: ", idioma) + l.FSolucao, Fonte(9), tema::kTextoSecundario, 6 * un);
     pg.Espaco(un);
     pg.Faixa(1, tema::kLinha);
     pg.Espaco(un);
@@ -126,7 +129,7 @@ bool GravaPdfRelatorio(const TClassBrevantaRelatorio& r, const QString& arquivo)
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
   pdf.setResolution(300);
-  pdf.setTitle("Relatório " + r.FID);
+  pdf.setTitle(TxEm("Relatório ", IdiomaRelatorio(r)) + r.FID);
   pdf.setCreator("Tovra");
   return DesenhaRelatorio(pdf, r) > 0 && QFileInfo(arquivo).size() > 0;
 }

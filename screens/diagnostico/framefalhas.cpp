@@ -200,9 +200,9 @@ TframeFalhas::TframeFalhas(TNavegacao& navegador, TContextoDiagnostico& contexto
   auto* vl = new QVBoxLayout(lista);
   vl->setContentsMargins(16, 12, 16, 12);
   auto* botoes = new QHBoxLayout;
-  btnSolicitaFalhas = new QPushButton("Solicitar Falhas");
+  btnSolicitaFalhas = new QPushButton(Tx("Solicitar Falhas"));
   btnSolicitaFalhas->setObjectName("btnSolicitaFalhas");
-  btnApagaFalhas = new QPushButton("Apagar Falhas");
+  btnApagaFalhas = new QPushButton(Tx("Apagar Falhas"));
   btnApagaFalhas->setObjectName("btnApagaFalhas");
   tema::BotaoPrimario(btnSolicitaFalhas);
   tema::BotaoSecundario(btnApagaFalhas);
@@ -228,13 +228,13 @@ TframeFalhas::TframeFalhas(TNavegacao& navegador, TContextoDiagnostico& contexto
   auto* vd = new QVBoxLayout(detalhe);
   vd->setContentsMargins(16, 12, 16, 12);
   auto* topo = new QHBoxLayout;
-  btnBackList = new QPushButton(QString::fromUtf8("‹ Lista"));
+  btnBackList = new QPushButton(Tx("‹ Lista"));
   btnBackList->setObjectName("btnBackList");
   btnAnterior = new QPushButton(QString::fromUtf8("‹"));
   btnAnterior->setObjectName("btnAnterior");
   btnProxima = new QPushButton(QString::fromUtf8("›"));
   btnProxima->setObjectName("btnProxima");
-  tema::DescreveIcone(btnAnterior, "Falha anterior");
+  tema::DescreveIcone(btnAnterior, Tx("Falha anterior"));
   tema::DescreveIcone(btnProxima, Tx("Próxima falha"));
   lblContador = new QLabel;
   lblContador->setObjectName("lblContador");

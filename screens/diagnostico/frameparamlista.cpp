@@ -13,6 +13,7 @@
 #include "diagnosis/objparametros.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -29,7 +30,7 @@ TframeParamLista::TframeParamLista(QWidget* pai) : QWidget(pai) {
     auto* l = new QLabel(titulo, w);
     l->setObjectName("lbl" + nome);
     tema::Titulo(l, 13);
-    todos = new QCheckBox("Todos", w);
+    todos = new QCheckBox(Tx("Todos"), w);
     todos->setObjectName("swtTodos" + nome);
     topo->addWidget(l, 1);
     topo->addWidget(todos);
@@ -45,7 +46,7 @@ TframeParamLista::TframeParamLista(QWidget* pai) : QWidget(pai) {
   FColunaCVG = coluna("CVG", "Com Visualgraph", ltvParamCVG, swtTodosCVG);
   FColunaSVG = coluna("SVG", "Sem Visualgraph", ltvParamSVG, swtTodosSVG);
   raiz->addLayout(listas, 1);
-  btnIniciaContinuo = new QPushButton("Inicia Contínuo", this);
+  btnIniciaContinuo = new QPushButton(Tx("Inicia Contínuo"), this);
   btnIniciaContinuo->setObjectName("btnIniciaContinuo");
   btnIniciaContinuo->setMinimumHeight(tema::kAlturaBotao);
   tema::BotaoPrimario(btnIniciaContinuo);

@@ -23,6 +23,7 @@
 #include "screens/base/frmviewprogress.h"
 #include "screens/base/tela.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -120,9 +121,9 @@ TframeZintra::TframeZintra(IZintraVexlin* zintra, std::function<const TClassPara
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(16, 12, 16, 12);
   auto* h = new QHBoxLayout();
-  btnRodarZintra = tema::NovoBotao("btnRodarZintra", "Rodar ZINTRA", this, true);
-  btnRelatorio = tema::NovoBotao("btnRelatorio", "Relatório", this, false);
-  btnEstatisticas = tema::NovoBotao("btnEstatisticas", "Estatísticas", this, false);
+  btnRodarZintra = tema::NovoBotao("btnRodarZintra", Tx("Rodar ZINTRA"), this, true);
+  btnRelatorio = tema::NovoBotao("btnRelatorio", Tx("Relatório"), this, false);
+  btnEstatisticas = tema::NovoBotao("btnEstatisticas", Tx("Estatísticas"), this, false);
   h->addWidget(btnRodarZintra);
   h->addWidget(btnRelatorio);
   h->addWidget(btnEstatisticas);
@@ -360,11 +361,11 @@ TfrmZintraSolucao::TfrmZintraSolucao(QWidget* master) : QFrame(master) {
   c->setFixedWidth(640);
   auto* v = new QVBoxLayout(c);
   v->setContentsMargins(28, 20, 28, 24);
-  lblTitulo = new QLabel("SOLUÇÕES ZINTRA BREVANTA", c);
+  lblTitulo = new QLabel(Tx("SOLUÇÕES ZINTRA BREVANTA"), c);
   lblTitulo->setObjectName("lblTitulo");
   lblTitulo->setProperty("papel", "titulo");
   lblTitulo->setAlignment(Qt::AlignCenter);
-  auto* rc = new QLabel("Codigo da falha:", c);
+  auto* rc = new QLabel(Tx("Codigo da falha:"), c);
   rc->setProperty("papel", "subtitulo");
   lblCodigo = new QLabel(c);
   lblCodigo->setObjectName("lblCodigo");
@@ -375,12 +376,12 @@ TfrmZintraSolucao::TfrmZintraSolucao(QWidget* master) : QFrame(master) {
   lblDetalhe = new QLabel(c);
   lblDetalhe->setObjectName("lblDetalhe");
   lblDetalhe->setWordWrap(true);
-  auto* rs = new QLabel("Soluções:", c);
+  auto* rs = new QLabel(Tx("Soluções:"), c);
   rs->setProperty("papel", "subtitulo");
   lblSolucoes = new QLabel(c);
   lblSolucoes->setObjectName("lblSolucoes");
   lblSolucoes->setWordWrap(true);
-  btnFechar = tema::NovoBotao("btnFechar", "Fechar", c, true);
+  btnFechar = tema::NovoBotao("btnFechar", Tx("Fechar"), c, true);
   for (QWidget* w : {static_cast<QWidget*>(lblTitulo), static_cast<QWidget*>(rc), static_cast<QWidget*>(lblCodigo),
                      static_cast<QWidget*>(lblDetalhe), static_cast<QWidget*>(rs),
                      static_cast<QWidget*>(lblSolucoes)})

@@ -12,6 +12,7 @@
 #include "diagnosis/diagvexlin.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -49,7 +50,7 @@ TfrmAtuadorAjuste::TfrmAtuadorAjuste(TNavegacao& navegador, TClassDiagVexlin& se
   btnFechar->setIconSize(QSize(36, 36));
   btnFechar->setMinimumSize(48, 48);  // a touch target, not only its icon
   btnFechar->setAutoRaise(true);
-  tema::DescreveIcone(btnFechar, "Fechar");
+  tema::DescreveIcone(btnFechar, Tx("Fechar"));
   hb->addWidget(lblTitulo, 1);
   hb->addWidget(btnFechar);
   v->addWidget(barra);

@@ -79,7 +79,7 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegacao& navegador, QWidget* pai) : TTela("T
   edtBusca->setMinimumHeight(tema::kAlturaBotao - 8);
   cabecalho.layout->addWidget(edtBusca, 1);
   btnBuscar = icone("btnBuscar", "icon_web", "Pesquisar na web");
-  btnAbrirBrowser = new QPushButton("Abrir no navegador", cabecalho.barra);
+  btnAbrirBrowser = new QPushButton(Tx("Abrir no navegador"), cabecalho.barra);
   btnAbrirBrowser->setObjectName("btnAbrirBrowser");
   btnAbrirBrowser->setMinimumSize(160, tema::kAlturaBotao);
   btnAbrirBrowser->setFlat(true);
@@ -140,7 +140,7 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegacao& navegador, QWidget* pai) : TTela("T
   lblSemWebDica->setWordWrap(true);
   lblSemWebDica->setStyleSheet(QString("color: %1;").arg(tema::kTextoSecundario.name()));
   vs->addWidget(lblSemWebDica);
-  btnAbrirPesquisa = tema::NovoBotao("btnAbrirPesquisa", "Abrir pesquisa no navegador", FPaginaSemWeb, true);
+  btnAbrirPesquisa = tema::NovoBotao("btnAbrirPesquisa", Tx("Abrir pesquisa no navegador"), FPaginaSemWeb, true);
   btnAbrirPesquisa->setMinimumWidth(320);
   vs->addWidget(btnAbrirPesquisa, 0, Qt::AlignHCenter);
   vs->addStretch(2);

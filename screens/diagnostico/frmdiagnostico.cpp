@@ -52,7 +52,7 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegacao& navegador, QWidget* pai) : TTela("T
 
   // The header names the view in front (tbcDiagnosticoChange); on its right the
   // report, the account and the line icons, as on the selection screen.
-  tema::TBarraTitulo& cabecalho = Cabecalho("FALHAS");
+  tema::TBarraTitulo& cabecalho = Cabecalho(Tx("FALHAS"));
   QFrame* barra = cabecalho.barra;
   lblTitulo = cabecalho.titulo;
   imgBrevanta = new TIconeBrevanta(navegador, barra, 32);

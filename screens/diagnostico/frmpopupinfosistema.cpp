@@ -20,10 +20,6 @@
 
 namespace tovra {
 
-namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
-
 TfrmPopupInfoSistema::TfrmPopupInfoSistema(TNavegacao& navegador) : TTela("TfrmPopupInfoSistema", navegador) {
   // A translucent veil over the screen with the card in the middle.
   DefineSobreposta(true);
@@ -47,11 +43,11 @@ TfrmPopupInfoSistema::TfrmPopupInfoSistema(TNavegacao& navegador) : TTela("TfrmP
   titulo->installEventFilter(this);
   auto* ht = new QHBoxLayout(titulo);
   ht->setContentsMargins(16, 0, 10, 0);
-  auto* lt = new QLabel("INFO. SISTEMA", titulo);
+  auto* lt = new QLabel(Tx("INFO. SISTEMA"), titulo);
   lt->setObjectName("lblTitulo");
   lt->setProperty("papel", "titulo");
   lt->setStyleSheet("background: transparent;");
-  auto* fechar = tema::BotaoIcone("imgFechar", "close_black", "Fechar", titulo);
+  auto* fechar = tema::BotaoIcone("imgFechar", "close_black", Tx("Fechar"), titulo);
   ht->addWidget(lt, 1);
   ht->addWidget(fechar);
   v->addWidget(titulo);

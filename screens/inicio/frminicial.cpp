@@ -20,6 +20,7 @@
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/dicionario.h"
+#include "common/idioma.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/protege.h"
@@ -294,6 +295,10 @@ void TfrmInicial::FormCreate() {
   MarcaFaseInicio("dicionario");
   CarregaConfLocal();
   if (!ConfLocal()) DefineConfLocal(std::make_unique<TClass_JsonIni>());
+  // The language the settings or TOVRA_IDIOMA name; not yet the desktop's, while
+  // some screens are Portuguese only (drop this line when they are all translated).
+  TIdioma::SoEscolhaExplicita(true);
+  TIdioma::Inicializa();
   FCriado = true;
   MarcaFaseInicio("configuracoes");
 

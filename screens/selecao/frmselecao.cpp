@@ -69,12 +69,12 @@ TfrmSelecao::TfrmSelecao(TNavegacao& navegador) : TTela("TfrmSelecao", navegador
   tema::TBarraTitulo& cabecalho = Cabecalho("TOVRA");
   recTitulo = cabecalho.barra;
   lblTitulo = cabecalho.titulo;
-  imgMenu = tema::BotaoIcone("imgMenu", "menu_black", "Menu", recTitulo);
+  imgMenu = tema::BotaoIcone("imgMenu", "menu_black", Tx("Menu"), recTitulo);
   EsquerdaCabecalho(imgMenu);
   imgBrevanta = new TIconeBrevanta(navegador, recTitulo, 30);
   cabecalho.layout->addWidget(imgBrevanta);
   cabecalho.layout->addSpacing(8);
-  imgSair = tema::AcaoCabecalho(cabecalho, "imgSair", "exit_black", "Sair do programa");
+  imgSair = tema::AcaoCabecalho(cabecalho, "imgSair", "exit_black", Tx("Sair do programa"));
 
   tbcPrincipal = new QStackedWidget(this);
   tbcPrincipal->setObjectName("tbcPrincipal");
@@ -149,7 +149,7 @@ TfrmSelecao::TfrmSelecao(TNavegacao& navegador) : TTela("TfrmSelecao", navegador
   vh->addWidget(lblVersaoLocal);
   vh->addWidget(lblVersaoHost);
   btnMeuVexlin = BotaoMenu("btnMeuVexlin", "Meu Vexlin", mvwMenu);
-  swtBrevanta = new QCheckBox("Tutorial Brevanta", mvwMenu);
+  swtBrevanta = new QCheckBox(Tx("Tutorial Brevanta"), mvwMenu);
   swtBrevanta->setObjectName("swtBrevanta");
   swtBrevanta->setMinimumHeight(44);
   btnBrevanta = BotaoMenu("btnBrevanta", "Brevanta", mvwMenu);
@@ -408,7 +408,7 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   auto* hc = new QHBoxLayout(layCabecalho);
   hc->setContentsMargins(12, 8, 16, 8);
   hc->setSpacing(10);
-  imgVoltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", layCabecalho);
+  imgVoltar = tema::BotaoIcone("imgVoltar", "back_black", Tx("Voltar"), layCabecalho);
   imgHome = tema::BotaoIcone("imgHome", "home_black", Tx("Início"), layCabecalho);
   auto* vt = new QVBoxLayout;
   vt->setSpacing(0);
@@ -427,12 +427,12 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   vt->addWidget(lblCaminho);
   edtBusca = new QLineEdit(layCabecalho);
   edtBusca->setObjectName("edtBusca");
-  edtBusca->setPlaceholderText("Pesquisar");
+  edtBusca->setPlaceholderText(Tx("Pesquisar"));
   edtBusca->setMinimumHeight(44);
   edtBusca->setMinimumWidth(260);
   edtBusca->setClearButtonEnabled(true);
-  for (QToolButton* limpar : edtBusca->findChildren<QToolButton*>()) tema::DescreveIcone(limpar, "Limpar a pesquisa");
-  btnBusca = tema::BotaoIcone("btnBusca", "search_black", "Pesquisar", layCabecalho);
+  for (QToolButton* limpar : edtBusca->findChildren<QToolButton*>()) tema::DescreveIcone(limpar, Tx("Limpar a pesquisa"));
+  btnBusca = tema::BotaoIcone("btnBusca", "search_black", Tx("Pesquisar"), layCabecalho);
   hc->addWidget(imgVoltar);
   hc->addWidget(imgHome);
   hc->addSpacing(6);
@@ -499,8 +499,8 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
   imgAdaptador2->setObjectName("imgAdaptador2");
   lblAdaptador2->setObjectName("lblAdaptador2");
   tbcSistema->addTab(tbiLocalizacao, Tx("Localização do conector"));
-  tbcSistema->addTab(tbiAdaptador1, "Adaptador 1");
-  tbcSistema->addTab(tbiAdaptador2, "Adaptador 2");
+  tbcSistema->addTab(tbiAdaptador1, Tx("Adaptador 1"));
+  tbcSistema->addTab(tbiAdaptador2, Tx("Adaptador 2"));
   tbiSistemaSelecionado->layout()->addWidget(tbcSistema);
   layOpcoes = new QWidget(tbiSistemaSelecionado);
   layOpcoes->setObjectName("layOpcoes");
@@ -960,8 +960,8 @@ void TfrmSelecao::MostraAdaptadores() {
   tbcSistema->setTabVisible(2, a.size() > 1);
   if (!a.empty()) mostra(a[0], imgAdaptador1, lblAdaptador1);
   if (a.size() > 1) mostra(a[1], imgAdaptador2, lblAdaptador2);
-  tbcSistema->setTabText(1, a.size() > 1 ? "Adaptador 1" : "Adaptador");
-  tbcSistema->setTabText(2, "Adaptador 2");
+  tbcSistema->setTabText(1, a.size() > 1 ? Tx("Adaptador 1") : Tx("Adaptador"));
+  tbcSistema->setTabText(2, Tx("Adaptador 2"));
 }
 
 // ---- search -----------------------------------------------------------------------

@@ -90,7 +90,7 @@ TfrmUltAcessados::TfrmUltAcessados(TNavegacao& navegador) : TTela("TfrmUltAcessa
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  auto* voltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", this);
+  auto* voltar = tema::BotaoIcone("imgVoltar", "back_black", Tx("Voltar"), this);
   tema::TBarraTitulo& cabecalho = Cabecalho(TDicionario::Traduz("UltimosSistemasTestados").toUpper(), voltar);
   lblTitulo = cabecalho.titulo;
   imgSA = tema::AcaoCabecalho(cabecalho, "imgSA", "usb", Tx("Testar a conexão com o equipamento"));

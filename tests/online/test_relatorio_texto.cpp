@@ -117,6 +117,44 @@ TEST(RelatorioTexto, TextoCompartilhado) {
   EXPECT_TRUE(l.contains("TELS: (11) 3333-4444 / (11) 98765-4321"));
 }
 
+// A report made in Spanish or English is laid out in that language whatever the
+// program shows now, its date as the language writes it (month first in English).
+TEST(RelatorioTexto, NoIdiomaEmQueFoiFeito) {
+  struct Caso {
+    const char* idioma;
+    QStringList inicio;     // the shared text's first lines
+    QString titulo;         // the screen's title line
+    QString semFalha;       // a system without faults
+    QString endereco;       // the workshop block's address line
+  };
+  const Caso casos[] = {
+      {"ES",
+       {"INFORME BREVANTA", "ID: D1", "OPERADOR: CARLOS ALMEIDA", "FECHA/HORA: 28/11/2026 09:15",
+        "*** DATOS DE LA EMPRESA ***"},
+       "Operador: CARLOS ALMEIDA - Fecha/Hora: 28/11/2026 09:15", "NINGUNA FALLA EN EL SISTEMA",
+       "Dir.: PRAÇA DA SÉ, 100 - SÃO PAULO/SP"},
+      {"EN",
+       {"BREVANTA REPORT", "ID: D1", "OPERATOR: CARLOS ALMEIDA", "DATE/TIME: 11/28/2026 09:15",
+        "*** COMPANY DETAILS ***"},
+       "Operator: CARLOS ALMEIDA - Date/Time: 11/28/2026 09:15", "NO FAULT IN THE SYSTEM",
+       "Addr.: PRAÇA DA SÉ, 100 - SÃO PAULO/SP"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    auto r = Relatorio(true, 1);
+    r.FDataSQL = "2026-11-28";
+    r.FIdioma = c.idioma;
+    const QStringList l = TextoCompartilhar(r).split('\n');
+    EXPECT_EQ(l.mid(0, 5), c.inicio);
+    EXPECT_FALSE(l.join('|').contains(QStringLiteral("SOLUÇÃO"))) << l.join('|').toStdString();
+    EXPECT_EQ(TituloRelatorio(r), c.titulo);
+    EXPECT_EQ(LinhasFalhas(r, false)[2].FTexto, c.semFalha);
+    EXPECT_EQ(BlocoEmpresa(r.FEmpresa, IdiomaRelatorio(r)).FLinhas[1], c.endereco);
+  }
+  // Without a language of its own or kept for its id: the run's (Portuguese here).
+  EXPECT_EQ(IdiomaRelatorio(Relatorio(true, 1)), "PT");
+}
+
 TEST(RelatorioTexto, LinhasDaLista) {
   EXPECT_EQ(LinhasListaRelatorio(Relatorio(true, 1)),
             (QStringList{"Data/Hora: 28/11/2026 09:15 - Cliente: MARIA SOUZA", "Nr. Série: 5000001 - Placa: OUT0000",

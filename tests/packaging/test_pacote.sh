@@ -149,6 +149,18 @@ a = d["Desktop Action demo"]
 assert a["Name"] == "Demonstração" and a["Exec"] == "tovra --demo", dict(a)
 print("desktop action:", a["Name"], "->", a["Exec"])
 PY
+python3 - "$RP/usr/share/applications/$ID.desktop" <<'PY' || falha "the desktop entry is not in the three languages"
+import configparser, sys
+d = configparser.ConfigParser(interpolation=None)
+d.optionxform = str
+d.read(sys.argv[1], encoding="utf-8")
+e, a = d["Desktop Entry"], d["Desktop Action demo"]
+faltam = [f"{k}[{l}]" for k in ("Name", "GenericName", "Comment") for l in ("pt_BR", "es", "en") if f"{k}[{l}]" not in e]
+faltam += [f"demo Name[{l}]" for l in ("pt_BR", "es", "en") if f"Name[{l}]" not in a]
+assert not faltam, faltam
+assert e["Comment[es]"] != e["Comment[pt_BR]"] and a["Name[es]"] != a["Name[pt_BR]"], "Spanish copied from Portuguese"
+print("desktop entry languages: pt_BR es en")
+PY
 
 echo "== appstreamcli validate"
 appstreamcli validate --no-net --pedantic "$RP/usr/share/metainfo/$ID.metainfo.xml" || falha "appstreamcli validate"

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextBrowser>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QApplication>
@@ -21,6 +22,7 @@
 
 #include "common/debug.h"
 #include "common/dialogos.h"
+#include "common/idioma.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "device/frame.h"
@@ -32,6 +34,7 @@
 #include "online/brevanta_controller.h"
 #include "online/brevanta_relatorios.h"
 #include "online/brevanta_validacao.h"
+#include "online/relatorio_texto.h"
 #include "diagnosis/tovraconexao.h"
 #include "device/hexa.h"
 #include "online/restlib.h"
@@ -80,6 +83,7 @@ class BrevantaTelas : public TelasFixture {
     for (QWidget* t : std::initializer_list<QWidget*>{Navegador().Login(), Navegador().Brevanta(), Navegador().Relatorio(),
                                                       Navegador().NovoRelatorio()})
       delete t;
+    TIdioma::Define("PT");  // a test that changed the language leaves the next in Portuguese
     FZintra.reset();
     DefineDiagVexlin(nullptr);
     FSessao.reset();
@@ -503,6 +507,148 @@ TEST_F(BrevantaTelas, CompartilharCopiaESalvaOTexto) {
   EXPECT_TRUE(texto.startsWith(QStringLiteral("RELATÓRIO BREVANTA\nID: D4\n")));
   EXPECT_TRUE(texto.contains(QStringLiteral("FALHA: RUÍDO NA SUSPENSÃO DIANTEIRA")));
   EXPECT_EQ(QApplication::clipboard()->text(), texto);
+}
+
+// ---------------------------------------------------------------- languages
+
+// The text of a PDF, or empty when pdftotext is not installed.
+QString TextoPdf(const QString& pdf) {
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) return {};
+  QProcess p;
+  p.start(pdftotext, {"-layout", pdf, "-"});
+  if (!p.waitForFinished(30000)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A report made while the program is in Spanish or English keeps that language:
+// reopened after the program went back to Portuguese, its screen, shared text and
+// PDF are in it, with the date as that language writes it; the screen's own
+// buttons follow the program.
+TEST_F(BrevantaTelas, RelatorioFeitoNumIdiomaReabertoFicaNele) {
+  struct Caso {
+    const char* idioma;
+    const char* cabecalho;     // first line of the shared text
+    const char* falha;         // the fault's line in the shared text
+    const char* solucao;       // the solution row on the screen
+    const char* solucaoPdf;    // the solution line on the page
+    const char* formatoData;   // how the language writes a date
+  };
+  const Caso casos[] = {
+      {"ES", "INFORME BREVANTA\nID: ", "FALLA: P0105 - ",
+       "\n   Solución: Trocar o sensor MAP", "Solución: Trocar o sensor MAP", "dd/MM/yyyy"},
+      {"EN", "BREVANTA REPORT\nID: ", "FAULT: P0105 - ",
+       "\n   Solution: Trocar o sensor MAP", "Solution: Trocar o sensor MAP", "MM/dd/yyyy"},
+  };
+  LogaDemo();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    TSistemaLido sis;
+    sis.Montadora = "FIAT";
+    sis.Grupo = "PALIO";
+    sis.Modelo = "PALIO FIRE 1.0 FLEX";
+    sis.Sistema = "INJ. MAGNETI MARELLI IAW 4SF";
+    sis.ModeloID = 7;
+    sis.SistemaID = devserver::kDicaSistemaDemo;
+    TFalhaLida f;
+    f.Codigo = devserver::kDicaFalhaDemo;
+    f.Descricao = QString::fromUtf8(devserver::kDicaDescricaoDemo);
+    sis.Falhas.push_back(f);
+    Navegador().RegistraSistemaLido(sis);
+    TfrmBrevantaNovoRelatorio* t = Navegador().AbreNovoRelatorio();
+    ASSERT_NE(t, nullptr);
+    Digita(t->edtCliente, QString::fromUtf8("Maria Clara"));
+    Digita(t->edtPlaca, "xyz9k87");
+    Digita(t->edtAno, "2019");
+    t->ltvFalhas->setCurrentRow(1);
+    Digita(t->edtSolucao, "Trocar o sensor MAP");
+    Clica(t->btnGerar);
+    TfrmRelatorio* feito = Navegador().Relatorio();
+    ASSERT_NE(feito, nullptr) << Mensagem().toStdString();
+    const QString id = feito->Relatorio()->FID;
+    feito->Fecha();
+
+    // The program back in Portuguese; the report read again from the service.
+    ASSERT_TRUE(TIdioma::Define("PT"));
+    auto lido = TPesquisaRelatorios::Abre(id);
+    ASSERT_TRUE(lido);
+    const QDate dia = QDate::fromString(lido->FDataSQL, "yyyy-MM-dd");
+    ASSERT_TRUE(dia.isValid()) << lido->FDataSQL.toStdString();
+    const QString data = dia.toString(c.formatoData);
+    TfrmRelatorio* r = Navegador().AbreRelatorio(std::move(lido));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->btnPdf->text(), QStringLiteral("Salvar PDF"));
+    QStringList linhas;
+    for (int i = 0; i < r->ltvFalhas->count(); ++i) linhas << r->ltvFalhas->item(i)->text();
+    EXPECT_TRUE(linhas.join("|").contains(QString::fromUtf8(c.solucao))) << linhas.join("|").toStdString();
+    EXPECT_TRUE(r->lblOperador->text().contains(data)) << r->lblOperador->text().toStdString();
+
+    const QString arq = r->btnCompartilharClick();
+    QFile txt(arq);
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(txt.readAll());
+    EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.cabecalho) + id)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(c.falha))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(data)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("RELATÓRIO"))) << texto.toStdString();
+
+    const QString pdf = TextoPdf(r->btnPdfClick());
+    if (!pdf.isEmpty()) {
+      EXPECT_TRUE(pdf.contains(QString::fromUtf8(c.solucaoPdf))) << pdf.toStdString();
+      EXPECT_TRUE(pdf.contains(data)) << pdf.toStdString();
+      EXPECT_FALSE(pdf.contains(QStringLiteral("Solução"))) << pdf.toStdString();
+    }
+    r->Fecha();
+  }
+  // A report made elsewhere (no language kept here) is shown in the program's language.
+  TClassBrevantaRelatorio alheio;
+  alheio.FID = "D4";
+  EXPECT_EQ(IdiomaRelatorio(alheio), "PT");
+}
+
+// Changing the language with screens on view puts their texts in it at once: the
+// captions, the header's title and the back icon's name; the report's own content
+// stays in the report's language; the login's terms page follows too.
+TEST_F(BrevantaTelas, TrocarOIdiomaRetraduzAsTelasAbertas) {
+  QList<bool> resultados;
+  AbreFluxo(resultados);
+  TDialogos::PressionaCancel();  // no account yet: the terms
+  TfrmLoginBrevanta* login = Navegador().Login();
+  ASSERT_NE(login, nullptr);
+  LogaDemo();
+  auto rel = TPesquisaRelatorios::Abre("D1");  // it has a system without faults
+  ASSERT_TRUE(rel);
+  TfrmRelatorio* r = Navegador().AbreRelatorio(std::move(rel));
+  auto* termo = login->findChild<QTextBrowser*>("txtTermo");
+  ASSERT_NE(termo, nullptr);
+  EXPECT_TRUE(termo->toPlainText().startsWith(QStringLiteral("Termos de uso do Brevanta")));
+  QStringList antes;
+  for (int i = 0; i < r->ltvFalhas->count(); ++i) antes << r->ltvFalhas->item(i)->text();
+  ASSERT_TRUE(antes.contains("NENHUMA FALHA NO SISTEMA"));
+
+  struct Caso {
+    const char* idioma, *pdf, *titulo, *voltar, *email, *termo, *aceitar;
+  };
+  const Caso casos[] = {
+      {"EN", "Save PDF", "REPORT", "Back", "Send by e-mail", "Brevanta terms of use", "Accept"},
+      {"ES", "Guardar PDF", "INFORME", "Volver", "Enviar por e-mail", "Términos de uso de Brevanta", "Aceptar"},
+      {"PT", "Salvar PDF", "RELATÓRIO", "Voltar", "Enviar por e-mail", "Termos de uso do Brevanta", "Aceitar"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    EXPECT_EQ(r->btnPdf->text(), QString::fromUtf8(c.pdf));
+    EXPECT_EQ(r->lblTitulo->text(), QString::fromUtf8(c.titulo));
+    EXPECT_EQ(r->btnVoltar->accessibleName(), QString::fromUtf8(c.voltar));
+    EXPECT_EQ(r->btnEmail->text(), QString::fromUtf8(c.email));
+    EXPECT_TRUE(termo->toPlainText().startsWith(QString::fromUtf8(c.termo))) << termo->toPlainText().toStdString();
+    EXPECT_EQ(login->btnAceitar->text(), QString::fromUtf8(c.aceitar));
+    // The report made in Portuguese stays in Portuguese.
+    QStringList linhas;
+    for (int i = 0; i < r->ltvFalhas->count(); ++i) linhas << r->ltvFalhas->item(i)->text();
+    EXPECT_EQ(linhas, antes);
+  }
 }
 
 // The account screen's tabs and the report search's filters show which one is in
