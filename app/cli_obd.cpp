@@ -391,6 +391,7 @@ int Obd(const TArgs& a) {
   }
   auto usb = std::make_unique<TClass_USB>();
   usb->DefineVelocidade(baud);
+  usb->DefineEsperaLeitura(serial::kEsperaLeituraElmMs);
   TClassElm327 elm(std::move(usb));
   QString erro;
   if (!elm.Abre(porta, erro)) return Falha(erro);

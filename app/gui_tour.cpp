@@ -621,6 +621,24 @@ bool Generico(TPasseio& p) {
 // The generic diagnosis through the demo ELM327 adapter (the run's choice, as
 // `tovra --device elm327 --port P` gives it): each view, the clear question, the
 // values, the report and the workshop's report.
+// The settings page with the demo's ELM327 adapter: its port typed and tested.
+bool AjustesElm(TPasseio& p) {
+  PASSO(p.Clica("Menu"));
+  PASSO(p.Clica("Configurações"));
+  PASSO(p.Espera("Testar conexão", 10000));
+  PASSO(p.Clica("ELM327"));
+  PASSO(p.ClicaLinhaCom("Outra porta"));
+  PASSO(p.ClicaCampo("Caminho da porta, por exemplo /dev/ttyUSB1"));
+  p.Digita(QString::fromUtf8(TDemo::kPortaElmNoProcesso));
+  PASSO(p.Clica("Testar conexão"));
+  PASSO(p.EsperaContendo("ELM327 v1.5 em", 60000));
+  p.Avanca(500);
+  p.FotoTamanhos("configuracoes_elm327");
+  PASSO(p.Clica("Voltar"));
+  PASSO(p.Espera("Diagnóstico genérico", 10000));
+  return true;
+}
+
 bool GenericoElm(TPasseio& p) {
   p.Programa().DefineAdaptadorDaExecucao(
       TEscolhaAdaptador{TTipoAdaptador::Elm327, QString::fromUtf8(TDemo::kPortaElmNoProcesso), 38400});
@@ -649,7 +667,13 @@ bool GenericoElm(TPasseio& p) {
   PASSO(p.Clica("Ver valores"));
   p.Avanca(2000);
   p.Foto("generico_elm_valores");
+  PASSO(p.Clica("Gráfico"));
+  p.Avanca(4000);
+  p.Foto("generico_elm_grafico");
   PASSO(p.Clica("Voltar"));
+  PASSO(p.Espera("Finalizar"));
+  PASSO(p.Clica("Finalizar"));
+  PASSO(p.Espera("Ver valores"));
   PASSO(p.Clica("Testes de monitores"));
   p.Avanca(500);
   p.FotoTamanhos("generico_elm_testes");
@@ -860,6 +884,7 @@ int ExecutaTour(TPrograma& programa, TTempoVirtual& tempo, const QString& pastaT
       {"start page", Inicio},          {"selection", Selecao},
       {"diagnosis", Diagnostico},      {"recent systems", UltimosSistemas},
       {"automatic search", BuscaAutomatica}, {"generic diagnosis", Generico},
+      {"adapter settings", AjustesElm},
       {"generic diagnosis through an ELM327", GenericoElm},
       {"heavy vehicle", Pesado},       {"account", Conta},
       {"exit", Sair}};

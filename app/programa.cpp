@@ -117,10 +117,9 @@ bool TPrograma::Monta() {
     FAdaptadorElm = std::make_shared<sim::TClassSimElm327>(*cenario);
     std::weak_ptr<sim::TClassSimElm327> fraco = FAdaptadorElm;
     const QString porta = FDemo->PortaElm();
-    TNavegador* nav = FNavegador.get();
-    FNavegador->DefineFabricaElm([fraco, porta, nav](const QString& p, bool elm) -> std::unique_ptr<ITransporteVexlin> {
+    FNavegador->DefineFabricaElm([fraco, porta](const QString& p, bool) -> std::unique_ptr<ITransporteVexlin> {
       if (auto a = fraco.lock(); a && p == porta) return std::make_unique<sim::TClassLoopbackElm>(*a);
-      return elm327::FabricaSerial(nav->EscolhaAdaptador().velocidadeElm)(p, elm);
+      return nullptr;
     });
   }
 

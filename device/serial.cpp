@@ -1,5 +1,7 @@
 #include "device/serial.h"
 
+#include "common/tempo.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -195,7 +197,10 @@ void TClass_USB::EnviaFrame(const HexaString& _Frame) {
 bool TClass_USB::LerFrame(QString& _Erro) {
   _Erro.clear();
   if (!FHandle || !FHandle->isOpen()) return false;
-  if (FHandle->bytesAvailable() == 0) FHandle->waitForReadyRead(serial::kEsperaLeituraMs);
+  // On a virtual clock each step of a wait is one millisecond of it: a longer real
+  // wait would only stretch the test's silences.
+  if (FHandle->bytesAvailable() == 0)
+    FHandle->waitForReadyRead(Tempo().Virtual() ? serial::kEsperaLeituraMs : FEsperaLeituraMs);
   const auto erro = FHandle->error();
   if (erro == QSerialPort::ResourceError || erro == QSerialPort::ReadError) {
     // A failing read on a serial port means the device is gone (cable pulled, far

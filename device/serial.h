@@ -17,6 +17,7 @@ inline constexpr qint32 kBaud = 57600;
 inline constexpr qint64 kTamanhoLeitura = 16384;
 inline constexpr qint64 kFilaEntrada = 65536;
 inline constexpr int kEsperaLeituraMs = 1;
+inline constexpr int kEsperaLeituraElmMs = 5;
 // Write time-out: 1 ms per byte plus a constant. The constant is larger than the
 // driver's 1 ms because the write is queued through the port object first.
 inline constexpr int kEscritaMsPorByte = 1;
@@ -67,6 +68,10 @@ class TClass_USB : public ITransporteVexlin {
   // ELM327 adapter runs at 38400 or 9600).
   void DefineVelocidade(qint32 baud) { FBaud = baud; }
   qint32 Velocidade() const { return FBaud; }
+  // The longest a read waits for bytes that have not come (a wait ends as soon as
+  // some come). An ELM327's time-outs are hundreds of milliseconds: its session
+  // waits 5 ms a step and spares the wake-ups of the Vexlin's 1 ms.
+  void DefineEsperaLeitura(int ms) { FEsperaLeituraMs = ms; }
   TTipoFalhaAbertura UltimaFalhaAbertura() const { return FUltimaFalha; }
   QStringList PortasSemPermissao() const override { return FSemPermissao; }
   void EsquecePortasSemPermissao() override { FSemPermissao.clear(); }
@@ -89,6 +94,7 @@ class TClass_USB : public ITransporteVexlin {
   QString FPortaConectada;
   TTipoFalhaAbertura FUltimaFalha = TTipoFalhaAbertura::Nenhuma;
   qint32 FBaud = serial::kBaud;
+  int FEsperaLeituraMs = serial::kEsperaLeituraMs;
 };
 
 }  // namespace tovra

@@ -19,6 +19,7 @@ TSessaoObd::~TSessaoObd() {
 bool TSessaoObd::Abre(const QString& porta, qint32 velocidade, QString& erro) {
   auto usb = std::make_unique<TClass_USB>();
   usb->DefineVelocidade(velocidade);
+  usb->DefineEsperaLeitura(serial::kEsperaLeituraElmMs);
   return AbreTransporte(std::move(usb), porta, erro);
 }
 

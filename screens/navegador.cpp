@@ -206,7 +206,7 @@ TfrmDiagnostico* TNavegador::Diagnostico() const { return Aberta(FDiagnostico); 
 bool TNavegador::AbreDiagnosticoGenerico(std::function<void()> aoFechar) {
   const TEscolhaAdaptador escolha = EscolhaAdaptador();
   if (escolha.tipo == TTipoAdaptador::Vexlin || escolha.porta.isEmpty()) return false;
-  const elm327::TFabricaTransporte fabrica = FFabricaElm ? FFabricaElm : elm327::FabricaSerial(escolha.velocidadeElm);
+  const elm327::TFabricaTransporte fabrica = FabricaElm(escolha.velocidadeElm);
   if (escolha.tipo == TTipoAdaptador::Automatico) {
     // a Vexlin already connected answers for itself: its port is not probed under it
     if (SessaoAberta()) return false;
@@ -238,6 +238,15 @@ bool TNavegador::AbreDiagnosticoGenerico(std::function<void()> aoFechar) {
   Mostra(*f);
   f->MostraVisao(0);
   return true;
+}
+
+elm327::TFabricaTransporte TNavegador::FabricaElm(qint32 baud) const {
+  const elm327::TFabricaTransporte serial = elm327::FabricaSerial(baud);
+  if (!FFabricaElm) return serial;
+  return [demo = FFabricaElm, serial](const QString& porta, bool elm) {
+    std::unique_ptr<ITransporteVexlin> t = demo(porta, elm);
+    return t ? std::move(t) : serial(porta, elm);
+  };
 }
 
 TfrmDiagnosticoGenerico* TNavegador::DiagnosticoGenerico() const { return Aberta(FDiagnosticoGenerico); }

@@ -127,7 +127,10 @@ class TNavegador : public TNavegacao {
   TfrmDiagnosticoGenerico* DiagnosticoGenerico() const;
   // How the ELM327's port is opened (the probe and the session): the serial link at
   // the chosen speed unless the program (the demo) installs its own.
+  // The demo's adapter in this process: its link for its own port, null for any other
+  // (those open as serial ports).
   void DefineFabricaElm(elm327::TFabricaTransporte fabrica) { FFabricaElm = std::move(fabrica); }
+  elm327::TFabricaTransporte FabricaElm(qint32 baud) const override;
   // ---- the settings ----
   // The device and service settings; the back icon closes them.
   TfrmConfiguracoes* AbreConfiguracoes() override;

@@ -11,7 +11,10 @@ namespace tovra::elm327 {
 TFabricaTransporte FabricaSerial(qint32 baudElm) {
   return [baudElm](const QString&, bool elm) -> std::unique_ptr<ITransporteVexlin> {
     auto usb = std::make_unique<TClass_USB>();
-    if (elm) usb->DefineVelocidade(baudElm);
+    if (elm) {
+      usb->DefineVelocidade(baudElm);
+      usb->DefineEsperaLeitura(serial::kEsperaLeituraElmMs);
+    }
     return usb;
   };
 }

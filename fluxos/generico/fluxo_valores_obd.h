@@ -43,6 +43,7 @@ class TFluxoValoresObd {
   void Para();
   bool Lendo() const { return FLeitura.Lendo(); }
   quint64 Respostas() const { return FRespostas; }
+  TSessaoObd& Sessao() const { return FSessao; }
 
   // CSV: the file chosen by the caller (the save dialog); false with erro when it
   // cannot be written.

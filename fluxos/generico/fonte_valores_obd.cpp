@@ -68,7 +68,7 @@ void TFonteValoresObd::MontaPagina(int pagina) {
     FCelulas.push_back(std::move(celula));
   }
   FColunasNaPagina = n;
-  Atualiza();
+  Desenha();
   if (AoMudarPagina) AoMudarPagina();
 }
 
@@ -86,6 +86,25 @@ void TFonteValoresObd::Atualiza() {
     if (std::isnan(FMenor[size_t(c)]) || v < FMenor[size_t(c)]) FMenor[size_t(c)] = v;
     if (std::isnan(FMaior[size_t(c)]) || v > FMaior[size_t(c)]) FMaior[size_t(c)] = v;
   }
+  if (FGrafico) FGrafico->Adiciona();
+  // The cards: at once when they were drawn long enough ago, else once the time is up.
+  const qint64 agora = Tempo().Agora();
+  if (FDesenhado < 0 || agora - FDesenhado >= kRedesenhoMs) {
+    Desenha();
+  } else if (!FTimerDesenho.Enabled()) {
+    FTimerDesenho.OnTimer = [this] {
+      FTimerDesenho.SetEnabled(false);
+      Desenha();
+    };
+    FTimerDesenho.SetInterval(int(kRedesenhoMs - (agora - FDesenhado)));
+    FTimerDesenho.SetEnabled(true);
+  }
+}
+
+void TFonteValoresObd::Desenha() {
+  if (!FValores) return;
+  FDesenhado = Tempo().Agora();
+  const QList<TColunaObd>& colunas = FValores->Colunas();
   const int primeira = PrimeiraColuna();
   for (size_t i = 0; i < FCelulas.size(); ++i) {
     const int c = primeira + int(i);
@@ -94,7 +113,6 @@ void TFonteValoresObd::Atualiza() {
     FCelulas[i]->DefineMinimo(std::isnan(FMenor[size_t(c)]) ? QString("--") : Numero(FMenor[size_t(c)]));
     FCelulas[i]->DefineMaximo(std::isnan(FMaior[size_t(c)]) ? QString("--") : Numero(FMaior[size_t(c)]));
   }
-  if (FGrafico) FGrafico->Adiciona();
   if (AoAtualizarValores) AoAtualizarValores();
 }
 
@@ -149,6 +167,7 @@ void TFonteValoresObd::acnFinalizarContinuoExecute() {
 void TFonteValoresObd::FormClose() {
   if (FEncerrado) return;
   FEncerrado = true;
+  FTimerDesenho.SetEnabled(false);
   FechaGrafico();
   FCelulas.clear();
   if (FValores) {

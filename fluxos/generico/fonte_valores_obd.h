@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/tempo.h"
 #include "fluxos/generico/fluxo_valores_obd.h"
 #include "fluxos/valores/fonte_valores.h"
 
@@ -24,6 +25,10 @@ class TFonteValoresObd : public QObject, public IFonteValores {
   static constexpr int kAlturaCartao = 120;
   // The graph plots at most this many values.
   static constexpr int kMaxGrafico = 4;
+  // The cards are drawn again at most this often (25 a second: more than an eye
+  // reads); every answer still counts for the lowest/highest, the graph and the CSV,
+  // and the last answer is always shown.
+  static constexpr int kRedesenhoMs = 40;
 
   TFonteValoresObd(TSessaoObd& sessao, const QList<quint8>& pids);
   ~TFonteValoresObd() override;
@@ -56,6 +61,7 @@ class TFonteValoresObd : public QObject, public IFonteValores {
   int PorPagina() const;
   void MontaPagina(int pagina);
   void Atualiza();
+  void Desenha();
   void FechaGrafico();
   int PrimeiraColuna() const { return FPagina * PorPagina(); }
 
@@ -65,6 +71,8 @@ class TFonteValoresObd : public QObject, public IFonteValores {
   std::unique_ptr<TFonteGraficoObd> FGrafico;
   int FPagina = 0;
   int FColunasNaPagina = -1;  // the columns known when the page was built
+  qint64 FDesenhado = -1;      // when the cards were last drawn (program's clock)
+  TTimer FTimerDesenho{kRedesenhoMs};
   bool FEncerrado = false;
 };
 

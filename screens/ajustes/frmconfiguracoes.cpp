@@ -416,7 +416,7 @@ void TfrmConfiguracoes::TestaLigacao() {
       if (!achou && !(recusada && !porta.isEmpty()) && tipo != TTipoAdaptador::Vexlin) {
         const QString textoVexlin = resultado;
         QString portaElm = porta;
-        const elm327::TFabricaTransporte fabrica = elm327::FabricaSerial(baud);
+        const elm327::TFabricaTransporte fabrica = Navegador().FabricaElm(baud);
         if (portaElm.isEmpty()) {
           TDialogos::StatusShow(U("Procurando um adaptador ELM327 nas portas seriais..."));
           QStringList portas;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/jsonobj.h"
+#include "device/elm327/sondagem.h"
 #include "fluxos/base/navegacao_fluxos.h"
 #include "online/brevanta_relatorios.h"
 
@@ -30,6 +31,9 @@ struct TClassJsonUltAcessado;
 
 class TNavegacao : public INavegacaoFluxos {
  public:
+  // How an ELM327's port opens at that speed: a serial port, or the demo's adapter in
+  // this process for its own port.
+  virtual elm327::TFabricaTransporte FabricaElm(qint32 baud) const = 0;
   // ---- the main window ----
   // The main window registers itself when it is built (and leaves when it dies).
   virtual void DefineJanela(QWidget* janela) = 0;

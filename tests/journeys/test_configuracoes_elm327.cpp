@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -175,6 +176,61 @@ TEST_F(ConfiguracoesAutomatico, TheVexlinProbeGoesFirstAndTheElm327Answers) {
                                               "e a velocidade do ELM327.")))
       << Tela();
   ::close(mestre);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road of a workshop with its own adapter: the port typed and tested on
+// the settings page, saved, then the start page's generic diagnosis reads the car
+// on that port through the real serial code: the VIN, the codes, live values.
+TEST_F(ConfiguracoesElm327, TheSavedAdapterIsTheOneTheGenericDiagnosisReads) {
+  auto cenario = Cenario("veiculo_demo.json");
+  ASSERT_TRUE(cenario);
+  AdaptadorNaPty adaptador(*cenario);
+  QString erro;
+  ASSERT_TRUE(adaptador.Inicia(erro)) << erro.toStdString();
+  const QString porta = adaptador.Porta();
+
+  ASSERT_TRUE(AbreConfiguracoes()) << Tela();
+  ASSERT_TRUE(Clica("ELM327")) << Tela();
+  // The demo ELM327 vehicle: banner "ELM327 v1.5", CAN 11-bit 500 kbit/s, ATRV "12.6V".
+  ASSERT_TRUE(TestaPortaDigitada(porta, "ELM327 v1.5 em " + porta +
+                                            ", protocolo ISO 15765-4 CAN (11 bit, 500 kbit/s), bateria 12,6 V"))
+      << Tela();
+  ASSERT_TRUE(Clica("Salvar")) << Tela();
+  ASSERT_TRUE(Espera(U("Configurações salvas."), 5000)) << Tela();
+  ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(Clica("Voltar")) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return !Visivel(U("CONFIGURAÇÕES")); }, 5000)) << Tela();
+
+  ASSERT_TRUE(Clica(U("Diagnóstico genérico"))) << Tela();
+  ASSERT_TRUE(Espera("VIN: 9BWAB45U0ET123456", 60000)) << Tela();
+  EXPECT_TRUE(Visivel(U("Adaptador: ELM327 v1.5"))) << Tela();
+  ASSERT_TRUE(Clica("Falhas")) << Tela();
+  ASSERT_TRUE(Espera(U("P0171 - Mistura pobre demais (banco 1)"), 30000)) << Tela();
+  ASSERT_TRUE(Clica(U("Parâmetros"))) << Tela();
+  ASSERT_TRUE(Espera(U("Rotação do motor (rpm)"), 30000)) << Tela();
+  ASSERT_TRUE(Clica(U("Rotação do motor (rpm)"))) << Tela();
+  ASSERT_TRUE(Clica("Ver valores")) << Tela();
+  ASSERT_TRUE(Espera("Finalizar", 20000)) << Tela();
+  // the card's number under its title, read twice: it moves
+  auto rpm = [&]() -> std::optional<double> {
+    const QStringList t = Textos();
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+      bool ok = false;
+      const double v = QString(t[i + 1]).replace(',', '.').toDouble(&ok);
+      if (t[i] == U("Rotação do motor (rpm)") && ok) return v;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(EsperaQue([&] { return rpm().has_value(); }, 20000)) << Tela();
+  const double antes = *rpm();
+  Avanca(1000);
+  EXPECT_NE(rpm().value_or(antes), antes) << Tela();
+  ASSERT_TRUE(Clica("Finalizar")) << Tela();
+  EXPECT_TRUE(Espera("Ver valores", 10000)) << Tela();
 }
 
 }  // namespace

@@ -125,6 +125,10 @@ with tempfile.TemporaryDirectory() as tmp:
         ("brevanta_empresa.png", "TfrmBrevanta", "EMPRESA", "", "Dados da empresa"),
         ("sair_pergunta.png", "TfrmSelecao", None, "TfrmMensagem", "Deseja fechar o programa?"),
         # The generic diagnosis through the demo ELM327 adapter.
+        ("configuracoes_elm327.png", "TfrmConfiguracoes", None, "",
+         "ELM327 v1.5 em /dev/tovra-demo-elm327, protocolo ISO 15765-4 CAN (11 bit, 500 kbit/s), bateria 12,6 V"),
+        ("generico_elm_valores.png", "TfrmParamVersao2", None, "", "Rotação do motor (rpm)"),
+        ("generico_elm_grafico.png", "TfrmParamGrafico", None, "", None),
         ("generico_elm_veiculo.png", "TfrmDiagnosticoGenerico", "Veículo", "", "VIN: 9BWAB45U0ET123456"),
         ("generico_elm_prontidao.png", "TfrmDiagnosticoGenerico", "Prontidão", "",
          "Não pronto para inspeção: falta o monitor Sistema evaporativo"),
