@@ -131,6 +131,7 @@ class TNavegador : public TNavegacao {
   // (those open as serial ports).
   void DefineFabricaElm(elm327::TFabricaTransporte fabrica) { FFabricaElm = std::move(fabrica); }
   elm327::TFabricaTransporte FabricaElm(qint32 baud) const override;
+  bool PortaNoPrograma(const QString& porta) const override { return FFabricaElm && FFabricaElm(porta, true) != nullptr; }
   // ---- the settings ----
   // The device and service settings; the back icon closes them.
   TfrmConfiguracoes* AbreConfiguracoes() override;

@@ -87,23 +87,11 @@ void TFonteValoresObd::Atualiza() {
     if (std::isnan(FMaior[size_t(c)]) || v > FMaior[size_t(c)]) FMaior[size_t(c)] = v;
   }
   if (FGrafico) FGrafico->Adiciona();
-  // The cards: at once when they were drawn long enough ago, else once the time is up.
-  const qint64 agora = Tempo().Agora();
-  if (FDesenhado < 0 || agora - FDesenhado >= kRedesenhoMs) {
-    Desenha();
-  } else if (!FTimerDesenho.Enabled()) {
-    FTimerDesenho.OnTimer = [this] {
-      FTimerDesenho.SetEnabled(false);
-      Desenha();
-    };
-    FTimerDesenho.SetInterval(int(kRedesenhoMs - (agora - FDesenhado)));
-    FTimerDesenho.SetEnabled(true);
-  }
+  Desenha();
 }
 
 void TFonteValoresObd::Desenha() {
   if (!FValores) return;
-  FDesenhado = Tempo().Agora();
   const QList<TColunaObd>& colunas = FValores->Colunas();
   const int primeira = PrimeiraColuna();
   for (size_t i = 0; i < FCelulas.size(); ++i) {
@@ -167,7 +155,6 @@ void TFonteValoresObd::acnFinalizarContinuoExecute() {
 void TFonteValoresObd::FormClose() {
   if (FEncerrado) return;
   FEncerrado = true;
-  FTimerDesenho.SetEnabled(false);
   FechaGrafico();
   FCelulas.clear();
   if (FValores) {

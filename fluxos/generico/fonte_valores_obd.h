@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "common/tempo.h"
 #include "fluxos/generico/fluxo_valores_obd.h"
 #include "fluxos/valores/fonte_valores.h"
 
@@ -25,10 +24,6 @@ class TFonteValoresObd : public QObject, public IFonteValores {
   static constexpr int kAlturaCartao = 120;
   // The graph plots at most this many values.
   static constexpr int kMaxGrafico = 4;
-  // The cards are drawn again at most this often (25 a second: more than an eye
-  // reads); every answer still counts for the lowest/highest, the graph and the CSV,
-  // and the last answer is always shown.
-  static constexpr int kRedesenhoMs = 40;
 
   TFonteValoresObd(TSessaoObd& sessao, const QList<quint8>& pids);
   ~TFonteValoresObd() override;
@@ -71,8 +66,6 @@ class TFonteValoresObd : public QObject, public IFonteValores {
   std::unique_ptr<TFonteGraficoObd> FGrafico;
   int FPagina = 0;
   int FColunasNaPagina = -1;  // the columns known when the page was built
-  qint64 FDesenhado = -1;      // when the cards were last drawn (program's clock)
-  TTimer FTimerDesenho{kRedesenhoMs};
   bool FEncerrado = false;
 };
 

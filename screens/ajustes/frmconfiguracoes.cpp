@@ -403,7 +403,7 @@ void TfrmConfiguracoes::TestaLigacao() {
         bool achou = false, recusada = false;
         resultado = TestaVexlin(modo, porta, achou, recusada);
       }
-    } else if (!porta.isEmpty() && !QFileInfo::exists(CaminhoDaPorta(porta))) {
+    } else if (!porta.isEmpty() && !QFileInfo::exists(CaminhoDaPorta(porta)) && !Navegador().PortaNoPrograma(porta)) {
       resultado = U("A porta ") + porta + U(" não existe. Confira o caminho e se o adaptador está ligado.");
     } else {
       bool achou = false, recusada = false;

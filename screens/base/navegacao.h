@@ -34,6 +34,9 @@ class TNavegacao : public INavegacaoFluxos {
   // How an ELM327's port opens at that speed: a serial port, or the demo's adapter in
   // this process for its own port.
   virtual elm327::TFabricaTransporte FabricaElm(qint32 baud) const = 0;
+  // True for a port the program serves itself (the demo's adapter in this process),
+  // which no device path names.
+  virtual bool PortaNoPrograma(const QString& porta) const = 0;
   // ---- the main window ----
   // The main window registers itself when it is built (and leaves when it dies).
   virtual void DefineJanela(QWidget* janela) = 0;

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <QSet>
 #include <optional>
 #include <thread>
 
@@ -227,8 +228,13 @@ TEST_F(ConfiguracoesElm327, TheSavedAdapterIsTheOneTheGenericDiagnosisReads) {
   };
   ASSERT_TRUE(EsperaQue([&] { return rpm().has_value(); }, 20000)) << Tela();
   const double antes = *rpm();
-  Avanca(1000);
-  EXPECT_NE(rpm().value_or(antes), antes) << Tela();
+  // the engine speed runs over its range and back (20 steps): read a few times
+  QSet<double> vistos{antes};
+  for (int i = 0; i < 6; ++i) {
+    Avanca(130);
+    vistos.insert(rpm().value_or(antes));
+  }
+  EXPECT_GE(vistos.size(), 3) << "the values did not move" << Tela();
   ASSERT_TRUE(Clica("Finalizar")) << Tela();
   EXPECT_TRUE(Espera("Ver valores", 10000)) << Tela();
 }

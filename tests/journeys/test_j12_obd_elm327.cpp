@@ -4,6 +4,7 @@
 // with their freeze frame, clearing, the parameters found by search and their
 // values; and an adapter pulled while the values run.
 #include <QRegularExpression>
+#include <QSet>
 #include <optional>
 
 #include "app/gui_demo.h"
@@ -88,8 +89,13 @@ TEST_F(J12, VehicleReadinessCodesFreezeFrameClearingAndParameters) {
   ASSERT_TRUE(EsperaQue([&] { return ValorCartao(QString::fromUtf8("Rotação do motor (rpm)")).has_value(); })) << Tela();
   const double antes = *ValorCartao(QString::fromUtf8("Rotação do motor (rpm)"));
   EXPECT_GE(antes, 800) << Tela();
-  Avanca(500);
-  EXPECT_NE(ValorCartao(QString::fromUtf8("Rotação do motor (rpm)")).value_or(antes), antes) << "the values did not move" << Tela();
+  // the engine speed runs over its range and back (20 steps): read a few times
+  QSet<double> vistos{antes};
+  for (int i = 0; i < 6; ++i) {
+    Avanca(130);
+    vistos.insert(ValorCartao(QString::fromUtf8("Rotação do motor (rpm)")).value_or(antes));
+  }
+  EXPECT_GE(vistos.size(), 3) << "the values did not move" << Tela();
   // the graph of that card, and back
   ASSERT_TRUE(Clica(QString::fromUtf8("Gráfico"))) << Tela();
   ASSERT_TRUE(Espera("Parar")) << Tela();
