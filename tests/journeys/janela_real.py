@@ -2,7 +2,8 @@
 # The real program in a real X server: `tovra --demo` under Xvfb, driven through
 # its accessibility tree (AT-SPI) and real mouse clicks (xdotool), as a person
 # or a screen reader would. J1 up to the fault rows, J7 (the whole-vehicle search)
-# to its end, then the exit icon; afterwards no stand-in process may be left.
+# to its end, the demo's ELM327 vehicle chosen on the settings page and read by the
+# generic diagnosis, then the exit icon; afterwards no stand-in process may be left.
 #
 #   janela_real.py BUILD_DIR [SHOTS_DIR]
 #
@@ -245,6 +246,45 @@ try:
     if not rows:
         fail("the search ended without a unit that answered")
     click("Voltar", timeout=30)
+    # The demo's ELM327 vehicle: its port chosen and tested on the settings page, then
+    # the generic diagnosis reads it: the VIN, the codes, live values.
+    click("Menu", timeout=30)
+    click("Configurações", timeout=30)
+    click("ELM327", timeout=30)
+    click("elm327", timeout=30, contains=True)
+    click("Testar conexão", timeout=30)
+    teste = find(lambda t: t.startswith("ELM327 v1.5 em "), timeout=90)
+    shot("elm_configuracoes")
+    if teste is None:
+        fail("the adapter test said nothing of the ELM327; on screen: " +
+             " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
+    print("adapter test: " + text_of(teste))
+    click("Salvar", timeout=30)
+    click("OK", timeout=30)
+    click("Voltar", timeout=30)
+    click("Início", timeout=30)
+    click("Diagnóstico genérico", timeout=30)
+    if find(lambda t: t == "VIN: 9BWAB45U0ET123456", timeout=120) is None:
+        shot("elm_sem_vin")
+        fail("the generic diagnosis did not read the VIN; on screen: " +
+             " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
+    shot("elm_veiculo")
+    click("Falhas", timeout=30)
+    if find(lambda t: t.startswith("P0171 - "), timeout=60) is None:
+        fail("no codes in the generic diagnosis")
+    shot("elm_falhas")
+    click("Parâmetros", timeout=30)
+    click("Rotação do motor (rpm)", timeout=60)
+    click("Ver valores", timeout=30)
+    if find(lambda t: t == "Finalizar", timeout=30) is None:
+        fail("no values screen")
+    time.sleep(2)
+    shot("elm_valores")
+    click("Finalizar", timeout=30)
+    click("Fechar o diagnóstico", timeout=30)
+    click("OK", timeout=30)
+    if find(lambda t: t == "Veículos leves", timeout=30) is None:
+        fail("the start page did not come back after the generic diagnosis")
     click("Sair do programa", timeout=30)
     confirma = find(lambda t: t in ("Sim", "OK"), timeout=10)
     if confirma is not None:
@@ -254,13 +294,13 @@ try:
     except subprocess.TimeoutExpired:
         fail("tovra did not end after the exit icon")
     time.sleep(1)
-    left = [p for p in subprocess.run(["pgrep", "-x", "tovra-devserver|tovra-devicesim"], capture_output=True,
+    left = [p for p in subprocess.run(["pgrep", "-x", "tovra-devserver|tovra-devicesim|tovra-elm327sim"], capture_output=True,
                                       text=True).stdout.split()]
     left = [p for p in left if os.path.exists("/proc/" + p) and
             open("/proc/%s/environ" % p, "rb").read().find(penv["TOVRA_DOCUMENTS"].encode()) >= 0]
     if left:
         fail("stand-ins left running: " + " ".join(left))
     print("stand-ins started: " + ", ".join(stand_ins))
-    print("2 passed, 0 failed")
+    print("3 passed, 0 failed")
 finally:
     cleanup()
