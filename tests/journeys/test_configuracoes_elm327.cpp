@@ -228,7 +228,7 @@ TEST_F(ConfiguracoesElm327, TheSavedAdapterIsTheOneTheGenericDiagnosisReads) {
   };
   ASSERT_TRUE(EsperaQue([&] { return rpm().has_value(); }, 20000)) << Tela();
   const double antes = *rpm();
-  // the engine speed runs over its range and back (20 steps): read a few times
+  // the engine speed runs over its range and back: read a few times
   QSet<double> vistos{antes};
   for (int i = 0; i < 6; ++i) {
     Avanca(130);

@@ -85,11 +85,11 @@ TEST_F(J12, VehicleReadinessCodesFreezeFrameClearingAndParameters) {
   ASSERT_TRUE(Clica(QString::fromUtf8("Rotação do motor (rpm)"))) << Tela();
   ASSERT_TRUE(Clica("Ver valores")) << Tela();
   // the values screen of the Vexlin's values: one card that fills it, the engine
-  // speed of the demo vehicle (800 rpm idle, 110 rpm more at each reading)
+  // speed of the demo vehicle (800 rpm idle, 2.5 rpm more at each reading up to 3000 and back)
   ASSERT_TRUE(EsperaQue([&] { return ValorCartao(QString::fromUtf8("Rotação do motor (rpm)")).has_value(); })) << Tela();
   const double antes = *ValorCartao(QString::fromUtf8("Rotação do motor (rpm)"));
   EXPECT_GE(antes, 800) << Tela();
-  // the engine speed runs over its range and back (20 steps): read a few times
+  // the engine speed runs over its range and back: read a few times
   QSet<double> vistos{antes};
   for (int i = 0; i < 6; ++i) {
     Avanca(130);

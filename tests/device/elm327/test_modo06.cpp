@@ -213,15 +213,15 @@ TEST_F(Modo06Simulador, TheDemoVehicleAnswersItsTestsCvnsAndMovingValues) {
   EXPECT_EQ(info[1].calibracoes, QStringList{"TCM*0451-B"});
   EXPECT_EQ(info[1].cvns, QStringList{"00C0FFEE"});
 
-  // the engine speed walks from 800 rpm (0C80 / 4) towards 3000 rpm (2EE0 / 4) in 20
-  // readings: 800 then 800 + 110 each reading
+  // the engine speed walks from 800 rpm (0C80 / 4) towards 3000 rpm (2EE0 / 4) in 880
+  // readings: 800, then 10 raw (2.5 rpm) more each reading
   QList<double> rpm;
   for (int i = 0; i < 3; ++i) {
     const QList<TValoresEcu> v = obd.Valores({0x0C}, f);
     ASSERT_EQ(v.size(), 1);
     rpm << v[0].valores.value(0).valor;
   }
-  EXPECT_EQ(rpm, (QList<double>{800, 910, 1020}));
+  EXPECT_EQ(rpm, (QList<double>{800, 802.5, 805}));
 
   // the coded PIDs and the drive cycle's readiness are among the supported ones
   const auto suportados = obd.PidsSuportados(f);

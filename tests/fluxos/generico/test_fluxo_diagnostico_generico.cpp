@@ -270,8 +270,8 @@ TEST_F(FluxoGenerico, LiveValuesMoveAndAreRecorded) {
   valores->Para();
   valores->ParaGravacao();
   ASSERT_GE(rpm.size(), 3);
-  // 0C walks up from 800 rpm by 110 rpm a reading (0C80 to 2EE0 in 20 readings)
-  EXPECT_EQ(rpm.mid(0, 3), (QList<double>{800, 910, 1020}));
+  // 0C walks up from 800 rpm by 2.5 rpm a reading (0C80 to 2EE0 in 880 readings)
+  EXPECT_EQ(rpm.mid(0, 3), (QList<double>{800, 802.5, 805}));
   EXPECT_EQ(valores->Colunas()[0].emissor, "7E8");
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
