@@ -6,13 +6,37 @@
 
 namespace tovra {
 
+// Each part's lines and count (common/textos_*.cpp).
+extern const TTextoPrograma kTextosPrograma[];
+extern const int kQtdTextosPrograma;
+extern const TTextoPrograma kTextosInicio[];
+extern const int kQtdTextosInicio;
+extern const TTextoPrograma kTextosValores[];
+extern const int kQtdTextosValores;
+extern const TTextoPrograma kTextosAjustes[];
+extern const int kQtdTextosAjustes;
+extern const TTextoPrograma kTextosGenerico[];
+extern const int kQtdTextosGenerico;
+
+const std::vector<TParteTextos>& PartesTextos() {
+  static const std::vector<TParteTextos> p = {{kTextosPrograma, kQtdTextosPrograma},
+                                              {kTextosInicio, kQtdTextosInicio},
+                                              {kTextosValores, kQtdTextosValores},
+                                              {kTextosAjustes, kQtdTextosAjustes},
+                                              {kTextosGenerico, kQtdTextosGenerico}};
+  return p;
+}
 
 namespace {
 
 const QHash<QString, const TTextoPrograma*>& Indice() {
   static const QHash<QString, const TTextoPrograma*> i = [] {
     QHash<QString, const TTextoPrograma*> h;
-    for (int k = 0; k < kQtdTextosPrograma; ++k) h.insert(QString::fromUtf8(kTextosPrograma[k].pt), &kTextosPrograma[k]);
+    for (const TParteTextos& p : PartesTextos())
+      for (int k = 0; k < p.qtd; ++k) {
+        const QString pt = QString::fromUtf8(p.linhas[k].pt);
+        if (!h.contains(pt)) h.insert(pt, &p.linhas[k]);
+      }
     return h;
   }();
   return i;
@@ -29,10 +53,11 @@ const char* Coluna(const TTextoPrograma& t, const QString& idioma) {
 const QHash<QString, const TTextoPrograma*>& IndiceEm(const QString& idioma) {
   static const auto monta = [](bool es) {
     QHash<QString, const TTextoPrograma*> h;
-    for (int k = 0; k < kQtdTextosPrograma; ++k) {
-      const char* t = es ? kTextosPrograma[k].es : kTextosPrograma[k].en;
-      if (t && *t && !h.contains(QString::fromUtf8(t))) h.insert(QString::fromUtf8(t), &kTextosPrograma[k]);
-    }
+    for (const TParteTextos& p : PartesTextos())
+      for (int k = 0; k < p.qtd; ++k) {
+        const char* t = es ? p.linhas[k].es : p.linhas[k].en;
+        if (t && *t && !h.contains(QString::fromUtf8(t))) h.insert(QString::fromUtf8(t), &p.linhas[k]);
+      }
     return h;
   };
   static const QHash<QString, const TTextoPrograma*> es = monta(true), en = monta(false);

@@ -2,12 +2,13 @@
 // The program's own texts, the ones written in its code (captions, tooltips,
 // accessible names, notices) rather than looked up by a dictionary key. They are
 // written in Portuguese and wrapped in Tx(): Tx("Início") answers the text in the
-// run's language from the program's table of texts (common/textos_programa.cpp),
+// run's language from the program's table of texts (common/textos_*.cpp),
 // and the Portuguese text itself where the table has none for that language.
 //
 // A new Tx() text needs its line in the table: the test of the program's texts
 // lists every Tx("...") of the translated families that has no ES or EN text.
 #include <QString>
+#include <vector>
 
 namespace tovra {
 
@@ -29,7 +30,14 @@ struct TTextoPrograma {
   const char* es;
   const char* en;
 };
-extern const TTextoPrograma kTextosPrograma[];
-extern const int kQtdTextosPrograma;
+// The table comes in parts, one file each (common/textos_*.cpp), so that the texts
+// of one family of screens sit together.
+struct TParteTextos {
+  const TTextoPrograma* linhas;
+  int qtd;
+};
+// Every part, in the order a text is looked up (the first part holding a
+// Portuguese text wins).
+const std::vector<TParteTextos>& PartesTextos();
 
 }  // namespace tovra

@@ -1,10 +1,10 @@
-// The table of the program's own texts: each written in the code in Portuguese
+// The program's own texts of the screens not in another part: each written in the code in Portuguese
 // (Tx("...")), with its Spanish and English. An empty text shows the Portuguese one.
 #include "common/textos.h"
 
 namespace tovra {
 
-const TTextoPrograma kTextosPrograma[] = {
+extern const TTextoPrograma kTextosPrograma[] = {
     {"AVISO",
      "AVISO",
      "NOTICE"},
@@ -711,6 +711,6 @@ const TTextoPrograma kTextosPrograma[] = {
      "Adaptador",
      "Adapter"},
 };
-const int kQtdTextosPrograma = int(sizeof(kTextosPrograma) / sizeof(kTextosPrograma[0]));
+extern const int kQtdTextosPrograma = int(sizeof(kTextosPrograma) / sizeof(kTextosPrograma[0]));
 
 }  // namespace tovra

@@ -54,21 +54,23 @@ TEST(Textos, ATextOnViewGoesFromOneLanguageToAnother) {
 TEST(Textos, TheTableHoldsEachPortugueseTextOnceWithBothTranslations) {
   QStringList erros;
   QSet<QString> vistos;
-  for (int i = 0; i < kQtdTextosPrograma; ++i) {
-    const TTextoPrograma& t = kTextosPrograma[i];
-    const QString pt = QString::fromUtf8(t.pt);
-    if (vistos.contains(pt)) erros << "twice: " + pt;
-    vistos.insert(pt);
-    if (!t.es || !*t.es) erros << "no ES: " + pt;
-    if (!t.en || !*t.en) erros << "no EN: " + pt;
-    // A text's frame (a leading or trailing blank, a line break) joins it to the
-    // text around it: the translations keep it.
-    for (const char* outro : {t.es, t.en}) {
-      const QString o = QString::fromUtf8(outro ? outro : "");
-      if (o.isEmpty()) continue;
-      if (o.startsWith(' ') != pt.startsWith(' ') || o.endsWith(' ') != pt.endsWith(' ') ||
-          o.count('\n') != pt.count('\n'))
-        erros << "frame differs: \"" + pt + "\" / \"" + o + "\"";
+  for (const TParteTextos& parte : PartesTextos()) {
+    for (int i = 0; i < parte.qtd; ++i) {
+      const TTextoPrograma& t = parte.linhas[i];
+      const QString pt = QString::fromUtf8(t.pt);
+      if (vistos.contains(pt)) erros << "twice: " + pt;
+      vistos.insert(pt);
+      if (!t.es || !*t.es) erros << "no ES: " + pt;
+      if (!t.en || !*t.en) erros << "no EN: " + pt;
+      // A text's frame (a leading or trailing blank, a line break) joins it to the
+      // text around it: the translations keep it.
+      for (const char* outro : {t.es, t.en}) {
+        const QString o = QString::fromUtf8(outro ? outro : "");
+        if (o.isEmpty()) continue;
+        if (o.startsWith(' ') != pt.startsWith(' ') || o.endsWith(' ') != pt.endsWith(' ') ||
+            o.count('\n') != pt.count('\n'))
+          erros << "frame differs: \"" + pt + "\" / \"" + o + "\"";
+      }
     }
   }
   EXPECT_TRUE(erros.isEmpty()) << erros.join("\n").toStdString();
@@ -124,7 +126,7 @@ TEST(Textos, EveryTextOfTheTranslatedScreensAndTheCommandLineHasItsSpanishAndEng
     for (const char* l : {"ES", "EN"})
       if (!TemTexto(t, l)) faltam << QString("%1: \"%2\"").arg(l, t);
   faltam.removeDuplicates();
-  EXPECT_TRUE(faltam.isEmpty()) << "Tx texts without a translation in common/textos_programa.cpp:\n"
+  EXPECT_TRUE(faltam.isEmpty()) << "Tx texts without a translation in the table (common/textos_*.cpp):\n"
                                 << faltam.join("\n").toStdString();
 }
 
