@@ -9,6 +9,7 @@
 #include "common/assinatura.h"
 #include "common/pastas.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "devserver/oficina_demo.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/tovraconexao.h"
@@ -76,9 +77,10 @@ bool TPrograma::Monta() {
   if (FOpcoes.Demo) {
     TChavesConfiaveis::ConfiaChaveDemo();
     // The stand-in server's workshop: the login page says how to get in.
-    FNavegador->DefineAvisoLogin(QString::fromUtf8("Demonstração: entre com %1 e a senha %2.")
-                                     .arg(QString::fromUtf8(devserver::kEmailOficinaDemo),
-                                          QString::fromUtf8(devserver::kSenhaOficinaDemo)));
+    FNavegador->DefineAvisoLogin([] {
+      return Tx("Demonstração: entre com %1 e a senha %2.")
+          .arg(QString::fromUtf8(devserver::kEmailOficinaDemo), QString::fromUtf8(devserver::kSenhaOficinaDemo));
+    });
   }
 
   if (FOpcoes.Demo && FOpcoes.DispositivoNoProcesso) {

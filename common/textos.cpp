@@ -17,13 +17,16 @@ extern const TTextoPrograma kTextosAjustes[];
 extern const int kQtdTextosAjustes;
 extern const TTextoPrograma kTextosGenerico[];
 extern const int kQtdTextosGenerico;
+extern const TTextoPrograma kTextosComplementos[];
+extern const int kQtdTextosComplementos;
 
 const std::vector<TParteTextos>& PartesTextos() {
   static const std::vector<TParteTextos> p = {{kTextosPrograma, kQtdTextosPrograma},
                                               {kTextosInicio, kQtdTextosInicio},
                                               {kTextosValores, kQtdTextosValores},
                                               {kTextosAjustes, kQtdTextosAjustes},
-                                              {kTextosGenerico, kQtdTextosGenerico}};
+                                              {kTextosGenerico, kQtdTextosGenerico},
+                                              {kTextosComplementos, kQtdTextosComplementos}};
   return p;
 }
 

@@ -472,7 +472,7 @@ TfrmLoginBrevanta* TNavegador::CriaLogin() {
   if (Login()) return nullptr;
   auto* t = new TfrmLoginBrevanta(*this);
   FLogin = t;
-  t->DefineAviso(FAvisoLogin);
+  t->DefineAviso(FAvisoLogin ? FAvisoLogin() : QString());
   t->Mostra();
   return t;
 }

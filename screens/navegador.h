@@ -146,8 +146,9 @@ class TNavegador : public TNavegacao {
   TfrmLoginBrevanta* Login() const;
   // The login screen made and shown, on no page yet (null when one is open).
   TfrmLoginBrevanta* CriaLogin();
-  // A line the login page shows over its fields (the demo's account).
-  void DefineAvisoLogin(const QString& texto) { FAvisoLogin = texto; }
+  // A line the login page shows over its fields (the demo's account), written when
+  // the page opens (in the language of that moment).
+  void DefineAvisoLogin(std::function<QString()> texto) { FAvisoLogin = std::move(texto); }
   void AbreBrevanta() override;
   // The company/reports screen shown as it stands, made when not open (logged in).
   TfrmBrevanta* AbreTelaBrevanta();
@@ -189,7 +190,7 @@ class TNavegador : public TNavegacao {
   QPointer<TfrmParamGrafico> FGrafico;
   QPointer<TfrmBrevantaSolucoes> FNovaSolucao;
   QPointer<TfrmBuscaFalhas> FBuscaFalhaWeb;
-  QString FAvisoLogin;
+  std::function<QString()> FAvisoLogin;
 };
 
 }  // namespace tovra

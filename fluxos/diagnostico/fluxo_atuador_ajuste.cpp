@@ -5,6 +5,7 @@
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "diagnosis/diagvexlin.h"
 #include "fluxos/base/mensagens_usuario.h"
 
@@ -286,19 +287,19 @@ QString TFluxoAtuadorAjuste::TextoEstado() const {
   const bool ajuste = Ajuste();
   switch (EstadoTeste()) {
     case TEstadoTeste::Preparando:
-      return QString::fromUtf8(ajuste ? "Preparando o ajuste no dispositivo…" : "Preparando o teste no dispositivo…");
+      return Tx(ajuste ? "Preparando o ajuste no dispositivo…" : "Preparando o teste no dispositivo…");
     case TEstadoTeste::Pronto:
-      if (FBotoes.isEmpty()) return QString::fromUtf8(ajuste ? "Ajuste pronto." : "Teste pronto.");
-      return QString::fromUtf8(ajuste ? "Ajuste pronto. Toque em “%1” para começar."
+      if (FBotoes.isEmpty()) return Tx(ajuste ? "Ajuste pronto." : "Teste pronto.");
+      return Tx(ajuste ? "Ajuste pronto. Toque em “%1” para começar."
                                       : "Teste pronto. Toque em “%1” para começar.")
           .arg(FBotoes.first());
     case TEstadoTeste::EmAndamento:
-      return QString::fromUtf8(ajuste ? "Ajuste em andamento." : "Teste em andamento.");
+      return Tx(ajuste ? "Ajuste em andamento." : "Teste em andamento.");
     case TEstadoTeste::AguardaDispositivo:
-      return QString::fromUtf8(ajuste ? "Ajuste em andamento. Aguarde o dispositivo."
+      return Tx(ajuste ? "Ajuste em andamento. Aguarde o dispositivo."
                                       : "Teste em andamento. Aguarde o dispositivo.");
     case TEstadoTeste::Encerrando:
-      return QString::fromUtf8(ajuste ? "Encerrando o ajuste…" : "Encerrando o teste…");
+      return Tx(ajuste ? "Encerrando o ajuste…" : "Encerrando o teste…");
   }
   return {};
 }

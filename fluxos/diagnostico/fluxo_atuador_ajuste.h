@@ -13,6 +13,7 @@
 
 #include "common/posse_eventos.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "diagnosis/conversa.h"
 #include "diagnosis/leitura.h"
 
@@ -78,7 +79,7 @@ class TFluxoAtuadorAjuste : public QObject {
   // open: it ends what runs on the device (the exit icon's action) and closes.
   TEstadoTeste EstadoTeste() const;
   QString TextoEstado() const;
-  QString TextoEncerrar() const { return Ajuste() ? "Encerrar ajuste" : "Encerrar teste"; }
+  QString TextoEncerrar() const { return Tx(Ajuste() ? "Encerrar ajuste" : "Encerrar teste"); }
   bool EncerrarHabilitado() const { return EstadoTeste() != TEstadoTeste::Encerrando; }
 
   TTipoTeste TipoTeste() const { return FTipoTeste; }

@@ -252,7 +252,7 @@ TframeFalhas::TframeFalhas(TNavegacao& navegador, TContextoDiagnostico& contexto
   topo->addWidget(lblContador);
   topo->addWidget(btnProxima);
   topo->addStretch();
-  btnAbreDetalhes = new QPushButton(TImagens::Icone("icon_web"), "Pesquisar na web");
+  btnAbreDetalhes = new QPushButton(TImagens::Icone("icon_web"), Tx("Pesquisar na web"));
   btnAbreDetalhes->setObjectName("btnAbreDetalhes");
   tema::BotaoSecundario(btnAbreDetalhes);
   btnAbreDetalhes->setMinimumHeight(tema::kAlturaBotao);

@@ -43,8 +43,8 @@ TframeParamLista::TframeParamLista(QWidget* pai) : QWidget(pai) {
     listas->addWidget(w, 1);
     return w;
   };
-  FColunaCVG = coluna("CVG", "Com Visualgraph", ltvParamCVG, swtTodosCVG);
-  FColunaSVG = coluna("SVG", "Sem Visualgraph", ltvParamSVG, swtTodosSVG);
+  FColunaCVG = coluna("CVG", Tx("Com Visualgraph"), ltvParamCVG, swtTodosCVG);
+  FColunaSVG = coluna("SVG", Tx("Sem Visualgraph"), ltvParamSVG, swtTodosSVG);
   raiz->addLayout(listas, 1);
   btnIniciaContinuo = new QPushButton(Tx("Inicia Contínuo"), this);
   btnIniciaContinuo->setObjectName("btnIniciaContinuo");

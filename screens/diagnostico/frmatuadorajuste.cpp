@@ -115,7 +115,7 @@ bool TfrmAtuadorAjuste::Open(int id, TTipoTeste tipo) {
   if (!FFluxo->Open(id, tipo)) return false;
   // The program's header over the page, as on every screen; the card keeps the
   // test's own name and its exit.
-  Cabecalho(tipo == TTipoTeste::ttAjuste ? QString("Ajustes") : QString("Atuadores"));
+  Cabecalho(tipo == TTipoTeste::ttAjuste ? Tx("Ajustes") : Tx("Atuadores"));
   lblTitulo->setText(FFluxo->Titulo());
   lstParametros->clear();
   for (const auto& l : FFluxo->Linhas()) {

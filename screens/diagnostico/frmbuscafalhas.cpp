@@ -78,7 +78,7 @@ TfrmBuscaFalhas::TfrmBuscaFalhas(TNavegacao& navegador, QWidget* pai) : TTela("T
   edtBusca->setObjectName("edtBusca");
   edtBusca->setMinimumHeight(tema::kAlturaBotao - 8);
   cabecalho.layout->addWidget(edtBusca, 1);
-  btnBuscar = icone("btnBuscar", "icon_web", "Pesquisar na web");
+  btnBuscar = icone("btnBuscar", "icon_web", Tx("Pesquisar na web"));
   btnAbrirBrowser = new QPushButton(Tx("Abrir no navegador"), cabecalho.barra);
   btnAbrirBrowser->setObjectName("btnAbrirBrowser");
   btnAbrirBrowser->setMinimumSize(160, tema::kAlturaBotao);

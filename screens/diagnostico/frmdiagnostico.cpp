@@ -120,9 +120,9 @@ TfrmDiagnostico::TfrmDiagnostico(TNavegacao& navegador, QWidget* pai) : TTela("T
     tbcDiagnostico->removeWidget(velha);
     delete velha;
   };
-  lista(lstAtuadores, btnIniciaAtuador, "lstAtuadores", "btnIniciaAtuador", "Iniciar teste",
+  lista(lstAtuadores, btnIniciaAtuador, "lstAtuadores", "btnIniciaAtuador", Tx("Iniciar teste"),
         int(TVisaoDiagnostico::Atuadores));
-  lista(lstAjustes, btnIniciaAjuste, "lstAjustes", "btnIniciaAjuste", "Iniciar ajuste", int(TVisaoDiagnostico::Ajustes));
+  lista(lstAjustes, btnIniciaAjuste, "lstAjustes", "btnIniciaAjuste", Tx("Iniciar ajuste"), int(TVisaoDiagnostico::Ajustes));
 
   auto liga = [this](QPushButton* b, const char* rotulo, std::function<void()> fn) {
     connect(b, &QPushButton::clicked, this, [rotulo, fn] { Protege(QString::fromUtf8(rotulo), fn); });

@@ -125,7 +125,7 @@ TfrmTutorial::TfrmTutorial(TNavegacao& navegador) : TTela("TfrmTutorial", navega
     h->setSpacing(24);
     for (const auto& [figura, legenda] : {std::pair{"icon_nuvem", "com dicas"}, std::pair{"icon_nuvem_vazia", "sem dicas"}}) {
       h->addWidget(Figura(figura, 48, layInfoFalhaIcon));
-      h->addWidget(Rotulo(legenda, layInfoFalhaIcon, 18, false));
+      h->addWidget(Rotulo(Tx(legenda), layInfoFalhaIcon, 18, false));
     }
   }
   c->layout()->addWidget(Rotulo(Texto("IconeBrevantaFalhas", "Cada falha traz um ícone que indica se a falha possui dicas "

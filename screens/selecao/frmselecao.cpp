@@ -516,9 +516,9 @@ void TfrmSelecao::CriaPaginas(QVBoxLayout* v) {
     tema::BotaoSecundario(b);
     return b;
   };
-  btnFalhas = opcao("btnFalhas", "Falhas", "icon_alerta");
-  btnAtuadores = opcao("btnAtuadores", "Atuadores", "settings_black");
-  btnAjustes = opcao("btnAjustes", "Ajustes", "reload_black");
+  btnFalhas = opcao("btnFalhas", Tx("Falhas"), "icon_alerta");
+  btnAtuadores = opcao("btnAtuadores", Tx("Atuadores"), "settings_black");
+  btnAjustes = opcao("btnAjustes", Tx("Ajustes"), "reload_black");
   btnParametros = opcao("btnParametros", Tx("Parâmetros"), "icon_grafico");
   // Centred; each button as wide as DimensionaOpcoes says.
   ho->addStretch(1);
