@@ -1,7 +1,8 @@
-// Texts of the base, selection, diagnosis, search and account screens (and of the
-// program's assembly) that were still written bare in their code: the system's
-// option buttons, the tips tutorial's legend, the web search, the test and
-// adjustment buttons, the demo's login notice.
+// Texts of the base, selection, diagnosis, search and account screens, of the
+// program's assembly and of the report's checks that were still written bare in
+// their code: the system's option buttons, the tips legend, the web search, the
+// test and adjustment buttons and states, the demo's login notice, the report's
+// field checks.
 // Each written in the code in Portuguese (Tx("...")), with its Spanish and English.
 #include "common/textos.h"
 
@@ -74,6 +75,21 @@ extern const TTextoPrograma kTextosComplementos[] = {
     {"Encerrar teste",
      "Terminar prueba",
      "End test"},
+    {"Informe o nome do cliente.",
+     "Informe el nombre del cliente.",
+     "Enter the customer's name."},
+    {"O e-mail do cliente não é válido.",
+     "El e-mail del cliente no es válido.",
+     "The customer's e-mail is not valid."},
+    {"Informe a placa do veículo (como ABC1D23 ou ABC-1234).",
+     "Informe la matrícula del vehículo (como ABC1D23 o ABC-1234).",
+     "Enter the vehicle's plate (like ABC1D23 or ABC-1234)."},
+    {"Informe o ano do veículo com quatro dígitos.",
+     "Informe el año del vehículo con cuatro dígitos.",
+     "Enter the vehicle's year in four digits."},
+    {"Gravando relatório...",
+     "Guardando informe...",
+     "Saving the report..."},
 };
 extern const int kQtdTextosComplementos = int(sizeof(kTextosComplementos) / sizeof(kTextosComplementos[0]));
 

@@ -5,6 +5,7 @@
 #include "common/dialogos.h"
 #include "online/servicos.h"
 #include "common/idioma.h"
+#include "common/textos.h"
 #include "online/relatorio_texto.h"
 
 namespace tovra {
@@ -161,18 +162,18 @@ QString NormalizaPlaca(const QString& texto) {
 
 std::optional<TErroRelatorio> ValidaDadosRelatorio(const TDadosNovoRelatorio& d, int anoAtual) {
   if (d.Cliente.trimmed().isEmpty())
-    return TErroRelatorio{TCampoRelatorio::Cliente, QString::fromUtf8("Informe o nome do cliente.")};
+    return TErroRelatorio{TCampoRelatorio::Cliente, Tx("Informe o nome do cliente.")};
   const QString email = d.Email.trimmed();
   if (!email.isEmpty() && (!email.contains('@') || !email.contains('.') || email.contains(' ')))
-    return TErroRelatorio{TCampoRelatorio::Email, QString::fromUtf8("O e-mail do cliente não é válido.")};
+    return TErroRelatorio{TCampoRelatorio::Email, Tx("O e-mail do cliente não é válido.")};
   // Brazilian plates: three letters and four digits, the Mercosul ones with a letter
   // in the fifth place (ABC1234, ABC1D23).
   static const QRegularExpression placa("^[A-Z]{3}[0-9][A-Z0-9][0-9]{2}$");
   if (!placa.match(NormalizaPlaca(d.Placa)).hasMatch())
     return TErroRelatorio{TCampoRelatorio::Placa,
-                          QString::fromUtf8("Informe a placa do veículo (como ABC1D23 ou ABC-1234).")};
+                          Tx("Informe a placa do veículo (como ABC1D23 ou ABC-1234).")};
   if (d.Ano < 1950 || d.Ano > anoAtual + 1)
-    return TErroRelatorio{TCampoRelatorio::Ano, QString::fromUtf8("Informe o ano do veículo com quatro dígitos.")};
+    return TErroRelatorio{TCampoRelatorio::Ano, Tx("Informe o ano do veículo com quatro dígitos.")};
   return std::nullopt;
 }
 
@@ -238,7 +239,7 @@ TClassBrevantaRelatorio MontaRelatorio(const std::vector<TSistemaLido>& sistemas
 }
 
 QString GravaRelatorio(const TClassBrevantaRelatorio& r) {
-  TStatus s(QString::fromUtf8("Gravando relatório..."));
+  TStatus s(Tx("Gravando relatório..."));
   try {
     const QString resposta = TServicosBrevanta::PutRelatorio(r);
     if (resposta == QLatin1String("OK")) {

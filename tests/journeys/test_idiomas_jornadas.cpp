@@ -2,6 +2,7 @@
 // the language his settings file names, and every screen the journey passes shows
 // that language's texts, with nothing left in Portuguese where the language has
 // its own text. The expected texts are written here in both languages.
+#include <QDate>
 #include <QRegularExpression>
 
 #include "tests/journeys/jornada.h"
@@ -18,7 +19,6 @@ class Idiomas : public test::Jornada, public ::testing::WithParamInterface<const
 
   // The screen on view holds no text left in Portuguese.
   void SemPortugues(const char* tela) {
-    std::printf("DBG [%s] %s\n", tela, qPrintable(Textos().join(" | ")));
     const QStringList restos = TextosEmPortugues();
     EXPECT_TRUE(restos.isEmpty()) << "left in Portuguese on " << tela << ": " << restos.join(" | ").toStdString() << Tela();
   }
@@ -182,6 +182,187 @@ TEST_P(Idiomas, LightVehicleDiagnosis) {
   ASSERT_TRUE(Clica(T("Início", "Inicio", "Home"))) << Tela();
   ASSERT_TRUE(Espera(T("Veículos leves", "Vehículos livianos", "Light vehicles"))) << Tela();
   SemPortugues("start page again");
+}
+
+// J2 in the language: the generic diagnosis through the Vexlin, its faults and two
+// live values.
+TEST_P(Idiomas, GenericDiagnosis) {
+  ASSERT_TRUE(Clica(T("Diagnóstico genérico", "Diagnóstico genérico", "Generic diagnosis"))) << Tela();
+  const QString ativa = T("Comunicação ativa", "Comunicación activa", "Communication active");
+  ASSERT_TRUE(Espera(ativa, 120000)) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return !Visivel(ativa); })) << Tela();
+  SemPortugues("diagnosis");
+  ASSERT_TRUE(Clica(T("Solicitar Falhas", "Solicitar fallas", "Read faults"))) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return !Textos().filter(QRegularExpression("^P[0-9A-F]{4}")).isEmpty(); })) << Tela();
+  EXPECT_TRUE(Visivel(T("P0100 - Sensor de fluxo de massa de ar (MAF) - circuito - Falha presente",
+                        "P0100 - Sensor de flujo de masa de aire (MAF) - circuito - Falla presente",
+                        "P0100 - Mass air flow (MAF) sensor - circuit - Present fault")))
+      << Tela();
+  if (Espera(T("Bem vindo à plataforma Brevanta. Vamos apresentar as novas funcionalidades dessa fantástica ferramenta.",
+               "Bienvenido a la plataforma Brevanta. Le presentaremos las nuevas funciones de esta fantástica herramienta.",
+               "Welcome to the Brevanta platform. Let us show you the new features of this great tool."),
+             5000)) {
+    for (int i = 0; i < 8 && Clica(T("Próximo", "Siguiente", "Next")); ++i) {
+    }
+    ASSERT_TRUE(Clica(T("Fechar", "Cerrar", "Close"))) << Tela();
+  }
+  SemPortugues("faults");
+  ASSERT_TRUE(Clica(T("PARÂMETROS", "PARÁMETROS", "PARAMETERS"))) << Tela();
+  SemPortugues("parameters");
+  const QString rotacao = T("Rotação do motor (rpm)", "Régimen del motor (rpm)", "Engine speed (rpm)");
+  for (const QString& p : {rotacao, T("Tensão da bateria (V)", "Tensión de la batería (V)", "Battery voltage (V)")})
+    ASSERT_TRUE(Clica(p)) << p.toStdString() << Tela();
+  ASSERT_TRUE(Clica(T("Inicia Contínuo", "Iniciar continuo", "Start continuous"))) << Tela();
+  ASSERT_TRUE(Espera(T("Finalizar", "Finalizar", "Finish"))) << Tela();
+  Avanca(1000);
+  SemPortugues("values");
+  // The engine speed as the language writes a number: an integer either way.
+  const QStringList t = Textos();
+  const qsizetype i = t.indexOf(rotacao);
+  ASSERT_GE(i, 0) << Tela();
+  const double rpm = t.value(i + 1).toDouble();
+  EXPECT_GE(rpm, 700) << Tela();
+  EXPECT_LE(rpm, 1000) << Tela();
+  ASSERT_TRUE(Clica(T("Finalizar", "Finalizar", "Finish"))) << Tela();
+  ASSERT_TRUE(Espera(T("Inicia Contínuo", "Iniciar continuo", "Start continuous"))) << Tela();
+  ASSERT_TRUE(FechaDiagnostico());
+  SemPortugues("closed");
+}
+
+// J10 in the language: the faults read become the workshop's report, with the
+// customer, the plate and a solution per fault; saved as a PDF in the language.
+TEST_P(Idiomas, DiagnosisReportAndItsPdf) {
+  ASSERT_TRUE(Percorre({T("Veículos leves", "Vehículos livianos", "Light vehicles"), "FIAT", "PALIO", "PALIO FIRE 1.0 FLEX",
+                        T("INJEÇÃO ELETRÔNICA", "INYECCIÓN ELECTRÓNICA", "ELECTRONIC INJECTION")}));
+  ASSERT_TRUE(ClicaLinhaCom("MAGNETI MARELLI IAW 4SF")) << Tela();
+  const QString executar = T("Executar Diagnóstico", "Ejecutar diagnóstico", "Run diagnosis");
+  ASSERT_TRUE(Espera(executar)) << Tela();
+  ASSERT_TRUE(Clica(executar)) << Tela();
+  const QString ativa = T("Comunicação ativa", "Comunicación activa", "Communication active");
+  ASSERT_TRUE(Espera(ativa, 120000)) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return !Visivel(ativa); })) << Tela();
+
+  const QString relatorio = T("Relatório", "Informe", "Report");
+  ASSERT_TRUE(Clica(relatorio)) << Tela();
+  ASSERT_TRUE(Espera(T("Solicite as falhas do sistema antes de gerar o relatório.",
+                       "Solicite las fallas del sistema antes de generar el informe.",
+                       "Request the system's faults before making the report."),
+                     5000))
+      << Tela();
+  SemPortugues("no faults to report");
+  ASSERT_TRUE(Clica("OK")) << Tela();
+
+  ASSERT_TRUE(Clica(T("Solicitar Falhas", "Solicitar fallas", "Read faults"))) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return !Textos().filter(QRegularExpression("^P[0-9A-F]{4}")).isEmpty(); })) << Tela();
+  if (Espera(T("Bem vindo à plataforma Brevanta. Vamos apresentar as novas funcionalidades dessa fantástica ferramenta.",
+               "Bienvenido a la plataforma Brevanta. Le presentaremos las nuevas funciones de esta fantástica herramienta.",
+               "Welcome to the Brevanta platform. Let us show you the new features of this great tool."),
+             5000)) {
+    for (int i = 0; i < 8 && Clica(T("Próximo", "Siguiente", "Next")); ++i) {
+    }
+    if (!Clica(T("Concluir", "Concluir", "Done"))) ASSERT_TRUE(Clica(T("Fechar", "Cerrar", "Close"))) << Tela();
+  }
+
+  ASSERT_TRUE(Clica(relatorio)) << Tela();
+  const QString entrar = T("Entrar no Sistema", "Entrar al sistema", "Log in");
+  ASSERT_TRUE(Espera(entrar)) << Tela();
+  ASSERT_TRUE(Clica(T("senha", "contraseña", "password"))) << Tela();
+  Digita("tovra123");
+  ASSERT_TRUE(Clica(entrar)) << Tela();
+  ASSERT_TRUE(Espera(T("NOVO RELATÓRIO", "NUEVO INFORME", "NEW REPORT"))) << Tela();
+  SemPortugues("new report");
+  ASSERT_TRUE(Clica(T("Nome do cliente", "Nombre del cliente", "Customer's name"))) << Tela();
+  Digita(QString::fromUtf8("José da Silva"));
+  ASSERT_TRUE(Clica(T("E-mail do cliente", "E-mail del cliente", "Customer's e-mail"))) << Tela();
+  Digita("jose.silva@cliente.demo");
+  const QString gerar = T("Gerar relatório", "Generar informe", "Make report");
+  ASSERT_TRUE(Clica(gerar)) << Tela();
+  ASSERT_TRUE(Espera(T("Informe a placa do veículo (como ABC1D23 ou ABC-1234).",
+                       "Informe la matrícula del vehículo (como ABC1D23 o ABC-1234).",
+                       "Enter the vehicle's plate (like ABC1D23 or ABC-1234)."),
+                     5000))
+      << Tela();
+  SemPortugues("missing plate");
+  ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(Clica(T("Placa", "Matrícula", "Plate"))) << Tela();
+  Digita("abc1d23");
+  ASSERT_TRUE(Clica(T("Ano", "Año", "Year"))) << Tela();
+  Digita("2015");
+  // The workshops' tips of the demo's service are in Portuguese: none is offered in
+  // this language, and the mechanic types both solutions.
+  const QString aplicada = T("Solução aplicada", "Solución aplicada", "Solution applied");
+  const QString solucao = T("Solução: ", "Solución: ", "Solution: ");
+  ASSERT_TRUE(ClicaLinhaCom("P0105")) << Tela();
+  ASSERT_TRUE(Espera(T("Nenhuma dica para esta falha. Escreva a solução abaixo.",
+                       "Ningún consejo para esta falla. Escriba la solución abajo.",
+                       "No tip for this fault. Type the solution below.")))
+      << Tela();
+  ASSERT_TRUE(Clica(aplicada)) << Tela();
+  Digita(T("Trocar o sensor MAP", "Cambiar el sensor MAP", "Replace the MAP sensor"));
+  EXPECT_TRUE(Visivel(solucao + T("Trocar o sensor MAP", "Cambiar el sensor MAP", "Replace the MAP sensor"))) << Tela();
+  ASSERT_TRUE(ClicaLinhaCom("P0120")) << Tela();
+  ASSERT_TRUE(Clica(aplicada)) << Tela();
+  Digita(T("Limpar o corpo de borboleta", "Limpiar el cuerpo de mariposa", "Clean the throttle body"));
+  SemPortugues("solutions");
+
+  ASSERT_TRUE(Clica(gerar)) << Tela();
+  const QString salvar = T("Salvar PDF", "Guardar PDF", "Save PDF");
+  ASSERT_TRUE(Espera(salvar)) << Tela();
+  SemPortugues("report");
+  // The report in the language: its heading, the workshop's and the vehicle's lines,
+  // the faults in the catalogue's words, the solutions typed, and today's date as
+  // the language writes it.
+  const QDate hoje = QDate::currentDate();
+  const QString data = Idioma() == "EN" ? hoje.toString("MM/dd/yyyy") : hoje.toString("dd/MM/yyyy");
+  const QStringList linhas =
+      Idioma() == "ES"
+          ? QStringList{"INFORME", "AUTO MECANICA BOA VIAGEM LTDA", "Dir.: PRAÇA DA SÉ, 100 - SÃO PAULO/SP",
+                        "Tels.: (11) 3333-4444 / (11) 98765-4321", "Sitio: www.boaviagem.demo",
+                        "JOSÉ DA SILVA e-mail: jose.silva@cliente.demo",
+                        "Matrícula: ABC1D23 - Veh.: FIAT PALIO PALIO FIRE 1.0 FLEX - Año: 2015",
+                        "FIAT PALIO FIRE 1.0 FLEX - INY. MAGNETI MARELLI IAW 4SF",
+                        "P0105 - SENSOR MAP - CIRCUITO (VERSIÓN ANTERIOR)", "Solución: Cambiar el sensor MAP",
+                        "P0120 - SENSOR DE POSICIÓN DE LA MARIPOSA - CIRCUITO (VERSIÓN ANTERIOR)",
+                        "Solución: Limpiar el cuerpo de mariposa"}
+          : QStringList{"REPORT", "AUTO MECANICA BOA VIAGEM LTDA", "Addr.: PRAÇA DA SÉ, 100 - SÃO PAULO/SP",
+                        "Phones: (11) 3333-4444 / (11) 98765-4321", "Website: www.boaviagem.demo",
+                        "JOSÉ DA SILVA e-mail: jose.silva@cliente.demo",
+                        "Plate: ABC1D23 - Veh.: FIAT PALIO PALIO FIRE 1.0 FLEX - Year: 2015",
+                        "FIAT PALIO FIRE 1.0 FLEX - INJ. MAGNETI MARELLI IAW 4SF",
+                        "P0105 - MAP SENSOR - CIRCUIT (PREVIOUS VERSION)", "Solution: Replace the MAP sensor",
+                        "P0120 - THROTTLE POSITION SENSOR - CIRCUIT (PREVIOUS VERSION)",
+                        "Solution: Clean the throttle body"};
+  for (const QString& l : linhas) EXPECT_TRUE(Visivel(l)) << l.toStdString() << Tela();
+  const QRegularExpression operador(
+      QRegularExpression::escape(T("Operador: CARLOS ALMEIDA - Data/Hora: ", "Operador: CARLOS ALMEIDA - Fecha/Hora: ",
+                                   "Operator: CARLOS ALMEIDA - Date/Time: ") +
+                                 data + " ") +
+      "\\d\\d:\\d\\d$");
+  EXPECT_FALSE(Textos().filter(operador).isEmpty()) << operador.pattern().toStdString() << Tela();
+
+  ASSERT_TRUE(Clica(salvar)) << Tela();
+  const QString pdf = ArquivoDaMensagem(T("Relatório salvo em PDF: ", "Informe guardado en PDF: ", "Report saved as PDF: "));
+  ASSERT_FALSE(pdf.isEmpty()) << Tela();
+  SemPortugues("saved");
+  ASSERT_TRUE(Clica("OK")) << Tela();
+  // The PDF says the same, line by line, and none of the Portuguese headings.
+  if (const auto texto = TextoDoPdf(pdf)) {
+    QStringList lidas;
+    for (const QString& l : texto->split('\n')) lidas << l.simplified();
+    for (const QString& l : linhas + QStringList{T("Cliente", "Cliente", "Customer")})
+      EXPECT_TRUE(lidas.contains(l)) << l.toStdString() << "\n" << texto->toStdString();
+    EXPECT_FALSE(lidas.filter(operador).isEmpty()) << texto->toStdString();
+    for (const char* pt : {"RELATÓRIO", "Placa:", "Ano:", "Solução:", "Data/Hora:", "Endereço", "Telefones"})
+      EXPECT_FALSE(texto->contains(QString::fromUtf8(pt))) << pt << "\n" << texto->toStdString();
+  }
+  ASSERT_TRUE(Clica(T("Voltar", "Volver", "Back"))) << Tela();
+  ASSERT_TRUE(FechaDiagnostico());
+  ASSERT_TRUE(Clica(T("Início", "Inicio", "Home"))) << Tela();
+  ASSERT_TRUE(Clica(T("Menu", "Menú", "Menu"))) << Tela();
+  SemPortugues("menu");
+  ASSERT_TRUE(Clica("Brevanta")) << Tela();
+  ASSERT_TRUE(Espera(T("Qtd. de Relatórios: 5", "Cant. de informes: 5", "Number of reports: 5"))) << Tela();
+  SemPortugues("workshop's reports");
 }
 
 INSTANTIATE_TEST_SUITE_P(EspanholEIngles, Idiomas, ::testing::Values("ES", "EN"), NomeDoIdioma);
