@@ -74,6 +74,9 @@ extern const TTextoPrograma kTextosValores[] = {
     {"Máx: ",
      "Máx: ",
      "Max: "},
+    {"Desc.: ",
+     "Desc.: ",
+     "Unk.: "},
 };
 extern const int kQtdTextosValores = int(sizeof(kTextosValores) / sizeof(kTextosValores[0]));
 

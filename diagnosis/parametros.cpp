@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/idioma.h"
+#include "common/textos.h"
 #include "common/texto.h"
 #include "diagnosis/dominio_hexa.h"
 
@@ -130,7 +131,8 @@ QString TextoValorParametro(const QString& valor, uint8_t f, const QString& padr
     }
     return FormataNumero(SingleLE(valor), "0.00");
   } catch (const std::exception&) {
-    return "Desc.: " + QString::asprintf("%02X", f);
+    // A format this program does not know: its code, after the word for unknown.
+    return Tx("Desc.: ") + QString::asprintf("%02X", f);
   }
 }
 

@@ -30,6 +30,8 @@ TMostrador::TMostrador(QWidget* pai) : QWidget(pai) {
   setObjectName("mostrador");
   setMinimumSize(60, 60);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  // The ends of the scale are written as the language writes numbers.
+  connect(&TIdioma::Aviso(), &TIdioma::IdiomaMudou, this, [this] { update(); });
 }
 
 void TMostrador::DefineLeitura(const TLeituraCartao& c, const QString& textoValor) {

@@ -68,18 +68,19 @@ TEST_F(ParametroTest, ValueTextByFormat) {
 
 // A value, its lowest and highest and a limit as the chosen language writes them
 // (whatever the desktop's locale): a decimal comma in Portuguese and Spanish, a
-// point in English, no thousands separator, no "-0".
+// point in English, no thousands separator, no "-0"; a format the program does not
+// know says so in that language.
 TEST_F(ParametroTest, NumbersAreWrittenAsTheChosenLanguageWritesThem) {
   struct Caso {
     const char* idioma;
-    const char *valor, *menor, *maior, *limite, *negativo, *milhar;
+    const char *valor, *menor, *maior, *limite, *negativo, *milhar, *desconhecido;
   };
   // 0x12: two decimals; 0x11: one. 12.5 = 00 00 48 41, -0.004 rounds to zero,
   // 1234.5 = 00 50 9A 44.
   const Caso casos[] = {
-      {"PT", "12,50", "2,0", "12,5", "1,100", "0,00", "1234,5"},
-      {"ES", "12,50", "2,0", "12,5", "1,100", "0,00", "1234,5"},
-      {"EN", "12.50", "2.0", "12.5", "1.100", "0.00", "1234.5"},
+      {"PT", "12,50", "2,0", "12,5", "1,100", "0,00", "1234,5", "Desc.: 7A"},
+      {"ES", "12,50", "2,0", "12,5", "1,100", "0,00", "1234,5", "Desc.: 7A"},
+      {"EN", "12.50", "2.0", "12.5", "1.100", "0.00", "1234.5", "Unk.: 7A"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.idioma);
@@ -97,6 +98,7 @@ TEST_F(ParametroTest, NumbersAreWrittenAsTheChosenLanguageWritesThem) {
     EXPECT_EQ(vg.LimSupFormatado(), c.limite);
     EXPECT_EQ(FormataNumero(-0.004, "0.00"), c.negativo);
     EXPECT_EQ(TextoValorParametro("00 50 9A 44", 0x11, PadraoNumerico(0x11)), c.milhar);
+    EXPECT_EQ(TextoValorParametro("A5", 0x7A, ""), c.desconhecido);
   }
 }
 
