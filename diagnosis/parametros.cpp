@@ -1,8 +1,9 @@
 #include "diagnosis/parametros.h"
 
-#include <QLocale>
 #include <cmath>
 
+#include "common/idioma.h"
+#include "common/textos.h"
 #include "common/texto.h"
 #include "diagnosis/dominio_hexa.h"
 
@@ -23,9 +24,9 @@ QString PadraoNumerico(uint8_t f) {
 QString FormataNumero(double valor, const QString& padrao) {
   const qsizetype ponto = padrao.indexOf('.');
   const int casas = ponto < 0 ? 0 : static_cast<int>(padrao.size() - ponto - 1);
-  QLocale l;
-  l.setNumberOptions(QLocale::OmitGroupSeparator);
-  return l.toString(valor, 'f', casas);
+  // As the run's language writes it (a decimal comma in Portuguese and Spanish),
+  // not the desktop's: the same program shows the same number the same way.
+  return TFormatoLocal::Numero(valor, casas);
 }
 
 TClassParametro::TClassParametro() : FUnidade(std::make_unique<TClassUnidade>()) {}
@@ -130,7 +131,8 @@ QString TextoValorParametro(const QString& valor, uint8_t f, const QString& padr
     }
     return FormataNumero(SingleLE(valor), "0.00");
   } catch (const std::exception&) {
-    return "Desc.: " + QString::asprintf("%02X", f);
+    // A format this program does not know: its code, after the word for unknown.
+    return Tx("Desc.: ") + QString::asprintf("%02X", f);
   }
 }
 
