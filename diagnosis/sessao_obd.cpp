@@ -3,6 +3,7 @@
 #include "diagnosis/escolha_adaptador.h"
 
 #include "common/debug.h"
+#include "common/idioma.h"
 #include "common/textos.h"
 #include "device/serial.h"
 
@@ -59,9 +60,17 @@ bool TSessaoObd::AdaptadorPresente() const { return FElm && !FElm->Info().versao
 
 QString TSessaoObd::Adaptador() const { return FElm ? FElm->Info().versao : QString(); }
 
-QString TSessaoObd::Protocolo() const { return FElm ? FElm->Info().nomeProtocolo : QString(); }
+QString TSessaoObd::Protocolo() const { return FElm ? Tx(FElm->Info().nomeProtocolo) : QString(); }
 
-QString TSessaoObd::Bateria() const { return FElm ? TensaoLegivel(FElm->Info().tensao) : QString(); }
+QString TSessaoObd::Bateria() const {
+  if (!FElm) return {};
+  // the adapter's "12.6V", with the language's decimal separator
+  QString t = FElm->Info().tensao.trimmed();
+  if (t.endsWith('V', Qt::CaseInsensitive)) t.chop(1);
+  bool ok = false;
+  const double v = t.trimmed().toDouble(&ok);
+  return ok ? TFormatoLocal::Numero(v, 1) + " V" : TensaoLegivel(FElm->Info().tensao);
+}
 
 // The same sentence as the settings page's test of the adapter.
 QString TSessaoObd::Descricao() const { return FElm ? TextoElm327(FPorta, FElm->Info(), true, QString()) : QString(); }
