@@ -114,9 +114,8 @@ TEST(Textos, TheScanJoinsAdjacentLiteralsAndUnescapesThem) {
 TEST(Textos, EveryTextOfTheTranslatedScreensAndTheCommandLineHasItsSpanishAndEnglish) {
   QStringList arquivos;
   const QStringList textos =
-      TextosDoCodigo(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca",
-                                         "screens/selecao", "app", "screens/generico", "fluxos/generico",
-                                         "device/elm327"},
+      TextosDoCodigo(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio",
+                                         "screens/selecao", "app", "screens/generico", "fluxos/generico", "device/elm327"},
                      &arquivos);
   // The scan sees the screens: texts of the selection and of the diagnosis.
   ASSERT_TRUE(textos.contains(QString::fromUtf8("Início")));
@@ -228,7 +227,7 @@ TEST(Textos, TheLiteralScanFindsCaptionsWrittenWithoutTx) {
 
 TEST(Textos, TheTranslatedFamiliesShowNoCaptionWrittenWithoutTx) {
   const QStringList achados =
-      LiteraisSemTx(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca",
+      LiteraisSemTx(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio",
                                         "screens/selecao", "screens/generico"});
   EXPECT_TRUE(achados.isEmpty()) << "texts shown without Tx():\n" << achados.join("\n").toStdString();
 }
