@@ -25,7 +25,7 @@ struct TTextosJ12 {
   const char *entrada, *visaoVeiculo, *visaoProntidao, *visaoFalhas, *visaoParametros, *visaoTestes, *visaoRelatorio;
   const char *tituloVeiculo, *origem, *norma, *combustivel, *protocolo, *bateria, *calibracao, *adaptador;
   const char *resumo, *monitorEvaporativo, *lampada;
-  const char *p0300, *p0700, *congelamento, *cargaCongelada, *rotacaoCongelada;
+  const char *p0300, *p0700, *p0171, *p0715, *congelamento, *cargaCongelada, *rotacaoCongelada;
   const char *apagar, *pergunta;
   const char *buscarParametro, *rotacao, *velocidade, *busca, *verValores;
   const char *linhaTeste, *gerar, *relatorioOficina;
@@ -40,7 +40,8 @@ const TTextosJ12 kEspanhol{
     "No listo para la inspección: falta el monitor Sistema evaporativo", "Sistema evaporativo",
     "Lámpara de falla: encendida, 3 código(s) almacenado(s)",
     "P0300 - Falla de encendido aleatoria/múltiples cilindros detectada",
-    "P0700 - Sistema de control de la transmisión (solicitud de MIL)",
+    "P0700 - Sistema de control de la transmisión (solicitud de MIL)", "P0171 - Mezcla demasiado pobre (banco 1)",
+    "P0715 - Sensor de velocidad de la turbina o de entrada de la transmisión",
     "Cuadro congelado de P0300 (ECM-EngineControl)", "Carga calculada del motor", "Régimen del motor",
     "Borrar fallas", "Los monitores de preparación vuelven a \"incompleto\"",
     "Buscar parámetro", "Régimen del motor (rpm)", "Velocidad del vehículo (km/h)", "regimen", "Ver valores",
@@ -55,6 +56,7 @@ const TTextosJ12 kIngles{
     "Not ready for inspection: incomplete monitor: Evaporative system", "Evaporative system",
     "Warning lamp: on, 3 stored code(s)",
     "P0300 - Random/multiple cylinder misfire detected", "P0700 - Transmission control system (MIL request)",
+    "P0171 - System too lean (bank 1)", "P0715 - Transmission turbine or input speed sensor",
     "Freeze frame of P0300 (ECM-EngineControl)", "Calculated engine load", "Engine speed",
     "Clear faults", "The readiness monitors go back to \"incomplete\"",
     "Search parameter", "Engine speed (rpm)", "Vehicle speed (km/h)", "engine speed", "View values",
@@ -97,10 +99,11 @@ TEST_P(J12Idiomas, VehicleReadinessFaultsClearingParametersTestsAndReportInTheLa
   EXPECT_TRUE(Visivel(T(x.visaoProntidao).toUpper())) << Tela();
   NadaEmPortugues("readiness");
 
-  // the faults of both units, with the catalogue's texts in the language, and the freeze frame
+  // the faults of both units, with the catalogue's texts in the language (P0300, P0700)
+  // and the shipped table's where the catalogue has none (P0171, P0715), and the freeze frame
   ASSERT_TRUE(Clica(T(x.visaoFalhas))) << Tela();
   ASSERT_TRUE(Espera("ECM-EngineControl (7E8)")) << Tela();
-  for (const char* t : {x.p0300, x.p0700, x.congelamento, x.cargaCongelada, x.rotacaoCongelada})
+  for (const char* t : {x.p0300, x.p0700, x.p0171, x.p0715, x.congelamento, x.cargaCongelada, x.rotacaoCongelada})
     EXPECT_TRUE(Visivel(T(t))) << t << Tela();
   NadaEmPortugues("faults");
 

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <memory>
 
+#include "catalogue/codigos_genericos.h"
 #include "common/dialogos.h"
 #include "common/idioma.h"
 #include "common/pastas.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "fluxos/generico/fluxo_diagnostico_generico.h"
 #include "fluxos/generico/fluxo_valores_obd.h"
 #include "sim/elm327/loopback_elm.h"
@@ -414,6 +416,29 @@ TEST_F(FluxoGenericoIdiomas, TheReportAndItsNumbersInEachLanguage) {
     linhas << QString();
     EXPECT_EQ(linhas, esperadas) << c.idioma << ":\n" << r.Linhas().join('\n').toStdString();
   }
+}
+
+// The codes the shipped table describes (where the catalogue has no text) are shown
+// through the table of texts: every one has its Spanish and English.
+TEST_F(FluxoGenericoIdiomas, EveryTextOfTheShippedCodeTableHasItsSpanishAndEnglish) {
+  QStringList faltam;
+  int descritos = 0;
+  for (const char letra : {'P', 'C', 'B', 'U'})
+    for (int n = 0; n < 0x4000; ++n) {
+      const QString codigo = QString("%1%2").arg(letra).arg(n, 4, 16, QChar('0')).toUpper();
+      const QString texto = TextoCodigoDaTabela(codigo);
+      if (texto.isEmpty()) continue;
+      ++descritos;
+      for (const char* l : {"ES", "EN"})
+        if (!TemTexto(texto, l)) faltam << QString("%1 %2: %3").arg(l, codigo, texto);
+    }
+  EXPECT_GT(descritos, 100);
+  EXPECT_TRUE(faltam.isEmpty()) << faltam.join("\n").toStdString();
+  // worked by hand: P0171 and a cylinder of P030x
+  ASSERT_TRUE(TIdioma::Define("EN"));
+  EXPECT_EQ(Tx(TextoCodigoDaTabela("P0171")).toStdString(), "System too lean (bank 1)");
+  ASSERT_TRUE(TIdioma::Define("ES"));
+  EXPECT_EQ(Tx(TextoCodigoDaTabela("P0304")).toStdString(), "Falla de encendido en el cilindro 4");
 }
 
 }  // namespace
