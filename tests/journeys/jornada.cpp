@@ -75,10 +75,14 @@ struct TPortugues {
   QSet<QString> exatos;
   QList<QRegularExpression> padroes;
   QSet<QString> doIdioma;
+  // Each Portuguese text (simplified) and its texts in the language.
+  QHash<QString, QStringList> traducoes;
 };
 
 void Junta(TPortugues& r, QList<QString>& pts, const QString& pt, const QString& traducao) {
   if (pt.isEmpty() || traducao.isEmpty()) return;
+  QStringList& t = r.traducoes[pt.simplified()];
+  if (!t.contains(traducao.simplified())) t << traducao.simplified();
   for (const QString& l : Linhas(traducao)) r.doIdioma.insert(l);
   if (Linhas(pt) == Linhas(traducao)) return;
   for (const QString& l : Linhas(pt)) pts << l;
@@ -160,6 +164,14 @@ void Jornada::PreparaIdioma() {
   conf->AddString(conf::kConfiguracoes, conf::kIdioma, FIdioma);
   QDir().mkpath(Pastas::Base());
   conf->SaveToFile(Pastas::ConfLocais());
+}
+
+QStringList Jornada::Traducoes(const QString& pt) const {
+  const QString idioma = Idioma();
+  QStringList r;
+  if (idioma != "PT") r = Portugues(idioma).traducoes.value(pt.simplified());
+  if (!r.contains(pt)) r << pt;
+  return r;
 }
 
 QStringList Jornada::TextosEmPortugues() const {

@@ -57,6 +57,10 @@ class Jornada : public DocumentsFixture {
   // program's table of texts or of a dictionary whose text in the run's language
   // is another one: what was left in Portuguese. Empty in a Portuguese run.
   QStringList TextosEmPortugues() const;
+  // The texts the program's table and dictionaries give a Portuguese text in the
+  // run's language, the Portuguese itself last: for walking to a screen whose
+  // texts are not what a test asserts (the journeys write theirs by hand).
+  QStringList Traducoes(const QString& pt) const;
 
   // Builds and starts the program (a journey that restarts it calls it again
   // after Encerra); false when the start page did not come.

@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,14 +53,88 @@ const std::set<QString> kFalhasConhecidas = {};
 
 struct TTamanho {
   int largura, altura;
+  // The language the program starts in (its settings file says it).
+  const char* idioma = "PT";
+};
+
+void PrintTo(const TTamanho& t, std::ostream* os) { *os << t.largura << "x" << t.altura << " " << t.idioma; }
+
+// The catalogue's texts the walks tap, in Spanish and English (the demo catalogue's
+// _ES and _EN columns), and the pieces of longer texts they look for.
+struct TTextoCatalogo {
+  const char* pt;
+  const char* es;
+  const char* en;
+};
+const TTextoCatalogo kCatalogo[] = {
+    {"INJEÇÃO ELETRÔNICA", "INYECCIÓN ELECTRÓNICA", "ELECTRONIC INJECTION"},
+    {"INJEÇÃO DIESEL", "INYECCIÓN DIÉSEL", "DIESEL INJECTION"},
+    {"Rotação do motor (rpm)", "Régimen del motor (rpm)", "Engine speed (rpm)"},
+    {"Temperatura do líquido de arrefecimento (°C)", "Temperatura del refrigerante (°C)", "Coolant temperature (°C)"},
+    {"Tensão da bateria (V)", "Tensión de la batería (V)", "Battery voltage (V)"},
+    {"Sonda lambda 1 - tensão (V)", "Sonda lambda 1 - tensión (V)", "O2 sensor 1 - voltage (V)"},
+    {"Avanço de ignição (°)", "Avance de encendido (°)", "Ignition advance (°)"},
+    {"Tempo de injeção (ms)", "Tiempo de inyección (ms)", "Injection time (ms)"},
+    {"Estado do compressor do A/C", "Estado del compresor del A/A", "A/C compressor state"},
+    {"Avanço de ignição", "Avance de encendido", "Ignition advance"},
+    {"Tempo de injeção", "Tiempo de inyección", "Injection time"},
+    {"Temperatura do ar admitido", "Temperatura del aire de admisión", "Intake air temperature"},
+    {"Pressão no coletor de admissão", "Presión en el múltiple de admisión", "Intake manifold pressure"},
+    {"Posição da borboleta", "Posición de la mariposa", "Throttle position"},
+    {"Velocidade do veículo", "Velocidad del vehículo", "Vehicle speed"},
+    {"Tempo de funcionamento do motor", "Tiempo de funcionamiento del motor", "Engine run time"},
+    {"Desligado", "Apagado", "Off"},
+    {"Bomba de combustível", "Bomba de combustible", "Fuel pump"},
+    {"Verifique o funcionamento do componente", "Verifique el funcionamiento del componente",
+     "Check that the component works"},
+    {"Ajuste da rotação de marcha lenta", "Ajuste del régimen de ralentí", "Idle speed adjustment"},
+    {"O motor está em marcha lenta, acima de 80 °C?", "¿El motor está en ralentí, sobre 80 °C?",
+     "Is the engine idling, above 80 °C?"},
+    {"Informe a nova rotação de marcha lenta (rpm)", "Informe el nuevo régimen de ralentí (rpm)",
+     "Enter the new idle speed (rpm)"},
+    {"Sim", "Sí", "Yes"},
+    {"pronto para inspeção", "listo para la inspección", "ready for inspection"},
+    {"Congelamento de P0300", "Cuadro congelado de P0300", "Freeze frame of P0300"},
+    {"Os monitores de prontidão voltam", "Los monitores de preparación vuelven", "The readiness monitors go back"},
 };
 
 class Layout : public test::Jornada, public ::testing::WithParamInterface<TTamanho> {
  protected:
   void SetUp() override {
     test::DocumentsFixture::SetUp();
+    if (QString(GetParam().idioma) != "PT") FIdioma = QString::fromLatin1(GetParam().idioma);
     ASSERT_TRUE(AbrePrograma(GetParam().largura, GetParam().altura));
   }
+
+  // The walks name what they tap in Portuguese; in another language the same text
+  // is looked for as the catalogue, the program's table or the dictionaries give it.
+  QStringList Op(const QString& pt) const {
+    for (const auto& c : kCatalogo)
+      if (pt == U(c.pt)) return {U(Idioma() == "ES" ? c.es : Idioma() == "EN" ? c.en : c.pt)};
+    return Traducoes(pt);
+  }
+  bool Toca(const QString& pt) {
+    for (const QString& t : Op(pt))
+      if (Clica(t)) return true;
+    return false;
+  }
+  bool TocaLinhaCom(const QString& pt) {
+    for (const QString& t : Op(pt))
+      if (ClicaLinhaCom(t)) return true;
+    return false;
+  }
+  bool Ve(const QString& pt) const {
+    for (const QString& t : Op(pt))
+      if (Visivel(t)) return true;
+    return false;
+  }
+  bool VeTrecho(const QString& pt) const {
+    const QString tudo = Textos().join('|');
+    for (const QString& t : Op(pt))
+      if (tudo.contains(t)) return true;
+    return false;
+  }
+  bool Aguarda(const QString& pt, int ms = 60000) { return EsperaQue([&] { return Ve(pt); }, ms); }
 
   // Where a widget sits: its object names up to the window, unnamed ones by class.
   static QString Caminho(const QWidget* w, const QWidget* janela) {
@@ -289,7 +364,7 @@ class Layout : public test::Jornada, public ::testing::WithParamInterface<TTaman
   }
 
   void Relata() {
-    const QString tamanho = QString("%1x%2").arg(GetParam().largura).arg(GetParam().altura);
+    const QString tamanho = QString("%1x%2 %3").arg(GetParam().largura).arg(GetParam().altura).arg(Idioma());
     EXPECT_TRUE(FProblemas.isEmpty()) << "at " << tamanho.toStdString() << ", " << FProblemas.size()
                                       << " things do not fit:\n  " << FProblemas.join("\n  ").toStdString();
     // A known failure whose state was measured but which no longer shows is mended:
@@ -312,186 +387,186 @@ class Layout : public test::Jornada, public ::testing::WithParamInterface<TTaman
 // both layouts, graph, actuator and adjustment, and the exit question.
 TEST_P(Layout, TheLightVehiclesScreensFitTheWindow) {
   Mede("inicio");
-  ASSERT_TRUE(Clica("Menu")) << Tela();
-  ASSERT_TRUE(Espera("Meu Vexlin")) << Tela();
+  ASSERT_TRUE(Toca(U("Menu"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Meu Vexlin"))) << Tela();
   Mede("menu");
-  ASSERT_TRUE(Clica("Menu")) << Tela();
+  ASSERT_TRUE(Toca(U("Menu"))) << Tela();
 
-  ASSERT_TRUE(Clica(U("Veículos leves"))) << Tela();
-  ASSERT_TRUE(Espera("FIAT")) << Tela();
+  ASSERT_TRUE(Toca(U("Veículos leves"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("FIAT"))) << Tela();
   Mede("montadoras");
-  ASSERT_TRUE(Clica("FIAT")) << Tela();
-  ASSERT_TRUE(Espera("PALIO")) << Tela();
+  ASSERT_TRUE(Toca(U("FIAT"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("PALIO"))) << Tela();
   Mede("grupos");
-  ASSERT_TRUE(Clica("PALIO")) << Tela();
-  ASSERT_TRUE(Espera("PALIO FIRE 1.0 FLEX")) << Tela();
+  ASSERT_TRUE(Toca(U("PALIO"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("PALIO FIRE 1.0 FLEX"))) << Tela();
   Mede("modelos");
-  ASSERT_TRUE(Clica("PALIO FIRE 1.0 FLEX")) << Tela();
-  ASSERT_TRUE(Espera(U("INJEÇÃO ELETRÔNICA"))) << Tela();
+  ASSERT_TRUE(Toca(U("PALIO FIRE 1.0 FLEX"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("INJEÇÃO ELETRÔNICA"))) << Tela();
   Mede("categorias");
-  ASSERT_TRUE(Clica(U("INJEÇÃO ELETRÔNICA"))) << Tela();
-  ASSERT_TRUE(ClicaLinhaCom("MAGNETI MARELLI IAW 4SF")) << Tela();
-  ASSERT_TRUE(Espera(U("Executar Diagnóstico"))) << Tela();
+  ASSERT_TRUE(Toca(U("INJEÇÃO ELETRÔNICA"))) << Tela();
+  ASSERT_TRUE(TocaLinhaCom(U("MAGNETI MARELLI IAW 4SF"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Executar Diagnóstico"))) << Tela();
   Mede("sistema_localizacao");
-  ASSERT_TRUE(Clica("Adaptador")) << Tela();
+  ASSERT_TRUE(Toca(U("Adaptador"))) << Tela();
   Mede("sistema_adaptador");
   for (const char* lista : {"Falhas", "Atuadores", "Ajustes", "Parâmetros"}) {
-    ASSERT_TRUE(Clica(U(lista))) << lista << Tela();
+    ASSERT_TRUE(Toca(U(lista))) << lista << Tela();
     Mede(QString("lista_") + U(lista));
-    ASSERT_TRUE(Clica("Voltar")) << Tela();
-    ASSERT_TRUE(Espera(U("Executar Diagnóstico"))) << Tela();
+    ASSERT_TRUE(Toca(U("Voltar"))) << Tela();
+    ASSERT_TRUE(Aguarda(U("Executar Diagnóstico"))) << Tela();
   }
 
-  ASSERT_TRUE(Clica(U("Executar Diagnóstico"))) << Tela();
-  ASSERT_TRUE(Espera(U("Comunicação ativa"), 120000)) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return !Visivel(U("Comunicação ativa")); })) << Tela();
+  ASSERT_TRUE(Toca(U("Executar Diagnóstico"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Comunicação ativa"), 120000)) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return !Ve(U("Comunicação ativa")); })) << Tela();
   Mede("diagnostico");
-  ASSERT_TRUE(Clica("Solicitar Falhas")) << Tela();
+  ASSERT_TRUE(Toca(U("Solicitar Falhas"))) << Tela();
   ASSERT_TRUE(EsperaQue([&] { return !Textos().filter(QRegularExpression("^P[0-9A-F]{4}")).isEmpty(); })) << Tela();
-  if (Espera(U("Bem vindo à plataforma Brevanta. Vamos apresentar as novas funcionalidades dessa fantástica ferramenta."), 3000)) {
+  if (Aguarda(U("Bem vindo à plataforma Brevanta. Vamos apresentar as novas funcionalidades dessa fantástica ferramenta."), 3000)) {
     Mede("tutorial");
-    for (int i = 0; i < 8 && Clica(U("Próximo")); ++i) {
+    for (int i = 0; i < 8 && Toca(U("Próximo")); ++i) {
     }
-    if (!Clica("Concluir")) Clica("Fechar");
+    if (!Toca(U("Concluir"))) Toca(U("Fechar"));
   }
   Mede("falhas");
 
-  ASSERT_TRUE(Clica(U("PARÂMETROS"))) << Tela();
-  ASSERT_TRUE(Espera(U("Inicia Contínuo"))) << Tela();
+  ASSERT_TRUE(Toca(U("PARÂMETROS"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Inicia Contínuo"))) << Tela();
   Mede("parametros");
   for (const char* p : {"Rotação do motor (rpm)", "Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
                         "Sonda lambda 1 - tensão (V)", "Avanço de ignição (°)", "Tempo de injeção (ms)",
                         "Estado do compressor do A/C"})
-    ASSERT_TRUE(Clica(U(p))) << p << Tela();
-  ASSERT_TRUE(Clica(U("Inicia Contínuo"))) << Tela();
-  ASSERT_TRUE(Espera("Finalizar")) << Tela();
+    ASSERT_TRUE(Toca(U(p))) << p << Tela();
+  ASSERT_TRUE(Toca(U("Inicia Contínuo"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Finalizar"))) << Tela();
   Avanca(3000);
   Mede("valores");
-  ASSERT_TRUE(Clica("s/ Visualgraph")) << Tela();
+  ASSERT_TRUE(Toca(U("s/ Visualgraph"))) << Tela();
   Avanca(2000);
   Mede("valores_lista");
   // A state is shown in the catalogue's words, whole.
-  EXPECT_TRUE(Visivel("Desligado")) << Tela();
-  ASSERT_TRUE(Clica("c/ Visualgraph")) << Tela();
+  EXPECT_TRUE(Ve(U("Desligado"))) << Tela();
+  ASSERT_TRUE(Toca(U("c/ Visualgraph"))) << Tela();
   Avanca(1000);
   for (const char* p : {"Rotação do motor (rpm)", "Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
                         "Sonda lambda 1 - tensão (V)"})
-    ASSERT_TRUE(Clica(U(p))) << p << Tela();
-  ASSERT_TRUE(Clica(U("Gráfico"))) << Tela();
+    ASSERT_TRUE(Toca(U(p))) << p << Tela();
+  ASSERT_TRUE(Toca(U("Gráfico"))) << Tela();
   Avanca(5000);
   Mede("grafico");
-  ASSERT_TRUE(Clica("Voltar")) << Tela();
-  ASSERT_TRUE(Espera("Finalizar")) << Tela();
-  ASSERT_TRUE(Clica("Finalizar")) << Tela();
+  ASSERT_TRUE(Toca(U("Voltar"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Finalizar"))) << Tela();
+  ASSERT_TRUE(Toca(U("Finalizar"))) << Tela();
 
   // The values with one parameter (its card fills the area; then as a gauge), four
   // (two by two or a row) and twelve (five drawn by Visualgraph and seven in the
   // list: each view keeps the grid).
-  ASSERT_TRUE(Espera(U("Inicia Contínuo"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Inicia Contínuo"))) << Tela();
   for (const char* p : {"Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
                         "Sonda lambda 1 - tensão (V)", "Avanço de ignição (°)", "Tempo de injeção (ms)",
                         "Estado do compressor do A/C"})
-    ASSERT_TRUE(Clica(U(p))) << p << Tela();
+    ASSERT_TRUE(Toca(U(p))) << p << Tela();
   auto valores = [&](const QString& estado) {
-    ASSERT_TRUE(Clica(U("Inicia Contínuo"))) << Tela();
-    ASSERT_TRUE(Espera("Finalizar")) << Tela();
+    ASSERT_TRUE(Toca(U("Inicia Contínuo"))) << Tela();
+    ASSERT_TRUE(Aguarda(U("Finalizar"))) << Tela();
     Avanca(3000);
     Mede(estado);
   };
   auto fim = [&] {
-    ASSERT_TRUE(Clica("Finalizar")) << Tela();
-    ASSERT_TRUE(Espera(U("Inicia Contínuo"))) << Tela();
+    ASSERT_TRUE(Toca(U("Finalizar"))) << Tela();
+    ASSERT_TRUE(Aguarda(U("Inicia Contínuo"))) << Tela();
   };
   valores("valores_um");
-  ASSERT_TRUE(Clica("Mostrar como mostrador")) << Tela();
+  ASSERT_TRUE(Toca(U("Mostrar como mostrador"))) << Tela();
   Avanca(1000);
   Mede("valores_um_mostrador");
   fim();
   for (const char* p : {"Temperatura do líquido de arrefecimento (°C)", "Tensão da bateria (V)",
                         "Sonda lambda 1 - tensão (V)"})
-    ASSERT_TRUE(Clica(U(p))) << p << Tela();
+    ASSERT_TRUE(Toca(U(p))) << p << Tela();
   valores("valores_quatro");
   fim();
   for (const char* p : {"Avanço de ignição", "Tempo de injeção", "Estado do compressor do A/C",
                         "Temperatura do ar admitido", "Pressão no coletor de admissão", "Posição da borboleta",
                         "Velocidade do veículo", "Tempo de funcionamento do motor"})
-    ASSERT_TRUE(ClicaLinhaCom(U(p))) << p << Tela();
+    ASSERT_TRUE(TocaLinhaCom(U(p))) << p << Tela();
   valores("valores_doze");
-  ASSERT_TRUE(Clica("s/ Visualgraph")) << Tela();
+  ASSERT_TRUE(Toca(U("s/ Visualgraph"))) << Tela();
   Avanca(2000);
   Mede("valores_doze_lista");
-  ASSERT_TRUE(Clica("Finalizar")) << Tela();
+  ASSERT_TRUE(Toca(U("Finalizar"))) << Tela();
 
-  ASSERT_TRUE(Espera("ATUADORES")) << Tela();
-  ASSERT_TRUE(Clica("ATUADORES")) << Tela();
+  ASSERT_TRUE(Aguarda(U("ATUADORES"))) << Tela();
+  ASSERT_TRUE(Toca(U("ATUADORES"))) << Tela();
   Mede("atuadores");
-  ASSERT_TRUE(Clica(U("Bomba de combustível"))) << Tela();
-  ASSERT_TRUE(Clica("Iniciar teste")) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return Clica("Iniciar"); }, 10000)) << Tela();
-  ASSERT_TRUE(Espera("Verifique o funcionamento do componente")) << Tela();
+  ASSERT_TRUE(Toca(U("Bomba de combustível"))) << Tela();
+  ASSERT_TRUE(Toca(U("Iniciar teste"))) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return Toca(U("Iniciar")); }, 10000)) << Tela();
+  ASSERT_TRUE(Aguarda(U("Verifique o funcionamento do componente"))) << Tela();
   Mede("atuador_em_teste");
   Avanca(2000);
-  ASSERT_TRUE(Clica("Fechar")) << Tela();
-  ASSERT_TRUE(Espera("Iniciar teste")) << Tela();
-  ASSERT_TRUE(Clica("AJUSTES")) << Tela();
-  ASSERT_TRUE(Clica(U("Ajuste da rotação de marcha lenta"))) << Tela();
-  ASSERT_TRUE(Clica("Iniciar ajuste")) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return Clica("Iniciar"); }, 10000)) << Tela();
-  ASSERT_TRUE(Espera(U("O motor está em marcha lenta, acima de 80 °C?"))) << Tela();
+  ASSERT_TRUE(Toca(U("Fechar"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Iniciar teste"))) << Tela();
+  ASSERT_TRUE(Toca(U("AJUSTES"))) << Tela();
+  ASSERT_TRUE(Toca(U("Ajuste da rotação de marcha lenta"))) << Tela();
+  ASSERT_TRUE(Toca(U("Iniciar ajuste"))) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return Toca(U("Iniciar")); }, 10000)) << Tela();
+  ASSERT_TRUE(Aguarda(U("O motor está em marcha lenta, acima de 80 °C?"))) << Tela();
   Mede("ajuste_pergunta");
-  ASSERT_TRUE(Clica("Sim")) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return Textos().join('|').contains(U("Informe a nova rotação de marcha lenta (rpm)")); })) << Tela();
+  ASSERT_TRUE(Toca(U("Sim"))) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return VeTrecho(U("Informe a nova rotação de marcha lenta (rpm)")); })) << Tela();
   Mede("ajuste_entrada");
   Digita("0850");
-  ASSERT_TRUE(Clica("OK")) << Tela();
-  ASSERT_TRUE(Espera("Iniciar ajuste", 20000)) << Tela();
+  ASSERT_TRUE(Toca(U("OK"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Iniciar ajuste"), 20000)) << Tela();
 
-  ASSERT_TRUE(Clica(U("Fechar o diagnóstico"))) << Tela();
-  ASSERT_TRUE(Espera("Deseja encerrar o diagnóstico?")) << Tela();
+  ASSERT_TRUE(Toca(U("Fechar o diagnóstico"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Deseja encerrar o diagnóstico?"))) << Tela();
   Mede("encerrar_pergunta");
-  ASSERT_TRUE(Clica("OK")) << Tela();
-  ASSERT_TRUE(Espera(U("Não esqueça o equipamento conectado ao veículo"))) << Tela();
-  ASSERT_TRUE(Clica("OK")) << Tela();
-  ASSERT_TRUE(Clica(U("Início"))) << Tela();
-  ASSERT_TRUE(Espera(U("Veículos leves"))) << Tela();
+  ASSERT_TRUE(Toca(U("OK"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Não esqueça o equipamento conectado ao veículo"))) << Tela();
+  ASSERT_TRUE(Toca(U("OK"))) << Tela();
+  ASSERT_TRUE(Toca(U("Início"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Veículos leves"))) << Tela();
   Mede("inicio_de_volta");
   Relata();
 }
 
 // Heavy vehicle J5's way to the choice of two cables, and the exit question.
 TEST_P(Layout, TheHeavyVehiclesCableChoiceFitsTheWindow) {
-  ASSERT_TRUE(Clica(U("Veículos pesados"))) << Tela();
+  ASSERT_TRUE(Toca(U("Veículos pesados"))) << Tela();
   for (const QString& p : {U("SCANIA (PESADOS)"), U("SÉRIE R"), U("R 450 A6X4"), U("INJEÇÃO DIESEL")}) {
-    ASSERT_TRUE(Espera(p)) << p.toStdString() << Tela();
+    ASSERT_TRUE(Aguarda(p)) << p.toStdString() << Tela();
     if (p.startsWith("SCANIA")) Mede("montadoras_pesados");
-    ASSERT_TRUE(Clica(p)) << p.toStdString() << Tela();
+    ASSERT_TRUE(Toca(p)) << p.toStdString() << Tela();
   }
-  ASSERT_TRUE(ClicaLinhaCom("SCANIA EMS S8")) << Tela();
-  ASSERT_TRUE(Espera(U("Executar Diagnóstico"))) << Tela();
-  ASSERT_TRUE(Clica("Adaptador 2")) << Tela();
+  ASSERT_TRUE(TocaLinhaCom(U("SCANIA EMS S8"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Executar Diagnóstico"))) << Tela();
+  ASSERT_TRUE(Toca(U("Adaptador 2"))) << Tela();
   Mede("sistema_dois_adaptadores");
-  ASSERT_TRUE(Clica(U("Executar Diagnóstico"))) << Tela();
-  ASSERT_TRUE(Espera("Escolha o adaptador", 60000)) << Tela();
+  ASSERT_TRUE(Toca(U("Executar Diagnóstico"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Escolha o adaptador"), 60000)) << Tela();
   Mede("escolha_adaptador");
-  ASSERT_TRUE(Clica("Voltar")) << Tela();
-  ASSERT_TRUE(Clica(U("Início"))) << Tela();
-  ASSERT_TRUE(Clica("Sair do programa")) << Tela();
-  ASSERT_TRUE(Espera("Deseja fechar o programa?", 5000)) << Tela();
+  ASSERT_TRUE(Toca(U("Voltar"))) << Tela();
+  ASSERT_TRUE(Toca(U("Início"))) << Tela();
+  ASSERT_TRUE(Toca(U("Sair do programa"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Deseja fechar o programa?"), 5000)) << Tela();
   Mede("sair_pergunta");
-  ASSERT_TRUE(Clica("Cancelar")) << Tela();
+  ASSERT_TRUE(Toca(U("Cancelar"))) << Tela();
   Relata();
 }
 
 // The settings page with the adapter's choices: the kind, the ELM327's speed and
 // the field of a port typed by hand.
 TEST_P(Layout, TheAdapterSettingsFitTheWindow) {
-  ASSERT_TRUE(Clica("Menu")) << Tela();
-  ASSERT_TRUE(Clica(U("Configurações"))) << Tela();
-  ASSERT_TRUE(Espera(U("CONFIGURAÇÕES"), 5000)) << Tela();
+  ASSERT_TRUE(Toca(U("Menu"))) << Tela();
+  ASSERT_TRUE(Toca(U("Configurações"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("CONFIGURAÇÕES"), 5000)) << Tela();
   Mede("configuracoes");
-  ASSERT_TRUE(Clica("ELM327")) << Tela();
-  ASSERT_TRUE(ClicaLinhaCom("Outra porta")) << Tela();
-  ASSERT_TRUE(Clica(U("Caminho da porta, por exemplo /dev/ttyUSB1"))) << Tela();
+  ASSERT_TRUE(Toca(U("ELM327"))) << Tela();
+  ASSERT_TRUE(TocaLinhaCom(U("Outra porta"))) << Tela();
+  ASSERT_TRUE(Toca(U("Caminho da porta, por exemplo /dev/ttyUSB1"))) << Tela();
   Digita("/dev/ttyUSB3");
   Mede("configuracoes_outra_porta");
   Relata();
@@ -502,33 +577,33 @@ TEST_P(Layout, TheAdapterSettingsFitTheWindow) {
 TEST_P(Layout, TheGenericDiagnosisViewsFitTheWindow) {
   FAdaptador = TEscolhaAdaptador{TTipoAdaptador::Elm327, U("/dev/tovra-demo-elm327"), 38400};
   ASSERT_TRUE(AbrePrograma(GetParam().largura, GetParam().altura));
-  ASSERT_TRUE(Clica(U("Diagnóstico genérico"))) << Tela();
-  ASSERT_TRUE(Espera("VIN: 9BWAB45U0ET123456")) << Tela();
+  ASSERT_TRUE(Toca(U("Diagnóstico genérico"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("VIN: 9BWAB45U0ET123456"))) << Tela();
   Mede("generico_veiculo");
-  ASSERT_TRUE(Clica(U("Prontidão"))) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return Textos().join('|').contains(U("pronto para inspeção")); })) << Tela();
+  ASSERT_TRUE(Toca(U("Prontidão"))) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return VeTrecho(U("pronto para inspeção")); })) << Tela();
   Mede("generico_prontidao");
-  ASSERT_TRUE(Clica("Falhas")) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return Textos().join('|').contains(U("Congelamento de P0300")); })) << Tela();
+  ASSERT_TRUE(Toca(U("Falhas"))) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return VeTrecho(U("Congelamento de P0300")); })) << Tela();
   Mede("generico_falhas");
-  ASSERT_TRUE(Clica("Apagar falhas")) << Tela();
-  ASSERT_TRUE(EsperaQue([&] { return Textos().join('|').contains(U("Os monitores de prontidão voltam")); })) << Tela();
+  ASSERT_TRUE(Toca(U("Apagar falhas"))) << Tela();
+  ASSERT_TRUE(EsperaQue([&] { return VeTrecho(U("Os monitores de prontidão voltam")); })) << Tela();
   Mede("generico_apagar_pergunta");
-  ASSERT_TRUE(Clica("Cancelar")) << Tela();
-  ASSERT_TRUE(Clica(U("Parâmetros"))) << Tela();
-  ASSERT_TRUE(Espera(U("Rotação do motor (rpm)"))) << Tela();
-  ASSERT_TRUE(Clica(U("Rotação do motor (rpm)"))) << Tela();
+  ASSERT_TRUE(Toca(U("Cancelar"))) << Tela();
+  ASSERT_TRUE(Toca(U("Parâmetros"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Rotação do motor (rpm)"))) << Tela();
+  ASSERT_TRUE(Toca(U("Rotação do motor (rpm)"))) << Tela();
   Mede("generico_parametros");
-  ASSERT_TRUE(Clica("Testes de monitores")) << Tela();
+  ASSERT_TRUE(Toca(U("Testes de monitores"))) << Tela();
   Avanca(500);
   Mede("generico_testes");
-  ASSERT_TRUE(Clica(U("Relatório"))) << Tela();
-  ASSERT_TRUE(Clica(U("Gerar relatório"))) << Tela();
+  ASSERT_TRUE(Toca(U("Relatório"))) << Tela();
+  ASSERT_TRUE(Toca(U("Gerar relatório"))) << Tela();
   Mede("generico_relatorio");
-  ASSERT_TRUE(Clica(U("Fechar o diagnóstico"))) << Tela();
-  ASSERT_TRUE(Espera("Deseja encerrar o diagnóstico?")) << Tela();
-  ASSERT_TRUE(Clica("OK")) << Tela();
-  ASSERT_TRUE(Espera(U("Veículos leves"))) << Tela();
+  ASSERT_TRUE(Toca(U("Fechar o diagnóstico"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Deseja encerrar o diagnóstico?"))) << Tela();
+  ASSERT_TRUE(Toca(U("OK"))) << Tela();
+  ASSERT_TRUE(Aguarda(U("Veículos leves"))) << Tela();
   Relata();
 }
 
@@ -551,11 +626,21 @@ TEST(JanelaPrincipal, OpensOverTheScreensFreeAreaWithoutAWindowManager) {
   EXPECT_GE(grande.height(), livre.height() + 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tamanhos, Layout,
-                         ::testing::Values(TTamanho{1024, 640}, TTamanho{1280, 800}, TTamanho{1366, 768},
-                                           TTamanho{1920, 1080}),
+// The four sizes in Portuguese, Spanish and English: the Spanish and English texts
+// are longer or shorter than the Portuguese ones the screens were drawn for.
+std::vector<TTamanho> TamanhosEIdiomas() {
+  std::vector<TTamanho> r;
+  for (const char* idioma : {"PT", "ES", "EN"})
+    for (const auto& [l, a] : {std::pair{1024, 640}, std::pair{1280, 800}, std::pair{1366, 768}, std::pair{1920, 1080}})
+      r.push_back(TTamanho{l, a, idioma});
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tamanhos, Layout, ::testing::ValuesIn(TamanhosEIdiomas()),
                          [](const ::testing::TestParamInfo<TTamanho>& i) {
-                           return std::to_string(i.param.largura) + "x" + std::to_string(i.param.altura);
+                           const std::string idioma = i.param.idioma;
+                           return std::to_string(i.param.largura) + "x" + std::to_string(i.param.altura) +
+                                  (idioma == "PT" ? "" : "_" + idioma);
                          });
 
 }  // namespace
