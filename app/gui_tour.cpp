@@ -784,6 +784,101 @@ bool PrimeiraOffline(TPasseio& p) {
   return true;
 }
 
+// ------------------------------------------------------------------ languages
+//
+// The demo in Spanish or English, as a mechanic whose settings say so meets it (the
+// tour starts each as a program of its own: `tovra-tour DIR --language ES`): the
+// start page, a fault list and a workshop report, each picture named with the
+// language ("inicio_es.png", "falhas_es.png", "relatorio_es.png").
+
+// The texts the leg taps and waits for, in Spanish and English.
+struct TTextoIdioma {
+  const char* es;
+  const char* en;
+};
+struct TTextosTour {
+  TTextoIdioma veiculosLeves{"Vehículos livianos", "Light vehicles"};
+  TTextoIdioma atualizacao{"Hay una actualización del catálogo. ¿Desea actualizar ahora?",
+                           "A catalogue update is available. Update now?"};
+  TTextoIdioma cancelar{"Cancelar", "Cancel"};
+  TTextoIdioma injecao{"INYECCIÓN ELECTRÓNICA", "ELECTRONIC INJECTION"};
+  TTextoIdioma executar{"Ejecutar diagnóstico", "Run diagnosis"};
+  TTextoIdioma ativa{"Comunicación activa", "Communication active"};
+  TTextoIdioma solicitar{"Solicitar fallas", "Read faults"};
+  TTextoIdioma proximo{"Siguiente", "Next"};
+  TTextoIdioma concluir{"Concluir", "Done"};
+  TTextoIdioma fechar{"Cerrar", "Close"};
+  TTextoIdioma relatorio{"Informe", "Report"};
+  TTextoIdioma entrar{"Entrar al sistema", "Log in"};
+  TTextoIdioma senha{"contraseña", "password"};
+  TTextoIdioma novo{"NUEVO INFORME", "NEW REPORT"};
+  TTextoIdioma cliente{"Nombre del cliente", "Customer's name"};
+  TTextoIdioma email{"E-mail del cliente", "Customer's e-mail"};
+  TTextoIdioma placa{"Matrícula", "Plate"};
+  TTextoIdioma ano{"Año", "Year"};
+  TTextoIdioma aplicada{"Solución aplicada", "Solution applied"};
+  TTextoIdioma solucaoMap{"Cambiar el sensor MAP", "Replace the MAP sensor"};
+  TTextoIdioma solucaoTps{"Limpiar el cuerpo de mariposa", "Clean the throttle body"};
+  TTextoIdioma gerar{"Generar informe", "Make report"};
+  TTextoIdioma salvarPdf{"Guardar PDF", "Save PDF"};
+};
+
+bool Idioma(TPasseio& p, const QString& idioma) {
+  const TTextosTour t;
+  const bool es = idioma == "ES";
+  const auto em = [es](const TTextoIdioma& x) { return U(es ? x.es : x.en); };
+  const QString sufixo = "_" + idioma.toLower();
+  // A first start offers the demo release's catalogue update: not now.
+  if (p.EsperaQue([&] { return p.Textos().contains(em(t.atualizacao)); }, 15000)) PASSO(p.Clica(em(t.cancelar)));
+  p.Avanca(500);
+  p.Foto("inicio" + sufixo);
+  PASSO(p.Clica(em(t.veiculosLeves)));
+  for (const QString& passo : {U("FIAT"), U("PALIO"), U("PALIO FIRE 1.0 FLEX"), em(t.injecao)}) {
+    PASSO(p.EsperaQue([&] { return p.Textos().contains(passo); }));
+    PASSO(p.Clica(passo));
+  }
+  PASSO(p.ClicaLinhaCom("MAGNETI MARELLI IAW 4SF"));
+  PASSO(p.EsperaQue([&] { return p.Textos().contains(em(t.executar)); }));
+  PASSO(p.Clica(em(t.executar)));
+  PASSO(p.EsperaQue([&] { return p.Textos().contains(em(t.ativa)); }, 120000));
+  PASSO(p.EsperaQue([&] { return !p.Textos().contains(em(t.ativa)); }));
+  PASSO(p.Clica(em(t.solicitar)));
+  PASSO(p.EsperaQue([&] { return p.HaCodigoDeFalha(); }));
+  // The tips tutorial of a first fault list: through it.
+  p.Avanca(1000);
+  for (int i = 0; i < 8 && p.Clica(em(t.proximo)); ++i) {
+  }
+  if (!p.Clica(em(t.concluir))) p.Clica(em(t.fechar));
+  p.Avanca(500);
+  p.Foto("falhas" + sufixo);
+  // The workshop's report of these faults, after the workshop's login.
+  PASSO(p.Clica(em(t.relatorio)));
+  PASSO(p.EsperaQue([&] { return p.Textos().contains(em(t.entrar)); }));
+  PASSO(p.Clica(em(t.senha)));
+  p.Digita("tovra123");
+  PASSO(p.Clica(em(t.entrar)));
+  PASSO(p.EsperaQue([&] { return p.Textos().contains(em(t.novo)); }));
+  PASSO(p.Clica(em(t.cliente)));
+  p.Digita(U("José da Silva"));
+  PASSO(p.Clica(em(t.email)));
+  p.Digita("jose.silva@cliente.demo");
+  PASSO(p.Clica(em(t.placa)));
+  p.Digita("abc1d23");
+  PASSO(p.Clica(em(t.ano)));
+  p.Digita("2015");
+  PASSO(p.ClicaLinhaCom("P0105"));
+  PASSO(p.Clica(em(t.aplicada)));
+  p.Digita(em(t.solucaoMap));
+  PASSO(p.ClicaLinhaCom("P0120"));
+  PASSO(p.Clica(em(t.aplicada)));
+  p.Digita(em(t.solucaoTps));
+  PASSO(p.Clica(em(t.gerar)));
+  PASSO(p.EsperaQue([&] { return p.Textos().contains(em(t.salvarPdf)); }));
+  p.Avanca(500);
+  p.Foto("relatorio" + sufixo);
+  return true;
+}
+
 #undef PASSO
 
 // A port nobody listens on: bound, read and closed again.
@@ -799,6 +894,36 @@ int PortaFechada() {
     porta = ntohs(a.sin_port);
   ::close(s);
   return porta;
+}
+
+// Runs the tour's language leg as a program of its own (the demo, its own documents
+// folder whose settings name the language) and takes its pictures into this tour's
+// index; false when it did not reach them.
+bool CasoIdioma(TPasseio& p, const QString& pasta, const QString& idioma) {
+  const QString docs = pasta + "idioma/" + idioma;
+  QDir(docs).removeRecursively();
+  QDir().mkpath(docs);
+  QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+  amb.insert("TOVRA_DOCUMENTS", docs);
+  // The language comes from the settings, as on a mechanic's computer.
+  amb.remove("TOVRA_IDIOMA");
+  amb.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess filho;
+  filho.setProcessEnvironment(amb);
+  filho.setProcessChannelMode(QProcess::ForwardedChannels);
+  filho.start(QCoreApplication::applicationFilePath(), {pasta, "--language", idioma});
+  if (!filho.waitForFinished(180000)) {
+    filho.kill();
+    filho.waitForFinished();
+    return false;
+  }
+  QFile indice(pasta + "tour_" + idioma.toLower() + ".json");
+  if (!indice.open(QIODevice::ReadOnly)) return false;
+  p.Acrescenta(QJsonDocument::fromJson(indice.readAll()).array());
+  indice.close();
+  indice.remove();
+  QDir(pasta + "idioma").removeRecursively();
+  return filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0;
 }
 
 // Runs one first-run case as a program of its own and takes its pictures into this
@@ -854,6 +979,21 @@ int ExecutaTourCaso(TPrograma& programa, TTempoVirtual& tempo, const QString& pa
   return ok ? 0 : 1;
 }
 
+int ExecutaTourIdioma(TPrograma& programa, TTempoVirtual& tempo, const QString& pastaTour, const QString& idioma) {
+  QDir().mkpath(pastaTour);
+  const QString pasta = QDir(pastaTour).absolutePath() + "/";
+  TfrmInicial& janela = programa.Inicial();
+  janela.resize(1280, 800);
+  janela.show();
+  programa.Inicia();
+  TPasseio p(programa, tempo, pasta, "tour_" + idioma.toLower() + ".json");
+  const QString inicio = idioma == "ES" ? U("Vehículos livianos") : U("Light vehicles");
+  const bool ok = p.EsperaQue([&] { return p.Textos().contains(inicio); }, 120000) && Idioma(p, idioma);
+  if (!ok) p.Parou(qPrintable(idioma), "the language leg");
+  p.Escreve();
+  return ok ? 0 : 1;
+}
+
 TFotoTela DescreveJanela(const TfrmInicial& janela) {
   TFotoTela f;
   const TTela* tela = janela.TelaNaFrente();
@@ -892,6 +1032,9 @@ int ExecutaTour(TPrograma& programa, TTempoVirtual& tempo, const QString& pastaT
   // The first runs on a workshop PC, each a program of its own.
   for (const char* caso : {"sem-catalogo", "offline"})
     if (!CasoPrimeiraExecucao(p, pasta, caso)) p.Parou(caso, "the first-run program");
+  // The start page, a fault list and a report in Spanish and in English.
+  for (const char* idioma : {"ES", "EN"})
+    if (!CasoIdioma(p, pasta, idioma)) p.Parou(idioma, "the language program");
   if (!p.Escreve()) {
     std::fprintf(stderr, "tour: %stour.json could not be written\n", qPrintable(pasta));
     return 1;

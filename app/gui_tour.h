@@ -37,4 +37,10 @@ int ExecutaTour(TPrograma& programa, TTempoVirtual& tempo, const QString& pasta)
 // their index to pasta/tour_<caso>.json. 0 when it reached them.
 int ExecutaTourCaso(TPrograma& programa, TTempoVirtual& tempo, const QString& pasta, const QString& caso);
 
+// The demo in another language ("ES" or "EN", which the program's settings name; the
+// tour starts each as a program of its own): the start page, a fault list and a
+// workshop report, as pasta/inicio_es.png, falhas_es.png, relatorio_es.png (or _en),
+// their index in pasta/tour_es.json. 0 when it reached them.
+int ExecutaTourIdioma(TPrograma& programa, TTempoVirtual& tempo, const QString& pasta, const QString& idioma);
+
 }  // namespace tovra

@@ -5,7 +5,10 @@
 //   tovra-tour DIR                    the tour: DIR/<state>.png and DIR/tour.json
 //   tovra-tour DIR --first-run CASE   one first run on a workshop PC, which the tour
 //                                     starts as a program of its own (gui_tour.h)
+//   tovra-tour DIR --language ES      the demo in Spanish (or EN): start page, a fault
+//                                     list and a report, which the tour also starts
 #include <QDateTime>
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -15,6 +18,8 @@
 #include "app/gui_tour.h"
 #include "app/programa.h"
 #include "common/debug.h"
+#include "common/jsonini.h"
+#include "common/pastas.h"
 #include "common/protege.h"
 #include "common/tempo.h"
 
@@ -32,6 +37,9 @@ const char* const kAjuda =
     "  --first-run CASE   Only one first run on a workshop PC, the installed program with\n"
     "                     its services out of reach: sem-catalogo or offline (the tour\n"
     "                     starts these itself); its index is DIR/tour_CASE.json.\n"
+    "  --language LANG    Only the demo in Spanish (ES) or English (EN), as its settings\n"
+    "                     name it: the start page, a fault list and a report (the tour\n"
+    "                     starts these itself); its index is DIR/tour_LANG.json.\n"
     "  -h, --help         Shows this help.\n"
     "  -v, --version      Shows the version.\n"
     "\n"
@@ -49,7 +57,7 @@ int Erro(const char* texto, const QByteArray& a = {}) {
 
 int main(int argc, char** argv) {
   // The options are read before any window system is touched.
-  QByteArray pasta, caso;
+  QByteArray pasta, caso, idioma;
   for (int i = 1; i < argc; ++i) {
     const QByteArray a(argv[i]);
     if (const auto fim = AjudaOuVersao(a, kAjuda, "tovra-tour")) return *fim;
@@ -57,6 +65,12 @@ int main(int argc, char** argv) {
       if (a == "--first-run" && ++i >= argc) return Erro("--first-run needs a case (sem-catalogo or offline)");
       caso = a == "--first-run" ? QByteArray(argv[i]) : a.mid(int(sizeof "--first-run=") - 1);
       if (!CasoConhecido(caso)) return Erro("no first-run case", caso);
+      continue;
+    }
+    if (a == "--language" || a.startsWith("--language=")) {
+      if (a == "--language" && ++i >= argc) return Erro("--language needs a language (ES or EN)");
+      idioma = (a == "--language" ? QByteArray(argv[i]) : a.mid(int(sizeof "--language=") - 1)).toUpper();
+      if (idioma != "ES" && idioma != "EN") return Erro("no language", idioma);
       continue;
     }
     if (OpcaoDoQt(a)) {
@@ -89,6 +103,15 @@ int main(int argc, char** argv) {
     // The tour walks the demo with its device in this process on the tour's clock; a
     // first run is the installed program.
     const bool primeira = !caso.isEmpty();
+    if (!idioma.isEmpty()) {
+      // The language as a mechanic's settings file names it, written before the start.
+      qunsetenv("TOVRA_IDIOMA");
+      Pastas::Inicializa();
+      QDir().mkpath(Pastas::Base());
+      TClass_JsonIni conf;
+      conf.AddString(conf::kConfiguracoes, conf::kIdioma, QString::fromLatin1(idioma));
+      conf.SaveToFile(Pastas::ConfLocais());
+    }
     TOpcoesPrograma opcoes;
     opcoes.Demo = !primeira;
     opcoes.Tempo = &tempo;
@@ -100,8 +123,9 @@ int main(int argc, char** argv) {
     }
     TerminaComSinais(programa.Inicial());
     const QString saida = QString::fromLocal8Bit(pasta);
-    codigo = primeira ? ExecutaTourCaso(programa, tempo, saida, QString::fromUtf8(caso))
-                      : ExecutaTour(programa, tempo, saida);
+    codigo = primeira            ? ExecutaTourCaso(programa, tempo, saida, QString::fromUtf8(caso))
+             : !idioma.isEmpty() ? ExecutaTourIdioma(programa, tempo, saida, QString::fromLatin1(idioma))
+                                 : ExecutaTour(programa, tempo, saida);
   } catch (...) {
     TDebug::Linha(TextoExcecaoAtual());
     TDebug::SalvaDump("CreatesErro");

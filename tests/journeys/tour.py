@@ -144,6 +144,15 @@ with tempfile.TemporaryDirectory() as tmp:
          "informe o endereço dos serviços em Configurações"),
         ("primeira_configuracoes.png", "TfrmConfiguracoes", None, "", "Testar conexão"),
         ("primeira_servicos_inacessiveis.png", "TfrmSelecao", "tbiModalidades", "", "Os serviços online não responderam"),
+        # The demo in Spanish and in English, as its settings name the language.
+        ("inicio_es.png", "TfrmSelecao", "tbiModalidades", "", "¿Qué vamos a diagnosticar?"),
+        ("inicio_en.png", "TfrmSelecao", "tbiModalidades", "", "What shall we diagnose?"),
+        ("falhas_es.png", "TfrmDiagnostico", "TframeFalhas/tbiListaFalhas", "",
+         "P0105 - Sensor MAP - circuito (versión anterior) - Falla presente"),
+        ("falhas_en.png", "TfrmDiagnostico", "TframeFalhas/tbiListaFalhas", "",
+         "P0105 - MAP sensor - circuit (previous version) - Present fault"),
+        ("relatorio_es.png", "TfrmRelatorio", None, "", "Matrícula: ABC1D23 - Veh.: FIAT PALIO PALIO FIRE 1.0 FLEX - Año: 2015"),
+        ("relatorio_en.png", "TfrmRelatorio", None, "", "Plate: ABC1D23 - Veh.: FIAT PALIO PALIO FIRE 1.0 FLEX - Year: 2015"),
     ]
     for arquivo, tela, pagina, dialogo, texto in ESTADOS:
         it = fotos.get(arquivo)
@@ -175,7 +184,7 @@ with tempfile.TemporaryDirectory() as tmp:
             # The index lists what is seen: a password field shows dots, not the
             # password the walk typed (the demo workshop's, which only the demo's
             # own notice on the login page spells out).
-            if "tovra123" in t and not t.startswith("Demonstração:"):
+            if "tovra123" in t and not t.startswith(("Demonstração:", "Demostración:", "Demo:")):
                 falha("%s lists the password in clear" % it["file"])
             if t in chaves or forma_de_chave.fullmatch(t):
                 falha("%s shows the dictionary key %r" % (it["file"], t))
