@@ -1795,6 +1795,22 @@ extern const TTextoPrograma kTextosGenerico[] = {
     {"Bobina de ignição D - circuito",
      "Bobina de encendido D - circuito",
      "Ignition coil D - circuit"},
+    // The command line's other commands.
+    {"não foi possível abrir %1",
+     "no fue posible abrir %1",
+     "could not open %1"},
+    {"sem associação do modelo %1 com o sistema %2",
+     "sin asociación del modelo %1 con el sistema %2",
+     "model %1 is not associated with system %2"},
+    {"--demo só com TOVRA_DOCUMENTS: a chave de demonstração nunca vale para as pastas do usuário.",
+     "--demo solo con TOVRA_DOCUMENTS: la clave de demostración nunca vale para las carpetas del usuario.",
+     "--demo only with TOVRA_DOCUMENTS: the demonstration key never holds for the user's folders."},
+    {"Uma release assinada com a chave de demonstração só é aceita com --demo.",
+     "Una versión firmada con la clave de demostración solo se acepta con --demo.",
+     "A release signed with the demonstration key is accepted only with --demo."},
+    {"Nada foi atualizado: o catálogo e os arquivos deste computador continuam como estavam.",
+     "No se actualizó nada: el catálogo y los archivos de esta computadora siguen como estaban.",
+     "Nothing was updated: this computer's catalogue and files are as they were."},
 };
 extern const int kQtdTextosGenerico = int(sizeof(kTextosGenerico) / sizeof(kTextosGenerico[0]));
 

@@ -114,8 +114,10 @@ TEST(Textos, TheScanJoinsAdjacentLiteralsAndUnescapesThem) {
 TEST(Textos, EveryTextOfTheTranslatedScreensAndTheCommandLineHasItsSpanishAndEnglish) {
   QStringList arquivos;
   const QStringList textos =
-      TextosDoCodigo(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio", "screens/valores", "fluxos/valores",
-                                         "screens/selecao", "app", "screens/generico", "fluxos/generico", "device/elm327"},
+      TextosDoCodigo(test::SourceDir(),
+                     {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio",
+                      "screens/selecao", "screens/valores", "fluxos/valores", "screens/generico", "fluxos/generico",
+                      "device/elm327", "app"},
                      &arquivos);
   // The scan sees the screens: texts of the selection and of the diagnosis.
   ASSERT_TRUE(textos.contains(QString::fromUtf8("Início")));
@@ -227,8 +229,9 @@ TEST(Textos, TheLiteralScanFindsCaptionsWrittenWithoutTx) {
 
 TEST(Textos, TheTranslatedFamiliesShowNoCaptionWrittenWithoutTx) {
   const QStringList achados =
-      LiteraisSemTx(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio", "screens/valores", "fluxos/valores",
-                                        "screens/selecao", "screens/generico"});
+      LiteraisSemTx(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca",
+                                        "screens/inicio", "screens/selecao", "screens/valores", "fluxos/valores",
+                                        "screens/generico"});
   EXPECT_TRUE(achados.isEmpty()) << "texts shown without Tx():\n" << achados.join("\n").toStdString();
 }
 
