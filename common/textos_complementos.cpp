@@ -1,14 +1,23 @@
 // Texts of the base, selection, diagnosis, search and account screens, of the
 // program's assembly and of the report's checks that were still written bare in
-// their code: the system's option buttons, the tips legend, the web search, the
-// test and adjustment buttons and states, the demo's login notice, the report's
-// field checks.
+// their code: the side menu's entries, the system's option buttons, the tips
+// legend, the web search, the test and adjustment buttons and states, the demo's
+// login notice, the report's field checks.
 // Each written in the code in Portuguese (Tx("...")), with its Spanish and English.
 #include "common/textos.h"
 
 namespace tovra {
 
 extern const TTextoPrograma kTextosComplementos[] = {
+    {"Meu Vexlin",
+     "Mi Vexlin",
+     "My Vexlin"},
+    {"Sair do Brevanta",
+     "Salir de Brevanta",
+     "Log out of Brevanta"},
+    {"Conferir arquivos",
+     "Verificar archivos",
+     "Check files"},
     {"com dicas",
      "con consejos",
      "with tips"},

@@ -148,13 +148,13 @@ TfrmSelecao::TfrmSelecao(TNavegacao& navegador) : TTela("TfrmSelecao", navegador
   vh->addWidget(swtHomolog);
   vh->addWidget(lblVersaoLocal);
   vh->addWidget(lblVersaoHost);
-  btnMeuVexlin = BotaoMenu("btnMeuVexlin", "Meu Vexlin", mvwMenu);
+  btnMeuVexlin = BotaoMenu("btnMeuVexlin", Tx("Meu Vexlin"), mvwMenu);
   swtBrevanta = new QCheckBox(Tx("Tutorial Brevanta"), mvwMenu);
   swtBrevanta->setObjectName("swtBrevanta");
   swtBrevanta->setMinimumHeight(44);
   btnBrevanta = BotaoMenu("btnBrevanta", "Brevanta", mvwMenu);
-  btnLogoutBrevanta = BotaoMenu("btnLogoutBrevanta", "Sair do Brevanta", mvwMenu);
-  btnConferirArquivos = BotaoMenu("btnConferirArquivos", "Conferir arquivos", mvwMenu);
+  btnLogoutBrevanta = BotaoMenu("btnLogoutBrevanta", Tx("Sair do Brevanta"), mvwMenu);
+  btnConferirArquivos = BotaoMenu("btnConferirArquivos", Tx("Conferir arquivos"), mvwMenu);
   btnConfiguracoes = BotaoMenu("btnConfiguracoes", Tx("Configurações"), mvwMenu);
   vmenu->addWidget(marca);
   vmenu->addWidget(lblVersao);

@@ -64,6 +64,12 @@ TEST_P(Idiomas, LightVehicleDiagnosis) {
   ASSERT_TRUE(ClicaLinhaCom("MAGNETI MARELLI IAW 4SF")) << Tela();
   const QString executar = T("Executar Diagnóstico", "Ejecutar diagnóstico", "Run diagnosis");
   ASSERT_TRUE(Espera(executar)) << Tela();
+  // The system's page: its lists and its connector in the language.
+  for (const QString& t : {T("Falhas", "Fallas", "Faults"), T("Atuadores", "Actuadores", "Actuators"),
+                           T("Ajustes", "Ajustes", "Adjustments"), T("Parâmetros", "Parámetros", "Parameters"),
+                           T("Adaptador", "Adaptador", "Adapter"),
+                           T("Localização do conector", "Ubicación del conector", "Connector location")})
+    EXPECT_TRUE(Visivel(t)) << t.toStdString() << Tela();
   SemPortugues("system");
   ASSERT_TRUE(Clica(executar)) << Tela();
   const QString ativa = T("Comunicação ativa", "Comunicación activa", "Communication active");
@@ -359,6 +365,9 @@ TEST_P(Idiomas, DiagnosisReportAndItsPdf) {
   ASSERT_TRUE(FechaDiagnostico());
   ASSERT_TRUE(Clica(T("Início", "Inicio", "Home"))) << Tela();
   ASSERT_TRUE(Clica(T("Menu", "Menú", "Menu"))) << Tela();
+  for (const QString& t : {T("Meu Vexlin", "Mi Vexlin", "My Vexlin"), T("Sair do Brevanta", "Salir de Brevanta", "Log out of Brevanta"),
+                           T("Conferir arquivos", "Verificar archivos", "Check files")})
+    EXPECT_TRUE(Visivel(t)) << t.toStdString() << Tela();
   SemPortugues("menu");
   ASSERT_TRUE(Clica("Brevanta")) << Tela();
   ASSERT_TRUE(Espera(T("Qtd. de Relatórios: 5", "Cant. de informes: 5", "Number of reports: 5"))) << Tela();
