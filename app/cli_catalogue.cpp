@@ -20,7 +20,7 @@ namespace {
 bool Inteiro(const TArgs& a, const QString& nome, qint64& v) {
   bool ok = false;
   v = a.Opcao(nome).toLongLong(&ok);
-  if (!ok) Err("--" + nome + " precisa de um número");
+  if (!ok) Err(Tx("--%1 precisa de um número").arg(nome));
   return ok;
 }
 
@@ -99,11 +99,11 @@ int Catalogo(const TArgs& a) {
     Err(QString::fromUtf8(e.what()));
     return 1;
   }
-  Err("subcomando desconhecido: " + sub);
+  Err(Tx("subcomando desconhecido: %1").arg(sub));
   return 2;
 }
 
-TCliRegistro rCatalogo{"catalogue", "looks inside a catalogue database (read-only): version, counts, groups, faults, systems",
+TCliRegistro rCatalogo{"catalogue", "examina um banco de catálogo (só leitura): version, counts, groups, faults, systems",
                        &Catalogo};
 
 }  // namespace

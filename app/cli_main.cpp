@@ -1,6 +1,7 @@
 // tovra-cli: the command-line front end over the program's core classes.
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -9,6 +10,7 @@
 #include "common/dicionario.h"
 #include "common/idioma.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 
 namespace tovra::cli {
 
@@ -69,27 +71,36 @@ void CarregaDicionario() {
   TIdioma::Inicializa();
 }
 
+TColunas::TColunas(std::initializer_list<const char*> rotulos) {
+  for (const char* r : rotulos) FLargura = std::max(FLargura, int(Tx(r).size()) + 2);
+}
+QString TColunas::Linha(const char* rotulo, const QString& valor) const {
+  return (Tx(rotulo) + ":").leftJustified(FLargura) + valor;
+}
+
 namespace {
 int Versao(const TArgs&) {
   Out(QString("tovra-cli %1").arg(TOVRA_VERSION_TEXT));
   return 0;
 }
 int Folders(const TArgs&) {
+  // The folders by the names the program gives them, the same in every language.
   Out("base: " + Pastas::Base());
   Out("logs: " + Pastas::Logs());
   Out("files: " + Pastas::Files());
   Out("zips: " + Pastas::Zips());
-  Out(QString("test mode: %1").arg(Pastas::ModoTeste() ? "yes" : "no"));
+  Out(Tx("modo de teste: %1").arg(Pastas::ModoTeste() ? Tx("sim") : Tx("não")));
   return 0;
 }
-TCliRegistro rVersao{"version", "prints the program version", &Versao};
-TCliRegistro rFolders{"folders", "prints the base folder and the folder tree the program uses", &Folders};
+TCliRegistro rVersao{"version", "mostra a versão do programa", &Versao};
+TCliRegistro rFolders{"folders", "mostra a pasta base e as pastas que o programa usa", &Folders};
 
 void Uso() {
-  Err("usage: tovra-cli <command> [options]");
-  Err("       tovra-cli --version");
-  Err("commands:");
-  for (const auto& [nome, c] : Registro()) Err("  " + nome.leftJustified(12) + " " + c.ajuda);
+  const QString uso = Tx("uso") + ": ";
+  Err(uso + "tovra-cli " + Tx("<comando> [opções]"));
+  Err(QString(uso.size(), ' ') + "tovra-cli --version");
+  Err(Tx("comandos:"));
+  for (const auto& [nome, c] : Registro()) Err("  " + nome.leftJustified(12) + " " + Tx(c.ajuda));
 }
 }  // namespace
 
@@ -101,15 +112,19 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    TIdioma::Inicializa();  // the run's language: TOVRA_IDIOMA, else the desktop's
     Uso();
     return args.isEmpty() ? 2 : 0;
   }
   if (args[0] == "--version") args[0] = "version";
   Pastas::Inicializa();
+  // Every command speaks the run's language; the ones that load the settings choose
+  // it again with them.
+  CarregaDicionario();
   const QString nome = args.takeFirst();
   auto it = Registro().find(nome);
   if (it == Registro().end()) {
-    Err("tovra-cli: unknown command '" + nome + "'");
+    Err(Tx("tovra-cli: comando desconhecido '%1'").arg(nome));
     Uso();
     return 2;
   }
