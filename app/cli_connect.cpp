@@ -83,7 +83,9 @@ int Connect(const TArgs& a) {
   if (!terminou) loop.exec();
 
   Out(Tx("conectado: %1").arg(!terminou ? Tx("sem resposta") : ok ? Tx("sim") : Tx("não")));
-  if (!c.LastError().isEmpty()) Out(Tx("erro: %1").arg(c.LastError()));
+  // The connection's own outcome texts (written in Portuguese) in the run's language;
+  // a text the table does not hold (an exception's) as it came.
+  if (!c.LastError().isEmpty()) Out(Tx("erro: %1").arg(Tx(c.LastError())));
   // The setting's names (type, port, device, serial) as the settings file writes them.
   Out(Tx("ligação lembrada: %1")
           .arg("type=" + LeConfString(conf::kEquipamento, conf::kTipoConexao) +

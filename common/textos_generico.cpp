@@ -2122,6 +2122,22 @@ extern const TTextoPrograma kTextosGenerico[] = {
     {"[--server URL] [--demo] [--apply] [--debug]: baixa o manifesto assinado da release e as listas do catálogo, verifica se há atualização e a aplica (--demo confia na chave de demonstração, só com TOVRA_DOCUMENTS definido)",
      "[--server URL] [--demo] [--apply] [--debug]: descarga el manifiesto firmado de la versión y las listas del catálogo, verifica si hay actualización y la aplica (--demo confía en la clave de demostración, solo con TOVRA_DOCUMENTS definido)",
      "[--server URL] [--demo] [--apply] [--debug]: fetches the release's signed manifest and the catalogue lists, checks for an update and applies it (--demo trusts the demo signing key, only with TOVRA_DOCUMENTS set)"},
+    // The connection's outcome, as tovra-cli connect prints it.
+    {"Conexão cancelada",
+     "Conexión cancelada",
+     "Connection canceled"},
+    {"Lista de dispositivos indisponível",
+     "Lista de dispositivos no disponible",
+     "Device list unavailable"},
+    {"Operação cancelada",
+     "Operación cancelada",
+     "Operation canceled"},
+    {"Não foi possível obter número de série do equipamento.",
+     "No fue posible obtener el número de serie del equipo.",
+     "Could not get the device's serial number."},
+    {"Falha desconhecida",
+     "Falla desconocida",
+     "Unknown failure"},
 };
 extern const int kQtdTextosGenerico = int(sizeof(kTextosGenerico) / sizeof(kTextosGenerico[0]));
 
