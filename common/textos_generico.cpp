@@ -2138,6 +2138,14 @@ extern const TTextoPrograma kTextosGenerico[] = {
     {"Falha desconhecida",
      "Falla desconocida",
      "Unknown failure"},
+    // tovra-cli obd's summary in the command list, once its registration is written
+    // in Portuguese.
+    {"probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live --port P: OBD-II genérico por um "
+     "adaptador ELM327",
+     "probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live --port P: OBD-II genérico mediante un "
+     "adaptador ELM327",
+     "probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live --port P: generic OBD-II through an "
+     "ELM327 adapter"},
 };
 extern const int kQtdTextosGenerico = int(sizeof(kTextosGenerico) / sizeof(kTextosGenerico[0]));
 
