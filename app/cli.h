@@ -49,7 +49,8 @@ class TColunas {
 void Out(const QString& texto);
 void Err(const QString& texto);
 // The message dictionary (the base folder's, else the one shipped with the program)
-// in the run's language: TOVRA_IDIOMA, the settings (when loaded), the desktop.
+// in the run's language: TOVRA_IDIOMA, the settings (read here when the command has
+// not loaded them), the desktop.
 void CarregaDicionario();
 
 }  // namespace tovra::cli

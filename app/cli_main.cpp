@@ -9,6 +9,7 @@
 #include "common/debug.h"
 #include "common/dicionario.h"
 #include "common/idioma.h"
+#include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/textos.h"
 
@@ -64,6 +65,15 @@ void Err(const QString& texto) {
 }
 
 void CarregaDicionario() {
+  // The language the mechanic chose in the program is kept in the settings: read
+  // them when the command has not (only read: a settings file that does not parse is
+  // left as it is).
+  if (!ConfLocal() && QFile::exists(Pastas::ConfLocais())) {
+    try {
+      if (auto s = TClass_JsonIni::LoadFromFile(Pastas::ConfLocais())) DefineConfLocal(std::move(s));
+    } catch (const std::exception&) {
+    }
+  }
   QString dic = Pastas::Base() + nomes::kDicMsgs;
   if (!QFile::exists(dic) && !Pastas::DicionariosDoPrograma().isEmpty())
     dic = Pastas::DicionariosDoPrograma() + nomes::kDicMsgs;
@@ -112,14 +122,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    TIdioma::Inicializa();  // the run's language: TOVRA_IDIOMA, else the desktop's
+    Pastas::Inicializa();
+    CarregaDicionario();  // the run's language
     Uso();
     return args.isEmpty() ? 2 : 0;
   }
   if (args[0] == "--version") args[0] = "version";
   Pastas::Inicializa();
-  // Every command speaks the run's language; the ones that load the settings choose
-  // it again with them.
+  // Every command speaks the run's language (TOVRA_IDIOMA, the settings, the desktop).
   CarregaDicionario();
   const QString nome = args.takeFirst();
   auto it = Registro().find(nome);

@@ -1,10 +1,14 @@
 // tovra-cli's own lines in the language the run names (TOVRA_IDIOMA): Portuguese,
 // Spanish and English, the aligned columns lined up in each.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <map>
 #include <gtest/gtest.h>
 
+#include "common/jsonini.h"
+#include "common/pastas.h"
 #include "tests/support/testsupport.h"
 
 namespace tovra {
@@ -27,12 +31,16 @@ class CliIdiomas : public test::DocumentsFixture {
     EXPECT_TRUE(FSim.waitForReadyRead(10000));  // the tty's path comes once the link exists
     return link;
   }
-  // The lines the command writes (standard output, then standard error) in that language.
+  // The lines the command writes (standard output, then standard error) in that
+  // language; with none named, the run's environment names none either.
   QStringList Linhas(const QStringList& args, const QString& idioma) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TOVRA_DOCUMENTS", Documents());
-    env.insert("TOVRA_IDIOMA", idioma);
+    if (idioma.isEmpty())
+      env.remove("TOVRA_IDIOMA");
+    else
+      env.insert("TOVRA_IDIOMA", idioma);
     p.setProcessEnvironment(env);
     p.start(test::BinaryDir() + "/app/tovra-cli", args);
     p.closeWriteChannel();  // nobody answers a question
@@ -99,6 +107,33 @@ TEST_F(CliIdiomas, EachCommandsLinesInTheRunsLanguage) {
     const QStringList& l = saidas[chave];
     EXPECT_TRUE(l.contains(c.linha)) << chave.toStdString() << "\nexpected: \"" << c.linha.toStdString()
                                      << "\"\n" << l.join('\n').toStdString();
+  }
+}
+
+// The language picked on the settings page is kept in the settings file: the command
+// line speaks it too, unless the run names another one.
+TEST_F(CliIdiomas, TheLanguageChosenInTheProgramUnlessTheRunNamesOne) {
+  QDir().mkpath(Pastas::Base());
+  TClass_JsonIni conf;
+  conf.AddString(conf::kConfiguracoes, conf::kIdioma, "ES");
+  conf.SaveToFile(Pastas::ConfLocais());
+  ASSERT_TRUE(QFile::exists(Pastas::ConfLocais()));
+  struct Caso {
+    const char* idioma;  // TOVRA_IDIOMA; empty: not set
+    QStringList args;
+    QString linha;
+  };
+  const Caso casos[] = {
+      {"", {"xyz"}, "tovra-cli: comando desconocido 'xyz'"},
+      {"", {"--help"}, "uso: tovra-cli <comando> [opciones]"},
+      {"", {"info"}, "--port es obligatorio"},
+      {"EN", {"xyz"}, "tovra-cli: unknown command 'xyz'"},
+      {"PT", {"info"}, QString::fromUtf8("--port é obrigatório")},
+  };
+  for (const Caso& c : casos) {
+    const QStringList l = Linhas(c.args, c.idioma);
+    EXPECT_TRUE(l.contains(c.linha)) << c.idioma << " " << c.args.join(' ').toStdString() << "\nexpected: \""
+                                     << c.linha.toStdString() << "\"\n" << l.join('\n').toStdString();
   }
 }
 
