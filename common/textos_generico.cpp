@@ -2146,6 +2146,19 @@ extern const TTextoPrograma kTextosGenerico[] = {
      "adaptador ELM327",
      "probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live --port P: generic OBD-II through an "
      "ELM327 adapter"},
+    // tovra-cli catalogue: what it finds for a model and a system.
+    {"associação %1",
+     "asociación %1",
+     "association %1"},
+    {"falhas %1 genérico %2 parâmetros %3 visualgraph %4 ajustes %5 atuadores %6",
+     "fallas %1 genérico %2 parámetros %3 visualgraph %4 ajustes %5 actuadores %6",
+     "faults %1 generic %2 parameters %3 visualgraph %4 adjustments %5 actuators %6"},
+    {"qtd falhas %1 parâmetros %2 atuadores %3 ajustes %4",
+     "cant. fallas %1 parámetros %2 actuadores %3 ajustes %4",
+     "count faults %1 parameters %2 actuators %3 adjustments %4"},
+    {"adaptador %1",
+     "adaptador %1",
+     "adapter %1"},
 };
 extern const int kQtdTextosGenerico = int(sizeof(kTextosGenerico) / sizeof(kTextosGenerico[0]));
 

@@ -55,6 +55,9 @@ class CliIdiomas : public test::DocumentsFixture {
 TEST_F(CliIdiomas, EachCommandsLinesInTheRunsLanguage) {
   const QString porta = Equipamento();
   const QString nada = Documents() + "ttyNADA";
+  const QString demo = test::BinaryDir() + "/data/demo/Tovra.s3db";
+  const QStringList grupos = {"catalogue", "--db", demo, "groups", "--modelo", "1001", "--sistema", "101"};
+  const QStringList sistemas = {"catalogue", "--db", demo, "systems", "--modelo", "1001"};
   struct Caso {
     const char* idioma;
     QStringList args;
@@ -99,6 +102,20 @@ TEST_F(CliIdiomas, EachCommandsLinesInTheRunsLanguage) {
       {"ES", {"connect", "--sim"}, "conectado: no"},
       {"ES", {"connect", "--sim"}, QString::fromUtf8("error: Conexión cancelada")},
       {"ES", {"connect", "--sim"}, "enlace recordado: type= port= device= serial="},
+      // The demo catalogue (data/demo/sql): model 1001 with system 101 is association 1
+      // with groups 101 (generic 9001) on adapter 12 "OBD"; system 681 "CONTROL DE
+      // CARROCERÍA BSI" / "BODY CONTROL BSI" is shown without its group's title
+      // ("CONTROL DE CARROCERÍA", "BODY CONTROL"), 671 likewise.
+      {"PT", grupos, QString::fromUtf8("associação 1")},
+      {"PT", grupos, QString::fromUtf8("falhas 101 genérico 9001 parâmetros 101 visualgraph 101 ajustes 101 atuadores 101")},
+      {"ES", grupos, QString::fromUtf8("fallas 101 genérico 9001 parámetros 101 visualgraph 101 ajustes 101 actuadores 101")},
+      {"EN", grupos, "faults 101 generic 9001 parameters 101 visualgraph 101 adjustments 101 actuators 101"},
+      {"EN", grupos, "adapter 12 OBD"},
+      {"PT", sistemas, "   681 CC   BSI (08 > 12) adaptador 12"},
+      {"ES", sistemas, "   681 CC   BSI (08 > 12) adaptador 12"},
+      {"ES", sistemas, "   671 AC   VALEO CLIMATRONIC (08 > 12) adaptador 12"},
+      {"EN", sistemas, "   681 CC   BSI (08 > 12) adapter 12"},
+      {"EN", sistemas, "   700 ALLT OBD II / EOBD GENERIC (08 > 12) adapter 12"},
   };
   std::map<QString, QStringList> saidas;  // one run per language and command line
   for (const Caso& c : casos) {
