@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/cli.h"
+#include "common/textos.h"
 #include "common/pastas.h"
 #include "device/vexlin.h"
 #include "sim/bluetooth_sim.h"
@@ -18,26 +19,26 @@ int Sonda(TClass_Vexlin& vexlin, const QString& nome) {
   try {
     vexlin.Conectar(nome, TTypeConexao::tcBluetooth);
   } catch (const std::exception& e) {
-    Err("cannot connect to " + nome + ": " + TextoDe(e));
+    Err(Tx("não é possível conectar a %1: %2").arg(nome, TextoDe(e)));
     return 1;
   }
   if (!vexlin.Conectado()) {
-    Err("cannot connect to " + nome + ": the socket did not come up");
+    Err(Tx("não é possível conectar a %1: %2").arg(nome, Tx("o socket não subiu")));
     return 1;
   }
-  Out("connected: " + nome);
-  if (vexlin.AguardaCC()) Out("ready: " + vexlin.FrameConfirmado());
+  Out(Tx("conectado: %1").arg(nome));
+  if (vexlin.AguardaCC()) Out(Tx("pronto: %1").arg(vexlin.FrameConfirmado()));
   QElapsedTimer t;
   t.start();
   QString erro;
   if (!vexlin.EnviaAguarda(opcodes::kProbe, "", "55 80", tempos::kProbeBluetoothMs, erro)) {
-    Out(QString("probe: no answer within %1 ms%2")
+    Out(Tx("sonda: sem resposta em %1 ms%2")
             .arg(tempos::kProbeBluetoothMs)
             .arg(erro.isEmpty() ? QString() : " (" + erro + ")"));
     vexlin.Desconectar();
     return 1;
   }
-  Out(QString("probe: %1 in %2 ms").arg(vexlin.FrameConfirmado()).arg(t.elapsed()));
+  Out(Tx("sonda: %1 em %2 ms").arg(vexlin.FrameConfirmado()).arg(t.elapsed()));
   vexlin.Desconectar();
   return 0;
 }
@@ -47,7 +48,7 @@ int BtScan(const TArgs& args) {
   bool ok = false;
   const int timeout = args.Opcao("timeout", QString::number(bluetooth::kTimeoutDescobertaMs)).toInt(&ok);
   if (!ok || timeout <= 0) {
-    Err("usage: tovra-cli bt-scan [--sim] [--timeout MS] [--all] [--probe NAME]");
+    Err(Tx("uso") + ": tovra-cli bt-scan [--sim] [--timeout MS] [--all] [--probe NAME]");
     return 2;
   }
 
@@ -55,7 +56,7 @@ int BtScan(const TArgs& args) {
   TClass_Vexlin vexlin(Pastas::Logs());
   TClass_BluetoothLib& bt = vexlin.Conexao().Bluetooth();
   if (!bt.BTEnabled()) {
-    Err("no Bluetooth adapter is available or it is powered off (BlueZ); try --sim for the simulated one");
+    Err(Tx("nenhum adaptador Bluetooth disponível, ou ele está desligado (BlueZ); tente --sim para o simulado"));
     return 1;
   }
 
@@ -82,17 +83,17 @@ int BtScan(const TArgs& args) {
     laco.exec();
   }
   if (!terminou) {
-    Err("the discovery did not end");
+    Err(Tx("a busca não terminou"));
     return 1;
   }
 
   if (args.TemOpcao("all")) {
-    for (const auto& d : bt.PairedList()) Out("paired: " + d.Nome + "  " + d.Endereco);
-    for (const auto& d : bt.DeviceList()) Out("found: " + d.Nome + "  " + d.Endereco);
+    for (const auto& d : bt.PairedList()) Out(Tx("pareado: %1").arg(d.Nome + "  " + d.Endereco));
+    for (const auto& d : bt.DeviceList()) Out(Tx("encontrado: %1").arg(d.Nome + "  " + d.Endereco));
   }
   const auto& lista = vexlin.BTVexlinList();
-  if (lista.isEmpty()) Err("no Vexlin device (name starting with BT-) was found");
-  for (const auto& d : lista) Out(d.Name + (d.Pareado ? " (Pareado)" : ""));
+  if (lista.isEmpty()) Err(Tx("nenhum equipamento Vexlin (nome começando com BT-) foi encontrado"));
+  for (const auto& d : lista) Out(d.Name + (d.Pareado ? Tx(" (Pareado)") : QString()));
 
   const QString nome = args.Opcao("probe");
   if (!nome.isEmpty()) return Sonda(vexlin, nome);
@@ -100,8 +101,8 @@ int BtScan(const TArgs& args) {
 }
 
 TCliRegistro rBtScan{"bt-scan",
-                     "[--sim] [--timeout MS] [--all] [--probe NAME]: lists the Bluetooth devices (BT-...); "
-                     "--probe connects to one and probes it",
+                     "[--sim] [--timeout MS] [--all] [--probe NAME]: lista os equipamentos Bluetooth (BT-...); "
+                     "--probe conecta a um deles e o sonda",
                      &BtScan};
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 
 #include "app/cli.h"
+#include "common/idioma.h"
 #include "common/textos.h"
+#include "catalogue/colunas_idioma.h"
 #include "catalogue/controller.h"
 #include "catalogue/dmtovra.h"
 
@@ -20,7 +22,7 @@ namespace {
 bool Inteiro(const TArgs& a, const QString& nome, qint64& v) {
   bool ok = false;
   v = a.Opcao(nome).toLongLong(&ok);
-  if (!ok) Err("--" + nome + " precisa de um número");
+  if (!ok) Err(Tx("--%1 precisa de um número").arg(nome));
   return ok;
 }
 
@@ -58,19 +60,24 @@ int Catalogo(const TArgs& a) {
     qint64 m = 0, s = 0;
     if (sub == "systems") {
       if (!Inteiro(a, "modelo", m)) return 2;
+      // The system's name and its group's title in the run's language (Portuguese
+      // where the catalogue has none), the group's title taken off the name.
+      const QString idioma = IdiomaDasColunas(dm, TIdioma::Atual());
       auto q = dm.Search(
-          "SELECT A.ID_SISTEMA, S.NOME_SISTEMA_PT, S.ID_SIGLA, A.ANO_DE, A.ANO_ATE, A.ID_ADAP FROM "
-          "ASSOCIACAO_MODELO_SISTEMA A LEFT JOIN SISTEMAS S ON S.ID_SISTEMA = A.ID_SISTEMA WHERE A.ID_MODELO = ? "
+          "SELECT A.ID_SISTEMA, " + ColunaIdioma("S.", "NOME_SISTEMA_", idioma) +
+          ", S.ID_SIGLA, A.ANO_DE, A.ANO_ATE, A.ID_ADAP, " + ColunaIdioma("SS.", "TITULO_", idioma) +
+          " FROM ASSOCIACAO_MODELO_SISTEMA A LEFT JOIN SISTEMAS S ON S.ID_SISTEMA = A.ID_SISTEMA "
+          "LEFT JOIN SIGLAS_SISTEMA SS ON SS.ID_SIGLA = S.ID_SIGLA WHERE A.ID_MODELO = ? "
           "ORDER BY S.ID_SIGLA, A.ID_SISTEMA",
           {m});
       for (q->First(); !q->Eof(); q->Next()) {
-        const QString sigla = cat.SiglaDoSistema(q->Field(0).AsInteger()).titulo;
-        Out(QString("%1 %2 %3%4 adaptador %5")
+        const QString sigla = q->Field(6).AsString();
+        Out(QString("%1 %2 %3%4 ")
                 .arg(q->Field(0).AsInteger(), 6)
                 .arg(q->Field(2).AsString(), -4)
                 .arg(TCatalogo::SistemaSemSigla(sigla, q->Field(1).AsString()))
-                .arg(TCatalogo::TextoAnos(q->Field(3).AsString(), q->Field(4).AsString()))
-                .arg(q->Field(5).AsInteger()));
+                .arg(TCatalogo::TextoAnos(q->Field(3).AsString(), q->Field(4).AsString())) +
+            Tx("adaptador %1").arg(q->Field(5).AsInteger()));
       }
       return 0;
     }
@@ -82,12 +89,12 @@ int Catalogo(const TArgs& a) {
     }
     if (sub == "groups") {
       const TAdaptadorAssociacao ad = cat.AdaptadorAssociacao(m, s);
-      Out(QString("associacao %1").arg(g.associacao));
-      Out(QString("falhas %1 generico %2 parametros %3 visualgraph %4 ajustes %5 atuadores %6")
+      Out(Tx("associação %1").arg(g.associacao));
+      Out(Tx("falhas %1 genérico %2 parâmetros %3 visualgraph %4 ajustes %5 atuadores %6")
               .arg(g.falhas).arg(g.falhasGen).arg(g.parametros).arg(g.visualGraph).arg(g.ajustes).arg(g.atuadores));
-      Out(QString("qtd falhas %1 parametros %2 atuadores %3 ajustes %4")
+      Out(Tx("qtd falhas %1 parâmetros %2 atuadores %3 ajustes %4")
               .arg(cat.QtdFalhas(m, s)).arg(cat.QtdParametros(m, s)).arg(cat.QtdAtuadores(m, s)).arg(cat.QtdAjustes(m, s)));
-      Out(QString("adaptador %1 %2").arg(ad.id).arg(ad.nome));
+      Out(Tx("adaptador %1").arg(QString::number(ad.id) + " " + ad.nome));
       return 0;
     }
     if (sub == "faults") {
@@ -99,11 +106,11 @@ int Catalogo(const TArgs& a) {
     Err(QString::fromUtf8(e.what()));
     return 1;
   }
-  Err("subcomando desconhecido: " + sub);
+  Err(Tx("subcomando desconhecido: %1").arg(sub));
   return 2;
 }
 
-TCliRegistro rCatalogo{"catalogue", "looks inside a catalogue database (read-only): version, counts, groups, faults, systems",
+TCliRegistro rCatalogo{"catalogue", "examina um banco de catálogo (só leitura): version, counts, groups, faults, systems",
                        &Catalogo};
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/cli.h"
+#include "common/textos.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/dialogos_texto.h"
@@ -23,8 +24,8 @@ class TListaTerminal : public IListaDispositivosBT {
   TListaTerminal(TEventosListaBT eventos, QString escolha) : FEventos(std::move(eventos)), FEscolha(std::move(escolha)) {}
   void ListarPortas(const QList<TClass_BTVexlin>& lista) override {
     FLista = lista;
-    Err("devices:");
-    for (const TClass_BTVexlin& d : lista) Err("  " + d.Name + (d.Pareado ? " (Pareado)" : ""));
+    Err(Tx("dispositivos:"));
+    for (const TClass_BTVexlin& d : lista) Err("  " + d.Name + (d.Pareado ? Tx(" (Pareado)") : QString()));
   }
   void Mostra() override {
     QTimer::singleShot(0, [this] {
@@ -35,7 +36,7 @@ class TListaTerminal : public IListaDispositivosBT {
           break;
         }
       if (nome.isEmpty()) {
-        Err("  -> none chosen");
+        Err(Tx("  -> nenhum escolhido"));
         if (FEventos.FEventClose) FEventos.FEventClose();
       } else {
         Err("  -> " + nome);
@@ -81,12 +82,16 @@ int Connect(const TArgs& a) {
   c.Conecta();
   if (!terminou) loop.exec();
 
-  Out(QString("connected: %1").arg(!terminou ? "no answer" : ok ? "yes" : "no"));
-  if (!c.LastError().isEmpty()) Out("error: " + c.LastError());
-  Out("remembered link: type=" + LeConfString(conf::kEquipamento, conf::kTipoConexao) +
-      " port=" + LeConfString(conf::kEquipamento, conf::kPortaUsb) +
-      " device=" + LeConfString(conf::kEquipamento, conf::kDeviceName) +
-      " serial=" + LeConfString(conf::kEquipamento, conf::kNrSerie));
+  Out(Tx("conectado: %1").arg(!terminou ? Tx("sem resposta") : ok ? Tx("sim") : Tx("não")));
+  // The connection's own outcome texts (written in Portuguese) in the run's language;
+  // a text the table does not hold (an exception's) as it came.
+  if (!c.LastError().isEmpty()) Out(Tx("erro: %1").arg(Tx(c.LastError())));
+  // The setting's names (type, port, device, serial) as the settings file writes them.
+  Out(Tx("ligação lembrada: %1")
+          .arg("type=" + LeConfString(conf::kEquipamento, conf::kTipoConexao) +
+               " port=" + LeConfString(conf::kEquipamento, conf::kPortaUsb) +
+               " device=" + LeConfString(conf::kEquipamento, conf::kDeviceName) +
+               " serial=" + LeConfString(conf::kEquipamento, conf::kNrSerie)));
   SalvaConfLocal();
   c.DestroyDiag();
   TDialogos::HideMensagens();
@@ -96,8 +101,8 @@ int Connect(const TArgs& a) {
 }
 
 TCliRegistro rConnect{"connect",
-                      "[--port P] [--sim] [--choose NAME] [--yes] [--debug]: one connection attempt with the dialogs "
-                      "on the terminal",
+                      "[--port P] [--sim] [--choose NAME] [--yes] [--debug]: uma tentativa de conexão com os diálogos "
+                      "no terminal",
                       &Connect};
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 
 #include "app/cli.h"
+#include "common/textos.h"
 #include "common/pastas.h"
 #include "device/serial.h"
 #include "device/vexlin.h"
@@ -14,7 +15,7 @@ int Ports(const TArgs&) {
   TClass_USB usb;
   const QStringList portas = usb.GetPortList();
   if (portas.isEmpty()) {
-    Err("no serial port of a USB adapter, CDC-ACM device or Bluetooth binding can be opened now");
+    Err(Tx("nenhuma porta serial de adaptador USB, dispositivo CDC-ACM ou ligação Bluetooth pode ser aberta agora"));
     return 0;
   }
   for (const QString& p : portas) Out(p);
@@ -24,18 +25,18 @@ int Ports(const TArgs&) {
 QString MotivoFalha(TTipoFalhaAbertura f) {
   switch (f) {
     case TTipoFalhaAbertura::SemPermissao:
-      return "permission denied (the user must belong to the dialout group)";
-    case TTipoFalhaAbertura::NaoExiste: return "no such port";
-    case TTipoFalhaAbertura::EmUso: return "the port is in use by another program";
-    case TTipoFalhaAbertura::Configuracao: return "the port refused the line settings";
-    default: return "the port could not be opened";
+      return Tx("permissão negada (o usuário precisa pertencer ao grupo dialout)");
+    case TTipoFalhaAbertura::NaoExiste: return Tx("porta inexistente");
+    case TTipoFalhaAbertura::EmUso: return Tx("a porta está em uso por outro programa");
+    case TTipoFalhaAbertura::Configuracao: return Tx("a porta recusou os ajustes da linha");
+    default: return Tx("a porta não pôde ser aberta");
   }
 }
 
 int Probe(const TArgs& args) {
   const QString porta = args.Opcao("port");
   if (porta.isEmpty()) {
-    Err("usage: tovra-cli probe --port /dev/ttyUSB0");
+    Err(Tx("uso") + ": tovra-cli probe --port /dev/ttyUSB0");
     return 2;
   }
   TClass_Vexlin vexlin(Pastas::Logs());
@@ -44,21 +45,21 @@ int Probe(const TArgs& args) {
   vexlin.Conectar(porta, TTypeConexao::tcUSB);
   if (!vexlin.Conectado()) {
     auto* usb = dynamic_cast<TClass_USB*>(&vexlin.Conexao().Serial());
-    Err("cannot open " + porta + ": " + MotivoFalha(usb ? usb->UltimaFalhaAbertura() : TTipoFalhaAbertura::Outra));
+    Err(Tx("não é possível abrir %1: %2").arg(porta, MotivoFalha(usb ? usb->UltimaFalhaAbertura() : TTipoFalhaAbertura::Outra)));
     return 1;
   }
-  Out("port: " + porta + " (57600 8N1)");
+  Out(Tx("porta: %1").arg(porta + " (57600 8N1)"));
   t.restart();
   if (vexlin.AguardaCC())
-    Out(QString("ready: %1 after %2 ms").arg(vexlin.FrameConfirmado()).arg(t.elapsed()));
+    Out(Tx("pronto: %1 após %2 ms").arg(vexlin.FrameConfirmado()).arg(t.elapsed()));
   else
-    Out(QString("ready: no ready frame within %1 ms").arg(tempos::kAguardaCCMs));
+    Out(Tx("pronto: nenhum quadro de pronto em %1 ms").arg(tempos::kAguardaCCMs));
   t.restart();
   QString erro;
   const bool ok = vexlin.EnviaAguarda(opcodes::kProbe, "", "55 80", tempos::kProbeUsbMs, erro);
   const qint64 ms = t.elapsed();
   if (!ok) {
-    Out(QString("probe: no answer within %1 ms%2")
+    Out(Tx("sonda: sem resposta em %1 ms%2")
             .arg(tempos::kProbeUsbMs)
             .arg(erro.isEmpty() ? QString() : " (" + erro + ")"));
     vexlin.Desconectar();
@@ -66,13 +67,13 @@ int Probe(const TArgs& args) {
   }
   const HexaString resposta = vexlin.FrameConfirmado();
   vexlin.TrataConectado();
-  Out(QString("probe: %1 in %2 ms").arg(resposta).arg(ms));
+  Out(Tx("sonda: %1 em %2 ms").arg(resposta).arg(ms));
   vexlin.Desconectar();
   return 0;
 }
 
-TCliRegistro rPorts{"ports", "lists the serial ports a device can be reached on", &Ports};
-TCliRegistro rProbe{"probe", "--port P: connects, waits for the ready frame and probes the device", &Probe};
+TCliRegistro rPorts{"ports", "lista as portas seriais em que um equipamento pode ser alcançado", &Ports};
+TCliRegistro rProbe{"probe", "--port P: conecta, espera o quadro de pronto e sonda o equipamento", &Probe};
 
 }  // namespace
 }  // namespace tovra::cli

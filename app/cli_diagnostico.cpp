@@ -52,13 +52,13 @@ constexpr int kAguardaFalhasMs = 10000;
 std::unique_ptr<TClass_Vexlin> Liga(const TArgs& args) {
   const QString porta = args.Opcao("port");
   if (porta.isEmpty()) {
-    Err("--port is required");
+    Err(Tx("--port é obrigatório"));
     return nullptr;
   }
   auto v = std::make_unique<TClass_Vexlin>(Pastas::Logs());
   v->Conectar(porta, TTypeConexao::tcUSB);
   if (!v->Conectado()) {
-    Err("cannot open " + porta);
+    Err(Tx("não é possível abrir %1").arg(porta));
     return nullptr;
   }
   v->AguardaCC();
@@ -86,7 +86,7 @@ int Info(const TArgs& args) {
   auto v = Liga(args);
   if (!v) return 1;
   if (!v->GetInfo72()) {
-    Err("the device did not answer the information query");
+    Err(Tx("o equipamento não respondeu à consulta de informações"));
     return 1;
   }
   const int tipo = v->TipoEquipamento();
@@ -106,15 +106,17 @@ int Info(const TArgs& args) {
     v->Desconectar();
     return 0;
   }
-  Out("firmware:      " + v->VersaoFirmware());
-  Out(QString("model:         %1 (%2)").arg(NomeEquipamento(tipo)).arg(tipo));
-  Out(QString("service pack:  %1").arg(v->VersaoServicePack()));
-  Out("language:      " + v->Idioma());
-  Out(QString("company:       %1").arg(v->EmpresaID()));
-  Out("unique id:     " + v->UUID());
-  Out("clock:         " + v->DataHoraV4());
-  Out(QString("serial number: %1").arg(v->NrSerie()));
-  Out(QString("diagnoses:     %1").arg(v->QtdDiagnosticos()));
+  const TColunas c{"firmware", "modelo", "pacote de serviço", "idioma", "empresa", "id único", "relógio",
+                   "número de série", "diagnósticos"};
+  Out(c.Linha("firmware", v->VersaoFirmware()));
+  Out(c.Linha("modelo", QString("%1 (%2)").arg(NomeEquipamento(tipo)).arg(tipo)));
+  Out(c.Linha("pacote de serviço", QString::number(v->VersaoServicePack())));
+  Out(c.Linha("idioma", v->Idioma()));
+  Out(c.Linha("empresa", QString::number(v->EmpresaID())));
+  Out(c.Linha("id único", v->UUID()));
+  Out(c.Linha("relógio", v->DataHoraV4()));
+  Out(c.Linha("número de série", QString::number(v->NrSerie())));
+  Out(c.Linha("diagnósticos", QString::number(v->QtdDiagnosticos())));
   v->Desconectar();
   return 0;
 }
@@ -130,7 +132,7 @@ class TCatalogoCli {
     if (QFileInfo(db).isDir()) db += "/Tovra.s3db";
     CarregaDicionario();
     if (!QFile::exists(db) || !FDm.AbreSomenteLeitura(db)) {
-      Err("no catalogue at " + db + ": texts are not resolved");
+      Err(Tx("sem catálogo em %1: os textos ficam sem resolver").arg(db));
       return;
     }
     FCat = std::make_unique<TCatalogo>(FDm);
@@ -141,7 +143,7 @@ class TCatalogoCli {
       if (!okM && okS) m = FCat->ModeloDoModeloFlx(s, args.Opcao("model").toLongLong());
       TGruposAssociacao g;
       if (!okS || m <= 0 || !FCat->GruposAssociacao(m, s, g)) {
-        Err(QString("the catalogue at %1 does not know system %2 with script model %3 (--vehicle names the model)")
+        Err(Tx("o catálogo em %1 não conhece o sistema %2 com o modelo de script %3 (--vehicle indica o modelo)")
                 .arg(db, args.Opcao("system"), args.Opcao("model")));
         return;
       }
@@ -149,7 +151,7 @@ class TCatalogoCli {
       CarregaListaParametros(*FCat, m, s, FParametros);
       CarregaListaParametrosVG(*FCat, m, s, FParametrosVG);
     } catch (const std::exception& e) {
-      Err("catalogue " + db + ": " + QString::fromUtf8(e.what()));
+      Err(Tx("catálogo %1: %2").arg(db, QString::fromUtf8(e.what())));
     }
   }
   ~TCatalogoCli() {
@@ -194,7 +196,7 @@ QString ArquivoScript(const QString& caminho, QTemporaryDir& tmp, QString& erro)
   }
   const QStringList l = QDir(tmp.path()).entryList(QDir::Files);
   if (l.size() != 1) {
-    erro = "the package should hold one script";
+    erro = Tx("o pacote deveria conter um só script");
     return {};
   }
   return tmp.path() + "/" + l.first();
@@ -221,18 +223,18 @@ bool GaranteScript(TClass_Vexlin& v, const QString& caminho) {
   }
   TMemoryStreamCrc s;
   if (!s.LoadFromFile(arq) || s.Size() == 0) {
-    Err("cannot read the script " + arq);
+    Err(Tx("não é possível ler o script %1").arg(arq));
     return false;
   }
   const QString nome = QFileInfo(arq).fileName();
   const quint64 local = s.CalcCRC64();
   if (v.ReadCRC(nome) == local) {
-    Err("script " + nome + ": the device holds it");
+    Err(Tx("script %1: o equipamento já o tem").arg(nome));
     return true;
   }
-  Err("script " + nome + ": uploading");
+  Err(Tx("script %1: enviando").arg(nome));
   if (!Upload(v, arq, nome)) {
-    Err("script " + nome + ": the upload failed");
+    Err(Tx("script %1: o envio falhou").arg(nome));
     return false;
   }
   return true;
@@ -246,19 +248,19 @@ bool Prepara(TClass_Vexlin& v, const TArgs& args) {
   const int modelo = args.Opcao("model").toInt(&okMod);
   const QString adaptador = args.Opcao("adapter");
   if (!okSis || !okMod || adaptador.isEmpty()) {
-    Err("--system ID --model FLXID --adapter PROG are required");
+    Err(Tx("--system ID --model FLXID --adapter PROG são obrigatórios"));
     return false;
   }
   if (args.TemOpcao("script") && !GaranteScript(v, args.Opcao("script"))) return false;
   try {
     v.IniciaNovoDiagnostico();
     if (!v.Reset()) {
-      Err("the device did not answer the reset");
+      Err(Tx("o equipamento não respondeu ao reset"));
       return false;
     }
     v.ProgramarAdaptador(adaptador);
     if (!v.CarregarFLX(sistema)) {
-      Err(QString("the device could not load the script of system %1").arg(sistema));
+      Err(Tx("o equipamento não conseguiu carregar o script do sistema %1").arg(sistema));
       return false;
     }
     AguardaMs(1000);
@@ -269,21 +271,21 @@ bool Prepara(TClass_Vexlin& v, const TArgs& args) {
     return false;
   }
   if (!Espera(v, kAguardaProtocoloMs, [&] { return v.ProtocoloAtivo() != TTypeStatusProtocolo::protNone; })) {
-    Err("the device did not report the link to the control unit");
+    Err(Tx("o equipamento não informou a ligação com a unidade de controle"));
     return false;
   }
   if (v.ProtocoloAtivo() != TTypeStatusProtocolo::protAtivo) {
-    Err("the control unit does not answer");
+    Err(Tx("a unidade de controle não responde"));
     return false;
   }
   return true;
 }
 
 QString TextoFalhaBruta(const TFalhaFrame& f) {
-  QString t = QString("%1  code %2").arg(IntToHexa(f.opcode, 2), f.falhaHexa);
-  if (!f.status.isEmpty()) t += "  status " + f.status;
-  if (!f.msgAdicionalID.isEmpty()) t += "  message " + f.msgAdicionalID;
-  if (f.opcode == 0x32 || f.opcode == 0x36) t += QString("  page %1").arg(f.pagina);
+  QString t = IntToHexa(f.opcode, 2) + "  " + Tx("código %1").arg(f.falhaHexa);
+  if (!f.status.isEmpty()) t += "  " + Tx("status %1").arg(f.status);
+  if (!f.msgAdicionalID.isEmpty()) t += "  " + Tx("mensagem %1").arg(f.msgAdicionalID);
+  if (f.opcode == 0x32 || f.opcode == 0x36) t += "  " + Tx("página %1").arg(f.pagina);
   return t;
 }
 
@@ -302,7 +304,7 @@ TFalhasLidas LeFalhas(TClass_Vexlin& v) {
   };
   v.Event_FalhaRecebida = [&r] { r.fim = true; };
   v.SolicitaFalhas();
-  if (!Espera(v, kAguardaFalhasMs, [&r] { return r.fim; })) Err("the fault list did not end");
+  if (!Espera(v, kAguardaFalhasMs, [&r] { return r.fim; })) Err(Tx("a lista de falhas não terminou"));
   v.Event_DadosFalhasRecebidos = nullptr;
   v.Event_FalhaRecebida = nullptr;
   return r;
@@ -397,7 +399,7 @@ int Live(const TArgs& args) {
     bool ok = false;
     const int id = p.trimmed().toInt(&ok);
     if (!ok) {
-      Err("--pids takes ids separated by commas");
+      Err(Tx("--pids recebe ids separados por vírgulas"));
       return 2;
     }
     pids << id;
@@ -405,7 +407,7 @@ int Live(const TArgs& args) {
   bool okSeg = false;
   const double segundos = args.Opcao("seconds", "5").toDouble(&okSeg);
   if (pids.isEmpty() || !okSeg || segundos <= 0) {
-    Err("usage: tovra-cli live --port P --system ID --model FLXID --adapter PROG --pids 1,2,3 --seconds N");
+    Err(Tx("uso") + ": tovra-cli live --port P --system ID --model FLXID --adapter PROG --pids 1,2,3 --seconds N");
     return 2;
   }
   auto v = Liga(args);
@@ -484,7 +486,7 @@ int Live(const TArgs& args) {
 int UploadCmd(const TArgs& args) {
   const QString nome = args.Opcao("as");
   if (args.Posicionais().isEmpty() || nome.isEmpty()) {
-    Err("usage: tovra-cli upload FILE --as NAME --port P");
+    Err(Tx("uso") + ": tovra-cli upload FILE --as NAME --port P");
     return 2;
   }
   const QString origem = args.Posicionais().first();
@@ -496,16 +498,16 @@ int UploadCmd(const TArgs& args) {
   const qint64 ms = t.elapsed();
   v->Desconectar();
   if (!ok) {
-    Err("upload of " + origem + " as " + nome + " failed");
+    Err(Tx("o envio de %1 como %2 falhou").arg(origem, nome));
     return 1;
   }
-  Out(QString("uploaded %1 as %2 in %3 ms, CRC confirmed").arg(origem, nome).arg(ms));
+  Out(Tx("%1 enviado como %2 em %3 ms, CRC confirmado").arg(origem, nome).arg(ms));
   return 0;
 }
 
 int Crc(const TArgs& args) {
   if (args.Posicionais().isEmpty()) {
-    Err("usage: tovra-cli crc NAME --port P");
+    Err(Tx("uso") + ": tovra-cli crc NAME --port P");
     return 2;
   }
   auto v = Liga(args);
@@ -518,7 +520,7 @@ int Crc(const TArgs& args) {
 
 int Read(const TArgs& args) {
   if (args.Posicionais().isEmpty()) {
-    Err("usage: tovra-cli read NAME --port P [--out FILE]");
+    Err(Tx("uso") + ": tovra-cli read NAME --port P [--out FILE]");
     return 2;
   }
   const QString nome = args.Posicionais().first();
@@ -534,13 +536,13 @@ int Read(const TArgs& args) {
   const QByteArray bytes = ToBytes(v->LastFileReceived());
   v->Desconectar();
   if (!ok) {
-    Err("reading " + nome + " failed");
+    Err(Tx("a leitura de %1 falhou").arg(nome));
     return 1;
   }
   if (args.TemOpcao("out")) {
     QFile f(args.Opcao("out"));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-      Err("cannot write " + args.Opcao("out"));
+      Err(Tx("não é possível gravar %1").arg(args.Opcao("out")));
       return 1;
     }
   } else {
@@ -550,19 +552,19 @@ int Read(const TArgs& args) {
   return 0;
 }
 
-TCliRegistro rInfo{"info", "--port P [--json]: the device's information block, serial number and diagnosis count",
+TCliRegistro rInfo{"info", "--port P [--json]: o bloco de informações do equipamento, número de série e contagem de diagnósticos",
                    &Info};
 TCliRegistro rFaults{"faults",
                      "--port P --system ID --model FLXID --adapter PROG [--script FILE] [--db DB] [--vehicle M] "
-                     "[--raw] [--json]: reads the faults and lists them with the catalogue's texts",
+                     "[--raw] [--json]: lê as falhas e as lista com os textos do catálogo",
                      &Faults};
-TCliRegistro rClear{"clear", "--port P --system ID --model FLXID --adapter PROG [...as faults]: lists, then clears the faults",
+TCliRegistro rClear{"clear", "--port P --system ID --model FLXID --adapter PROG [...como faults]: lista e depois apaga as falhas",
                     &Clear};
-TCliRegistro rLive{"live", "... --pids 1,2,3 --seconds N [--db DB] [--json]: live values as CSV under titles and units",
+TCliRegistro rLive{"live", "... --pids 1,2,3 --seconds N [--db DB] [--json]: valores ao vivo em CSV sob títulos e unidades",
                    &Live};
-TCliRegistro rUpload{"upload", "FILE --as NAME --port P: writes a file to the device", &UploadCmd};
-TCliRegistro rCrc{"crc", "NAME --port P: the CRC-64 of a file the device holds", &Crc};
-TCliRegistro rRead{"read", "NAME --port P [--out FILE]: a file the device holds", &Read};
+TCliRegistro rUpload{"upload", "FILE --as NAME --port P: grava um arquivo no equipamento", &UploadCmd};
+TCliRegistro rCrc{"crc", "NAME --port P: o CRC-64 de um arquivo que o equipamento tem", &Crc};
+TCliRegistro rRead{"read", "NAME --port P [--out FILE]: um arquivo que o equipamento tem", &Read};
 
 }  // namespace
 }  // namespace tovra::cli

@@ -1,6 +1,7 @@
 // tovra-cli: the command-line front end over the program's core classes.
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -8,7 +9,9 @@
 #include "common/debug.h"
 #include "common/dicionario.h"
 #include "common/idioma.h"
+#include "common/jsonini.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 
 namespace tovra::cli {
 
@@ -62,11 +65,27 @@ void Err(const QString& texto) {
 }
 
 void CarregaDicionario() {
+  // The language the mechanic chose in the program is kept in the settings: read
+  // them when the command has not (only read: a settings file that does not parse is
+  // left as it is).
+  if (!ConfLocal() && QFile::exists(Pastas::ConfLocais())) {
+    try {
+      if (auto s = TClass_JsonIni::LoadFromFile(Pastas::ConfLocais())) DefineConfLocal(std::move(s));
+    } catch (const std::exception&) {
+    }
+  }
   QString dic = Pastas::Base() + nomes::kDicMsgs;
   if (!QFile::exists(dic) && !Pastas::DicionariosDoPrograma().isEmpty())
     dic = Pastas::DicionariosDoPrograma() + nomes::kDicMsgs;
   TDicionario::Inicializa(dic, kIdiomaPadrao);
   TIdioma::Inicializa();
+}
+
+TColunas::TColunas(std::initializer_list<const char*> rotulos) {
+  for (const char* r : rotulos) FLargura = std::max(FLargura, int(Tx(r).size()) + 2);
+}
+QString TColunas::Linha(const char* rotulo, const QString& valor) const {
+  return (Tx(rotulo) + ":").leftJustified(FLargura) + valor;
 }
 
 namespace {
@@ -75,21 +94,23 @@ int Versao(const TArgs&) {
   return 0;
 }
 int Folders(const TArgs&) {
+  // The folders by the names the program gives them, the same in every language.
   Out("base: " + Pastas::Base());
   Out("logs: " + Pastas::Logs());
   Out("files: " + Pastas::Files());
   Out("zips: " + Pastas::Zips());
-  Out(QString("test mode: %1").arg(Pastas::ModoTeste() ? "yes" : "no"));
+  Out(Tx("modo de teste: %1").arg(Pastas::ModoTeste() ? Tx("sim") : Tx("não")));
   return 0;
 }
-TCliRegistro rVersao{"version", "prints the program version", &Versao};
-TCliRegistro rFolders{"folders", "prints the base folder and the folder tree the program uses", &Folders};
+TCliRegistro rVersao{"version", "mostra a versão do programa", &Versao};
+TCliRegistro rFolders{"folders", "mostra a pasta base e as pastas que o programa usa", &Folders};
 
 void Uso() {
-  Err("usage: tovra-cli <command> [options]");
-  Err("       tovra-cli --version");
-  Err("commands:");
-  for (const auto& [nome, c] : Registro()) Err("  " + nome.leftJustified(12) + " " + c.ajuda);
+  const QString uso = Tx("uso") + ": ";
+  Err(uso + "tovra-cli " + Tx("<comando> [opções]"));
+  Err(QString(uso.size(), ' ') + "tovra-cli --version");
+  Err(Tx("comandos:"));
+  for (const auto& [nome, c] : Registro()) Err("  " + nome.leftJustified(12) + " " + Tx(c.ajuda));
 }
 }  // namespace
 
@@ -101,15 +122,19 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    Pastas::Inicializa();
+    CarregaDicionario();  // the run's language
     Uso();
     return args.isEmpty() ? 2 : 0;
   }
   if (args[0] == "--version") args[0] = "version";
   Pastas::Inicializa();
+  // Every command speaks the run's language (TOVRA_IDIOMA, the settings, the desktop).
+  CarregaDicionario();
   const QString nome = args.takeFirst();
   auto it = Registro().find(nome);
   if (it == Registro().end()) {
-    Err("tovra-cli: unknown command '" + nome + "'");
+    Err(Tx("tovra-cli: comando desconhecido '%1'").arg(nome));
     Uso();
     return 2;
   }

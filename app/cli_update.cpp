@@ -119,21 +119,21 @@ int Update(const TArgs& a) {
   };
 
   const bool novo = atualizacao.TemArquivoNovo();
-  Out(QString("server has news: %1").arg(novo ? "yes" : "no"));
+  Out(Tx("o servidor tem novidades: %1").arg(novo ? Tx("sim") : Tx("não")));
   const bool disponivel = novo && FluxoTemAtualizacao(atualizacao);
   bool falhou = false;
   if (!disponivel) {
     atualizacao.CarregaListasAtuais();
-    Out("catalogue is up to date");
+    Out(Tx("o catálogo está atualizado"));
   } else if (!aplicar) {
     atualizacao.CarregaListasAtuais();
-    Out("update available (run with --apply to apply it)");
+    Out(Tx("atualização disponível (rode com --apply para aplicá-la)"));
   } else {
     const bool ok = FluxoAtualiza(atualizacao);
     falhou = !ok;
-    Out(QString("update applied: %1").arg(ok ? "yes" : "with failures"));
+    Out(Tx("atualização aplicada: %1").arg(ok ? Tx("sim") : Tx("com falhas")));
   }
-  Out("catalogue version: " + TextoVersaoLocal(&dm));
+  Out(Tx("versão do catálogo: %1").arg(TextoVersaoLocal(&dm)));
   dm.EncerraDataModule();
   TDmTovra::DefineInstancia(nullptr);
   SalvaConfLocal();
@@ -143,9 +143,9 @@ int Update(const TArgs& a) {
 }
 
 TCliRegistro rUpdate{"update",
-                     "[--server URL] [--demo] [--apply] [--debug]: fetches the release's signed manifest and the "
-                     "catalogue lists, checks for an update and applies it (--demo trusts the demo signing key, only "
-                     "with TOVRA_DOCUMENTS set)", &Update};
+                     "[--server URL] [--demo] [--apply] [--debug]: baixa o manifesto assinado da release e as "
+                     "listas do catálogo, verifica se há atualização e a aplica (--demo confia na chave de "
+                     "demonstração, só com TOVRA_DOCUMENTS definido)", &Update};
 
 }  // namespace
 }  // namespace tovra::cli

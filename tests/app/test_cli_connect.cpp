@@ -13,6 +13,7 @@ class CliConnect : public test::DocumentsFixture {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TOVRA_DOCUMENTS", Documents());
+    env.insert("TOVRA_IDIOMA", "EN");  // the program's own lines in English
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(test::BinaryDir() + "/app/tovra-cli", QStringList{"connect"} + args);
@@ -40,7 +41,7 @@ TEST_F(CliConnect, DecliningBluetoothEndsTheAttempt) {
   const QString saida = Roda({"--sim"}, &rc);
   EXPECT_EQ(rc, 1);
   EXPECT_TRUE(saida.contains("connected: no")) << saida.toStdString();
-  EXPECT_TRUE(saida.contains("error: Conexão cancelada")) << saida.toStdString();
+  EXPECT_TRUE(saida.contains("error: Connection canceled")) << saida.toStdString();
   EXPECT_TRUE(saida.contains("type= port= device= serial=")) << saida.toStdString();
 }
 

@@ -142,7 +142,9 @@ QStringList LiteraisSemTx(const QString& raiz, const QStringList& pastas, const 
       {"Cabecalho", 0}, {"Rotulo", 0}, {"QLabel", 0}, {"QCheckBox", 0}, {"QPushButton", 0},
       {"QRadioButton", 0}, {"QListWidgetItem", 0}, {"QGroupBox", 0}, {"QToolButton", 0}, {"setText", 0},
       {"setPlaceholderText", 0}, {"setToolTip", 0}, {"setAccessibleName", 0}, {"setAccessibleDescription", 0},
-      {"setWindowTitle", 0}, {"addItem", 0}, {"addTab", 1}, {"setTabText", 1}};
+      {"setWindowTitle", 0}, {"addItem", 0}, {"addTab", 1}, {"setTabText", 1},
+      // tovra-cli's lines
+      {"Out", 0}, {"Err", 0}};
   // Proper names shown as they are in every language.
   static const QStringList kNomes = {"TOVRA", "BREVANTA"};
   static const QRegularExpression literal(
@@ -233,6 +235,11 @@ TEST(Textos, TheTranslatedFamiliesShowNoCaptionWrittenWithoutTx) {
                                         "screens/inicio", "screens/selecao", "screens/valores", "fluxos/valores",
                                         "screens/generico"});
   EXPECT_TRUE(achados.isEmpty()) << "texts shown without Tx():\n" << achados.join("\n").toStdString();
+}
+
+TEST(Textos, TheCommandLineWritesNoLineWithoutTx) {
+  const QStringList achados = LiteraisSemTx(test::SourceDir(), {"app"}, {"cli*.cpp"});
+  EXPECT_TRUE(achados.isEmpty()) << "tovra-cli lines written without Tx():\n" << achados.join("\n").toStdString();
 }
 
 }  // namespace

@@ -521,6 +521,7 @@ class BtScanCli : public DocumentsFixture {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TOVRA_DOCUMENTS", Documents());
+    env.insert("TOVRA_IDIOMA", "EN");  // the program's own lines in English
     cli.setProcessEnvironment(env);
     cli.start(raiz + "/app/tovra-cli", QStringList{"bt-scan"} + args);
     if (!cli.waitForFinished(60000)) return -1;
@@ -533,7 +534,7 @@ class BtScanCli : public DocumentsFixture {
 TEST_F(BtScanCli, ListaESondaNoAdaptadorSimulado) {
   QString saida, erros;
   ASSERT_EQ(Roda({"--sim", "--timeout", "50"}, saida, erros), 0) << erros.toStdString();
-  EXPECT_EQ(saida.split('\n', Qt::SkipEmptyParts), (QStringList{"BT-12345 (Pareado)", "BT-67890"}));
+  EXPECT_EQ(saida.split('\n', Qt::SkipEmptyParts), (QStringList{"BT-12345 (Paired)", "BT-67890"}));
 
   ASSERT_EQ(Roda({"--sim", "--timeout", "50", "--probe", "BT-67890"}, saida, erros), 0) << erros.toStdString();
   EXPECT_TRUE(saida.contains("connected: BT-67890")) << saida.toStdString();

@@ -111,6 +111,7 @@ TEST_F(SimuladorPty, ProbeDaLinhaDeComando) {
   QProcess cli;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TOVRA_DOCUMENTS", Documents());
+  env.insert("TOVRA_IDIOMA", "EN");  // the lines below in English
   cli.setProcessEnvironment(env);
   cli.start(raiz + "/app/tovra-cli", {"probe", "--port", porta});
   ASSERT_TRUE(cli.waitForFinished(30000));
@@ -212,10 +213,12 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
   ASSERT_FALSE(porta.isEmpty()) << Diagnostico().toStdString();
   QString raiz = test::BinaryDir();
   if (raiz.isEmpty()) raiz = QCoreApplication::applicationDirPath() + "/../..";
-  auto roda = [&](QStringList args, QString& saida) {
+  // idioma: the run's language (TOVRA_IDIOMA); empty keeps the suite's Portuguese.
+  auto roda = [&](QStringList args, QString& saida, const QString& idioma = QString()) {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TOVRA_DOCUMENTS", Documents());
+    if (!idioma.isEmpty()) env.insert("TOVRA_IDIOMA", idioma);
     cli.setProcessEnvironment(env);
     args << "--port" << porta;
     cli.start(raiz + "/app/tovra-cli", args);
@@ -225,11 +228,11 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
   };
   const QStringList prep = {"--system", "512", "--model", "300", "--adapter", "06 01 10 0E 07 01"};
   QString s;
-  EXPECT_EQ(roda({"info"}, s), 0);
+  EXPECT_EQ(roda({"info"}, s, "EN"), 0);
   EXPECT_TRUE(s.contains("model:         Quadrel2 (5)")) << s.toStdString();
   EXPECT_TRUE(s.contains("diagnoses:     41")) << s.toStdString();
   EXPECT_EQ(roda(QStringList{"faults"} + prep + QStringList{"--raw"}, s), 0);
-  EXPECT_TRUE(s.contains("falhas: 1\n16  code 01 00  status 01  message 00")) << s.toStdString();
+  EXPECT_TRUE(s.contains(QString::fromUtf8("falhas: 1\n16  código 01 00  status 01  mensagem 00"))) << s.toStdString();
   // No catalogue in this documents folder: the fault view's text for an unknown code,
   // from the dictionary shipped with the program (never the key).
   EXPECT_EQ(roda(QStringList{"faults"} + prep, s), 0);
