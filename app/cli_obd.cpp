@@ -444,8 +444,8 @@ int Obd(const TArgs& a) {
   return Live(obd, a);
 }
 
-TCliRegistro rObd{"obd", "probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live --port P: generic OBD-II "
-                         "through an ELM327 adapter",
+TCliRegistro rObd{"obd", "probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live --port P: OBD-II genérico por um "
+                         "adaptador ELM327",
                   &Obd};
 
 }  // namespace

@@ -19,6 +19,8 @@ extern const TTextoPrograma kTextosGenerico[];
 extern const int kQtdTextosGenerico;
 extern const TTextoPrograma kTextosComplementos[];
 extern const int kQtdTextosComplementos;
+extern const TTextoPrograma kTextosServicos[];
+extern const int kQtdTextosServicos;
 
 const std::vector<TParteTextos>& PartesTextos() {
   static const std::vector<TParteTextos> p = {{kTextosPrograma, kQtdTextosPrograma},
@@ -26,7 +28,8 @@ const std::vector<TParteTextos>& PartesTextos() {
                                               {kTextosValores, kQtdTextosValores},
                                               {kTextosAjustes, kQtdTextosAjustes},
                                               {kTextosGenerico, kQtdTextosGenerico},
-                                              {kTextosComplementos, kQtdTextosComplementos}};
+                                              {kTextosComplementos, kQtdTextosComplementos},
+                                              {kTextosServicos, kQtdTextosServicos}};
   return p;
 }
 

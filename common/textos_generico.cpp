@@ -2138,8 +2138,7 @@ extern const TTextoPrograma kTextosGenerico[] = {
     {"Falha desconhecida",
      "Falla desconocida",
      "Unknown failure"},
-    // tovra-cli obd's summary in the command list, once its registration is written
-    // in Portuguese.
+    // tovra-cli obd's summary in the command list.
     {"probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live --port P: OBD-II genérico por um "
      "adaptador ELM327",
      "probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live --port P: OBD-II genérico mediante un "
