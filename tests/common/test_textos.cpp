@@ -116,7 +116,7 @@ TEST(Textos, EveryTextOfTheTranslatedScreensAndTheCommandLineHasItsSpanishAndEng
   QStringList arquivos;
   const QStringList textos =
       TextosDoCodigo(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca",
-                                         "screens/selecao", "app"},
+                                         "screens/selecao", "app", "screens/ajustes"},
                      &arquivos);
   // The scan sees the screens: texts of the selection and of the diagnosis.
   ASSERT_TRUE(textos.contains(QString::fromUtf8("Início")));
@@ -229,7 +229,7 @@ TEST(Textos, TheLiteralScanFindsCaptionsWrittenWithoutTx) {
 TEST(Textos, TheTranslatedFamiliesShowNoCaptionWrittenWithoutTx) {
   const QStringList achados =
       LiteraisSemTx(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca",
-                                        "screens/selecao"});
+                                        "screens/selecao", "screens/ajustes"});
   EXPECT_TRUE(achados.isEmpty()) << "texts shown without Tx():\n" << achados.join("\n").toStdString();
 }
 
