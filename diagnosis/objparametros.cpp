@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "common/debug.h"
+#include "common/idioma.h"
+#include "common/textos.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/dominio_hexa.h"
 #include "diagnosis/parametros.h"
@@ -83,13 +85,21 @@ void TClassObjParametroBase::SetGraphSelected(bool v) {
   FDesenho->DefineSelecionada(v);
 }
 
+bool TClassObjParametroBase::IdiomaMudou() {
+  const QString idioma = TIdioma::Atual();
+  if (idioma == FIdiomaTexto) return false;
+  FIdiomaTexto = idioma;
+  return !FLastValue.isEmpty();
+}
+
 void TClassObjParametroBase::AtualizaValor() {
-  if (FParam.Value() == FLastValue) return;
+  if (FParam.Value() == FLastValue && !IdiomaMudou()) return;
   FLastValue = FParam.Value();
   Redesenha();
 }
 
 void TClassObjParametroBase::Redesenha() {
+  FIdiomaTexto = TIdioma::Atual();
   QString texto;
   try {
     texto = TextoValorParametro(FLastValue, FParam.Formato(), FParam.FormatoStr(), FStatus);
@@ -108,8 +118,8 @@ void TClassObjParametroBase::Redesenha() {
     FDesenho->MostraMinMax(numerico);
   }
   if (!numerico) return;
-  const QString min = QString::fromUtf8("Mín: ") + FParam.MenorValorFormatado();
-  const QString max = QString::fromUtf8("Máx: ") + FParam.MaiorValorFormatado();
+  const QString min = Tx("Mín: ") + FParam.MenorValorFormatado();
+  const QString max = Tx("Máx: ") + FParam.MaiorValorFormatado();
   if (min != FTextoMin) {
     FTextoMin = min;
     FDesenho->DefineMinimo(min);
@@ -154,8 +164,15 @@ void TClassObjParametroCVG::AtualizaValorVG() {
         FDesenho->DefineAlertaMaximo(aMax);
       }
     }
+  } else if (IdiomaMudou()) {
+    Redesenha();
   }
-  // The limits are written again only when they changed (not on every reading).
+  // The limits are written again only when they changed (not on every reading), or
+  // the language did (its decimal separator).
+  if (FIdiomaLimites != TIdioma::Atual()) {
+    FIdiomaLimites = TIdioma::Atual();
+    FLimInfVisto = FLimSupVisto = std::numeric_limits<double>::quiet_NaN();
+  }
   if (!(FParamVG.FLimiteInferior == FLimInfVisto)) {
     FLimInfVisto = FParamVG.FLimiteInferior;
     const QString inf = FParamVG.LimInfFormatado();

@@ -95,6 +95,9 @@ class TClassObjParametroBase {
  protected:
   // The value label and the lowest/highest block for the stored value.
   void Redesenha();
+  // The language changed since the texts were written, and there is a value to
+  // write again in the new one.
+  bool IdiomaMudou();
   TClassParametro& FParam;
   std::unique_ptr<IDesenhoCelula> FDesenho;
   std::function<QString(double)> FStatus;
@@ -104,6 +107,7 @@ class TClassObjParametroBase {
   int FPontosValor = -1;
   int FMinMaxVisivel = -1;
   QString FTextoMin, FTextoMax;
+  QString FIdiomaTexto;  // the language the texts were written in
 };
 
 // A cell of a graph parameter: limits and a bar besides.
@@ -118,6 +122,7 @@ class TClassObjParametroCVG : public TClassObjParametroBase {
   QString FTextoLimInf, FTextoLimSup;
   double FLimInfVisto = std::numeric_limits<double>::quiet_NaN();
   double FLimSupVisto = std::numeric_limits<double>::quiet_NaN();
+  QString FIdiomaLimites;  // the language the limits were written in
   int FAlertaValor = -1, FAlertaMin = -1, FAlertaMax = -1;
   TBarra FBarra{-1, false};
 };

@@ -1,8 +1,8 @@
 #include "diagnosis/parametros.h"
 
-#include <QLocale>
 #include <cmath>
 
+#include "common/idioma.h"
 #include "common/texto.h"
 #include "diagnosis/dominio_hexa.h"
 
@@ -23,9 +23,9 @@ QString PadraoNumerico(uint8_t f) {
 QString FormataNumero(double valor, const QString& padrao) {
   const qsizetype ponto = padrao.indexOf('.');
   const int casas = ponto < 0 ? 0 : static_cast<int>(padrao.size() - ponto - 1);
-  QLocale l;
-  l.setNumberOptions(QLocale::OmitGroupSeparator);
-  return l.toString(valor, 'f', casas);
+  // As the run's language writes it (a decimal comma in Portuguese and Spanish),
+  // not the desktop's: the same program shows the same number the same way.
+  return TFormatoLocal::Numero(valor, casas);
 }
 
 TClassParametro::TClassParametro() : FUnidade(std::make_unique<TClassUnidade>()) {}

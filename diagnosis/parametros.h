@@ -101,7 +101,7 @@ class TListaParametrosVG : public TListaParametrosBase<TClassParametroVG> {};
 QString PadraoNumerico(uint8_t formato);
 bool FormatoNumerico(uint8_t formato);
 // A number written with a pattern of the form "0", "0." or "0.000", with the
-// system's decimal separator.
+// decimal separator of the run's language (TFormatoLocal::Numero).
 QString FormataNumero(double valor, const QString& padrao);
 
 // The shown text of a value. statusParametro gives the status title of a value

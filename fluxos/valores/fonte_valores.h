@@ -31,6 +31,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/textos.h"
 #include "fluxos/valores/serie_grafico.h"
 
 namespace tovra {
@@ -75,7 +76,7 @@ class IFonteGrafico {
   virtual bool PararHabilitado() const = 0;
   virtual bool IniciarHabilitado() const = 0;
   virtual bool SepararVisivel() const = 0;
-  QString TextoSeparar() const { return Separado() ? "Unir" : "Separar"; }
+  QString TextoSeparar() const { return Separado() ? Tx("Unir") : Tx("Separar"); }
 
   // The CSV recording of the plotted values.
   virtual bool IniciaGravacao(const QString& arquivo, QString* erro = nullptr) = 0;

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/idioma.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 
 #include <stdexcept>
 
@@ -21,11 +23,8 @@ const char* kChavePasta = "PASTAEXPORTACAO";
 
 TGravacaoCsv::~TGravacaoCsv() { Fecha(); }
 
-QString TGravacaoCsv::Campo(const QString& texto) {
-  if (!texto.contains(';') && !texto.contains('"') && !texto.contains('\n') && !texto.contains('\r')) return texto;
-  QString t = texto;
-  t.replace("\"", "\"\"");
-  return "\"" + t + "\"";
+QString TGravacaoCsv::Campo(const QString& texto, const QString& idioma) {
+  return TFormatoLocal::LinhaCsv({texto}, idioma);
 }
 
 bool TGravacaoCsv::Inicia(const QString& arquivo, const QStringList& colunas, qint64 agoraMs, QString* erro) {
@@ -35,10 +34,11 @@ bool TGravacaoCsv::Inicia(const QString& arquivo, const QStringList& colunas, qi
     if (erro) *erro = f->errorString();
     return false;
   }
-  QStringList cab{Campo("Tempo (s)")};
-  for (const QString& c : colunas) cab << Campo(c);
-  f->write((cab.join(';') + "\n").toUtf8());
+  const QString idioma = TIdioma::Atual();
+  const QStringList cab = QStringList{TxEm("Tempo (s)", idioma)} + colunas;
+  f->write((TFormatoLocal::CabecalhoCsv(idioma) + "\n" + TFormatoLocal::LinhaCsv(cab, idioma) + "\n").toUtf8());
   FArquivo = std::move(f);
+  FIdioma = idioma;
   FNome = arquivo;
   FInicio = agoraMs;
   FLinhas = 0;
@@ -47,9 +47,10 @@ bool TGravacaoCsv::Inicia(const QString& arquivo, const QStringList& colunas, qi
 
 void TGravacaoCsv::Linha(qint64 agoraMs, const QStringList& valores) {
   if (!FArquivo) return;
-  QStringList l{QString::number(double(agoraMs - FInicio) / 1000.0, 'f', 3)};
-  for (const QString& v : valores) l << Campo(v);
-  FArquivo->write((l.join(';') + "\n").toUtf8());
+  // The seconds with the language's decimal separator, like the values: a comma in
+  // a ";" file reads as a number in a spreadsheet of that language.
+  const QStringList l = QStringList{TFormatoLocal::Numero(double(agoraMs - FInicio) / 1000.0, 3, FIdioma)} + valores;
+  FArquivo->write((TFormatoLocal::LinhaCsv(l, FIdioma) + "\n").toUtf8());
   ++FLinhas;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// Recording what the live-data screens show to a CSV file: a time column, then one
-// column per parameter headed with its title and unit, the values written as the
-// screen shows them. Fields are separated by ";" (the decimal separator may be a
-// comma) and quoted when they hold a separator, a quote or a line break.
+// Recording what the live-data screens show to a CSV file, as the language of the
+// run when the recording starts writes it (the whole file in that one language):
+// a first line that tells spreadsheet programs the separator ("sep=;"), the header
+// (the time column, "Tempo (s)" in that language, then one column per parameter
+// headed with its title and unit), and a row per reading, the time in seconds
+// with three decimals and the values written as the screen shows them. Portuguese
+// and Spanish write a decimal comma, so their fields are separated by ";"; English
+// by ",". A field that holds the separator, a quote or a line break is quoted.
 //
 // The file is chosen through a save dialog; the folder last used is remembered in
 // the local settings (category "LIVEDATA", key "PASTAEXPORTACAO").
@@ -30,12 +34,17 @@ class TGravacaoCsv {
   QString Arquivo() const { return FNome; }
   int Linhas() const { return FLinhas; }
 
-  static QString Campo(const QString& texto);
+  // The language the file is written in (set when it starts).
+  QString Idioma() const { return FIdioma; }
+
+  // One field as the file writes it in that language (empty: the run's).
+  static QString Campo(const QString& texto, const QString& idioma = QString());
 
  private:
   std::unique_ptr<QFile> FArquivo;
   QString FNome;
   qint64 FInicio = 0;
+  QString FIdioma;
   int FLinhas = 0;
 };
 

@@ -23,6 +23,7 @@
 #include "common/idioma.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 #include "common/protege.h"
 #include "diagnosis/flx.h"
 #include "diagnosis/tovraconexao.h"
@@ -45,6 +46,9 @@ namespace {
 
 
 QString U(const char* s) { return QString::fromUtf8(s); }
+
+// The window's title: the product's name, the same in every language.
+constexpr char kTituloJanela[] = "Tovra";
 
 // The start background: the picture scaled to cover the window.
 class TFundo : public QWidget {
@@ -94,7 +98,7 @@ TfrmInicial::TfrmInicial(TNavegacao& navegador, TOpcoesInicio opcoes)
     : FNavegador(navegador), FOpcoes(std::move(opcoes)) {
   FNavegador.DefineJanela(this);
   setObjectName("TfrmInicial");
-  setWindowTitle("Tovra");
+  setWindowTitle(QString::fromLatin1(kTituloJanela));
   setWindowIcon(TImagens::Icone("icon_diag"));
   setMinimumSize(1024, 640);
   // The window's background comes from its palette, painted once under every page
@@ -122,6 +126,11 @@ TfrmInicial::TfrmInicial(TNavegacao& navegador, TOpcoesInicio opcoes)
 
   FTmrInicializa.OnTimer = [this] { Protege("tmrInicializaErro", [this] { tmrInicializaTimer(); }); };
   FormCreate();
+  // The notice at the foot of the window is built from texts and values: a new
+  // language builds it again (the selection screen and the dialogs see to theirs).
+  connect(&TIdioma::Aviso(), &TIdioma::IdiomaMudou, this, [this] {
+    Protege("InicialRetraduzErro", [this] { RetraduzAviso(); });
+  });
   // The update screen (its panel is laid over the calling screen when it works).
   FAtualizacao = std::make_unique<TfrmAtualizacao>();
 }
@@ -289,7 +298,7 @@ void TfrmInicial::FormCreate() {
     }
   }
   if (!carregado) {
-    TDialogos::MensagemShow("Falha", U("Falha ao acessar Dicionário"), [this](int) { Encerra(1); });
+    TDialogos::MensagemShow("Falha", Tx("Falha ao acessar Dicionário"), [this](int) { Encerra(1); });
     return;
   }
   MarcaFaseInicio("dicionario");
@@ -428,7 +437,7 @@ void TfrmInicial::VerificaVersaoPrograma() {
       }
       // The updater could not be obtained (or was refused): say so and start as we are.
       TDialogos::MensagemShow("Falha",
-                              U("Não foi possível iniciar a atualização do programa.") +
+                              Tx("Não foi possível iniciar a atualização do programa.") +
                                   (motivo.isEmpty() ? QString() : "\n" + motivo),
                               [this](int) { ArquivosEBanco(); });
     });
@@ -545,7 +554,7 @@ void TfrmInicial::RecusaServidor(const QString& texto) {
 }
 
 void TfrmInicial::AvisoInicio(bool semCatalogo) {
-  const QString endereco = TServicos::ServidorArquivos();
+  FEnderecoAviso = TServicos::ServidorArquivos();
   if (semCatalogo) {
     if (FSelecao) FSelecao->DefineRecusaServidor(FRecusaServidor);
     AvisoSemCatalogo(FRecusaServidor);
@@ -565,7 +574,7 @@ void TfrmInicial::AvisoInicio(bool semCatalogo) {
     auto* texto = new QLabel(aviso);
     texto->setObjectName("lblAvisoServicos");
     texto->setWordWrap(true);
-    auto* ok = new QPushButton("OK", aviso);
+    auto* ok = new QPushButton(Tx("OK"), aviso);
     ok->setObjectName("btnAvisoServicosOk");
     ok->setCursor(Qt::PointingHandCursor);
     tema::BotaoPrimario(ok);
@@ -575,15 +584,26 @@ void TfrmInicial::AvisoInicio(bool semCatalogo) {
     FAvisoServicos = aviso;
     FCamada->installEventFilter(this);
   }
-  FAvisoServicos->findChild<QLabel*>("lblAvisoServicos")
-      ->setText(!FRecusaServidor.isEmpty()
-                    ? FRecusaServidor + U(" O programa segue com o catálogo e os arquivos deste computador.")
-                    : U("Os serviços online não responderam (") + endereco +
-                          U("). O programa segue sem eles, com o catálogo deste computador. O endereço dos serviços "
-                            "pode ser mudado em Configurações, no menu lateral."));
+  FAvisoServicos->findChild<QLabel*>("lblAvisoServicos")->setText(TextoAviso());
   PosicionaAviso();
   FAvisoServicos->show();
   FAvisoServicos->raise();
+}
+
+QString TfrmInicial::TextoAviso() const {
+  // A refusal is said as the update check wrote it, with what the start does next.
+  if (!FRecusaServidor.isEmpty())
+    return FRecusaServidor + Tx(" O programa segue com o catálogo e os arquivos deste computador.");
+  return Tx("Os serviços online não responderam (%1). O programa segue sem eles, com o catálogo deste "
+            "computador. O endereço dos serviços pode ser mudado em Configurações, no menu lateral.")
+      .arg(FEnderecoAviso);
+}
+
+void TfrmInicial::RetraduzAviso() {
+  if (!FAvisoServicos) return;
+  if (auto* ok = FAvisoServicos->findChild<QPushButton*>("btnAvisoServicosOk")) ok->setText(Tx("OK"));
+  FAvisoServicos->findChild<QLabel*>("lblAvisoServicos")->setText(TextoAviso());
+  PosicionaAviso();
 }
 
 void TfrmInicial::PosicionaAviso() {
@@ -609,7 +629,7 @@ QString TfrmInicial::AvisoServicos() const {
 void TfrmInicial::RelatorioFatal(const QString& erro) {
   TDebug::Linha(erro);
   TDebug::SalvaDump("InicializacaoErroTratado");
-  TDialogos::MensagemShow("Falha", erro + "\n" + U("Este arquivo é essencial para o funcionamento do aplicativo!"),
+  TDialogos::MensagemShow("Falha", erro + "\n" + Tx("Este arquivo é essencial para o funcionamento do aplicativo!"),
                           [this](int) { Encerra(1); });
 }
 
@@ -638,7 +658,7 @@ void TfrmInicial::acnFinalizarExecute() {
     }
     Encerra(0);
   } catch (...) {
-    TDialogos::MensagemShow("FALHA ONCLOSE", TextoExcecaoAtual());
+    TDialogos::MensagemShow("Falha", Tx("O programa não pôde ser encerrado normalmente: ") + TextoExcecaoAtual());
   }
 }
 

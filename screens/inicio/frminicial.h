@@ -105,6 +105,10 @@ class TfrmInicial : public QMainWindow {
   void AvisoInicio(bool semCatalogo);
   void RecusaServidor(const QString& texto);
   void PosicionaAviso();
+  // The notice's text in the run's language; a new language puts it (and its
+  // button) in that language.
+  QString TextoAviso() const;
+  void RetraduzAviso();
 
   TNavegacao& FNavegador;
   TOpcoesInicio FOpcoes;
@@ -126,6 +130,8 @@ class TfrmInicial : public QMainWindow {
   // What the maker's server sent and the program refused (the first refusal, as
   // the user reads it); the start then goes on offline with what it had.
   QString FRecusaServidor;
+  // The services' address the notice names (the one that did not answer).
+  QString FEnderecoAviso;
   bool FManifestoAceito = false;
   bool FCriado = false;  // the creation step reached the dictionary and settings
   bool FPronto = false;

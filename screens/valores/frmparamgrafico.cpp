@@ -11,6 +11,7 @@
 #include "common/dialogos.h"
 #include "common/protege.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "fluxos/valores/fonte_valores.h"
 #include "fluxos/valores/gravacao_csv.h"
 #include "screens/valores/painel_graficos.h"
@@ -33,9 +34,9 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegacao& navegador, IFonteGrafico& fluxo, 
   FPainel = new TPainelGraficos(this);
   esquerda->addWidget(FPainel, 1);
   // Paused, the charts can be looked at closely: the way is said under them.
-  lblZoom = new QLabel(QString::fromUtf8("Arraste sobre o gráfico para ampliar uma área; as setas movem no tempo. "
-                                         "Com o botão direito: arraste para mover, clique para reduzir. "
-                                         "Roda do mouse: aproximar e afastar."),
+  lblZoom = new QLabel(Tx("Arraste sobre o gráfico para ampliar uma área; as setas movem no tempo. "
+                          "Com o botão direito: arraste para mover, clique para reduzir. "
+                          "Roda do mouse: aproximar e afastar."),
                        this);
   lblZoom->setObjectName("lblZoom");
   lblZoom->setWordWrap(true);
@@ -54,19 +55,19 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegacao& navegador, IFonteGrafico& fluxo, 
     coluna->addWidget(b);
     return b;
   };
-  btnVoltar = botao("btnVoltar", "Voltar", false);
-  btnParar = botao("btnParar", "Parar", true);
-  btnIniciar = botao("btnIniciar", "Iniciar", true);
-  btnSeparar = botao("btnSeparar", "Separar", false);
-  btnZoomReset = botao("btnZoomReset", "Desfazer zoom", false);
+  btnVoltar = botao("btnVoltar", Tx("Voltar"), false);
+  btnParar = botao("btnParar", Tx("Parar"), true);
+  btnIniciar = botao("btnIniciar", Tx("Iniciar"), true);
+  btnSeparar = botao("btnSeparar", Tx("Separar"), false);
+  btnZoomReset = botao("btnZoomReset", Tx("Desfazer zoom"), false);
   btnZoomReset->setVisible(false);
   // Paused, the charts move through time by a tap as well as by a drag.
   FLinhaMover = new QWidget(this);
   auto* mover = new QHBoxLayout(FLinhaMover);
   mover->setContentsMargins(0, 0, 0, 0);
   mover->setSpacing(8);
-  btnRecuar = tema::BotaoIcone("btnRecuar", "back_black", "Recuar no tempo", FLinhaMover, 28);
-  btnAvancar = tema::BotaoIcone("btnAvancar", "next_black", QString::fromUtf8("Avançar no tempo"), FLinhaMover, 28);
+  btnRecuar = tema::BotaoIcone("btnRecuar", "back_black", Tx("Recuar no tempo"), FLinhaMover, 28);
+  btnAvancar = tema::BotaoIcone("btnAvancar", "next_black", Tx("Avançar no tempo"), FLinhaMover, 28);
   for (QPushButton* b : {btnRecuar, btnAvancar}) {
     b->setMinimumHeight(tema::kAlturaBotao);
     tema::BotaoSecundario(b);
@@ -75,10 +76,10 @@ TfrmParamGrafico::TfrmParamGrafico(TNavegacao& navegador, IFonteGrafico& fluxo, 
   FLinhaMover->setVisible(false);
   coluna->addWidget(FLinhaMover);
   coluna->addStretch(1);
-  btnPng = botao("btnPng", "Salvar imagem", false);
-  btnGravar = botao("btnGravar", "Gravar CSV", false);
+  btnPng = botao("btnPng", Tx("Salvar imagem"), false);
+  btnGravar = botao("btnGravar", Tx("Gravar CSV"), false);
   raiz->addLayout(coluna);
-  Cabecalho(QString::fromUtf8("GRÁFICO"), btnVoltar);
+  Cabecalho(Tx("GRÁFICO"), btnVoltar);
 
   connect(btnVoltar, &QPushButton::clicked, this, [this] {
     Protege("acnFinalizaGraficoExecute", [this] { if (FFluxo) FFluxo->acnFinalizaGraficoExecute(); });
@@ -142,7 +143,7 @@ void TfrmParamGrafico::AtualizaEstado() {
   btnIniciar->setEnabled(FFluxo->IniciarHabilitado());
   btnSeparar->setVisible(FFluxo->SepararVisivel());
   btnSeparar->setText(FFluxo->TextoSeparar());
-  btnGravar->setText(FFluxo->Gravando() ? "Parar gravação" : "Gravar CSV");
+  btnGravar->setText(FFluxo->Gravando() ? Tx("Parar gravação") : Tx("Gravar CSV"));
   if (FPainel->Separado() != FFluxo->Separado()) FPainel->DefineSeparado(FFluxo->Separado());
   FPainel->DefineZoom(FFluxo->ZoomPermitido());
   btnZoomReset->setVisible(FFluxo->ZoomPermitido());
@@ -169,7 +170,7 @@ void TfrmParamGrafico::acnSalvarPngExecute() {
   const QString nome = "grafico_" + Tempo().AgoraUtc().toString("yyyyMMdd_HHmmss") + ".png";
   const QString arquivo = EscolheArquivoExportacao(nome, "PNG (*.png)");
   if (arquivo.isEmpty()) return;
-  if (!SalvaPng(arquivo)) TDialogos::MensagemShow("Falha", "Falha ao gravar a imagem.");
+  if (!SalvaPng(arquivo)) TDialogos::MensagemShow("Falha", Tx("Falha ao gravar a imagem."));
 }
 
 void TfrmParamGrafico::acnGravarExecute() {
@@ -180,7 +181,7 @@ void TfrmParamGrafico::acnGravarExecute() {
     const QString nome = "grafico_" + Tempo().AgoraUtc().toString("yyyyMMdd_HHmmss") + ".csv";
     const QString arquivo = EscolheArquivoExportacao(nome, "CSV (*.csv)");
     if (arquivo.isEmpty()) return;
-    if (!FFluxo->IniciaGravacao(arquivo)) TDialogos::MensagemShow("Falha", "Falha ao gravar o arquivo.");
+    if (!FFluxo->IniciaGravacao(arquivo)) TDialogos::MensagemShow("Falha", Tx("Falha ao gravar o arquivo."));
   }
   AtualizaEstado();
 }

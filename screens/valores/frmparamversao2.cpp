@@ -16,6 +16,7 @@
 #include "common/dialogos.h"
 #include "common/protege.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "diagnosis/diagvexlin.h"
 #include "fluxos/valores/cartoes.h"
 #include "fluxos/valores/fluxo_grafico.h"
@@ -47,7 +48,7 @@ TCelulaParametro::TCelulaParametro(QWidget* pai, bool grafico) : QFrame(pai) {
   auto* linhaTitulo = new QHBoxLayout;
   linhaTitulo->setContentsMargins(0, 0, 0, 0);
   linhaTitulo->addWidget(FTitulo, 1);
-  FBotaoMostrador = tema::BotaoIcone("btnMostrador", "mostrador_black", "Mostrar como mostrador", this, 28);
+  FBotaoMostrador = tema::BotaoIcone("btnMostrador", "mostrador_black", Tx("Mostrar como mostrador"), this, 28);
   FBotaoMostrador->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
   FBotaoMostrador->setVisible(false);
   linhaTitulo->addWidget(FBotaoMostrador, 0, Qt::AlignTop);
@@ -205,7 +206,7 @@ void TCelulaParametro::AtualizaBotaoMostrador() {
   const bool mostrador = pode && FEmMostrador;
   FBotaoMostrador->setVisible(pode);
   FBotaoMostrador->setIcon(TImagens::Icone(mostrador ? "numero_black" : "mostrador_black"));
-  tema::DescreveIcone(FBotaoMostrador, mostrador ? QString::fromUtf8("Mostrar como número") : "Mostrar como mostrador");
+  tema::DescreveIcone(FBotaoMostrador, mostrador ? Tx("Mostrar como número") : Tx("Mostrar como mostrador"));
   FMostrador->setVisible(mostrador);
   FValor->setVisible(!mostrador);
 }
@@ -317,7 +318,7 @@ void TfrmParamVersao2::Monta() {
   raiz->setContentsMargins(0, 0, 8, 0);
   raiz->setSpacing(8);
   // The header over the page and its buttons, with the page counter on its right.
-  tema::TBarraTitulo& cabecalho = Cabecalho("Parâmetros");
+  tema::TBarraTitulo& cabecalho = Cabecalho(Tx("Parâmetros"));
   lblPagina = new QLabel(cabecalho.barra);
   lblPagina->setObjectName("lblPagina");
   lblPagina->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -340,14 +341,14 @@ void TfrmParamVersao2::Monta() {
     coluna->addWidget(b);
     return b;
   };
-  btnAnterior = botao("btnAnterior", "Anterior", false);
-  btnProximo = botao("btnProximo", "Próximo", false);
-  btnComVisual = botao("btnComVisual", "c/ Visualgraph", false);
-  btnSemVisual = botao("btnSemVisual", "s/ Visualgraph", false);
-  btnGrafico = botao("btnGrafico", "Gráfico", true);
+  btnAnterior = botao("btnAnterior", Tx("Anterior"), false);
+  btnProximo = botao("btnProximo", Tx("Próximo"), false);
+  btnComVisual = botao("btnComVisual", Tx("c/ Visualgraph"), false);
+  btnSemVisual = botao("btnSemVisual", Tx("s/ Visualgraph"), false);
+  btnGrafico = botao("btnGrafico", Tx("Gráfico"), true);
   coluna->addStretch(1);
-  btnGravar = botao("btnGravar", "Gravar CSV", false);
-  btnFinalizar = botao("btnFinalizar", "Finalizar", true);
+  btnGravar = botao("btnGravar", Tx("Gravar CSV"), false);
+  btnFinalizar = botao("btnFinalizar", Tx("Finalizar"), true);
   raiz->addLayout(coluna);
 
   IFonteValores& f = *FFonte;
@@ -424,7 +425,7 @@ void TfrmParamVersao2::AtualizaBotoes() {
   btnSemVisual->setVisible(FFonte->VisualVisivel());
   btnProximo->setVisible(FFonte->PaginasVisivel());
   btnAnterior->setVisible(FFonte->PaginasVisivel());
-  btnGravar->setText(FFonte->Gravando() ? "Parar gravação" : "Gravar CSV");
+  btnGravar->setText(FFonte->Gravando() ? Tx("Parar gravação") : Tx("Gravar CSV"));
   const int paginas = FFonte->QtdPaginas();
   lblPagina->setText(paginas > 0 ? QString("%1 / %2").arg(FFonte->Pagina() + 1).arg(paginas) : QString());
 }
@@ -472,7 +473,7 @@ void TfrmParamVersao2::acnGravarExecute() {
     const QString nome = "parametros_" + Tempo().AgoraUtc().toString("yyyyMMdd_HHmmss") + ".csv";
     const QString arquivo = EscolheArquivoExportacao(nome, "CSV (*.csv)");
     if (arquivo.isEmpty()) return;
-    if (!FFonte->IniciaGravacao(arquivo)) TDialogos::MensagemShow("Falha", "Falha ao gravar o arquivo.");
+    if (!FFonte->IniciaGravacao(arquivo)) TDialogos::MensagemShow("Falha", Tx("Falha ao gravar o arquivo."));
   }
   AtualizaBotoes();
 }

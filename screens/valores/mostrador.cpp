@@ -4,18 +4,19 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "common/idioma.h"
 #include "fluxos/valores/cartoes.h"
 #include "screens/base/tema.h"
 
 namespace tovra {
 
-namespace {
-
-// A number of the scale as short as it reads: "8000", "0,5", "-40".
-QString TextoEscala(double v) {
-  QString t = QString::number(v, 'f', std::fabs(v) >= 100 || v == std::floor(v) ? 0 : 1);
-  return t.replace('.', ',');
+// A number of the scale as short as it reads, as the run's language writes it:
+// "8000", "0,5" ("0.5" in English), "-40".
+QString TextoEscalaMostrador(double v) {
+  return TFormatoLocal::Numero(v, std::fabs(v) >= 100 || v == std::floor(v) ? 0 : 1);
 }
+
+namespace {
 
 // The point at `raio` from the centre for an angle clockwise from straight up.
 QPointF Ponto(const QPointF& centro, double raio, double graus) {
@@ -80,8 +81,8 @@ void TMostrador::paintEvent(QPaintEvent*) {
   if (FTemEscala) {
     const QPointF ini = Ponto(centro, raio - traco, kAnguloMinimo), fim = Ponto(centro, raio - traco, kAnguloMaximo);
     const double h = f.pixelSize() * 1.4;
-    p.drawText(QRectF(ini.x() - lado * 0.2, ini.y(), lado * 0.4, h), Qt::AlignCenter, TextoEscala(FMinimo));
-    p.drawText(QRectF(fim.x() - lado * 0.2, fim.y(), lado * 0.4, h), Qt::AlignCenter, TextoEscala(FMaximo));
+    p.drawText(QRectF(ini.x() - lado * 0.2, ini.y(), lado * 0.4, h), Qt::AlignCenter, TextoEscalaMostrador(FMinimo));
+    p.drawText(QRectF(fim.x() - lado * 0.2, fim.y(), lado * 0.4, h), Qt::AlignCenter, TextoEscalaMostrador(FMaximo));
   }
   // The needle and its hub.
   p.setPen(QPen(tema::kTexto, std::max(2.0, traco * 0.6), Qt::SolidLine, Qt::RoundCap));

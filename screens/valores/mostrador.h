@@ -8,6 +8,10 @@
 
 namespace tovra {
 
+// A number at an end of the dial's scale, as short as it reads, in the run's
+// language: no decimals from 100 up or for a whole number, else one.
+QString TextoEscalaMostrador(double v);
+
 class TMostrador : public QWidget {
  public:
   explicit TMostrador(QWidget* pai);

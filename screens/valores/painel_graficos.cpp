@@ -22,6 +22,9 @@
 #include <limits>
 #include <optional>
 
+#include "common/idioma.h"
+#include "common/textos.h"
+#include "common/protege.h"
 #include "fluxos/valores/serie_grafico.h"
 #include "screens/base/tema.h"
 
@@ -99,6 +102,16 @@ QString TituloQueCabe(const TDescricaoSerie& d, const QFontMetrics& fm, int larg
   const QString sufixo = d.unidade.isEmpty() ? QString() : " (" + d.unidade + ")";
   const QString nome = !sufixo.isEmpty() && d.titulo.endsWith(sufixo) ? d.titulo.chopped(sufixo.size()) : d.titulo;
   return fm.elidedText(nome, Qt::ElideRight, std::max(0, largura - fm.horizontalAdvance(sufixo))) + sufixo;
+}
+
+// The charts write their axes' numbers as the run's language writes them: a
+// decimal comma in Portuguese and Spanish, a point in English, never a thousands
+// separator ("1500", not "1.500", which reads as one and a half).
+QLocale LocalNumeros() {
+  QLocale l = TFormatoLocal::SeparadorDecimal() == ',' ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                                        : QLocale(QLocale::English, QLocale::UnitedStates);
+  l.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::OmitLeadingZeroInExponent);
+  return l;
 }
 
 void SegueRange(QValueAxis* a, int intervalos) {
@@ -221,11 +234,13 @@ TPainelGraficos::TPainelGraficos(QWidget* pai) : QWidget(pai), F(new TImpl) {
   F->pilha = new QStackedLayout(this);
   for (int i = 0; i < kGraficos; ++i) {
     auto* chart = new QChart();
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(LocalNumeros());
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
     auto* eixoX = new QValueAxis(chart);
     eixoX->setRange(0, 20);
-    eixoX->setTitleText("Tempo (s)");
+    eixoX->setTitleText(Tx("Tempo (s)"));
     QFont f = eixoX->titleFont();
     f.setPointSize(9);
     eixoX->setTitleFont(f);
@@ -252,6 +267,16 @@ TPainelGraficos::TPainelGraficos(QWidget* pai) : QWidget(pai), F(new TImpl) {
   g->setSpacing(4);
   for (int i = 0; i < 4; ++i) g->addWidget(F->views[3 + i], i / 2, i % 2);
   F->pilha->addWidget(F->grade);
+  connect(&TIdioma::Aviso(), &TIdioma::IdiomaMudou, this,
+          [this] { Protege("PainelGraficosIdioma", [this] { AplicaIdioma(); }); });
+}
+
+void TPainelGraficos::AplicaIdioma() {
+  if (!F) return;
+  for (int i = 0; i < kGraficos; ++i) {
+    F->views[i]->chart()->setLocale(LocalNumeros());
+    F->tempo[i]->setTitleText(Tx("Tempo (s)"));
+  }
 }
 
 TPainelGraficos::~TPainelGraficos() {

@@ -70,6 +70,8 @@ class TPainelGraficos : public QWidget {
  private:
   struct TImpl;
   void Reorganiza();
+  // The language changed: the time axis' name and the numbers' separator.
+  void AplicaIdioma();
   void AjustaTitulos(int grafico);
   void Enquadra(int grafico, const std::vector<TSerieGrafico>& series, double eixoMin, double eixoMax, bool tudo,
                 bool manter);

@@ -115,7 +115,7 @@ TEST(Textos, TheScanJoinsAdjacentLiteralsAndUnescapesThem) {
 TEST(Textos, EveryTextOfTheTranslatedScreensAndTheCommandLineHasItsSpanishAndEnglish) {
   QStringList arquivos;
   const QStringList textos =
-      TextosDoCodigo(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca",
+      TextosDoCodigo(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio", "screens/valores", "fluxos/valores",
                                          "screens/selecao", "app", "screens/ajustes"},
                      &arquivos);
   // The scan sees the screens: texts of the selection and of the diagnosis.
@@ -228,7 +228,7 @@ TEST(Textos, TheLiteralScanFindsCaptionsWrittenWithoutTx) {
 
 TEST(Textos, TheTranslatedFamiliesShowNoCaptionWrittenWithoutTx) {
   const QStringList achados =
-      LiteraisSemTx(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca",
+      LiteraisSemTx(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio", "screens/valores", "fluxos/valores",
                                         "screens/selecao", "screens/ajustes"});
   EXPECT_TRUE(achados.isEmpty()) << "texts shown without Tx():\n" << achados.join("\n").toStdString();
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cstring>
 
+#include "common/idioma.h"
 #include "common/pastas.h"
 #include "diagnosis/diagvexlin.h"
 #include "diagnosis/objparametros.h"
@@ -84,6 +85,8 @@ class GridTest : public test::DocumentsFixture {
   void TearDown() override {
     grid.reset();
     s.reset();
+    TIdioma::Define("PT");  // a test that changed the language leaves the next in Portuguese
+    TIdioma::Limpa();
     DocumentsFixture::TearDown();
   }
   TClassParametro& Lista(uint32_t id, bool selecionado = true, uint8_t formato = 0x12) {
@@ -225,10 +228,10 @@ TEST_F(GridTest, ValueRedrawnOnlyWhenItsTextChanges) {
 
   p.SetValue(Single(12.5f));
   grid->AtualizaValores();
-  EXPECT_EQ(c.valor, "12.5");
+  EXPECT_EQ(c.valor, "12,5");
   EXPECT_TRUE(c.minMax);
-  EXPECT_EQ(c.minimo, QString::fromUtf8("Mín: 12.5"));
-  EXPECT_EQ(c.maximo, QString::fromUtf8("Máx: 12.5"));
+  EXPECT_EQ(c.minimo, QString::fromUtf8("Mín: 12,5"));
+  EXPECT_EQ(c.maximo, QString::fromUtf8("Máx: 12,5"));
   const int antes = cont.log.size();
   grid->AtualizaValores();  // same value
   EXPECT_EQ(cont.log.size(), antes);
@@ -240,7 +243,7 @@ TEST_F(GridTest, ValueRedrawnOnlyWhenItsTextChanges) {
   EXPECT_EQ(cont.log.mid(antes), QStringList{});
   p.SetValue(Single(13.0f));
   grid->AtualizaValores();
-  EXPECT_EQ(cont.log.mid(antes), (QStringList{"valor:13.0", QString::fromUtf8("max:Máx: 13.0")}));
+  EXPECT_EQ(cont.log.mid(antes), (QStringList{"valor:13,0", QString::fromUtf8("max:Máx: 13,0")}));
 }
 
 TEST_F(GridTest, TextFormatsTakeThirteenPointsWhenLong) {
@@ -281,13 +284,43 @@ TEST_F(GridTest, BarAndAlertColoursOfAGraphCell) {
   // Lowest -1 is below the lower limit, highest 250 above the upper.
   EXPECT_TRUE(c.alertaMin);
   EXPECT_TRUE(c.alertaMax);
-  EXPECT_EQ(c.limInf, "0.0");
-  EXPECT_EQ(c.limSup, "200.0");
+  EXPECT_EQ(c.limInf, "0,0");
+  EXPECT_EQ(c.limSup, "200,0");
   // A limit label is rewritten when the limit changes, value or not.
   g.FLimiteInferior = 10;
   grid->AtualizaValores();
-  EXPECT_EQ(c.limInf, "10.0");
+  EXPECT_EQ(c.limInf, "10,0");
   EXPECT_EQ(cont.log.filter("liminf:").size(), 2);
+}
+
+// The card in the language chosen while it is on view: on the next reading the
+// value, its lowest and highest and the limits (unchanged values) are written as
+// that language writes them.
+TEST_F(GridTest, ACardOnViewTakesTheNewLanguagesWordsAndDecimalSeparator) {
+  TClassParametroVG& g = Grafico(101, 0.5, 200);
+  Cria();
+  CelulaGravada& c = *cont.celulas[0];
+  g.SetValue(Single(12.5f));
+  grid->AtualizaValores();
+  EXPECT_EQ(c.limInf, "0,5");
+  struct Caso {
+    const char *idioma, *valor, *minimo, *maximo, *limInf, *limSup;
+  };
+  const Caso casos[] = {
+      {"EN", "12.5", "Min: 12.5", "Max: 12.5", "0.5", "200.0"},
+      {"ES", "12,5", "Mín: 12,5", "Máx: 12,5", "0,5", "200,0"},
+      {"PT", "12,5", "Mín: 12,5", "Máx: 12,5", "0,5", "200,0"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.idioma);
+    ASSERT_TRUE(TIdioma::Define(k.idioma));
+    grid->AtualizaValores();
+    EXPECT_EQ(c.valor, k.valor);
+    EXPECT_EQ(c.minimo, QString::fromUtf8(k.minimo));
+    EXPECT_EQ(c.maximo, QString::fromUtf8(k.maximo));
+    EXPECT_EQ(c.limInf, k.limInf);
+    EXPECT_EQ(c.limSup, k.limSup);
+  }
 }
 
 TEST(Barra, HalvesRoundToEven) {

@@ -2,6 +2,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include "common/idioma.h"
 #include "diagnosis/parametros.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -9,10 +10,18 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace tovra {
 namespace {
 
+// The desktop's locale writes a point; the run's language (Portuguese) decides.
 class ParametroTest : public ::testing::Test {
  protected:
-  void SetUp() override { QLocale::setDefault(QLocale::c()); }
-  void TearDown() override { QLocale::setDefault(QLocale::system()); }
+  void SetUp() override {
+    QLocale::setDefault(QLocale::c());
+    TIdioma::Limpa();
+  }
+  void TearDown() override {
+    QLocale::setDefault(QLocale::system());
+    TIdioma::Define("PT");
+    TIdioma::Limpa();
+  }
 };
 
 TEST_F(ParametroTest, NumberPatternOfAFormatCode) {
@@ -40,10 +49,10 @@ TEST_F(ParametroTest, ValueTextByFormat) {
     const char* texto;
   };
   const Caso casos[] = {
-      {"00 00 80 3F", 0x12, "1.00"},        {"00 00 61 45", 0x91, "1:00:00"},     {"00 20 2F 45", 0x91, "0:46:42"},
+      {"00 00 80 3F", 0x12, "1,00"},        {"00 00 61 45", 0x91, "1:00:00"},     {"00 20 2F 45", 0x91, "0:46:42"},
       {"00 00 C0 3F", 0x81, "2"},           {"41 42 00 43", 0x60, "AB"},          {"56 49 4E 00 41", 0x6F, "VIN"},
       {"A5 01", 0x8E, "A501"},              {"00 00 00 40", 0x8F, "Aberto"},      {"A5 01", 0x93, "8-1010010100000001-1"},
-      {"00 00 20 41", 0x7A, "10.00"},       {"A5", 0x7A, "Desc.: 7A"},            {"XY", 0x8F, "Desc.: 8F"},
+      {"00 00 20 41", 0x7A, "10,00"},       {"A5", 0x7A, "Desc.: 7A"},            {"XY", 0x8F, "Desc.: 8F"},
       {"C3 87 C3 83", 0x6F, "Ã‡Ãƒ"},
       // 91h: seconds beyond any 64-bit count are shown like a value that is not a number
       {"EC 78 AD 60", 0x91, "Desc.: 91"},   {"EC 78 AD E0", 0x91, "Desc.: 91"},   {"9E C9 7F 7F", 0x91, "Desc.: 91"},
@@ -55,6 +64,40 @@ TEST_F(ParametroTest, ValueTextByFormat) {
     EXPECT_EQ(TextoValorParametro(c.valor, c.formato, PadraoNumerico(c.formato), status), QString::fromUtf8(c.texto))
         << c.valor << " / " << int(c.formato);
   EXPECT_THROW(TextoValorParametro("ZZ ZZ ZZ ZZ", 0x12, "0.00"), std::invalid_argument);
+}
+
+// A value, its lowest and highest and a limit as the chosen language writes them
+// (whatever the desktop's locale): a decimal comma in Portuguese and Spanish, a
+// point in English, no thousands separator, no "-0".
+TEST_F(ParametroTest, NumbersAreWrittenAsTheChosenLanguageWritesThem) {
+  struct Caso {
+    const char* idioma;
+    const char *valor, *menor, *maior, *limite, *negativo, *milhar;
+  };
+  // 0x12: two decimals; 0x11: one. 12.5 = 00 00 48 41, -0.004 rounds to zero,
+  // 1234.5 = 00 50 9A 44.
+  const Caso casos[] = {
+      {"PT", "12,50", "2,0", "12,5", "1,100", "0,00", "1234,5"},
+      {"ES", "12,50", "2,0", "12,5", "1,100", "0,00", "1234,5"},
+      {"EN", "12.50", "2.0", "12.5", "1.100", "0.00", "1234.5"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    EXPECT_EQ(TextoValorParametro("00 00 48 41", 0x12, PadraoNumerico(0x12)), c.valor);
+    TClassParametro p;
+    p.SetFormato(0x11);
+    p.SetValue("00 00 00 40");  // 2.0
+    p.SetValue("00 00 48 41");  // 12.5
+    EXPECT_EQ(p.MenorValorFormatado(), c.menor);
+    EXPECT_EQ(p.MaiorValorFormatado(), c.maior);
+    TClassParametroVG vg;
+    vg.SetFormato(0x13);
+    vg.FLimiteSuperior = 1.1;
+    EXPECT_EQ(vg.LimSupFormatado(), c.limite);
+    EXPECT_EQ(FormataNumero(-0.004, "0.00"), c.negativo);
+    EXPECT_EQ(TextoValorParametro("00 50 9A 44", 0x11, PadraoNumerico(0x11)), c.milhar);
+  }
 }
 
 TEST_F(ParametroTest, TextArrivesInPieces) {
@@ -79,8 +122,8 @@ TEST_F(ParametroTest, LowestAndHighestValues) {
   p.SetValue("00 00 C0 7F");  // not a number: ignored
   EXPECT_DOUBLE_EQ(p.MenorValor(), 2.0);
   EXPECT_DOUBLE_EQ(p.MaiorValor(), 5.0);
-  EXPECT_EQ(p.MenorValorFormatado(), "2.0");
-  EXPECT_EQ(p.MaiorValorFormatado(), "5.0");
+  EXPECT_EQ(p.MenorValorFormatado(), "2,0");
+  EXPECT_EQ(p.MaiorValorFormatado(), "5,0");
   TClassParametro t;
   t.SetFormato(0x8E);
   t.SetValue("A5 01");
@@ -107,7 +150,7 @@ TEST_F(ParametroTest, OnlyNumericParametersGoToTheGraph) {
   TClassParametroVG vg;
   vg.SetFormato(0x13);
   vg.FLimiteSuperior = 1.1;
-  EXPECT_EQ(vg.LimSupFormatado(), "1.100");
+  EXPECT_EQ(vg.LimSupFormatado(), "1,100");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(FluxoAtuador, OneCommandTestWatchingAValueThatDoesNotChange) {
   EXPECT_EQ(Comandos(), (QStringList{"36", "20", "30:0007", "31"}));
   EXPECT_EQ(f->IntervaloLeitura(), 25);
   Avanca(2000);
-  EXPECT_EQ(f->Linhas()[0].detalhe, "0.0");
+  EXPECT_EQ(f->Linhas()[0].detalhe, "0,0");  // the decimal comma of Portuguese
   EXPECT_EQ(f->Redesenhos(), 1);
   EXPECT_EQ(perda, 0);
 }

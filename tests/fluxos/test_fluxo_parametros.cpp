@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include "common/idioma.h"
+
 #include "fluxos/valores/fluxo_grafico.h"
 #include "fluxos/valores/fluxo_parametros.h"
 #include "tests/fluxos/sessao_simulada.h"
@@ -34,7 +36,8 @@ class FluxoParam : public test::SessaoSimulada {
     f.reset();
     SessaoSimulada::TearDown();
   }
-  double Valor(int celula) const { return cont.celulas[size_t(celula)]->valor.toDouble(); }
+  // A card's value as a number (written with the decimal comma of Portuguese).
+  double Valor(int celula) const { return QString(cont.celulas[size_t(celula)]->valor).replace(',', '.').toDouble(); }
   std::unique_ptr<TFluxoParametros> f;
   ContainerTeste cont;
   int fechou = 0, perda = 0;
@@ -67,7 +70,7 @@ TEST_F(FluxoParam, CellsAreRedrawnOnlyWhenTheirTextChanges) {
   sim->Dispositivo().script->parametros[0].valor = test::SingleLEBytes(0);  // the stream keeps sending 0
   Abre();
   Avanca(2000);  // some 40 frames
-  EXPECT_EQ(cont.celulas[0]->valor, "0.0");
+  EXPECT_EQ(cont.celulas[0]->valor, "0,0");
   EXPECT_EQ(cont.celulas[0]->escritas, 1);
 }
 
@@ -342,19 +345,27 @@ TEST_F(FluxoParam, RecordsThePageInFrontToACsvFile) {
   Avanca(1000);
   f->ParaGravacao();
   const QStringList linhas = QString::fromUtf8(ReadAll(arquivo)).split('\n', Qt::SkipEmptyParts);
-  ASSERT_GE(linhas.size(), 10);  // a frame every 45 ms changes both values
-  EXPECT_EQ(linhas[0], "Tempo (s);Parametro 1 (kPa);Parametro 2 (kPa)");
+  ASSERT_GE(linhas.size(), 11);  // a frame every 45 ms changes both values
+  EXPECT_EQ(linhas[0], "sep=;");
+  EXPECT_EQ(linhas[1], "Tempo (s);Parametro 1 (kPa);Parametro 2 (kPa)");
+  // Every number with the decimal comma, the time column too.
+  auto numero = [](const QString& t) {
+    bool ok = false;
+    const double v = TFormatoLocal::LeNumero(t, &ok, "PT");
+    EXPECT_TRUE(ok) << t.toStdString();
+    return v;
+  };
   double antes = -1;
-  for (int i = 1; i < linhas.size(); ++i) {
+  for (int i = 2; i < linhas.size(); ++i) {
     const QStringList c = linhas[i].split(';');
     ASSERT_EQ(c.size(), 3) << linhas[i].toStdString();
-    EXPECT_EQ(c[0].section('.', 1).size(), 3);  // milliseconds
-    EXPECT_GE(c[0].toDouble(), antes);
-    antes = c[0].toDouble();
-    EXPECT_NEAR(c[1].toDouble(), 10, 0.3);
-    EXPECT_NEAR(c[2].toDouble(), 20, 0.5);
+    EXPECT_EQ(c[0].section(',', 1).size(), 3);  // milliseconds
+    EXPECT_GE(numero(c[0]), antes);
+    antes = numero(c[0]);
+    EXPECT_NEAR(numero(c[1]), 10, 0.3);
+    EXPECT_NEAR(numero(c[2]), 20, 0.5);
   }
-  EXPECT_EQ(linhas[1].section(';', 0, 0), "0.000");
+  EXPECT_EQ(linhas[2].section(';', 0, 0), "0,000");
   EXPECT_GT(antes, 0.8);
   EXPECT_LE(antes, 1.0);
 }
@@ -363,6 +374,50 @@ TEST(GravacaoCsv, FieldsWithSeparatorsAreQuoted) {
   EXPECT_EQ(TGravacaoCsv::Campo("12,5"), "12,5");
   EXPECT_EQ(TGravacaoCsv::Campo("a;b"), "\"a;b\"");
   EXPECT_EQ(TGravacaoCsv::Campo("diz \"oi\""), "\"diz \"\"oi\"\"\"");
+  // In English the separator is the comma: a field with one is quoted, a ";" is not.
+  EXPECT_EQ(TGravacaoCsv::Campo("12,5", "EN"), "\"12,5\"");
+  EXPECT_EQ(TGravacaoCsv::Campo("a;b", "EN"), "a;b");
+}
+
+// The first lines of a recording in each language, worked out by hand: the line
+// that names the separator, the header (the time column's name in that language)
+// and rows at the start, 1.5 s and 2.062 s after it, the values as the screen
+// wrote them (one holds the separator of the file). The recording keeps the
+// language it started in.
+class GravacaoCsvIdiomas : public test::DocumentsFixture {
+ protected:
+  void TearDown() override {
+    TIdioma::Define("PT");
+    TIdioma::Limpa();
+    DocumentsFixture::TearDown();
+  }
+};
+
+TEST_F(GravacaoCsvIdiomas, TheFirstLinesOfARecordingInEachLanguage) {
+  struct Caso {
+    const char *idioma, *depois;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"PT", "EN", "sep=;\nTempo (s);Rotação do motor (rpm);Tensão (V)\n0,000;800;12,5\n1,500;812;\"12;6\"\n2,062;850;13\n"},
+      {"ES", "EN", "sep=;\nTiempo (s);Rotação do motor (rpm);Tensão (V)\n0,000;800;12,5\n1,500;812;\"12;6\"\n2,062;850;13\n"},
+      {"EN", "PT", "sep=,\nTime (s),Rotação do motor (rpm),Tensão (V)\n0.000,800,\"12,5\"\n1.500,812,12;6\n2.062,850,13\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    const QString arquivo = Documents() + "gravacao_" + c.idioma + ".csv";
+    TGravacaoCsv g;
+    ASSERT_TRUE(g.Inicia(arquivo, {QString::fromUtf8("Rotação do motor (rpm)"), QString::fromUtf8("Tensão (V)")}, 10000));
+    g.Linha(10000, {"800", "12,5"});
+    g.Linha(11500, {"812", "12;6"});
+    // Another language chosen mid-way: the file stays in its own.
+    ASSERT_TRUE(TIdioma::Define(c.depois));
+    g.Linha(12062, {"850", "13"});
+    g.Fecha();
+    EXPECT_EQ(QString::fromUtf8(ReadAll(arquivo)).toStdString(), c.esperado);
+    EXPECT_EQ(g.Linhas(), 3);
+  }
 }
 
 }  // namespace

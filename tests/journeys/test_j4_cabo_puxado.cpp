@@ -17,7 +17,7 @@ class J4 : public test::Jornada {
   double Valor(const QString& titulo) const {
     const QStringList t = Textos();
     const qsizetype i = t.indexOf(titulo);
-    return i >= 0 && i + 1 < t.size() ? t[i + 1].toDouble() : qQNaN();
+    return i >= 0 && i + 1 < t.size() ? QString(t[i + 1]).replace(',', '.').toDouble() : qQNaN();
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/idioma.h"
 #include "diagnosis/objparametros.h"
 #include "screens/base/dialogos_widgets.h"
 #include "fluxos/valores/fonte_valores.h"
@@ -152,6 +153,76 @@ TEST_F(TelaOutraFonte, AnotherSourcesCardsFillTheAreaTakeAGaugeAndOpenTheGraph) 
   EXPECT_EQ(perdeu, 0);
   if (tela) tela->Fecha();
   Processa();
+}
+
+// The values and graph screens on view when another language is chosen: their
+// buttons, names and notes in that language at once.
+TEST_F(TelaOutraFonte, TheValuesAndGraphScreensOnViewTakeTheChosenLanguage) {
+  struct VoltaAoPortugues {
+    ~VoltaAoPortugues() { TIdioma::Define("PT"); }
+  } volta;
+  auto fonte = std::make_unique<TFonteTeste>();
+  TFonteTeste& f = *fonte;
+  QPointer<TfrmParamVersao2> tela =
+      qobject_cast<TfrmParamVersao2*>(Navegador().AbreValores(std::move(fonte), [] {}, [] {}));
+  ASSERT_NE(tela, nullptr);
+  tela->resize(Janela()->size());
+  Processa();
+  const auto celulas = tela->FArea->Celulas();
+  ASSERT_EQ(celulas.size(), 2u);
+  Clica(tela->btnGrafico);
+  Processa();
+  TfrmParamGrafico* g = Navegador().Grafico();
+  ASSERT_NE(g, nullptr);
+  struct Caso {
+    const char *idioma, *finalizar, *grafico, *gravar, *mostrador, *parar, *salvar, *recuar, *zoom;
+  };
+  const Caso casos[] = {
+      {"EN", "Finish", "Graph", "Record CSV", "Show as a gauge", "Stop", "Save picture", "Back in time",
+       "Drag over the graph to zoom into an area;"},
+      {"ES", "Finalizar", "Gráfico", "Grabar CSV", "Mostrar como indicador", "Detener", "Guardar imagen",
+       "Retroceder en el tiempo", "Arrastre sobre el gráfico para ampliar un área;"},
+      {"PT", "Finalizar", "Gráfico", "Gravar CSV", "Mostrar como mostrador", "Parar", "Salvar imagem",
+       "Recuar no tempo", "Arraste sobre o gráfico para ampliar uma área;"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    Processa();
+    EXPECT_EQ(tela->btnFinalizar->text(), QString::fromUtf8(c.finalizar));
+    EXPECT_EQ(tela->btnGrafico->text(), QString::fromUtf8(c.grafico));
+    EXPECT_EQ(tela->btnGravar->text(), QString::fromUtf8(c.gravar));
+    EXPECT_EQ(celulas[0]->BotaoMostrador()->toolTip(), QString::fromUtf8(c.mostrador));
+    EXPECT_EQ(celulas[0]->BotaoMostrador()->accessibleName(), QString::fromUtf8(c.mostrador));
+    EXPECT_EQ(g->btnParar->text(), QString::fromUtf8(c.parar));
+    EXPECT_EQ(g->btnPng->text(), QString::fromUtf8(c.salvar));
+    EXPECT_EQ(g->btnRecuar->accessibleName(), QString::fromUtf8(c.recuar));
+    EXPECT_TRUE(g->lblZoom->text().startsWith(QString::fromUtf8(c.zoom))) << g->lblZoom->text().toStdString();
+  }
+  Navegador().FechaGrafico();
+  if (tela) tela->Fecha();
+  Processa();
+  (void)f;
+}
+
+// The ends of a gauge's scale as the language writes them: no decimals from 100 up
+// or for a whole number, else one; a value that rounds to zero has no sign.
+TEST(EscalaMostrador, TheEndsOfTheScaleInEachLanguage) {
+  struct Caso {
+    double v;
+    const char *pt, *en;
+  };
+  const Caso casos[] = {{8000, "8000", "8000"},  {0.5, "0,5", "0.5"},     {-40, "-40", "-40"},
+                        {12.34, "12,3", "12.3"}, {150.6, "151", "151"},   {-0.04, "0,0", "0.0"},
+                        {-2.5e-7, "0,0", "0.0"}, {99.96, "100,0", "100.0"}};
+  for (const char* idioma : {"PT", "ES", "EN"}) {
+    ASSERT_TRUE(TIdioma::Define(idioma));
+    for (const Caso& c : casos)
+      EXPECT_EQ(TextoEscalaMostrador(c.v).toStdString(), QString(idioma) == "EN" ? c.en : c.pt)
+          << idioma << " " << c.v;
+  }
+  TIdioma::Define("PT");
+  TIdioma::Limpa();
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 
 #include "catalogue/dmtovra.h"
 #include "common/assinatura.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
+#include "common/idioma.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "devserver/devserver.h"
@@ -151,6 +153,57 @@ TEST_F(Inicio, AnOfflineStartWithTheCatalogueOnDiskAsksNothingAndFetchesNothing)
   EXPECT_EQ(FServidor->Pedidos().size(), 0u);
   // Said once, in the notice at the foot of the window: nothing asked.
   EXPECT_TRUE(inicial->AvisoServicos().contains(FServidor->UrlBase())) << inicial->AvisoServicos().toStdString();
+}
+
+// The language changed with the start page on view: the notice at the foot of the
+// window and the start page's buttons read the new language at once, the address
+// the notice names kept.
+TEST_F(Inicio, ANewLanguagePutsTheStartPageAndItsNoticeInThatLanguage) {
+  struct VoltaAoPortugues {
+    ~VoltaAoPortugues() { TIdioma::Define("PT"); }
+  } volta;
+  Online(false);
+  DicionarioNoDisco();
+  CatalogoNoDisco(Pastas::Files());
+  Inicia();
+  ASSERT_TRUE(inicial->Pronto()) << Mensagem().toStdString();
+  inicial->resize(1280, 800);
+  inicial->show();
+  Processa();
+  const QString endereco = FServidor->UrlBase();
+  ASSERT_TRUE(inicial->AvisoServicos().startsWith(QString::fromUtf8("Os serviços online não responderam (") + endereco + ")"))
+      << inicial->AvisoServicos().toStdString();
+  auto* ok = inicial->findChild<QPushButton*>("btnAvisoServicosOk");
+  ASSERT_NE(ok, nullptr);
+  struct Caso {
+    const char *idioma, *aviso, *configuracoes, *sair;
+  };
+  const Caso casos[] = {
+      {"EN",
+       "The online services did not answer (%1). The program goes on without them, with the catalogue on this "
+       "computer. The services' address can be changed in Settings, in the side menu.",
+       "Settings", "Quit the program"},
+      {"ES",
+       "Los servicios en línea no respondieron (%1). El programa continúa sin ellos, con el catálogo de esta "
+       "computadora. La dirección de los servicios puede cambiarse en Configuración, en el menú lateral.",
+       "Configuración", "Salir del programa"},
+      {"PT",
+       "Os serviços online não responderam (%1). O programa segue sem eles, com o catálogo deste computador. O "
+       "endereço dos serviços pode ser mudado em Configurações, no menu lateral.",
+       "Configurações", "Sair do programa"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    Processa();
+    EXPECT_EQ(inicial->AvisoServicos(), QString::fromUtf8(c.aviso).arg(endereco));
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(inicial->Selecao()->btnConfiguracoes->text(), QString::fromUtf8(c.configuracoes));
+    EXPECT_EQ(inicial->Selecao()->imgSair->toolTip(), QString::fromUtf8(c.sair));
+  }
+  // The notice still goes away with its button.
+  Clica(ok);
+  EXPECT_EQ(inicial->AvisoServicos(), "");
 }
 
 // A saved workshop login is not tried on an offline start: the services were

@@ -150,8 +150,9 @@ TEST_F(TelaDadosAoVivo, GraphOfFourOnChartsSplitPausedSavedAndRecorded) {
   Clica(g->btnGravar);
   const QStringList linhas = QString::fromUtf8(test::DocumentsFixture::ReadAll(csv)).split('\n', Qt::SkipEmptyParts);
   ASSERT_GT(linhas.size(), 5);
-  EXPECT_TRUE(linhas[0].startsWith("Tempo (s);Grafico 101 com um titulo bem comprido;"));
-  EXPECT_EQ(linhas[1].split(';').size(), 5);
+  EXPECT_EQ(linhas[0], "sep=;");
+  EXPECT_TRUE(linhas[1].startsWith("Tempo (s);Grafico 101 com um titulo bem comprido;"));
+  EXPECT_EQ(linhas[2].split(';').size(), 5);
   EXPECT_EQ(LeConfString("LIVEDATA", "PASTAEXPORTACAO") + "/", Documents());  // the folder is remembered
 
   Clica(g->btnVoltar);
@@ -279,7 +280,7 @@ TEST_F(TelaDadosAoVivo, OneParameterFillsTheAreaWithDigitsReadableFromAcrossTheW
     TCelulaParametro* cartao = celulas[0];
     EXPECT_TRUE(cartao->Cheia());
     EXPECT_EQ(cartao->geometry(), QRect(2, 2, c.largura - 216 - 4, c.altura - 64 - 4)) << c.largura;
-    EXPECT_NEAR(cartao->Valor()->text().toDouble(), 30, 0.7);
+    EXPECT_NEAR(QString(cartao->Valor()->text()).replace(',', '.').toDouble(), 30, 0.7);
     EXPECT_EQ(cartao->PixelsValor(), c.pixels) << c.largura;
     cartao->Valor()->ensurePolished();
     EXPECT_GE(QFontMetrics(cartao->Valor()->font()).tightBoundingRect("30").height(), c.digito) << c.largura;

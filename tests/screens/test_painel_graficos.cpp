@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QChartView>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
+#include <QValueAxis>
 #include <QKeyEvent>
 #include <QLegend>
 #include <QLegendMarker>
@@ -11,6 +14,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "common/idioma.h"
 #include "screens/valores/painel_graficos.h"
 #include "fluxos/valores/serie_grafico.h"
 
@@ -111,6 +115,52 @@ TEST_F(PainelGraficos, FourSeriesOfDifferentMagnitudesEachGetTheirOwnAxisWithAUn
   emit marcas[1]->hovered(true);
   EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Temperatura do líquido de arrefecimento (°C)"));
   emit marcas[1]->hovered(false);
+}
+
+// The numbers the chart draws (its scene's texts that are a number).
+QSet<QString> NumerosDesenhados(QWidget* grafico) {
+  static const QRegularExpression numero("^-?[0-9]+([.,][0-9]+)?$");
+  QSet<QString> r;
+  for (QGraphicsItem* item : static_cast<QChartView*>(grafico)->scene()->items())
+    if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible() && numero.match(t->toPlainText()).hasMatch())
+      r << t->toPlainText();
+  return r;
+}
+
+// The axes' numbers and the time axis' name in the language chosen, also when it
+// is chosen with the chart on view: the battery's 2 s (a tick every 0.2 s) and its
+// volts around 13.8.
+TEST(PainelGraficosIdioma, TheAxesNumbersAndNamesFollowTheLanguage) {
+  TPainelGraficos p;
+  p.resize(1000, 600);
+  p.Prepara({{"Tensão da bateria", "Tensão da bateria (V)", "V"}});
+  p.show();
+  std::vector<TSerieGrafico> s(1);
+  for (double x = 0; x <= 2 + 1e-9; x += 0.025) s[0].Adiciona(x, 13.8 + 0.3 * std::sin(x * 40));
+  struct Caso {
+    const char *idioma, *tempo, *outro;
+    QStringList marcas;
+  };
+  const Caso casos[] = {
+      {"EN", "Time (s)", ",", {"0.2", "0.4", "1.0", "1.4", "2.0"}},
+      {"ES", "Tiempo (s)", ".", {"0,2", "0,4", "1,0", "1,4", "2,0"}},
+      {"PT", "Tempo (s)", ".", {"0,2", "0,4", "1,0", "1,4", "2,0"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    p.Atualiza(s, 0, 2, false);
+    QApplication::processEvents();
+    auto* vista = static_cast<QChartView*>(p.Grafico(0));
+    const QList<QAbstractAxis*> horizontais = vista->chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(horizontais.size(), 1);
+    EXPECT_EQ(horizontais[0]->titleText().toStdString(), c.tempo);
+    const QSet<QString> numeros = NumerosDesenhados(p.Grafico(0));
+    for (const QString& m : c.marcas) EXPECT_TRUE(numeros.contains(m)) << m.toStdString();
+    for (const QString& n : numeros) EXPECT_FALSE(n.contains(c.outro)) << n.toStdString();
+  }
+  TIdioma::Define("PT");
+  TIdioma::Limpa();
 }
 
 TEST_F(PainelGraficos, TheAxesStayStillWhileTheWindowMovesOverSteadyValues) {

@@ -276,9 +276,10 @@ TEST_F(FluxoGenerico, LiveValuesMoveAndAreRecorded) {
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(linhas.size(), rpm.size() + 1);
-  EXPECT_EQ(linhas[0], QString::fromUtf8("Tempo (s);Rotação do motor (rpm);Temperatura do líquido de arrefecimento (°C)"));
-  EXPECT_TRUE(linhas[1].endsWith(";800;30")) << linhas[1].toStdString();  // 46 - 40 = 30 °C
+  ASSERT_EQ(linhas.size(), rpm.size() + 2);  // the separator's line, the header, a row per reading
+  EXPECT_EQ(linhas[0], "sep=;");
+  EXPECT_EQ(linhas[1], QString::fromUtf8("Tempo (s);Rotação do motor (rpm);Temperatura do líquido de arrefecimento (°C)"));
+  EXPECT_TRUE(linhas[2].endsWith(";800;30")) << linhas[2].toStdString();  // 46 - 40 = 30 °C
 }
 
 TEST(TextoNumeroObd, APercentageToOneDecimalOtherValuesAsScaled) {
@@ -329,10 +330,11 @@ TEST_F(FluxoGenerico, ARecordingStartedBeforeTheSecondUnitAnsweredKeepsEveryRowT
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
   ASSERT_GE(linhas.size(), 3);
-  EXPECT_EQ(linhas[0], QString::fromUtf8("Tempo (s);Velocidade do veículo (km/h)"));
+  EXPECT_EQ(linhas[0], "sep=;");
+  EXPECT_EQ(linhas[1], QString::fromUtf8("Tempo (s);Velocidade do veículo (km/h)"));
   for (const QString& l : linhas) EXPECT_EQ(l.count(';'), 1) << l.toStdString();
   // the engine's speed walks up from 0 by 2 km/h a reading (00 to 3C in 30 readings)
-  EXPECT_TRUE(linhas[1].endsWith(";0")) << linhas[1].toStdString();
+  EXPECT_TRUE(linhas[2].endsWith(";0")) << linhas[2].toStdString();
 }
 
 }  // namespace
