@@ -321,7 +321,7 @@ TfrmMensagem::TfrmMensagem(QWidget* pai) : TCamadaDialogo("TfrmMensagem", pai, T
 
   layBtn = new QWidget(Caixa());
   layBtn->setObjectName("layBtn");
-  imgCancel = BotaoDialogo("imgCancel", "Cancelar", layBtn, false);
+  imgCancel = BotaoDialogo("imgCancel", Tx("Cancelar"), layBtn, false);
   imgOk = BotaoDialogo("imgOk", "OK", layBtn, true);
   LinhaDeBotoes(layBtn, e, {imgCancel, imgOk});
   v->addWidget(layBtn);
@@ -347,6 +347,8 @@ TfrmMensagem::TfrmMensagem(QWidget* pai) : TCamadaDialogo("TfrmMensagem", pai, T
 void TfrmMensagem::Mostra(const TMensagemDialogo& m) {
   lblTitulo->setText(m.FTitulo);
   lblMensagem->setText(m.FTexto);
+  // In the language of the moment (the dialog outlives a change of language).
+  imgCancel->setText(Tx("Cancelar"));
   const bool person = m.FModo == TModoMensagem::mmPerson;
   layBtn->setVisible(!person);
   layBtnPerson->setVisible(person);
@@ -476,7 +478,7 @@ TframeEntradaDados::TframeEntradaDados(QWidget* pai) : QWidget(pai) {
   edtValue->setStyleSheet("QLineEdit { font-size: 18px; font-weight: bold; }");
   edtValue->setMinimumHeight(int(44 * e));
   auto* linha = new QWidget(this);
-  imgCancel = BotaoDialogo("imgCancel", "Cancelar", linha, false);
+  imgCancel = BotaoDialogo("imgCancel", Tx("Cancelar"), linha, false);
   imgOk = BotaoDialogo("imgOk", "OK", linha, true);
   LinhaDeBotoes(linha, e, {imgCancel, imgOk})->setContentsMargins(0, 0, 0, 0);
   v->addWidget(lblMensagem);
@@ -496,6 +498,7 @@ TframeEntradaDados::TframeEntradaDados(QWidget* pai) : QWidget(pai) {
 void TframeEntradaDados::Prepara(const TPedidoEntrada& p, bool manterTexto) {
   lblTitulo->setText(p.FTitulo);
   lblMensagem->setText(p.FMensagem);
+  imgCancel->setText(Tx("Cancelar"));
   if (manterTexto) return;  // an unknown kind number keeps the previous kind and text
   FTipo = p.FTipo;
   FMaiusculas = p.FMaiusculas;

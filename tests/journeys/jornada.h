@@ -44,6 +44,19 @@ class Jornada : public DocumentsFixture {
   std::optional<TEscolhaAdaptador> FAdaptador;
   // The in-process ELM327 adapter's vehicle (a scenario file); empty: the demo's.
   QString FCenarioElm;
+  // The language the program starts in ("PT", "ES" or "EN"), as a mechanic's
+  // settings file says it (CONFIGURACOES/IDIOMA, written before the program is
+  // built); empty: the suite's own choice (TOVRA_IDIOMA, Portuguese).
+  QString FIdioma;
+
+  // The run's language: FIdioma, or "PT" when it is empty.
+  QString Idioma() const;
+  // The text of the run's language among the three written by hand.
+  QString NoIdioma(const char* pt, const char* es, const char* en) const;
+  // Every visible text (as Textos() reads it) that is a Portuguese text of the
+  // program's table of texts or of a dictionary whose text in the run's language
+  // is another one: what was left in Portuguese. Empty in a Portuguese run.
+  QStringList TextosEmPortugues() const;
 
   // Builds and starts the program (a journey that restarts it calls it again
   // after Encerra); false when the start page did not come.
@@ -105,6 +118,11 @@ class Jornada : public DocumentsFixture {
   std::unique_ptr<TTempoVirtual> FTempo;
   std::unique_ptr<TPrograma> FPrograma;
   std::unique_ptr<TCondutor> FCondutor;
+  // TOVRA_IDIOMA as the run found it (it beats the settings, so a run in a chosen
+  // language lifts it while the program runs and puts it back at the end).
+  std::optional<QByteArray> FIdiomaAmbiente;
+  bool FAmbienteGuardado = false;
+  void PreparaIdioma();
 };
 
 }  // namespace tovra::test
