@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include "app/cli.h"
+#include "common/textos.h"
 #include "catalogue/controller.h"
 #include "catalogue/dmtovra.h"
 
@@ -24,17 +25,18 @@ bool Inteiro(const TArgs& a, const QString& nome, qint64& v) {
 }
 
 int Catalogo(const TArgs& a) {
+  CarregaDicionario();  // the run's language: the lines and the catalogue's texts
   QString db = a.Opcao("db");
   // "--teste groups" reads as the option teste with the value "groups".
   QString sub = a.Posicionais().isEmpty() ? a.Opcao("teste") : a.Posicionais().first();
   if (db.isEmpty() || sub.isEmpty()) {
-    Err("uso: tovra-cli catalogue --db PATH [--teste] version|counts|groups|faults|systems [--modelo M] [--sistema S]");
+    Err(Tx("uso") + ": tovra-cli catalogue --db PATH [--teste] version|counts|groups|faults|systems [--modelo M] [--sistema S]");
     return 2;
   }
   if (QFileInfo(db).isDir()) db = db + "/Tovra.s3db";
   TDmTovra dm;
   if (!dm.AbreSomenteLeitura(db)) {
-    Err("não foi possível abrir " + db);
+    Err(Tx("não foi possível abrir %1").arg(db));
     return 1;
   }
   TCatalogo cat(dm);
@@ -75,7 +77,7 @@ int Catalogo(const TArgs& a) {
     if (!Inteiro(a, "modelo", m) || !Inteiro(a, "sistema", s)) return 2;
     TGruposAssociacao g;
     if (!cat.GruposAssociacao(m, s, g)) {
-      Err(QString("sem associação do modelo %1 com o sistema %2").arg(m).arg(s));
+      Err(Tx("sem associação do modelo %1 com o sistema %2").arg(m).arg(s));
       return 1;
     }
     if (sub == "groups") {

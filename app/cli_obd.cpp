@@ -7,9 +7,11 @@
 // The port is probed for a Vexlin first and then for an ELM327 (--device skips the
 // other probe); without --port every port the serial link lists is probed in order. Codes are shown with the catalogue's description of the generic
 // system, else the shipped table's, else "Código genérico sem descrição". live
-// prints CSV: a time column in milliseconds, then one column per value headed by
-// its name and unit, one row per answer as fast as the adapter answers, or one row
-// every --interval MS. clear asks first; --yes answers the question.
+// prints CSV as the run's language writes it (a "sep=" line naming the field
+// separator, decimal comma for PT and ES): a time column in milliseconds, then one
+// column per value headed by its name and unit, one row per answer as fast as the
+// adapter answers, or one row every --interval MS. clear asks first; --yes answers
+// the question. Every line is in the run's language (TOVRA_IDIOMA, the settings).
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -24,8 +26,10 @@
 #include "app/cli.h"
 #include "catalogue/codigos_genericos.h"
 #include "catalogue/dmtovra.h"
+#include "common/idioma.h"
 #include "common/pastas.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "device/elm327/elm327.h"
 #include "device/elm327/generico.h"
 #include "device/elm327/sondagem.h"
@@ -39,7 +43,7 @@ using namespace tovra::elm327;
 constexpr qint32 kBaudPadrao = 38400;
 
 const char* kUso =
-    "usage: tovra-cli obd probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live [--port P]\n"
+    ": tovra-cli obd probe|info|codes|pending|permanent|clear|freeze|readiness|vin|live [--port P]\n"
     "       [--baud 38400] [--device auto|elm327|vexlin] [--json] [--db DB]\n"
     "       [--pids 0C,0D,05] [--seconds N] [--interval MS] [--per-request N] [--yes]";
 
@@ -88,9 +92,27 @@ QList<quint8> LePids(const QString& texto, bool& ok) {
 }
 
 int Falha(const QString& texto) {
-  Err("error: " + texto);
+  Err(Tx("erro: %1").arg(texto));
   return 1;
 }
+
+// A name or unit of the PID table in the run's language.
+QString Nome(const QString& pt) { return Tx(pt); }
+QString ComUnidade(const QString& nome, const QString& unidade) {
+  return unidade.isEmpty() ? Nome(nome) : Nome(nome) + " (" + Nome(unidade) + ")";
+}
+// A value as the run's language writes it: "13,5" (PT, ES), "13.5" (EN).
+QString Numero(double v) { return obd::FormataValor(v).replace('.', TFormatoLocal::SeparadorDecimal()); }
+// The adapter's "12.6V" as "12,6 V" (PT, ES) or "12.6 V" (EN); unknown when it gave none.
+QString Tensao(const QString& bruta) {
+  QString t = bruta.trimmed();
+  if (t.endsWith('V', Qt::CaseInsensitive)) t.chop(1);
+  bool ok = false;
+  const double v = t.trimmed().toDouble(&ok);
+  if (t.trimmed().isEmpty()) return Tx("desconhecida");
+  return ok ? TFormatoLocal::Numero(v, 1) + " V" : bruta.trimmed();
+}
+QString Unidade(const QString& emissor) { return emissor.isEmpty() ? Tx("(sem cabeçalho)") : emissor; }
 
 int Probe(const TArgs& a, TEscolhaAdaptador escolha, qint32 baud) {
   const QString porta = a.Opcao("port");
@@ -98,8 +120,8 @@ int Probe(const TArgs& a, TEscolhaAdaptador escolha, qint32 baud) {
   if (a.TemOpcao("json")) {
     Json({{"port", porta}, {"device", NomeAdaptador(r.tipo)}, {"version", r.versao}, {"text", r.texto}});
   } else {
-    Out("port: " + porta);
-    Out("device: " + NomeAdaptador(r.tipo) + (r.versao.isEmpty() ? QString() : " (" + r.versao + ")"));
+    Out(Tx("porta: %1").arg(porta));
+    Out(Tx("dispositivo: %1").arg(NomeAdaptador(r.tipo) + (r.versao.isEmpty() ? QString() : " (" + r.versao + ")")));
     if (r.tipo == TAdaptadorPorta::Nenhum) Err(r.texto);
   }
   return r.tipo == TAdaptadorPorta::Nenhum ? 1 : 0;
@@ -127,14 +149,14 @@ void Info(TClassElm327& elm, TClassObdGenerico& obd, bool json) {
           {"controlUnits", ecus}});
     return;
   }
-  Out("adapter: " + i.versao + (i.clone ? " (a clone: it says OK to commands it does not have)" : ""));
-  Out("protocol: " + i.nomeProtocolo + (i.protocoloAutomatico ? " (found by the adapter)" : ""));
-  Out("voltage: " + (i.tensao.isEmpty() ? QString("unknown") : i.tensao));
-  if (!i.semSuporte.isEmpty()) Out("commands the adapter lacks: " + i.semSuporte.join(' '));
+  Out(Tx("adaptador: %1").arg(i.versao + (i.clone ? Tx(" (um clone: responde OK a comandos que não tem)") : QString())));
+  Out(Tx("protocolo: %1").arg(Tx(i.nomeProtocolo) + (i.protocoloAutomatico ? Tx(" (achado pelo adaptador)") : QString())));
+  Out(Tx("tensão: %1").arg(Tensao(i.tensao)));
+  if (!i.semSuporte.isEmpty()) Out(Tx("comandos que o adaptador não tem: %1").arg(i.semSuporte.join(' ')));
   for (auto it = sup.begin(); it != sup.end(); ++it) {
     QStringList pids;
     for (quint8 p : it.value()) pids << HexByte(p);
-    Out("control unit " + (it.key().isEmpty() ? QString("(no header)") : it.key()) + ": PIDs " + pids.join(' '));
+    Out(Tx("unidade de controle %1: PIDs %2").arg(Unidade(it.key()), pids.join(' ')));
   }
 }
 
@@ -149,7 +171,7 @@ int Codigos(TClassObdGenerico& obd, quint8 modo, TCatalogoCodigos& cat, bool jso
       QJsonArray cs;
       for (const QString& c : e.codigos) {
         const TTextoCodigo t = cat.Texto(c);
-        cs << QJsonObject{{"code", c}, {"text", t.texto}, {"source", NomeOrigem(t.origem)}};
+        cs << QJsonObject{{"code", c}, {"text", Tx(t.texto)}, {"source", NomeOrigem(t.origem)}};
       }
       ecus << QJsonObject{{"sender", e.emissor}, {"codes", cs}};
     }
@@ -160,14 +182,14 @@ int Codigos(TClassObdGenerico& obd, quint8 modo, TCatalogoCodigos& cat, bool jso
   }
   int total = 0;
   for (const TCodigosEcu& e : r) {
-    Out(QString("control unit %1: %2 code(s)").arg(e.emissor.isEmpty() ? "(no header)" : e.emissor).arg(e.codigos.size()));
-    for (const QString& c : e.codigos) Out("  " + c + "  " + cat.Texto(c).texto);
+    Out(Tx("unidade de controle %1: %2 código(s)").arg(Unidade(e.emissor)).arg(e.codigos.size()));
+    for (const QString& c : e.codigos) Out("  " + c + "  " + Tx(cat.Texto(c).texto));
     total += int(e.codigos.size());
   }
-  if (total == 0 && !f.Houve()) Out("no codes");
+  if (total == 0 && !f.Houve()) Out(Tx("nenhum código"));
   if (f.Houve()) {
     // what was read is shown, but the list may lack codes
-    Err("warning: " + f.texto + QString::fromUtf8(": a lista pode estar incompleta"));
+    Err(Tx("aviso: %1: a lista pode estar incompleta").arg(f.texto));
     return 1;
   }
   return 0;
@@ -175,17 +197,17 @@ int Codigos(TClassObdGenerico& obd, quint8 modo, TCatalogoCodigos& cat, bool jso
 
 int Limpa(TClassObdGenerico& obd, const TArgs& a) {
   if (!a.TemOpcao("yes")) {
-    Err(QString::fromUtf8("Apagar os códigos e os dados congelados de todas as unidades? A lâmpada de falha apaga e "
-                          "os monitores de prontidão recomeçam do zero. [s/N]"));
+    Err(Tx("Apagar os códigos e os dados congelados de todas as unidades? A lâmpada de falha apaga e "
+           "os monitores de prontidão recomeçam do zero. [s/N]"));
     std::string resposta;
     if (!std::getline(std::cin, resposta) || (resposta != "s" && resposta != "S" && resposta != "y" && resposta != "Y")) {
-      Out("not cleared");
+      Out(Tx("não apagado"));
       return 1;
     }
   }
   TFalhaObd f;
   if (!obd.Limpa(f)) return Falha(f.texto);
-  Out("cleared");
+  Out(Tx("apagado"));
   return 0;
 }
 
@@ -204,12 +226,13 @@ int Congelado(TClassObdGenerico& obd, TCatalogoCodigos& cat, bool json) {
     Json({{"controlUnits", ecus}});
     return 0;
   }
-  if (r.isEmpty()) Out("no freeze frame");
+  if (r.isEmpty()) Out(Tx("nenhum dado congelado"));
   for (const TCongeladoEcu& e : r) {
-    Out("control unit " + e.emissor + ": freeze frame" +
-        (e.codigo.isEmpty() ? QString() : " of " + e.codigo + "  " + cat.Texto(e.codigo).texto));
+    Out(e.codigo.isEmpty() ? Tx("unidade de controle %1: dados congelados").arg(Unidade(e.emissor))
+                           : Tx("unidade de controle %1: dados congelados de %2  %3")
+                                 .arg(Unidade(e.emissor), e.codigo, Tx(cat.Texto(e.codigo).texto)));
     for (const obd::TValor& v : e.valores)
-      Out("  " + HexByte(v.pid) + "  " + v.nome + ": " + obd::FormataValor(v.valor) + (v.unidade.isEmpty() ? "" : " " + v.unidade));
+      Out("  " + HexByte(v.pid) + "  " + Nome(v.nome) + ": " + Numero(v.valor) + (v.unidade.isEmpty() ? "" : " " + Nome(v.unidade)));
   }
   return 0;
 }
@@ -217,7 +240,7 @@ int Congelado(TClassObdGenerico& obd, TCatalogoCodigos& cat, bool json) {
 int Prontidao(TClassObdGenerico& obd, bool json) {
   TFalhaObd f;
   const QList<TProntidaoEcu> r = obd.Prontidao(f);
-  if (r.isEmpty()) return Falha(f.Houve() ? f.texto : QString::fromUtf8("sem resposta ao 01 01"));
+  if (r.isEmpty()) return Falha(f.Houve() ? f.texto : Tx("sem resposta ao 01 01"));
   if (json) {
     QJsonArray ecus;
     for (const TProntidaoEcu& e : r) {
@@ -235,12 +258,13 @@ int Prontidao(TClassObdGenerico& obd, bool json) {
   }
   for (const TProntidaoEcu& e : r) {
     const obd::TProntidao& p = e.prontidao;
-    Out(QString("control unit %1: warning lamp %2, %3 stored code(s), %4 engine")
-            .arg(e.emissor, p.mil ? "ON" : "off")
+    Out(Tx("unidade de controle %1: lâmpada de falha %2, %3 código(s) gravado(s), motor %4")
+            .arg(Unidade(e.emissor), p.mil ? Tx("ACESA") : Tx("apagada"))
             .arg(p.qtdCodigos)
-            .arg(p.ignicaoCompressao ? "compression" : "spark"));
+            .arg(p.ignicaoCompressao ? Tx("a compressão") : Tx("a centelha")));
     for (const obd::TMonitor& m : p.monitores)
-      Out("  " + m.nome.leftJustified(34) + (m.suportado ? (m.completo ? "complete" : "NOT complete") : "not supported"));
+      Out("  " + Nome(m.nome).leftJustified(33) + " " +
+          (m.suportado ? (m.completo ? Tx("completo") : Tx("NÃO completo")) : Tx("não suportado")));
   }
   return 0;
 }
@@ -248,7 +272,7 @@ int Prontidao(TClassObdGenerico& obd, bool json) {
 int Vin(TClassObdGenerico& obd, bool json) {
   TFalhaObd f;
   const QList<TInfoEcu> r = obd.InfoVeiculo(f);
-  if (r.isEmpty()) return Falha(f.Houve() ? f.texto : QString::fromUtf8("sem resposta ao modo 09"));
+  if (r.isEmpty()) return Falha(f.Houve() ? f.texto : Tx("sem resposta ao modo 09"));
   if (json) {
     QJsonArray ecus;
     for (const TInfoEcu& e : r)
@@ -258,9 +282,9 @@ int Vin(TClassObdGenerico& obd, bool json) {
     return 0;
   }
   for (const TInfoEcu& e : r) {
-    Out("control unit " + e.emissor + (e.nome.isEmpty() ? QString() : " (" + e.nome + ")"));
+    Out(Tx("unidade de controle %1").arg(Unidade(e.emissor)) + (e.nome.isEmpty() ? QString() : " (" + e.nome + ")"));
     if (!e.vin.isEmpty()) Out("  VIN: " + e.vin);
-    for (const QString& c : e.calibracoes) Out("  calibration: " + c);
+    for (const QString& c : e.calibracoes) Out("  " + Tx("calibração: %1").arg(c));
   }
   return 0;
 }
@@ -269,7 +293,7 @@ int Live(TClassObdGenerico& obd, const TArgs& a) {
   bool ok = false;
   const QList<quint8> pids = LePids(a.Opcao("pids", "0C,0D,05"), ok);
   if (!ok || pids.isEmpty()) {
-    Err("--pids takes PIDs in hex separated by commas, e.g. 0C,0D,05");
+    Err(Tx("--pids recebe PIDs em hexadecimal separados por vírgulas, por exemplo 0C,0D,05"));
     return 2;
   }
   const double segundos = a.Opcao("seconds", "5").toDouble();
@@ -279,15 +303,13 @@ int Live(TClassObdGenerico& obd, const TArgs& a) {
   for (quint8 p : pids) {
     const obd::TPid* d = obd::Pid(p);
     if (!d) {
-      Err("unknown PID " + HexByte(p));
+      Err(Tx("PID desconhecido %1").arg(HexByte(p)));
       return 2;
     }
-    for (const obd::TCampoPid& c : d->campos) {
-      const QString u = QString::fromUtf8(c.unidade);
-      cab << QString::fromUtf8(c.nome) + (u.isEmpty() ? QString() : " (" + u + ")");
-    }
+    for (const obd::TCampoPid& c : d->campos) cab << ComUnidade(QString::fromUtf8(c.nome), QString::fromUtf8(c.unidade));
   }
-  Out(cab.join(','));
+  Out(TFormatoLocal::CabecalhoCsv());
+  Out(TFormatoLocal::LinhaCsv(cab));
   // PIDs no unit declares stay in the table as empty columns but are not asked for
   // (each would cost a request that ends in NO DATA).
   QList<quint8> pedidos;
@@ -298,7 +320,7 @@ int Live(TClassObdGenerico& obd, const TArgs& a) {
       bool algum = sup.isEmpty();  // no maps: ask for everything
       for (const QList<quint8>& l : sup) algum = algum || l.contains(p);
       if (algum) pedidos << p;
-      else Err("PID " + HexByte(p) + ": no control unit declares it");
+      else Err(Tx("PID %1: nenhuma unidade de controle o declara").arg(HexByte(p)));
     }
   }
   const qint64 inicio = Tempo().Agora();
@@ -314,10 +336,10 @@ int Live(TClassObdGenerico& obd, const TArgs& a) {
     const qint64 t = Tempo().Agora() - inicio;
     TFalhaObd f;
     const QList<TValoresEcu> r = pedidos.isEmpty() ? QList<TValoresEcu>{} : obd.Valores(pedidos, f, porPedido);
-    if (pedidos.isEmpty()) return Falha(QString::fromUtf8("nenhum dos PIDs pedidos é declarado pelo veículo"));
+    if (pedidos.isEmpty()) return Falha(Tx("nenhum dos PIDs pedidos é declarado pelo veículo"));
     if (f.tipo == TTipoResposta::LinkPerdido) return Falha(f.texto);
     if (r.isEmpty()) {
-      Err("no answer: " + f.texto);
+      Err(Tx("sem resposta: %1").arg(f.texto));
       continue;
     }
     // one column per value: the first unit that gave the PID
@@ -330,22 +352,23 @@ int Live(TClassObdGenerico& obd, const TArgs& a) {
           if (v.pid == p) achados << v;
         if (!achados.isEmpty()) break;
       }
-      for (int c = 0; c < campos; ++c) linha << (c < achados.size() ? obd::FormataValor(achados[c].valor) : QString());
+      for (int c = 0; c < campos; ++c) linha << (c < achados.size() ? Numero(achados[c].valor) : QString());
     }
-    Out(linha.join(','));
+    Out(TFormatoLocal::LinhaCsv(linha));
     ++linhas;
   }
-  Err(QString("%1 rows in %2 ms").arg(linhas).arg(Tempo().Agora() - inicio));
+  Err(Tx("%1 linhas em %2 ms").arg(linhas).arg(Tempo().Agora() - inicio));
   return 0;
 }
 
 int Obd(const TArgs& a) {
+  CarregaDicionario();  // the run's language
   const QString sub = a.Posicionais().value(0);
   QString porta = a.Opcao("port");
   static const QStringList subs = {"probe", "info", "codes", "pending", "permanent", "clear",
                                    "freeze", "readiness", "vin", "live"};
   if (!subs.contains(sub)) {
-    Err(kUso);
+    Err(Tx("uso") + kUso);
     return 2;
   }
   const QString disp = a.Opcao("device", "auto");
@@ -353,7 +376,7 @@ int Obd(const TArgs& a) {
   if (disp == "elm327") escolha = TEscolhaAdaptador::Elm327;
   else if (disp == "vexlin") escolha = TEscolhaAdaptador::Vexlin;
   else if (disp != "auto") {
-    Err("--device takes auto, elm327 or vexlin");
+    Err(Tx("--device recebe auto, elm327 ou vexlin"));
     return 2;
   }
   const qint32 baud = a.Opcao("baud", QString::number(kBaudPadrao)).toInt();
@@ -363,7 +386,7 @@ int Obd(const TArgs& a) {
     TClass_USB usb;
     const QStringList portas = usb.GetPortList();
     if (sub == "probe") {
-      if (portas.isEmpty()) return Falha(QString::fromUtf8("Nenhuma porta serial disponível"));
+      if (portas.isEmpty()) return Falha(Tx("Nenhuma porta serial disponível"));
       for (const QString& p : portas) {
         const TResultadoSondagem r = SondaPorta(p, escolha, FabricaSerial(baud));
         Out(p + ": " + NomeAdaptador(r.tipo) + (r.versao.isEmpty() ? QString() : " (" + r.versao + ")"));
@@ -372,19 +395,21 @@ int Obd(const TArgs& a) {
     }
     const TResultadoSondagem r = SondaPortas(portas, escolha, FabricaSerial(baud), porta);
     if (r.tipo == TAdaptadorPorta::Vexlin) {
-      Err(r.texto + ": the Vexlin's generic diagnosis runs through tovra-cli info, faults and live (system 700); "
-                    "obd talks to ELM327 adapters");
+      Err(Tx("%1: o diagnóstico genérico do Vexlin é feito por tovra-cli info, faults e live (sistema 700); obd fala "
+             "com adaptadores ELM327")
+              .arg(r.texto));
       return 1;
     }
     if (r.tipo != TAdaptadorPorta::Elm327) return Falha(r.texto);
-    Err("port: " + porta + " (" + r.versao + ")");
+    Err(Tx("porta: %1").arg(porta + " (" + r.versao + ")"));
   } else if (sub == "probe") {
     return Probe(a, escolha, baud);
   } else if (escolha != TEscolhaAdaptador::Elm327) {
     const TResultadoSondagem s = SondaPorta(porta, escolha, FabricaSerial(baud));
     if (s.tipo == TAdaptadorPorta::Vexlin) {
-      Err(s.texto + ": the Vexlin's generic diagnosis runs through tovra-cli info, faults and live "
-                    "(system 700); obd talks to ELM327 adapters");
+      Err(Tx("%1: o diagnóstico genérico do Vexlin é feito por tovra-cli info, faults e live (sistema 700); obd fala "
+             "com adaptadores ELM327")
+              .arg(s.texto));
       return 1;
     }
     if (s.tipo == TAdaptadorPorta::Nenhum) return Falha(s.texto);
@@ -397,8 +422,8 @@ int Obd(const TArgs& a) {
   if (!elm.Abre(porta, erro)) return Falha(erro);
   if (!elm.Inicializa(erro)) {
     if (sub == "info" && !elm.Info().versao.isEmpty()) {
-      Out("adapter: " + elm.Info().versao);
-      Out("voltage: " + (elm.Info().tensao.isEmpty() ? QString("unknown") : elm.Info().tensao));
+      Out(Tx("adaptador: %1").arg(elm.Info().versao));
+      Out(Tx("tensão: %1").arg(Tensao(elm.Info().tensao)));
     }
     return Falha(erro);
   }

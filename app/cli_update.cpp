@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/cli.h"
+#include "common/textos.h"
 #include "catalogue/dmtovra.h"
 #include "common/assinatura.h"
 #include "common/debug.h"
@@ -49,8 +50,7 @@ int Update(const TArgs& a) {
   // never for the user's own folders.
   if (a.TemOpcao("demo")) {
     if (qEnvironmentVariable("TOVRA_DOCUMENTS").isEmpty()) {
-      Err(QString::fromUtf8("--demo só com TOVRA_DOCUMENTS: a chave de demonstração nunca vale para as pastas do "
-                            "usuário."));
+      Err(Tx("--demo só com TOVRA_DOCUMENTS: a chave de demonstração nunca vale para as pastas do usuário."));
       return 2;
     }
     TChavesConfiaveis::ConfiaChaveDemo();
@@ -73,8 +73,8 @@ int Update(const TArgs& a) {
   const auto recusa = [&a](const QString& erro, bool talvezDemo) {
     Err(erro);
     if (talvezDemo && !a.TemOpcao("demo"))
-      Err(QString::fromUtf8("Uma release assinada com a chave de demonstração só é aceita com --demo."));
-    Err(QString::fromUtf8("Nada foi atualizado: o catálogo e os arquivos deste computador continuam como estavam."));
+      Err(Tx("Uma release assinada com a chave de demonstração só é aceita com --demo."));
+    Err(Tx("Nada foi atualizado: o catálogo e os arquivos deste computador continuam como estavam."));
     return 1;
   };
   const QString recusaManifesto = BaixaManifesto(BaixaPorHttp(http.get()), release, Pastas::Files());
@@ -95,7 +95,7 @@ int Update(const TArgs& a) {
   const QString erro = BaixaListasCatalogo(BaixaPorHttp(http.get()), release, &recusado, false);
   if (recusado) return recusa(erro, erro.contains(QString::fromUtf8("assinatura inválida")));
   if (!erro.isEmpty()) {
-    Err(erro + "\nEste arquivo é essencial para o funcionamento do aplicativo!");
+    Err(erro + "\n" + Tx("Este arquivo é essencial para o funcionamento do aplicativo!"));
     return 1;
   }
   TDmTovra dm;

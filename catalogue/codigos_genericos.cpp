@@ -2,14 +2,18 @@
 
 #include <QHash>
 
+#include "catalogue/colunas_idioma.h"
 #include "catalogue/dmtovra.h"
+#include "common/idioma.h"
 
 namespace tovra {
 
 QString TextoCodigoDoCatalogo(TDmTovra& dm, const QString& codigo) {
   if (!dm.Conectado()) return {};
+  // the run's language, Portuguese where the catalogue has no text in it
   auto q = dm.Search(
-      "SELECT TF.TITULO_PT FROM FALHAS F INNER JOIN TITULOS_FALHAS TF ON TF.ID_TITULO = F.ID_TITULO "
+      "SELECT " + ColunaIdioma("TF.", "TITULO_", IdiomaDasColunas(dm, TIdioma::Atual())) +
+          " FROM FALHAS F INNER JOIN TITULOS_FALHAS TF ON TF.ID_TITULO = F.ID_TITULO "
       "INNER JOIN ASSOCIACAO_MODELO_SISTEMA A ON A.ID_MODELO = ? AND A.ID_SISTEMA = ? "
       "AND (F.ID_GRUPO_FALHAS = A.ID_GRUPO_FALHAS OR F.ID_GRUPO_FALHAS = A.ID_GRUPO_FALHAS_GEN) "
       "WHERE F.FALHA_PC = ? AND TF.TITULO_PT IS NOT NULL AND TF.TITULO_PT <> '' "

@@ -3,6 +3,8 @@
 #include "diagnosis/escolha_adaptador.h"
 
 #include "common/debug.h"
+#include "common/idioma.h"
+#include "common/textos.h"
 #include "device/serial.h"
 
 namespace tovra {
@@ -38,7 +40,7 @@ bool TSessaoObd::AbreTransporte(std::unique_ptr<ITransporteVexlin> transporte, c
     for (TTipoResposta t : {TTipoResposta::SemDados, TTipoResposta::SemConexao, TTipoResposta::ErroInicioBarramento})
       if (bruto == TextoResposta(t)) erro = OQueVerificar(t);
     if (!AdaptadorPresente())
-      erro = QString::fromUtf8("Nenhum adaptador ELM327 respondeu em %1. Verifique se o adaptador está ligado à "
+      erro = Tx("Nenhum adaptador ELM327 respondeu em %1. Verifique se o adaptador está ligado à "
                                "porta e à tomada de diagnóstico do veículo, e a velocidade escolhida.")
                  .arg(porta);
     TDebug::Linha("TSessaoObd: abertura falhou: " + bruto);
@@ -58,9 +60,17 @@ bool TSessaoObd::AdaptadorPresente() const { return FElm && !FElm->Info().versao
 
 QString TSessaoObd::Adaptador() const { return FElm ? FElm->Info().versao : QString(); }
 
-QString TSessaoObd::Protocolo() const { return FElm ? FElm->Info().nomeProtocolo : QString(); }
+QString TSessaoObd::Protocolo() const { return FElm ? Tx(FElm->Info().nomeProtocolo) : QString(); }
 
-QString TSessaoObd::Bateria() const { return FElm ? TensaoLegivel(FElm->Info().tensao) : QString(); }
+QString TSessaoObd::Bateria() const {
+  if (!FElm) return {};
+  // the adapter's "12.6V", with the language's decimal separator
+  QString t = FElm->Info().tensao.trimmed();
+  if (t.endsWith('V', Qt::CaseInsensitive)) t.chop(1);
+  bool ok = false;
+  const double v = t.trimmed().toDouble(&ok);
+  return ok ? TFormatoLocal::Numero(v, 1) + " V" : TensaoLegivel(FElm->Info().tensao);
+}
 
 // The same sentence as the settings page's test of the adapter.
 QString TSessaoObd::Descricao() const { return FElm ? TextoElm327(FPorta, FElm->Info(), true, QString()) : QString(); }
@@ -77,7 +87,7 @@ bool TSessaoObd::Verifica(const TFalhaObd& falha) {
   }
   if (falha.tipo == TTipoResposta::TempoEsgotado) {
     if (++FSilencios >= 2) {
-      Perde(QString::fromUtf8("O adaptador parou de responder"));
+      Perde(Tx("O adaptador parou de responder"));
       return true;
     }
     // One request without its prompt may be a slow unit; an adapter that then does
@@ -85,7 +95,7 @@ bool TSessaoObd::Verifica(const TFalhaObd& falha) {
     if (FElm && FElm->Conectado()) {
       const TResultadoComando r = FElm->Comando("ATI");
       if (r.tipo == TTipoResposta::TempoEsgotado || r.tipo == TTipoResposta::LinkPerdido) {
-        Perde(QString::fromUtf8("O adaptador parou de responder"));
+        Perde(Tx("O adaptador parou de responder"));
         return true;
       }
     }
@@ -109,22 +119,19 @@ void TSessaoObd::Perde(const QString& texto) {
 QString TSessaoObd::OQueVerificar(TTipoResposta tipo) {
   switch (tipo) {
     case TTipoResposta::SemDados:
-      return QString::fromUtf8(
-          "O veículo não respondeu a este pedido (NO DATA). Verifique se a ignição está ligada; "
+      return Tx("O veículo não respondeu a este pedido (NO DATA). Verifique se a ignição está ligada; "
           "se estiver, a unidade do veículo não tem esta informação.");
     case TTipoResposta::SemConexao:
-      return QString::fromUtf8(
-          "O adaptador não conseguiu falar com o veículo (UNABLE TO CONNECT). Verifique se a ignição está "
+      return Tx("O adaptador não conseguiu falar com o veículo (UNABLE TO CONNECT). Verifique se a ignição está "
           "ligada (chave na posição de funcionamento) e se o adaptador está bem encaixado na tomada de diagnóstico.");
     case TTipoResposta::ErroInicioBarramento:
-      return QString::fromUtf8(
-          "O adaptador não conseguiu iniciar a comunicação com o veículo (BUS INIT: ...ERROR). Verifique se a "
+      return Tx("O adaptador não conseguiu iniciar a comunicação com o veículo (BUS INIT: ...ERROR). Verifique se a "
           "ignição está ligada e o encaixe do adaptador na tomada de diagnóstico; desligue e ligue a ignição, "
           "aguarde alguns segundos e tente de novo.");
     case TTipoResposta::TempoEsgotado:
-      return QString::fromUtf8("O adaptador não respondeu a tempo. Verifique o cabo ou a ligação Bluetooth do adaptador.");
+      return Tx("O adaptador não respondeu a tempo. Verifique o cabo ou a ligação Bluetooth do adaptador.");
     case TTipoResposta::LinkPerdido:
-      return QString::fromUtf8("A conexão com o adaptador foi perdida. Verifique se o adaptador continua ligado.");
+      return Tx("A conexão com o adaptador foi perdida. Verifique se o adaptador continua ligado.");
     default:
       return TextoResposta(tipo);
   }

@@ -42,7 +42,8 @@ class TSessaoObd {
   elm327::TClassElm327& Elm() { return *FElm; }
   elm327::TClassObdGenerico& Obd() { return *FObd; }
 
-  // "ELM327 v1.5"; "ISO 15765-4 CAN (11 bit, 500 kbit/s)"; "12,6 V" (empty when the adapter cannot tell).
+  // "ELM327 v1.5"; "ISO 15765-4 CAN (11 bit, 500 kbit/s)"; "12,6 V" (empty when the adapter cannot
+  // tell); the protocol's name and the voltage in the run's language ("12.6 V" in English).
   QString Adaptador() const;
   QString Protocolo() const;
   QString Bateria() const;

@@ -4,6 +4,7 @@
 
 #include "common/debug.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 
 namespace tovra::elm327 {
 
@@ -42,7 +43,7 @@ bool TClassElm327::Abre(const QString& porta, QString& erro) {
     return false;
   }
   if (!FTransporte->Conectado()) {
-    erro = QString::fromUtf8("Não foi possível abrir a porta ") + porta;
+    erro = Tx("Não foi possível abrir a porta %1").arg(porta);
     return false;
   }
   return true;
@@ -248,13 +249,13 @@ bool TClassElm327::IniciaAdaptador(QString& erro) {
   }
   const TResultadoComando z = Comando("ATZ", tempos::kResetMs);
   if (z.tipo == TTipoResposta::LinkPerdido || z.tipo == TTipoResposta::TempoEsgotado) {
-    erro = QString::fromUtf8("O adaptador não respondeu ao ATZ: ") + TextoResposta(z.tipo);
+    erro = Tx("O adaptador não respondeu ao ATZ: %1").arg(TextoResposta(z.tipo));
     return false;
   }
   for (const QString& l : z.linhas)
     if (l.contains("ELM327", Qt::CaseInsensitive)) FInfo.versao = l.trimmed();
   if (FInfo.versao.isEmpty()) {
-    erro = QString::fromUtf8("A porta não tem um adaptador ELM327 (resposta ao ATZ: ") + z.linhas.join(' ') + ")";
+    erro = Tx("A porta não tem um adaptador ELM327 (resposta ao ATZ: %1)").arg(z.linhas.join(' '));
     return false;
   }
   TDebug::Linha("ELM327 em " + porta + ": " + FInfo.versao);
@@ -267,7 +268,7 @@ bool TClassElm327::IniciaAdaptador(QString& erro) {
   FInfo.espacos = !ComandoOpcional("ATS0");
   FInfo.cabecalhos = ComandoOpcional("ATH1");
   if (!ComandoOpcional("ATSP0")) {
-    erro = QString::fromUtf8("O adaptador recusou o protocolo automático (ATSP0)");
+    erro = Tx("O adaptador recusou o protocolo automático (ATSP0)");
     return false;
   }
   // The voltage at the socket, before the vehicle is asked: with the ignition off it
@@ -336,7 +337,7 @@ bool TClassElm327::Inicializa(QString& erro) {
   DeduzFormato(busca.linhas);
   FInfo.nomeProtocolo = NomeProtocolo(FInfo.protocolo);
   if (FInfo.protocolo == TProtocoloObd::Desconhecido) {
-    erro = QString::fromUtf8("Não foi possível entender as respostas do veículo: ") + busca.linhas.join(' ');
+    erro = Tx("Não foi possível entender as respostas do veículo: %1").arg(busca.linhas.join(' '));
     return false;
   }
   TDebug::Linha("ELM327: protocolo " + FInfo.nomeProtocolo + (FInfo.cabecalhos ? " com" : " sem") +

@@ -1,5 +1,7 @@
 #include "device/elm327/generico.h"
 
+#include "common/textos.h"
+
 namespace tovra::elm327 {
 
 QString HexByte(quint8 b) { return QString("%1").arg(b, 2, 16, QChar('0')).toUpper(); }
@@ -76,7 +78,7 @@ QList<TCodigosEcu> TClassObdGenerico::Codigos(quint8 modo, TFalhaObd& falha) {
         if (c.emissor == p.emissor) lidos = int(c.codigos.size());
       if (p.prontidao.qtdCodigos > lidos) {
         falha = TFalhaObd{TTipoResposta::ErroDados,
-                          QString::fromUtf8("A unidade %1 informou %2 códigos e enviou %3")
+                          Tx("A unidade %1 informou %2 códigos e enviou %3")
                               .arg(p.emissor)
                               .arg(p.prontidao.qtdCodigos)
                               .arg(lidos)};
@@ -93,7 +95,7 @@ bool TClassObdGenerico::Limpa(TFalhaObd& falha) {
   if (!res.Ok()) return false;
   for (const TRespostaEcu& e : res.ecus)
     if (!DoServico(e, 0x44).isEmpty()) return true;
-  falha = TFalhaObd{TTipoResposta::SemDados, QString::fromUtf8("O veículo recusou o apagamento dos códigos")};
+  falha = TFalhaObd{TTipoResposta::SemDados, Tx("O veículo recusou o apagamento dos códigos")};
   return false;
 }
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/idioma.h"
+#include "common/textos.h"
+
 namespace tovra::obd {
 
 namespace {
@@ -443,8 +446,8 @@ QString TextoNormaObd(int codigo) {
       {0x19, "HD EOBD-II"}, {0x1A, "HD EOBD-II N"}, {0x1C, "OBDBr-1 (Brasil)"},
       {0x1D, "OBDBr-2 (Brasil)"}, {0x1E, "KOBD (Coreia)"}, {0x1F, "IOBD I (Índia)"},
       {0x20, "IOBD II (Índia)"}, {0x21, "HD EOBD-IV"}};
-  if (const char* t = k.value(codigo, nullptr)) return QString::fromUtf8(t);
-  return QString::fromUtf8("Código %1").arg(Hex2(codigo));
+  if (const char* t = k.value(codigo, nullptr)) return Tx(t);
+  return Tx("Código %1").arg(Hex2(codigo));
 }
 
 QString TextoCombustivel(int codigo) {
@@ -455,8 +458,8 @@ QString TextoCombustivel(int codigo) {
                                   "Bicombustível: elétrico e combustão", "Híbrido: gasolina", "Híbrido: etanol",
                                   "Híbrido: diesel", "Híbrido: elétrico", "Híbrido: elétrico e combustão",
                                   "Híbrido regenerativo", "Bicombustível: diesel"};
-  if (codigo >= 0 && codigo < int(std::size(k))) return QString::fromUtf8(k[codigo]);
-  return QString::fromUtf8("Código %1").arg(Hex2(codigo));
+  if (codigo >= 0 && codigo < int(std::size(k))) return Tx(k[codigo]);
+  return Tx("Código %1").arg(Hex2(codigo));
 }
 
 TInfoVin InfoVin(const QString& bruto, int anoAtual) {
@@ -630,25 +633,25 @@ QList<TResultadoTeste> TestesMonitor(const QByteArray& m) {
 QList<quint8> MidsDoMapa(quint8 base, const QByteArray& quatroBytes) { return PidsDoMapa(base, quatroBytes); }
 
 QString NomeMonitor(quint8 mid) {
-  auto sonda = [](int banco, int sensor) { return QString::fromUtf8("Sonda lambda B%1S%2").arg(banco).arg(sensor); };
+  auto sonda = [](int banco, int sensor) { return Tx("Sonda lambda B%1S%2").arg(banco).arg(sensor); };
   if (mid >= 0x01 && mid <= 0x10) return sonda((mid - 1) / 4 + 1, (mid - 1) % 4 + 1);
-  if (mid >= 0x21 && mid <= 0x24) return QString::fromUtf8("Catalisador banco %1").arg(mid - 0x20);
-  if (mid >= 0x31 && mid <= 0x34) return QString::fromUtf8("EGR/VVT banco %1").arg(mid - 0x30);
-  if (mid >= 0x35 && mid <= 0x38) return QString::fromUtf8("VVT banco %1").arg(mid - 0x34);
-  if (mid == 0x39) return QString::fromUtf8("Sistema evaporativo (tampa aberta)");
-  if (mid == 0x3A) return QString::fromUtf8("Sistema evaporativo (vazamento 0,090\")");
-  if (mid == 0x3B) return QString::fromUtf8("Sistema evaporativo (vazamento 0,040\")");
-  if (mid == 0x3C) return QString::fromUtf8("Sistema evaporativo (vazamento 0,020\")");
-  if (mid == 0x3D) return QString::fromUtf8("Fluxo de purga");
+  if (mid >= 0x21 && mid <= 0x24) return Tx("Catalisador banco %1").arg(mid - 0x20);
+  if (mid >= 0x31 && mid <= 0x34) return Tx("EGR/VVT banco %1").arg(mid - 0x30);
+  if (mid >= 0x35 && mid <= 0x38) return Tx("VVT banco %1").arg(mid - 0x34);
+  if (mid == 0x39) return Tx("Sistema evaporativo (tampa aberta)");
+  if (mid == 0x3A) return Tx("Sistema evaporativo (vazamento 0,090\")");
+  if (mid == 0x3B) return Tx("Sistema evaporativo (vazamento 0,040\")");
+  if (mid == 0x3C) return Tx("Sistema evaporativo (vazamento 0,020\")");
+  if (mid == 0x3D) return Tx("Fluxo de purga");
   if (mid >= 0x41 && mid <= 0x50)
-    return QString::fromUtf8("Aquecedor da sonda lambda B%1S%2").arg((mid - 0x41) / 4 + 1).arg((mid - 0x41) % 4 + 1);
-  if (mid >= 0x61 && mid <= 0x64) return QString::fromUtf8("Catalisador aquecido banco %1").arg(mid - 0x60);
-  if (mid >= 0x71 && mid <= 0x74) return QString::fromUtf8("Ar secundário %1").arg(mid - 0x70);
-  if (mid >= 0x81 && mid <= 0x84) return QString::fromUtf8("Sistema de combustível banco %1").arg(mid - 0x80);
-  if (mid >= 0x85 && mid <= 0x88) return QString::fromUtf8("Pressão do turbo banco %1").arg(mid - 0x84);
-  if (mid == 0xA1) return QString::fromUtf8("Falha de combustão (geral)");
-  if (mid >= 0xA2 && mid <= 0xAD) return QString::fromUtf8("Falha de combustão cilindro %1").arg(mid - 0xA1);
-  if (mid == 0xB0) return QString::fromUtf8("Filtro de partículas banco 1");
+    return Tx("Aquecedor da sonda lambda B%1S%2").arg((mid - 0x41) / 4 + 1).arg((mid - 0x41) % 4 + 1);
+  if (mid >= 0x61 && mid <= 0x64) return Tx("Catalisador aquecido banco %1").arg(mid - 0x60);
+  if (mid >= 0x71 && mid <= 0x74) return Tx("Ar secundário %1").arg(mid - 0x70);
+  if (mid >= 0x81 && mid <= 0x84) return Tx("Sistema de combustível banco %1").arg(mid - 0x80);
+  if (mid >= 0x85 && mid <= 0x88) return Tx("Pressão do turbo banco %1").arg(mid - 0x84);
+  if (mid == 0xA1) return Tx("Falha de combustão (geral)");
+  if (mid >= 0xA2 && mid <= 0xAD) return Tx("Falha de combustão cilindro %1").arg(mid - 0xA1);
+  if (mid == 0xB0) return Tx("Filtro de partículas banco 1");
   return QString("Monitor 0x%1").arg(Hex2(mid));
 }
 
@@ -664,14 +667,10 @@ QString NomeTeste(quint8 mid, quint8 tid) {
                                        "Tensão máxima do sensor",
                                        "Tempo entre transições",
                                        "Período do sensor"};
-  if (mid >= 0x01 && mid <= 0x10 && tid >= 0x01 && tid <= 0x0A) return QString::fromUtf8(kSonda[tid]);
-  return QString("Teste 0x%1").arg(Hex2(tid));
+  if (mid >= 0x01 && mid <= 0x10 && tid >= 0x01 && tid <= 0x0A) return Tx(kSonda[tid]);
+  return Tx("Teste 0x%1").arg(Hex2(tid));
 }
 
-QString FormataTeste(double v, int casas) {
-  QString s = QString::number(v, 'f', casas);
-  if (s == "-" + QString::number(0.0, 'f', casas)) s.remove(0, 1);
-  return s.replace('.', ',');
-}
+QString FormataTeste(double v, int casas) { return TFormatoLocal::Numero(v, casas); }
 
 }  // namespace tovra::obd

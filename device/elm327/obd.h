@@ -21,7 +21,7 @@ namespace tovra::obd {
 
 // One value a PID carries (most carry one; oxygen sensors carry two).
 struct TCampoPid {
-  const char* nome;     // Portuguese, e.g. "Rotação do motor"
+  const char* nome;     // Portuguese, e.g. "Rotação do motor" (shown through Tx)
   const char* unidade;  // "rpm", "°C", "%", "" for counts and codes
   double (*formula)(const quint8* d);
 };
@@ -69,7 +69,7 @@ QStringList Codigos(const QList<QByteArray>& mensagens, quint8 modo, bool can);
 
 // Readiness from the four bytes of PID 01.
 struct TMonitor {
-  QString nome;
+  QString nome;  // Portuguese, as the table of texts holds it (shown through Tx)
   bool suportado = false;
   bool completo = false;
 };
@@ -89,7 +89,7 @@ QString NomeEcu(const QList<QByteArray>& mensagens);
 QStringList Cvns(const QList<QByteArray>& mensagens);
 
 // Texts of the coded PIDs: 1C (the OBD standard the vehicle follows) and 51 (fuel
-// type). An unknown code gives "Código NN".
+// type), in the run's language. An unknown code gives "Código NN".
 QString TextoNormaObd(int codigo);
 QString TextoCombustivel(int codigo);
 
@@ -101,7 +101,7 @@ QString TextoCombustivel(int codigo);
 struct TInfoVin {
   bool valido = false;   // 17 characters, none of I, O, Q
   QString fabricante;    // the first three characters
-  QString regiao;        // "América do Sul"
+  QString regiao;        // "América do Sul" (Portuguese: shown through Tx)
   QString pais;          // "Brasil"; empty when the table does not know it
   int anoModelo = 0;     // 0 when the 10th character is not a year code
 };
@@ -136,11 +136,11 @@ struct TResultadoTeste {
 QList<TResultadoTeste> TestesMonitor(const QByteArray& mensagem);
 // The MIDs a supported-MID bitmap (answer to 06 base) declares, as PidsDoMapa.
 QList<quint8> MidsDoMapa(quint8 base, const QByteArray& quatroBytes);
-// Portuguese names of the monitors (MID) and of the standard tests (TID 01 to 0A of
-// the oxygen sensors); others: "Monitor 0xNN", "Teste 0xNN".
+// Names of the monitors (MID) and of the standard tests (TID 01 to 0A of the oxygen
+// sensors) in the run's language; others: "Monitor 0xNN", "Teste 0xNN".
 QString NomeMonitor(quint8 mid);
 QString NomeTeste(quint8 mid, quint8 tid);
-// A value with the id's decimals, e.g. "409,4".
+// A value with the id's decimals as the run's language writes it, e.g. "409,4" (PT).
 QString FormataTeste(double v, int casas);
 
 }  // namespace tovra::obd

@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include "common/textos.h"
+
 namespace tovra::elm327 {
 
 bool EhCan(TProtocoloObd p) {
@@ -87,26 +89,26 @@ QString TextoResposta(TTipoResposta t) {
   switch (t) {
     case TTipoResposta::Dados: return "dados";
     case TTipoResposta::Ok: return "OK";
-    case TTipoResposta::Procurando: return QString::fromUtf8("procurando o protocolo (SEARCHING...)");
-    case TTipoResposta::SemDados: return QString::fromUtf8("O veículo não respondeu ao pedido (NO DATA)");
-    case TTipoResposta::Desconhecido: return QString::fromUtf8("O adaptador não entendeu o comando (?)");
-    case TTipoResposta::Parado: return QString::fromUtf8("O adaptador interrompeu a resposta (STOPPED)");
+    case TTipoResposta::Procurando: return Tx("procurando o protocolo (SEARCHING...)");
+    case TTipoResposta::SemDados: return Tx("O veículo não respondeu ao pedido (NO DATA)");
+    case TTipoResposta::Desconhecido: return Tx("O adaptador não entendeu o comando (?)");
+    case TTipoResposta::Parado: return Tx("O adaptador interrompeu a resposta (STOPPED)");
     case TTipoResposta::SemConexao:
-      return QString::fromUtf8("O adaptador não achou o protocolo do veículo: ignição desligada? (UNABLE TO CONNECT)");
+      return Tx("O adaptador não achou o protocolo do veículo: ignição desligada? (UNABLE TO CONNECT)");
     case TTipoResposta::ErroInicioBarramento:
-      return QString::fromUtf8("Falha ao iniciar o barramento do veículo (BUS INIT: ...ERROR)");
-    case TTipoResposta::BarramentoOcupado: return QString::fromUtf8("Barramento do veículo ocupado (BUS BUSY)");
-    case TTipoResposta::ErroCan: return QString::fromUtf8("Erro no barramento CAN do veículo (CAN ERROR)");
-    case TTipoResposta::BufferCheio: return QString::fromUtf8("Memória do adaptador cheia: resposta perdida (BUFFER FULL)");
-    case TTipoResposta::ErroDados: return QString::fromUtf8("Resposta do veículo corrompida (DATA ERROR)");
-    case TTipoResposta::ErroRecepcao: return QString::fromUtf8("Mensagem CAN recebida com erro (<RX ERROR)");
-    case TTipoResposta::ErroRetorno: return QString::fromUtf8("Erro de retorno no barramento (FB ERROR)");
-    case TTipoResposta::ErroInterno: return QString::fromUtf8("Erro interno do adaptador (ERR)");
-    case TTipoResposta::TensaoBaixa: return QString::fromUtf8("Tensão baixa: o adaptador reiniciou (LV RESET)");
-    case TTipoResposta::Inatividade: return QString::fromUtf8("O adaptador entrou em repouso (ACT ALERT)");
-    case TTipoResposta::TempoEsgotado: return QString::fromUtf8("O adaptador não respondeu a tempo");
-    case TTipoResposta::LinkPerdido: return QString::fromUtf8("Conexão com o adaptador perdida");
-    case TTipoResposta::PedidoInvalido: return QString::fromUtf8("Pedido inválido");
+      return Tx("Falha ao iniciar o barramento do veículo (BUS INIT: ...ERROR)");
+    case TTipoResposta::BarramentoOcupado: return Tx("Barramento do veículo ocupado (BUS BUSY)");
+    case TTipoResposta::ErroCan: return Tx("Erro no barramento CAN do veículo (CAN ERROR)");
+    case TTipoResposta::BufferCheio: return Tx("Memória do adaptador cheia: resposta perdida (BUFFER FULL)");
+    case TTipoResposta::ErroDados: return Tx("Resposta do veículo corrompida (DATA ERROR)");
+    case TTipoResposta::ErroRecepcao: return Tx("Mensagem CAN recebida com erro (<RX ERROR)");
+    case TTipoResposta::ErroRetorno: return Tx("Erro de retorno no barramento (FB ERROR)");
+    case TTipoResposta::ErroInterno: return Tx("Erro interno do adaptador (ERR)");
+    case TTipoResposta::TensaoBaixa: return Tx("Tensão baixa: o adaptador reiniciou (LV RESET)");
+    case TTipoResposta::Inatividade: return Tx("O adaptador entrou em repouso (ACT ALERT)");
+    case TTipoResposta::TempoEsgotado: return Tx("O adaptador não respondeu a tempo");
+    case TTipoResposta::LinkPerdido: return Tx("Conexão com o adaptador perdida");
+    case TTipoResposta::PedidoInvalido: return Tx("Pedido inválido");
   }
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include "common/debug.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 #include "device/elm327/elm327.h"
 #include "device/serial.h"
 #include "device/vexlin.h"
@@ -25,7 +26,7 @@ QString NomeAdaptador(TAdaptadorPorta t) {
     case TAdaptadorPorta::Elm327: return "ELM327";
     case TAdaptadorPorta::Nenhum: break;
   }
-  return QString::fromUtf8("nenhum");
+  return Tx("nenhum");
 }
 
 TResultadoSondagem SondaPorta(const QString& porta, TEscolhaAdaptador escolha, const TFabricaTransporte& fabrica) {
@@ -34,7 +35,7 @@ TResultadoSondagem SondaPorta(const QString& porta, TEscolhaAdaptador escolha, c
     TClass_Vexlin vexlin(Pastas::Logs(), fabrica(porta, false));
     if (vexlin.LocalizarVexlinNaUSB(porta)) {
       r.tipo = TAdaptadorPorta::Vexlin;
-      r.texto = "Vexlin em " + porta;
+      r.texto = Tx("Vexlin em %1").arg(porta);
       vexlin.Desconectar();
       return r;
     }
@@ -45,20 +46,20 @@ TResultadoSondagem SondaPorta(const QString& porta, TEscolhaAdaptador escolha, c
     if (elm.Abre(porta, erro) && elm.IniciaAdaptador(erro)) {
       r.tipo = TAdaptadorPorta::Elm327;
       r.versao = elm.Info().versao;
-      r.texto = elm.Info().versao + " em " + porta;
+      r.texto = Tx("%1 em %2").arg(elm.Info().versao, porta);
       return r;
     }
     TDebug::Linha("Sondagem ELM327 em " + porta + ": " + erro);
   }
   switch (escolha) {
     case TEscolhaAdaptador::Automatica:
-      r.texto = QString::fromUtf8("A porta %1 não tem um Vexlin nem um adaptador ELM327").arg(porta);
+      r.texto = Tx("A porta %1 não tem um Vexlin nem um adaptador ELM327").arg(porta);
       break;
     case TEscolhaAdaptador::Vexlin:
-      r.texto = QString::fromUtf8("A porta %1 não tem um Vexlin").arg(porta);
+      r.texto = Tx("A porta %1 não tem um Vexlin").arg(porta);
       break;
     case TEscolhaAdaptador::Elm327:
-      r.texto = QString::fromUtf8("A porta %1 não tem um adaptador ELM327").arg(porta);
+      r.texto = Tx("A porta %1 não tem um adaptador ELM327").arg(porta);
       break;
   }
   return r;
@@ -77,8 +78,8 @@ TResultadoSondagem SondaPortas(const QStringList& portas, TEscolhaAdaptador esco
     }
   }
   TResultadoSondagem r;
-  r.texto = portas.isEmpty() ? QString::fromUtf8("Nenhuma porta serial disponível")
-                             : QString::fromUtf8("Nenhuma porta tem um adaptador %1 (portas testadas: %2)")
+  r.texto = portas.isEmpty() ? Tx("Nenhuma porta serial disponível")
+                             : Tx("Nenhuma porta tem um adaptador %1 (portas testadas: %2)")
                                    .arg(NomeAdaptador(procurado), portas.join(", "));
   return r;
 }

@@ -7,7 +7,9 @@
 #include "catalogue/codigos_genericos.h"
 #include "common/debug.h"
 #include "common/dialogos.h"
+#include "common/idioma.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -32,14 +34,14 @@ std::optional<int> ByteDoPid(TClassObdGenerico& obd, quint8 pid, TFalhaObd& falh
 
 QString TextoNumeroObd(double valor, const QString& unidade) {
   if (unidade == "%") valor = std::round(valor * 10) / 10;
-  return obd::FormataValor(valor).replace('.', ',');
+  return obd::FormataValor(valor).replace('.', TFormatoLocal::SeparadorDecimal());
 }
 
 QString NomeTipoFalha(TTipoFalhaObd t) {
   switch (t) {
-    case TTipoFalhaObd::Armazenada: return QString::fromUtf8("Armazenada");
-    case TTipoFalhaObd::Pendente: return QString::fromUtf8("Pendente");
-    case TTipoFalhaObd::Permanente: return QString::fromUtf8("Permanente");
+    case TTipoFalhaObd::Armazenada: return Tx("Armazenada");
+    case TTipoFalhaObd::Pendente: return Tx("Pendente");
+    case TTipoFalhaObd::Permanente: return Tx("Permanente");
   }
   return {};
 }
@@ -57,9 +59,68 @@ TFluxoDiagnosticoGenerico::~TFluxoDiagnosticoGenerico() {
 }
 
 QString TFluxoDiagnosticoGenerico::TextoPerguntaApagar() {
-  return QString::fromUtf8(
+  return Tx(
       "Apagar as falhas de todas as unidades? Os monitores de prontidão voltam a \"incompleto\" e o veículo "
       "precisa rodar um ciclo de condução antes de uma inspeção de emissões.");
+}
+
+void TFluxoDiagnosticoGenerico::Traduz(TDadosVeiculo& d) const {
+  d.adaptador = FSessao.Adaptador();
+  d.protocolo = FSessao.Protocolo();
+  d.bateria = FSessao.Bateria();
+  d.textoVin.clear();
+  if (!d.vin.isEmpty()) {
+    QString lugar = Tx(d.infoVin.regiao);
+    if (!d.infoVin.pais.isEmpty()) lugar += " (" + Tx(d.infoVin.pais) + ")";
+    d.textoVin = lugar;
+    if (d.infoVin.anoModelo) d.textoVin += Tx(", ano-modelo %1").arg(d.infoVin.anoModelo);
+    if (!d.infoVin.valido) d.textoVin += Tx(" (VIN fora do padrão de 17 caracteres)");
+  }
+  d.norma = d.codigoNorma >= 0 ? obd::TextoNormaObd(d.codigoNorma) : QString();
+  d.combustivel = d.codigoCombustivel >= 0 ? obd::TextoCombustivel(d.codigoCombustivel) : QString();
+}
+
+void TFluxoDiagnosticoGenerico::Traduz(TDadosProntidao& d) {
+  if (!d.lida) return;
+  QStringList nomes;
+  for (const QString& n : d.incompletos) nomes << Tx(n);
+  if (d.incompletos.isEmpty() && !d.mil)
+    d.resumo = Tx("Pronto para inspeção");
+  else if (d.incompletos.isEmpty())
+    d.resumo = Tx("Não pronto para inspeção: a lâmpada de falha está acesa");
+  else if (d.incompletos.size() == 1)
+    d.resumo = Tx("Não pronto para inspeção: falta o monitor %1").arg(nomes.first());
+  else
+    d.resumo = Tx("Não pronto para inspeção: faltam os monitores %1").arg(nomes.join(", "));
+}
+
+void TFluxoDiagnosticoGenerico::Traduz(QList<TFalhasEcu>& falhas) const {
+  for (TFalhasEcu& e : falhas)
+    for (TFalhaGenerica& f : e.falhas) f.texto = Tx(TextoCodigoGenerico(FCatalogo, f.codigo).texto);
+}
+
+void TFluxoDiagnosticoGenerico::Traduz(TPidSuportado& p) {
+  QStringList nomes, unidades;
+  if (const obd::TPid* t = obd::Pid(p.pid))
+    for (const obd::TCampoPid& c : t->campos) {
+      const QString nome = QString::fromUtf8(c.nome), unidade = QString::fromUtf8(c.unidade);
+      if (nome.isEmpty()) continue;
+      nomes << Tx(nome);
+      if (!unidade.isEmpty() && !unidades.contains(Tx(unidade))) unidades << Tx(unidade);
+    }
+  p.nome = nomes.join(" / ");
+  p.unidade = unidades.join(" / ");
+}
+
+void TFluxoDiagnosticoGenerico::Traduz(TLinhaTesteMonitor& l) {
+  const obd::TResultadoTeste& t = l.bruto;
+  l.monitor = obd::NomeMonitor(t.mid);
+  l.teste = obd::NomeTeste(t.mid, t.tid);
+  l.valor = obd::FormataTeste(t.valor, t.casas);
+  l.minimo = obd::FormataTeste(t.minimo, t.casas);
+  l.maximo = obd::FormataTeste(t.maximo, t.casas);
+  l.unidade = t.unidade.isEmpty() ? QString() : Tx(t.unidade);
+  l.aprovado = t.aprovado;
 }
 
 void TFluxoDiagnosticoGenerico::Nota(const TFalhaObd& f) {
@@ -82,9 +143,7 @@ void TFluxoDiagnosticoGenerico::Perdeu(const QString& texto) {
 TDadosVeiculo TFluxoDiagnosticoGenerico::LeVeiculo() {
   FUltimaFalha.clear();
   TDadosVeiculo d;
-  d.adaptador = FSessao.Adaptador();
-  d.protocolo = FSessao.Protocolo();
-  d.bateria = FSessao.Bateria();
+  Traduz(d);
   if (FEncerrado) return d;
   TFalhaObd f;
   const QList<TInfoEcu> info = FSessao.Obd().InfoVeiculo(f);
@@ -98,14 +157,7 @@ TDadosVeiculo TFluxoDiagnosticoGenerico::LeVeiculo() {
     if (!i.nome.isEmpty()) FNomes[i.emissor] = i.nome;
   }
   if (!d.vin.isEmpty()) FVin = d.vin;
-  if (!d.vin.isEmpty()) {
-    d.infoVin = obd::InfoVin(d.vin, Tempo().AgoraUtc().date().year());
-    QString lugar = d.infoVin.regiao;
-    if (!d.infoVin.pais.isEmpty()) lugar += " (" + d.infoVin.pais + ")";
-    d.textoVin = lugar;
-    if (d.infoVin.anoModelo) d.textoVin += QString::fromUtf8(", ano-modelo %1").arg(d.infoVin.anoModelo);
-    if (!d.infoVin.valido) d.textoVin += QString::fromUtf8(" (VIN fora do padrão de 17 caracteres)");
-  }
+  if (!d.vin.isEmpty()) d.infoVin = obd::InfoVin(d.vin, Tempo().AgoraUtc().date().year());
   const QMap<QString, QList<quint8>> pids = FSessao.Obd().PidsSuportados(f);
   Nota(f);
   auto suportado = [&](quint8 p) {
@@ -113,14 +165,15 @@ TDadosVeiculo TFluxoDiagnosticoGenerico::LeVeiculo() {
   };
   if (!FEncerrado && suportado(0x1C)) {
     TFalhaObd g;
-    if (auto b = ByteDoPid(FSessao.Obd(), 0x1C, g)) d.norma = obd::TextoNormaObd(*b);
+    if (auto b = ByteDoPid(FSessao.Obd(), 0x1C, g)) d.codigoNorma = *b;
     Nota(g);
   }
   if (!FEncerrado && suportado(0x51)) {
     TFalhaObd g;
-    if (auto b = ByteDoPid(FSessao.Obd(), 0x51, g)) d.combustivel = obd::TextoCombustivel(*b);
+    if (auto b = ByteDoPid(FSessao.Obd(), 0x51, g)) d.codigoCombustivel = *b;
     Nota(g);
   }
+  Traduz(d);
   return d;
 }
 
@@ -174,14 +227,7 @@ TDadosProntidao TFluxoDiagnosticoGenerico::LeProntidao() {
     m.completoDesdeApagamento = completo;
     if (!m.completoDesdeApagamento) d.incompletos << m.nome;
   }
-  if (d.incompletos.isEmpty() && !d.mil)
-    d.resumo = QString::fromUtf8("Pronto para inspeção");
-  else if (d.incompletos.isEmpty())
-    d.resumo = QString::fromUtf8("Não pronto para inspeção: a lâmpada de falha está acesa");
-  else
-    d.resumo = QString::fromUtf8("Não pronto para inspeção: %1 %2")
-                   .arg(d.incompletos.size() == 1 ? QString::fromUtf8("falta o monitor") : QString::fromUtf8("faltam os monitores"),
-                        d.incompletos.join(", "));
+  Traduz(d);
   return d;
 }
 
@@ -214,7 +260,7 @@ QList<TFalhasEcu> TFluxoDiagnosticoGenerico::LeFalhas() {
     if (FEncerrado) return {};
     for (const TCodigosEcu& c : cs)
       for (const QString& codigo : c.codigos)
-        ecu(c.emissor).falhas << TFalhaGenerica{codigo, TextoCodigoGenerico(FCatalogo, codigo).texto, tipo};
+        ecu(c.emissor).falhas << TFalhaGenerica{codigo, Tx(TextoCodigoGenerico(FCatalogo, codigo).texto), tipo};
   }
   TFalhaObd f;
   const QList<TCongeladoEcu> cg = FSessao.Obd().Congelado(f);
@@ -258,16 +304,10 @@ QList<TPidSuportado> TFluxoDiagnosticoGenerico::LePids() {
       if (!todos.contains(p) && p % 0x20 != 0 && p != 0x01 && p != 0x41) todos << p;  // maps and readiness aside
   std::sort(todos.begin(), todos.end());
   for (quint8 p : todos) {
-    const obd::TPid* t = obd::Pid(p);
-    if (!t) continue;
-    QStringList nomes, unidades;
-    for (const obd::TCampoPid& c : t->campos) {
-      if (QString::fromUtf8(c.nome).isEmpty()) continue;
-      nomes << QString::fromUtf8(c.nome);
-      if (!QString::fromUtf8(c.unidade).isEmpty() && !unidades.contains(QString::fromUtf8(c.unidade)))
-        unidades << QString::fromUtf8(c.unidade);
-    }
-    r << TPidSuportado{p, nomes.join(" / "), unidades.join(" / ")};
+    if (!obd::Pid(p)) continue;
+    TPidSuportado s{p, {}, {}};
+    Traduz(s);
+    r << s;
   }
   return r;
 }
@@ -290,15 +330,13 @@ QList<TLinhaTesteMonitor> TFluxoDiagnosticoGenerico::LeTestes() {
   const QList<TTestesEcu> ts = FSessao.Obd().TestesMonitores(f);
   Nota(f);
   for (const TTestesEcu& e : ts)
-    for (const obd::TResultadoTeste& t : e.testes)
-      r << TLinhaTesteMonitor{e.emissor,
-                              obd::NomeMonitor(t.mid),
-                              obd::NomeTeste(t.mid, t.tid),
-                              obd::FormataTeste(t.valor, t.casas),
-                              obd::FormataTeste(t.minimo, t.casas),
-                              obd::FormataTeste(t.maximo, t.casas),
-                              t.unidade,
-                              t.aprovado};
+    for (const obd::TResultadoTeste& t : e.testes) {
+      TLinhaTesteMonitor l;
+      l.emissor = e.emissor;
+      l.bruto = t;
+      Traduz(l);
+      r << l;
+    }
   return r;
 }
 
@@ -314,13 +352,13 @@ TDadosRelatorioObd TFluxoDiagnosticoGenerico::DadosRelatorio(const QString& clie
 
 QStringList TDadosRelatorioObd::Linhas() const {
   QStringList l;
-  l << QString::fromUtf8("Cliente: %1").arg(cliente);
-  l << QString::fromUtf8("Placa: %1").arg(placa);
-  l << QString::fromUtf8("VIN: %1").arg(veiculo.vin.isEmpty() ? QString::fromUtf8("não informado") : veiculo.vin);
+  l << Tx("Cliente: %1").arg(cliente);
+  l << Tx("Placa: %1").arg(placa);
+  l << Tx("VIN: %1").arg(veiculo.vin.isEmpty() ? Tx("não informado") : veiculo.vin);
   if (!veiculo.textoVin.isEmpty()) l << veiculo.textoVin;
   if (prontidao.lida) {
-    l << QString::fromUtf8("Prontidão: %1").arg(prontidao.resumo);
-    l << QString::fromUtf8("Lâmpada de falha: %1").arg(prontidao.mil ? QString::fromUtf8("acesa") : QString::fromUtf8("apagada"));
+    l << Tx("Prontidão: %1").arg(prontidao.resumo);
+    l << Tx("Lâmpada de falha: %1").arg(prontidao.mil ? Tx("acesa") : Tx("apagada"));
   }
   bool alguma = false;
   for (const TFalhasEcu& e : falhas) {
@@ -330,13 +368,13 @@ QStringList TDadosRelatorioObd::Linhas() const {
       alguma = true;
     }
     if (!e.codigoCongelado.isEmpty() || !e.congelado.isEmpty()) {
-      l << QString::fromUtf8("Congelamento de %1 (%2):").arg(e.codigoCongelado.isEmpty() ? QString("?") : e.codigoCongelado, unidade);
+      l << Tx("Congelamento de %1 (%2):").arg(e.codigoCongelado.isEmpty() ? QString("?") : e.codigoCongelado, unidade);
       for (const obd::TValor& v : e.congelado)
-        l << QString("  %1: %2").arg(v.nome, TextoNumeroObd(v.valor, v.unidade)) +
-                 (v.unidade.isEmpty() ? QString() : " " + v.unidade);
+        l << QString("  %1: %2").arg(Tx(v.nome), TextoNumeroObd(v.valor, v.unidade)) +
+                 (v.unidade.isEmpty() ? QString() : " " + Tx(v.unidade));
     }
   }
-  if (!alguma) l << QString::fromUtf8("Nenhuma falha registrada");
+  if (!alguma) l << Tx("Nenhuma falha registrada");
   return l;
 }
 

@@ -17,6 +17,10 @@
 //
 // A lost adapter (pulled, or silent: TSessaoObd) ends the diagnosis with the same
 // connection message as the Vexlin's diagnosis, then AoEncerrar runs.
+//
+// What a read gives carries its texts in the run's language; each kind of data keeps
+// what it was read from (codes, PIDs, raw values, Portuguese names), so that the
+// Traduz functions write its texts again in a language chosen afterwards.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,10 +49,11 @@ struct TDadosVeiculo {
   QString norma;          // PID 1C in words; "" when not supported
   QString combustivel;    // PID 51 in words; "" when not supported
   QString adaptador, protocolo, bateria;
+  int codigoNorma = -1, codigoCombustivel = -1;  // the PIDs' bytes; -1 when not read
 };
 
 struct TMonitorProntidao {
-  QString nome;
+  QString nome;  // Portuguese, as the table of texts holds it (shown through Tx)
   bool completoDesdeApagamento = false;
   bool cicloDisponivel = false;  // the vehicle answers 01 41
   bool completoNoCiclo = false;
@@ -59,8 +64,8 @@ struct TDadosProntidao {
   bool mil = false;
   int qtdCodigos = 0;
   QList<TMonitorProntidao> monitores;  // the supported ones only
-  QStringList incompletos;
-  QString resumo;  // "Pronto para inspeção" or "Não pronto para inspeção: faltam ..."
+  QStringList incompletos;  // Portuguese names
+  QString resumo;  // "Pronto para inspeção" or "Não pronto para inspeção: faltam os monitores ..."
 };
 
 enum class TTipoFalhaObd { Armazenada, Pendente, Permanente };
@@ -91,6 +96,7 @@ struct TLinhaTesteMonitor {
   QString teste;     // "Teste 0x80"
   QString valor, minimo, maximo, unidade;
   bool aprovado = true;
+  obd::TResultadoTeste bruto;  // what the texts are written from
 };
 
 struct TDadosRelatorioObd {
@@ -103,9 +109,9 @@ struct TDadosRelatorioObd {
 };
 
 QString NomeTipoFalha(TTipoFalhaObd t);
-// A value's number as the workshop reads it, comma decimals: a percentage to one
-// decimal ("50,2"; the wire's steps of 100/255 would give "50,196"), anything else
-// as the scaling gives it ("0,45").
+// A value's number as the workshop reads it, with the language's decimal separator:
+// a percentage to one decimal ("50,2"; the wire's steps of 100/255 would give
+// "50,196"), anything else as the scaling gives it ("0,45"; "0.45" in English).
 QString TextoNumeroObd(double valor, const QString& unidade);
 
 class TFluxoDiagnosticoGenerico {
@@ -140,6 +146,13 @@ class TFluxoDiagnosticoGenerico {
 
   // The question's text, exact.
   static QString TextoPerguntaApagar();
+
+  // The texts of what was read, written again in the run's language.
+  void Traduz(TDadosVeiculo& d) const;
+  static void Traduz(TDadosProntidao& d);
+  void Traduz(QList<TFalhasEcu>& falhas) const;
+  static void Traduz(TPidSuportado& p);
+  static void Traduz(TLinhaTesteMonitor& l);
 
  private:
   void Nota(const elm327::TFalhaObd& f);

@@ -1,6 +1,7 @@
 #include "fluxos/generico/fluxo_valores_obd.h"
 
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "fluxos/generico/fluxo_diagnostico_generico.h"
 #include "device/elm327/obd.h"
 
@@ -73,15 +74,15 @@ QString TFluxoValoresObd::NomeColuna(int i) const {
   const TColunaObd& c = FColunas[i];
   for (int j = 0; j < FColunas.size(); ++j)
     if (j != i && FColunas[j].pid == c.pid && FColunas[j].nome == c.nome && !c.emissor.isEmpty())
-      return c.nome + " (" + c.emissor + ")";
-  return c.nome;
+      return Tx(c.nome) + " (" + c.emissor + ")";
+  return Tx(c.nome);
 }
 
 bool TFluxoValoresObd::IniciaGravacao(const QString& arquivo, QString* erro) {
   QStringList colunas;
   for (int i = 0; i < FColunas.size(); ++i) {
     const TColunaObd& c = FColunas[i];
-    colunas << (c.unidade.isEmpty() ? NomeColuna(i) : NomeColuna(i) + " (" + c.unidade + ")");
+    colunas << (c.unidade.isEmpty() ? NomeColuna(i) : NomeColuna(i) + " (" + Tx(c.unidade) + ")");
   }
   FColunasGravadas = int(FColunas.size());
   return FCsv.Inicia(arquivo, colunas, Tempo().Agora(), erro);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/idioma.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "diagnosis/objparametros.h"
 
 namespace tovra {
@@ -11,10 +13,10 @@ namespace tovra {
 namespace {
 // A value two units give is named with each unit's address ("Velocidade do veículo (7E9)").
 QString Titulo(const TFluxoValoresObd& v, int c) {
-  const QString nome = v.NomeColuna(c), unidade = v.Colunas()[c].unidade;
+  const QString nome = v.NomeColuna(c), unidade = Tx(v.Colunas()[c].unidade);
   return unidade.isEmpty() ? nome : nome + " (" + unidade + ")";
 }
-QString Numero(double v) { return obd::FormataValor(v).replace('.', ','); }
+QString Numero(double v) { return obd::FormataValor(v).replace('.', TFormatoLocal::SeparadorDecimal()); }
 }  // namespace
 
 TFonteValoresObd::TFonteValoresObd(TSessaoObd& sessao, const QList<quint8>& pids)
@@ -110,7 +112,7 @@ TLeituraCartao TFonteValoresObd::Cartao(int i) const {
   if (!FValores || i < 0 || i >= QtdCartoes() || c >= FValores->Colunas().size()) return r;
   const TColunaObd& col = FValores->Colunas()[c];
   r.nome = FValores->NomeColuna(c);
-  r.unidade = col.unidade;
+  r.unidade = Tx(col.unidade);
   r.numerico = true;
   r.temValor = col.lido;
   r.valor = col.valor;
@@ -183,7 +185,7 @@ TFonteGraficoObd::TFonteGraficoObd(TFluxoValoresObd& valores, QList<int> colunas
   for (int c : FColunas) {
     const TColunaObd& col = FValores.Colunas()[c];
     const QString nome = FValores.NomeColuna(c);
-    FDescricoes.push_back({nome.left(25), Titulo(FValores, c), col.unidade});
+    FDescricoes.push_back({nome.left(25), Titulo(FValores, c), Tx(col.unidade)});
     FLegendas << nome.left(25);
   }
   FSeries.resize(size_t(FColunas.size()));

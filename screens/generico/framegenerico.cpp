@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/elm327/obd.h"
 #include "fluxos/generico/fluxo_diagnostico_generico.h"
 #include "screens/base/tema.h"
@@ -23,13 +24,19 @@ QTreeWidget* Arvore(const QString& nome, const QStringList& colunas, QWidget* pa
   auto* t = new QTreeWidget(pai);
   t->setObjectName(nome);
   t->setColumnCount(int(colunas.size()));
-  t->setHeaderLabels(colunas);
+  Colunas(t, colunas);
   t->setHeaderHidden(colunas.size() < 2);
   t->setRootIsDecorated(false);
   t->setAlternatingRowColors(true);
   t->header()->setStretchLastSection(true);
   t->setStyleSheet("QTreeWidget::item{min-height:44px;}");
   return t;
+}
+
+void Colunas(QTreeWidget* t, const QStringList& colunas) {
+  QStringList c;
+  for (const QString& s : colunas) c << Tx(s);
+  t->setHeaderLabels(c);
 }
 
 QPushButton* Botao(const QString& nome, const QString& texto, bool primario, QWidget* pai) {
@@ -39,8 +46,7 @@ QPushButton* Botao(const QString& nome, const QString& texto, bool primario, QWi
 }
 
 QString NomeUnidade(const QString& emissor) {
-  return emissor.isEmpty() ? QString::fromUtf8("Unidade (o adaptador não informa o endereço)")
-                           : QString::fromUtf8("Unidade %1").arg(emissor);
+  return emissor.isEmpty() ? Tx("Unidade (o adaptador não informa o endereço)") : Tx("Unidade %1").arg(emissor);
 }
 
 void Item(QTreeWidget* t, const QStringList& colunas) { t->addTopLevelItem(new QTreeWidgetItem(colunas)); }

@@ -25,6 +25,9 @@ class TframeGenerico : public QWidget {
   TframeGenerico(const QString& nome, TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
   // Reads the view from the vehicle (the first show, or its button).
   virtual void Le() = 0;
+  // Draws what was last read again with its texts in the run's language (the
+  // language changed); the state line is the screen's to put in the new language.
+  virtual void Retraduz() {}
   bool Lida() const { return FLida; }
   QLabel* lblEstado = nullptr;
 

@@ -7,7 +7,10 @@
 
 namespace tovra::generico {
 
+// The column headers are Portuguese texts, shown through Tx (Colunas puts them in the
+// run's language again).
 QTreeWidget* Arvore(const QString& nome, const QStringList& colunas, QWidget* pai);
+void Colunas(QTreeWidget* t, const QStringList& colunas);
 QPushButton* Botao(const QString& nome, const QString& texto, bool primario, QWidget* pai);
 void Item(QTreeWidget* t, const QStringList& colunas);
 void Liga(QPushButton* b, QObject* dono, const char* rotulo, std::function<void()> fn);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/elm327/obd.h"
 #include "fluxos/generico/fluxo_diagnostico_generico.h"
 #include "screens/base/tema.h"
@@ -26,7 +27,7 @@ TframeGenericoFalhas::TframeGenericoFalhas(TFluxoDiagnosticoGenerico& fluxo, QWi
     : TframeGenerico("frameGenericoFalhas", fluxo, pai) {
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(16, 12, 16, 12);
-  lstFalhas = Arvore("lstFalhas", {QString::fromUtf8("Código"), "Tipo"}, this);
+  lstFalhas = Arvore("lstFalhas", {QString::fromUtf8("Código"), "Tipo"}, this);  // through Tx
   lstFalhas->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lstFalhas->header()->setStretchLastSection(false);
   lstFalhas->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -34,8 +35,8 @@ TframeGenericoFalhas::TframeGenericoFalhas(TFluxoDiagnosticoGenerico& fluxo, QWi
   lstCongelado->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lstCongelado->header()->setStretchLastSection(false);
   lstCongelado->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-  btnLer = Botao("btnLerFalhas", "Ler falhas", false, this);
-  btnApagar = Botao("btnApagarFalhas", "Apagar falhas", true, this);
+  btnLer = Botao("btnLerFalhas", Tx("Ler falhas"), false, this);
+  btnApagar = Botao("btnApagarFalhas", Tx("Apagar falhas"), true, this);
   Liga(btnLer, this, "btnLerFalhasClick", [this] { Le(); });
   Liga(btnApagar, this, "btnApagarFalhasClick", [this] {
     FFluxo.ApagaFalhas([this](bool) { Le(); });
@@ -54,9 +55,26 @@ void TframeGenericoFalhas::Le() {
   const QList<TFalhasEcu> f = FFluxo.LeFalhas();
   if (FFluxo.Encerrado()) return;
   FLida = true;
+  FFalhas = f;
+  Desenha();
+  int total = 0;
+  for (const TFalhasEcu& e : f) total += int(e.falhas.size());
+  MostraEstado(total == 0 ? Tx("Nenhuma falha registrada") : QString());
+  if (AoLer) AoLer(f);
+}
+
+void TframeGenericoFalhas::Retraduz() {
+  Colunas(lstFalhas, {QString::fromUtf8("Código"), "Tipo"});
+  Colunas(lstCongelado, {"Congelamento", "Valor"});
+  if (!FLida) return;
+  FFluxo.Traduz(FFalhas);
+  Desenha();
+}
+
+void TframeGenericoFalhas::Desenha() {
+  const QList<TFalhasEcu>& f = FFalhas;
   lstFalhas->clear();
   lstCongelado->clear();
-  int total = 0;
   for (const TFalhasEcu& e : f) {
     if (e.falhas.isEmpty()) continue;
     // the unit's row, then its codes
@@ -67,23 +85,18 @@ void TframeGenericoFalhas::Le() {
     negrito.setBold(true);
     unidade->setFont(0, negrito);
     lstFalhas->addTopLevelItem(unidade);
-    for (const TFalhaGenerica& x : e.falhas) {
-      Item(lstFalhas, {x.codigo + " - " + x.texto, NomeTipoFalha(x.tipo)});
-      ++total;
-    }
+    for (const TFalhaGenerica& x : e.falhas) Item(lstFalhas, {x.codigo + " - " + x.texto, NomeTipoFalha(x.tipo)});
   }
   for (const TFalhasEcu& e : f) {
     if (e.codigoCongelado.isEmpty() && e.congelado.isEmpty()) continue;
-    Item(lstCongelado, {QString::fromUtf8("Congelamento de %1 (%2)")
+    Item(lstCongelado, {Tx("Congelamento de %1 (%2)")
                             .arg(e.codigoCongelado.isEmpty() ? QString("?") : e.codigoCongelado,
                                  !e.nome.isEmpty() ? e.nome : NomeUnidade(e.emissor)),
                         QString()});
     for (const obd::TValor& v : e.congelado)
-      Item(lstCongelado, {"  " + v.nome, (TextoNumeroObd(v.valor, v.unidade) + " " + v.unidade).trimmed()});
+      Item(lstCongelado, {"  " + Tx(v.nome), (TextoNumeroObd(v.valor, v.unidade) + " " + Tx(v.unidade)).trimmed()});
   }
   lstCongelado->setVisible(lstCongelado->topLevelItemCount() > 0);
-  MostraEstado(total == 0 ? QString::fromUtf8("Nenhuma falha registrada") : QString());
-  if (AoLer) AoLer(f);
 }
 
 }  // namespace tovra

@@ -17,12 +17,17 @@ class TframeGenericoFalhas : public TframeGenerico {
  public:
   TframeGenericoFalhas(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
   void Le() override;
+  void Retraduz() override;
   // Each read's codes (the screen records them for the workshop's report).
   std::function<void(const QList<TFalhasEcu>&)> AoLer;
   QTreeWidget* lstFalhas = nullptr;
   QTreeWidget* lstCongelado = nullptr;
   QPushButton* btnLer = nullptr;
   QPushButton* btnApagar = nullptr;
+
+ private:
+  void Desenha();
+  QList<TFalhasEcu> FFalhas;
 };
 
 }  // namespace tovra

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/elm327/obd.h"
 #include "fluxos/generico/fluxo_diagnostico_generico.h"
 #include "screens/base/tema.h"
@@ -26,12 +27,12 @@ TframeGenericoParametros::TframeGenericoParametros(TFluxoDiagnosticoGenerico& fl
     : TframeGenerico("frameGenericoParametros", fluxo, pai) {
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(16, 12, 16, 12);
-  edtBusca = tema::NovoCampo("edtBuscaPid", QString::fromUtf8("Buscar parâmetro"), this);
-  edtBusca->setAccessibleName(QString::fromUtf8("Buscar parâmetro"));
+  edtBusca = tema::NovoCampo("edtBuscaPid", Tx("Buscar parâmetro"), this);
+  edtBusca->setAccessibleName(Tx("Buscar parâmetro"));
   lstPids = new QListWidget(this);
   lstPids->setObjectName("lstPids");
   lstPids->setStyleSheet(QString("QListWidget::item{min-height:%1px;}").arg(tema::kAlturaLinha));
-  btnVerValores = Botao("btnVerValores", "Ver valores", true, this);
+  btnVerValores = Botao("btnVerValores", Tx("Ver valores"), true, this);
   btnVerValores->setEnabled(false);
   connect(edtBusca, &QLineEdit::textChanged, this, [this] { Filtra(); });
   connect(lstPids, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
@@ -70,6 +71,11 @@ void TframeGenericoParametros::Filtra() {
     it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
     it->setCheckState(FEscolhidos.contains(p.pid) ? Qt::Checked : Qt::Unchecked);
   }
+}
+
+void TframeGenericoParametros::Retraduz() {
+  for (TPidSuportado& p : FPids) TFluxoDiagnosticoGenerico::Traduz(p);
+  Filtra();
 }
 
 QList<quint8> TframeGenericoParametros::Escolhidos() const { return FEscolhidos; }

@@ -17,6 +17,7 @@ class TframeGenericoParametros : public TframeGenerico {
  public:
   TframeGenericoParametros(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
   void Le() override;
+  void Retraduz() override;
   // The chosen PIDs, in the list's order.
   QList<quint8> Escolhidos() const;
   std::function<void(const QList<quint8>&)> AoVerValores;

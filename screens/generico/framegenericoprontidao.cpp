@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/elm327/obd.h"
 #include "fluxos/generico/fluxo_diagnostico_generico.h"
 #include "screens/base/tema.h"
@@ -33,11 +34,11 @@ TframeGenericoProntidao::TframeGenericoProntidao(TFluxoDiagnosticoGenerico& flux
   lblResumo->setWordWrap(true);
   lblMil = new QLabel(this);
   lblMil->setObjectName("lblMil");
-  lstMonitores = Arvore("lstMonitores", {"Monitor", "Desde o apagamento", "Neste ciclo"}, this);
+  lstMonitores = Arvore("lstMonitores", Cabecalhos(), this);
   lstMonitores->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   lstMonitores->header()->setStretchLastSection(false);
   for (int c : {1, 2}) lstMonitores->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-  btnLer = Botao("btnLerProntidao", "Ler de novo", false, this);
+  btnLer = Botao("btnLerProntidao", Tx("Ler de novo"), false, this);
   Liga(btnLer, this, "btnLerProntidaoClick", [this] { Le(); });
   v->addWidget(lblResumo);
   v->addWidget(lblMil);
@@ -50,22 +51,38 @@ void TframeGenericoProntidao::Le() {
   const TDadosProntidao d = FFluxo.LeProntidao();
   if (FFluxo.Encerrado()) return;
   FLida = true;
+  FDados = d;
+  Desenha();
+  MostraEstado();
+}
+
+void TframeGenericoProntidao::Retraduz() {
+  Colunas(lstMonitores, Cabecalhos());
+  if (!FLida) return;
+  TFluxoDiagnosticoGenerico::Traduz(FDados);
+  Desenha();
+}
+
+QStringList TframeGenericoProntidao::Cabecalhos() { return {"Monitor", "Desde o apagamento", "Neste ciclo"}; }
+
+void TframeGenericoProntidao::Desenha() {
+  const TDadosProntidao& d = FDados;
   lstMonitores->clear();
   lblResumo->setText(d.lida ? d.resumo : QString());
-  lblMil->setText(d.lida ? QString::fromUtf8("Lâmpada de falha: %1, %2 código(s) armazenado(s)")
-                               .arg(d.mil ? QString::fromUtf8("acesa") : QString::fromUtf8("apagada"))
+  lblMil->setText(d.lida ? Tx("Lâmpada de falha: %1, %2 código(s) armazenado(s)")
+                               .arg(d.mil ? Tx("acesa") : Tx("apagada"))
                                .arg(d.qtdCodigos)
                          : QString());
+  const QString completo = Tx("Completo"), incompleto = Tx("Incompleto");
   for (const TMonitorProntidao& m : d.monitores) {
     auto* it = new QTreeWidgetItem(QStringList{
-        m.nome, m.completoDesdeApagamento ? "Completo" : "Incompleto",
-        !m.cicloDisponivel ? QString::fromUtf8("—") : m.completoNoCiclo ? "Completo" : "Incompleto"});
+        Tx(m.nome), m.completoDesdeApagamento ? completo : incompleto,
+        !m.cicloDisponivel ? QString::fromUtf8("—") : m.completoNoCiclo ? completo : incompleto});
     // what keeps the car from the inspection stands out
-    for (int c : {1, 2})
-      if (it->text(c) == "Incompleto") it->setForeground(c, QColor(0xC6, 0x28, 0x28));
+    if (!m.completoDesdeApagamento) it->setForeground(1, QColor(0xC6, 0x28, 0x28));
+    if (m.cicloDisponivel && !m.completoNoCiclo) it->setForeground(2, QColor(0xC6, 0x28, 0x28));
     lstMonitores->addTopLevelItem(it);
   }
-  MostraEstado();
 }
 
 }  // namespace tovra

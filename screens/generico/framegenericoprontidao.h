@@ -17,10 +17,16 @@ class TframeGenericoProntidao : public TframeGenerico {
  public:
   TframeGenericoProntidao(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
   void Le() override;
+  void Retraduz() override;
   QLabel* lblResumo = nullptr;
   QLabel* lblMil = nullptr;
   QTreeWidget* lstMonitores = nullptr;
   QPushButton* btnLer = nullptr;
+
+ private:
+  static QStringList Cabecalhos();
+  void Desenha();
+  TDadosProntidao FDados;
 };
 
 }  // namespace tovra

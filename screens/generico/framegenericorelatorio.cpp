@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/elm327/obd.h"
 #include "fluxos/generico/fluxo_diagnostico_generico.h"
 #include "screens/base/tema.h"
@@ -26,10 +27,10 @@ TframeGenericoRelatorio::TframeGenericoRelatorio(TFluxoDiagnosticoGenerico& flux
     : TframeGenerico("frameGenericoRelatorio", fluxo, pai) {
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(16, 12, 16, 12);
-  edtCliente = tema::NovoCampo("edtCliente", "Cliente", this);
-  edtPlaca = tema::NovoCampo("edtPlaca", "Placa", this);
-  btnGerar = Botao("btnGerarRelatorio", QString::fromUtf8("Gerar relatório"), true, this);
-  btnRelatorioOficina = Botao("btnRelatorioOficina", QString::fromUtf8("Relatório da oficina"), false, this);
+  edtCliente = tema::NovoCampo("edtCliente", Tx("Cliente"), this);
+  edtPlaca = tema::NovoCampo("edtPlaca", Tx("Placa"), this);
+  btnGerar = Botao("btnGerarRelatorio", Tx("Gerar relatório"), true, this);
+  btnRelatorioOficina = Botao("btnRelatorioOficina", Tx("Relatório da oficina"), false, this);
   Liga(btnRelatorioOficina, this, "btnRelatorioOficinaClick", [this] {
     if (AoRelatorioOficina) AoRelatorioOficina();
   });

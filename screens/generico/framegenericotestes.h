@@ -16,8 +16,14 @@ class TframeGenericoTestes : public TframeGenerico {
  public:
   TframeGenericoTestes(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
   void Le() override;
+  void Retraduz() override;
   QTreeWidget* lstTestes = nullptr;
   QPushButton* btnLer = nullptr;
+
+ private:
+  static QStringList Cabecalhos();
+  void Desenha();
+  QList<TLinhaTesteMonitor> FLinhas;
 };
 
 }  // namespace tovra

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/elm327/obd.h"
 #include "fluxos/generico/fluxo_diagnostico_generico.h"
 #include "screens/base/tema.h"
@@ -38,22 +39,34 @@ void TframeGenericoVeiculo::Le() {
   const TDadosVeiculo d = FFluxo.LeVeiculo();
   if (FFluxo.Encerrado()) return;
   FLida = true;
+  FDados = d;
+  Desenha();
+  MostraEstado();
+}
+
+void TframeGenericoVeiculo::Retraduz() {
+  if (!FLida) return;
+  FFluxo.Traduz(FDados);
+  Desenha();
+}
+
+void TframeGenericoVeiculo::Desenha() {
+  const TDadosVeiculo& d = FDados;
   lstVeiculo->clear();
   auto linha = [this](const QString& item, const QString& valor) { lstVeiculo->addItem(item + ": " + valor); };
-  linha("VIN", d.vin.isEmpty() ? QString::fromUtf8("não informado") : d.vin);
-  if (!d.textoVin.isEmpty()) linha(QString::fromUtf8("Origem e ano"), d.textoVin);
+  linha("VIN", d.vin.isEmpty() ? Tx("não informado") : d.vin);
+  if (!d.textoVin.isEmpty()) linha(Tx("Origem e ano"), d.textoVin);
   for (const TEcuVeiculo& e : d.ecus) {
-    linha(NomeUnidade(e.emissor), e.nome.isEmpty() ? QString::fromUtf8("sem nome") : e.nome);
+    linha(NomeUnidade(e.emissor), e.nome.isEmpty() ? Tx("sem nome") : e.nome);
     for (int i = 0; i < e.calibracoes.size(); ++i)
-      linha(QString::fromUtf8("    Calibração"),
+      linha("    " + Tx("Calibração"),
             e.calibracoes[i] + (e.cvns.value(i).isEmpty() ? QString() : ", CVN " + e.cvns.value(i)));
   }
-  if (!d.norma.isEmpty()) linha("Norma OBD", d.norma);
-  if (!d.combustivel.isEmpty()) linha(QString::fromUtf8("Combustível"), d.combustivel);
-  linha("Adaptador", d.adaptador);
-  linha("Protocolo", d.protocolo);
-  linha("Bateria", d.bateria.isEmpty() ? QString::fromUtf8("não informada") : d.bateria);
-  MostraEstado();
+  if (!d.norma.isEmpty()) linha(Tx("Norma OBD"), d.norma);
+  if (!d.combustivel.isEmpty()) linha(Tx("Combustível"), d.combustivel);
+  linha(Tx("Adaptador"), d.adaptador);
+  linha(Tx("Protocolo"), d.protocolo);
+  linha(Tx("Bateria"), d.bateria.isEmpty() ? Tx("não informada") : d.bateria);
 }
 
 }  // namespace tovra

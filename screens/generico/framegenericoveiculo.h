@@ -17,7 +17,12 @@ class TframeGenericoVeiculo : public TframeGenerico {
  public:
   TframeGenericoVeiculo(TFluxoDiagnosticoGenerico& fluxo, QWidget* pai = nullptr);
   void Le() override;
+  void Retraduz() override;
   QListWidget* lstVeiculo = nullptr;
+
+ private:
+  void Desenha();
+  TDadosVeiculo FDados;
 };
 
 }  // namespace tovra

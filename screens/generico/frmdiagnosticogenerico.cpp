@@ -10,6 +10,7 @@
 #include "common/dialogos.h"
 #include "device/elm327/obd.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "screens/base/navegacao.h"
 #include "screens/base/tema.h"
 #include "screens/conta/frmbrevantanovorelatorio.h"
@@ -43,9 +44,9 @@ TfrmDiagnosticoGenerico::TfrmDiagnosticoGenerico(TNavegacao& navegador, std::uni
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
-  tema::TBarraTitulo& cabecalho = Cabecalho(QString::fromUtf8("VEÍCULO"));
+  tema::TBarraTitulo& cabecalho = Cabecalho(Tx("Veículo").toUpper());
   lblTitulo = cabecalho.titulo;
-  btnFechar = tema::AcaoCabecalho(cabecalho, "btnFechar", "close_black", QString::fromUtf8("Fechar o diagnóstico"));
+  btnFechar = tema::AcaoCabecalho(cabecalho, "btnFechar", "close_black", Tx("Fechar o diagnóstico"));
   btnFechar->setFixedSize(tema::kAlturaBotao, tema::kAlturaBotao);
   connect(btnFechar, &QPushButton::clicked, this, [this] { Protege("acnFecharExecute", [this] { Fechar(); }); });
 
@@ -70,7 +71,7 @@ TfrmDiagnosticoGenerico::TfrmDiagnosticoGenerico(TNavegacao& navegador, std::uni
   const char* nomes[] = {"btnVisaoVeiculo", "btnVisaoProntidao", "btnVisaoFalhas",
                          "btnVisaoParametros", "btnVisaoTestes", "btnVisaoRelatorio"};
   for (int i = 0; i < FFrames.size(); ++i) {
-    auto* b = new QPushButton(FTitulos[i], recBotoes);
+    auto* b = new QPushButton(Tx(FTitulos[i]), recBotoes);
     b->setObjectName(nomes[i]);
     b->setCheckable(true);
     b->setFixedHeight(tema::kAlturaBotao);
@@ -106,15 +107,22 @@ TfrmDiagnosticoGenerico::~TfrmDiagnosticoGenerico() {
 
 QString TfrmDiagnosticoGenerico::PaginaAtual() const { return FVisao >= 0 ? FTitulos.value(FVisao) : QString(); }
 
+void TfrmDiagnosticoGenerico::Retraduz(const QString& de, const QString& para) {
+  TTela::Retraduz(de, para);
+  for (int i = 0; i < botoesVisao.size(); ++i) botoesVisao[i]->setText(Tx(FTitulos[i]));
+  lblTitulo->setText(Tx(FTitulos.value(FVisao < 0 ? 0 : FVisao)).toUpper());
+  for (TframeGenerico* f : FFrames) f->Retraduz();
+}
+
 void TfrmDiagnosticoGenerico::MostraVisao(int indice) {
   if (indice < 0 || indice >= FFrames.size() || FFluxo->Encerrado()) return;
   FVisao = indice;
   for (int i = 0; i < botoesVisao.size(); ++i) botoesVisao[i]->setChecked(i == indice);
   tbcGenerico->setCurrentIndex(indice);
-  lblTitulo->setText(FTitulos[indice].toUpper());
+  lblTitulo->setText(Tx(FTitulos[indice]).toUpper());
   TframeGenerico* f = FFrames[indice];
   if (!f->Lida()) {
-    TDialogos::StatusShow(QString::fromUtf8("Lendo o veículo..."));
+    TDialogos::StatusShow(Tx("Lendo o veículo..."));
     f->Le();
     if (!FFluxo->Encerrado()) TDialogos::StatusHide();
   }
@@ -124,16 +132,16 @@ void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falha
   FFalhasLidas = falhas;
   FFalhasForamLidas = true;
   TSistemaLido s;
-  s.Montadora = QString::fromUtf8("GENÉRICO");
+  s.Montadora = Tx("GENÉRICO");
   s.Grupo = "AUTO";
   s.Modelo = FFluxo->Vin().isEmpty() ? QString("OBD") : "OBD VIN " + FFluxo->Vin();
-  s.Sistema = QString::fromUtf8("OBD-II genérico (ELM327)");
+  s.Sistema = Tx("OBD-II genérico (ELM327)");
   // the readiness for the emission inspection travels beside the system's name
   if (!prontidao.isEmpty()) s.Sistema += " - " + prontidao;
   s.ModeloID = codigos_genericos::kModelo;
   s.SistemaID = codigos_genericos::kSistema;
   for (const TFalhasEcu& e : falhas) {
-    const QString unidade = !e.nome.isEmpty() ? e.nome : !e.emissor.isEmpty() ? e.emissor : QString::fromUtf8("unidade sem endereço");
+    const QString unidade = !e.nome.isEmpty() ? e.nome : !e.emissor.isEmpty() ? e.emissor : Tx("unidade sem endereço");
     for (const TFalhaGenerica& x : e.falhas) {
       TFalhaLida l;
       l.Codigo = x.codigo;
@@ -141,8 +149,8 @@ void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falha
       if (x.codigo == e.codigoCongelado && x.tipo == TTipoFalhaObd::Armazenada) {
         QStringList v;
         for (const obd::TValor& c : e.congelado)
-          v << (c.nome + " " + TextoNumeroObd(c.valor, c.unidade) + " " + c.unidade).trimmed();
-        if (!v.isEmpty()) l.Descricao += QString::fromUtf8(". Congelamento: ") + v.join("; ");
+          v << (Tx(c.nome) + " " + TextoNumeroObd(c.valor, c.unidade) + " " + Tx(c.unidade)).trimmed();
+        if (!v.isEmpty()) l.Descricao += Tx(". Congelamento: ") + v.join("; ");
       }
       s.Falhas.push_back(std::move(l));
     }
@@ -153,11 +161,11 @@ void TfrmDiagnosticoGenerico::RegistraFalhasLidas(const QList<TFalhasEcu>& falha
 
 void TfrmDiagnosticoGenerico::RelatorioOficina() {
   if (!FFalhasForamLidas || Navegador().SistemasLidos().empty()) {
-    TDialogos::MensagemShow("Atencao", QString::fromUtf8("Leia as falhas antes de gerar o relatório."));
+    TDialogos::MensagemShow("Atencao", Tx("Leia as falhas antes de gerar o relatório."));
     return;
   }
   // the readiness as it is now goes on the report with the codes last read
-  TDialogos::StatusShow(QString::fromUtf8("Lendo o veículo..."));
+  TDialogos::StatusShow(Tx("Lendo o veículo..."));
   const TDadosProntidao p = FFluxo->LeProntidao();
   if (FFluxo->Encerrado()) return;
   TDialogos::StatusHide();

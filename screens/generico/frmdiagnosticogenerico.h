@@ -49,6 +49,8 @@ class TfrmDiagnosticoGenerico : public TTela {
 
  protected:
   void FormClose() override;
+  // The views draw what they read again in the language just chosen.
+  void Retraduz(const QString& de, const QString& para) override;
   void FechaValores();
   bool TeclaEscape() override;
 
@@ -62,7 +64,7 @@ class TfrmDiagnosticoGenerico : public TTela {
   std::unique_ptr<TFluxoDiagnosticoGenerico> FFluxo;
   QPointer<TTela> FValoresTela;
   QList<TframeGenerico*> FFrames;
-  QList<QString> FTitulos;
+  QList<QString> FTitulos;  // in Portuguese (shown through Tx)
   int FVisao = -1;
   bool FFatal = false;
 };

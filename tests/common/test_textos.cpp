@@ -86,7 +86,6 @@ QStringList TextosDoCodigo(const QString& raiz, const QStringList& pastas, QStri
     QDirIterator it(raiz + "/" + p, filtros, QDir::Files);
     while (it.hasNext()) {
       const QString caminho = it.next();
-      if (caminho.endsWith("app/cli_obd.cpp")) continue;  // another branch's file, not yet translated
       QFile f(caminho);
       if (!f.open(QIODevice::ReadOnly)) continue;
       const QString texto = QString::fromUtf8(f.readAll());
@@ -116,7 +115,7 @@ TEST(Textos, EveryTextOfTheTranslatedScreensAndTheCommandLineHasItsSpanishAndEng
   QStringList arquivos;
   const QStringList textos =
       TextosDoCodigo(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio", "screens/valores", "fluxos/valores",
-                                         "screens/selecao", "app", "screens/ajustes"},
+                                         "screens/selecao", "app", "screens/generico", "fluxos/generico", "device/elm327", "screens/ajustes"},
                      &arquivos);
   // The scan sees the screens: texts of the selection and of the diagnosis.
   ASSERT_TRUE(textos.contains(QString::fromUtf8("Início")));
@@ -229,7 +228,7 @@ TEST(Textos, TheLiteralScanFindsCaptionsWrittenWithoutTx) {
 TEST(Textos, TheTranslatedFamiliesShowNoCaptionWrittenWithoutTx) {
   const QStringList achados =
       LiteraisSemTx(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio", "screens/valores", "fluxos/valores",
-                                        "screens/selecao", "screens/ajustes"});
+                                        "screens/selecao", "screens/generico", "screens/ajustes"});
   EXPECT_TRUE(achados.isEmpty()) << "texts shown without Tx():\n" << achados.join("\n").toStdString();
 }
 

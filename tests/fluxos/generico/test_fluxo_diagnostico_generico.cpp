@@ -6,9 +6,12 @@
 #include <QFile>
 #include <memory>
 
+#include "catalogue/codigos_genericos.h"
 #include "common/dialogos.h"
+#include "common/idioma.h"
 #include "common/pastas.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "fluxos/generico/fluxo_diagnostico_generico.h"
 #include "fluxos/generico/fluxo_valores_obd.h"
 #include "sim/elm327/loopback_elm.h"
@@ -335,6 +338,109 @@ TEST_F(FluxoGenerico, ARecordingStartedBeforeTheSecondUnitAnsweredKeepsEveryRowT
   for (const QString& l : linhas) EXPECT_EQ(l.count(';'), 1) << l.toStdString();
   // the engine's speed walks up from 0 by 2 km/h a reading (00 to 3C in 30 readings)
   EXPECT_TRUE(linhas[2].endsWith(";0")) << linhas[2].toStdString();
+}
+
+// The words of the readiness line, of the report and of the numbers in each
+// language, from data made by hand (no vehicle needed).
+class FluxoGenericoIdiomas : public test::DocumentsFixture {
+ protected:
+  void TearDown() override {
+    TIdioma::Limpa();
+    DocumentsFixture::TearDown();
+  }
+};
+
+TEST_F(FluxoGenericoIdiomas, TheReadinessLineInEachLanguage) {
+  struct Caso {
+    const char* idioma;
+    bool mil;
+    QStringList incompletos;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"PT", false, {}, "Pronto para inspeção"},
+      {"EN", false, {}, "Ready for inspection"},
+      {"ES", true, {}, "No listo para la inspección: la lámpara de falla está encendida"},
+      {"EN", false, {"Catalisador"}, "Not ready for inspection: incomplete monitor: Catalyst"},
+      {"ES", true, {"Catalisador"}, "No listo para la inspección: falta el monitor Catalizador"},
+      {"EN", false, {"Sistema evaporativo", "EGR"}, "Not ready for inspection: incomplete monitors: Evaporative system, EGR"},
+      {"PT", false, {"Sistema evaporativo", "EGR"}, "Não pronto para inspeção: faltam os monitores Sistema evaporativo, EGR"},
+  };
+  for (const Caso& c : casos) {
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    TDadosProntidao d;
+    d.lida = true;
+    d.mil = c.mil;
+    d.incompletos = c.incompletos;
+    TFluxoDiagnosticoGenerico::Traduz(d);
+    EXPECT_EQ(d.resumo.toStdString(), c.esperado) << c.idioma;
+  }
+}
+
+TEST_F(FluxoGenericoIdiomas, TheReportAndItsNumbersInEachLanguage) {
+  TDadosRelatorioObd r;
+  r.cliente = "Ana";
+  r.placa = "ABC1D23";
+  r.prontidao.lida = true;
+  r.prontidao.mil = true;
+  TFalhasEcu e;
+  e.emissor = "7E8";
+  e.falhas << TFalhaGenerica{"P0301", "X", TTipoFalhaObd::Armazenada};
+  e.codigoCongelado = "P0301";
+  // 0C 0F A0 is 1000 rpm; 11 80 is 128 * 100 / 255 = 50,196 %, shown to one decimal
+  e.congelado << obd::TValor{0x0C, QString::fromUtf8("Rotação do motor"), "rpm", 1000}
+              << obd::TValor{0x11, QString::fromUtf8("Posição da borboleta"), "%", 128 * 100.0 / 255};
+  r.falhas << e;
+  struct Caso {
+    const char* idioma;
+    QStringList linhas;
+  };
+  const Caso casos[] = {
+      {"EN",
+       {"Customer: Ana", "Plate: ABC1D23", "VIN: not reported", "Readiness: ", "Warning lamp: on",
+        "P0301 - X [Stored] 7E8", "Freeze frame of P0301 (7E8):", "  Engine speed: 1000 rpm",
+        "  Throttle position: 50.2 %"}},
+      {"ES",
+       {"Cliente: Ana", "Matrícula: ABC1D23", "VIN: no informado", "Preparación: ", "Lámpara de falla: encendida",
+        "P0301 - X [Almacenada] 7E8", "Cuadro congelado de P0301 (7E8):", "  Régimen del motor: 1000 rpm",
+        "  Posición de la mariposa: 50,2 %"}},
+      {"PT",
+       {"Cliente: Ana", "Placa: ABC1D23", "VIN: não informado", "Prontidão: ", "Lâmpada de falha: acesa",
+        "P0301 - X [Armazenada] 7E8", "Congelamento de P0301 (7E8):", "  Rotação do motor: 1000 rpm",
+        "  Posição da borboleta: 50,2 %"}},
+  };
+  for (const Caso& c : casos) {
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    QStringList esperadas;
+    for (const QString& l : c.linhas) esperadas << l;
+    esperadas << QString();  // nothing after
+    QStringList linhas = r.Linhas();
+    linhas << QString();
+    EXPECT_EQ(linhas, esperadas) << c.idioma << ":\n" << r.Linhas().join('\n').toStdString();
+  }
+}
+
+// The codes the shipped table describes (where the catalogue has no text) are shown
+// through the table of texts: every one has its Spanish and English.
+TEST_F(FluxoGenericoIdiomas, EveryTextOfTheShippedCodeTableHasItsSpanishAndEnglish) {
+  QStringList faltam;
+  int descritos = 0;
+  for (const char letra : {'P', 'C', 'B', 'U'})
+    for (int n = 0; n < 0x4000; ++n) {
+      const QString codigo = QString("%1%2").arg(letra).arg(n, 4, 16, QChar('0')).toUpper();
+      const QString texto = TextoCodigoDaTabela(codigo);
+      if (texto.isEmpty()) continue;
+      ++descritos;
+      for (const char* l : {"ES", "EN"})
+        if (!TemTexto(texto, l)) faltam << QString("%1 %2: %3").arg(l, codigo, texto);
+    }
+  EXPECT_GT(descritos, 100);
+  EXPECT_TRUE(faltam.isEmpty()) << faltam.join("\n").toStdString();
+  // worked by hand: P0171 and a cylinder of P030x
+  ASSERT_TRUE(TIdioma::Define("EN"));
+  EXPECT_EQ(Tx(TextoCodigoDaTabela("P0171")).toStdString(), "System too lean (bank 1)");
+  ASSERT_TRUE(TIdioma::Define("ES"));
+  EXPECT_EQ(Tx(TextoCodigoDaTabela("P0304")).toStdString(), "Falla de encendido en el cilindro 4");
 }
 
 }  // namespace

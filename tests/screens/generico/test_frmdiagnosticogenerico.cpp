@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "common/idioma.h"
 #include "screens/base/dialogos_widgets.h"
 #include "screens/generico/framegenericoparametros.h"
 #include "screens/generico/frmdiagnosticogenerico.h"
@@ -34,6 +35,7 @@ class TelaGenerico : public test::TelasFixture {
     tela->show();
   }
   void TearDown() override {
+    TIdioma::Limpa();
     delete tela;
     FSim.reset();
     TelasFixture::TearDown();
@@ -102,6 +104,66 @@ TEST_F(TelaGenerico, EachViewIsReadOnceUntilItsOwnButton) {
   EXPECT_EQ(falhas->topLevelItemCount(), linhas);
   EXPECT_TRUE(Filho<QPushButton>("btnVisaoFalhas")->isChecked());
   EXPECT_FALSE(Filho<QPushButton>("btnVisaoVeiculo")->isChecked());
+}
+
+// The language chosen while the screen is on view: the views already read are drawn
+// again in it (names, verdicts, numbers), the captions and headers follow, and a
+// search finds the parameters by their names in that language.
+TEST_F(TelaGenerico, TheViewsOnScreenFollowTheLanguageJustChosen) {
+  Clica(Filho<QPushButton>("btnVisaoTestes"));
+  Clica(Filho<QPushButton>("btnVisaoVeiculo"));
+  Clica(Filho<QPushButton>("btnVisaoParametros"));
+  auto* t = Filho<QTreeWidget>("lstTestes");
+  auto* veiculo = Filho<QListWidget>("lstVeiculo");
+  auto* pids = Filho<QListWidget>("lstPids");
+  ASSERT_TRUE(t && veiculo && pids);
+  auto linha = [&](int i) {
+    QStringList r;
+    for (int c = 0; c < t->columnCount(); ++c) r << t->topLevelItem(i)->text(c);
+    return r.join('|');
+  };
+  auto cabecalho = [&] {
+    QStringList r;
+    for (int c = 0; c < t->columnCount(); ++c) r << t->headerItem()->text(c);
+    return r.join('|');
+  };
+  auto itens = [](QListWidget* l) {
+    QStringList r;
+    for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+    return r;
+  };
+  struct Caso {
+    const char* idioma;
+    const char *titulo, *botaoFalhas, *cabecalho, *linha0, *linha2, *origem, *bateria, *busca, *achado;
+  };
+  const Caso casos[] = {
+      {"EN", "PARAMETERS", "Faults", "Monitor|Test|Value|Minimum|Maximum|Unit|Result",
+       "Oxygen sensor B1S1|Rich to lean threshold voltage|0.450|0.400|0.500|V|Passed",
+       "Catalyst bank 1|Test 0x80|0.781|0.000|0.625||Failed", "Origin and year: South America (Brazil), model year 2014",
+       "Battery: 12.6 V", "engine speed", "Engine speed (rpm)"},
+      {"ES", "PARÁMETROS", "Fallas", "Monitor|Prueba|Valor|Mínimo|Máximo|Unidad|Resultado",
+       "Sonda lambda B1S1|Tensión umbral de rico a pobre|0,450|0,400|0,500|V|Aprobado",
+       "Catalizador banco 1|Prueba 0x80|0,781|0,000|0,625||Reprobado",
+       "Origen y año: América del Sur (Brasil), año modelo 2014", "Batería: 12,6 V", "regimen", "Régimen del motor (rpm)"},
+      {"PT", "PARÂMETROS", "Falhas", "Monitor|Teste|Valor|Mínimo|Máximo|Unidade|Resultado",
+       "Sonda lambda B1S1|Tensão limite rico para pobre|0,450|0,400|0,500|V|Aprovado",
+       "Catalisador banco 1|Teste 0x80|0,781|0,000|0,625||Reprovado",
+       "Origem e ano: América do Sul (Brasil), ano-modelo 2014", "Bateria: 12,6 V", "rotacao", "Rotação do motor (rpm)"},
+  };
+  for (const Caso& c : casos) {
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    EXPECT_EQ(tela->lblTitulo->text().toStdString(), c.titulo);
+    EXPECT_EQ(Filho<QPushButton>("btnVisaoFalhas")->text().toStdString(), c.botaoFalhas);
+    ASSERT_EQ(t->topLevelItemCount(), 5) << c.idioma;
+    EXPECT_EQ(cabecalho().toStdString(), c.cabecalho);
+    EXPECT_EQ(linha(0).toStdString(), c.linha0);
+    EXPECT_EQ(linha(2).toStdString(), c.linha2);
+    EXPECT_TRUE(itens(veiculo).contains(QString::fromUtf8(c.origem))) << itens(veiculo).join('\n').toStdString();
+    EXPECT_TRUE(itens(veiculo).contains(QString::fromUtf8(c.bateria))) << itens(veiculo).join('\n').toStdString();
+    Digita(Filho<QLineEdit>("edtBuscaPid"), c.busca);
+    EXPECT_EQ(itens(pids), QStringList{QString::fromUtf8(c.achado)}) << c.idioma;
+    Filho<QLineEdit>("edtBuscaPid")->clear();
+  }
 }
 
 }  // namespace
