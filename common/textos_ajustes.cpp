@@ -216,6 +216,12 @@ extern const TTextoPrograma kTextosAjustes[] = {
     {"Nenhum adaptador ELM327 respondeu em %1 a %2 bit/s. Confira o cabo, a porta e a velocidade do adaptador.",
      "Ningún adaptador ELM327 respondió en %1 a %2 bit/s. Revise el cable, el puerto y la velocidad del adaptador.",
      "No ELM327 adapter answered on %1 at %2 bit/s. Check the cable, the port and the adapter's speed."},
+    {"Sem permissão para abrir a porta %1. O usuário precisa pertencer ao grupo dialout: execute sudo usermod -aG dialout $USER, saia da sessão e entre de novo.",
+     "Sin permiso para abrir el puerto %1. El usuario debe pertenecer al grupo dialout: ejecute sudo usermod -aG dialout $USER, cierre la sesión y vuelva a entrar.",
+     "No permission to open port %1. The user must belong to the group dialout: run sudo usermod -aG dialout $USER, log out and log in again."},
+    {"O Bluetooth deste computador está desligado ou não foi encontrado. Ligue-o nas configurações do sistema (ou execute rfkill unblock bluetooth); sem adaptador Bluetooth, ligue o equipamento pelo cabo USB.",
+     "El Bluetooth de esta computadora está apagado o no se encontró. Enciéndalo en la configuración del sistema (o ejecute rfkill unblock bluetooth); sin adaptador Bluetooth, conecte el equipo por el cable USB.",
+     "This computer's Bluetooth is off or was not found. Turn it on in the system settings (or run rfkill unblock bluetooth); without a Bluetooth adapter, connect the device by the USB cable."},
 };
 extern const int kQtdTextosAjustes = int(sizeof(kTextosAjustes) / sizeof(kTextosAjustes[0]));
 

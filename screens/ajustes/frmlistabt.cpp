@@ -19,7 +19,6 @@
 namespace tovra {
 
 TfrmListaBT::TfrmListaBT(TNavegacao& navegador, const TEventosListaBT& eventos) : TTela("TfrmListaBT", navegador), FEventos(eventos) {
-  setWindowTitle(QStringLiteral("Tovra - ") + TDicionario::Traduz("frmConexaoCaption"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
@@ -42,10 +41,7 @@ TfrmListaBT::TfrmListaBT(TNavegacao& navegador, const TEventosListaBT& eventos) 
   vc->addWidget(ltvDispositivos, 1);
   v->addWidget(corpo, 1);
 
-  // The screen's own dictionary, then the hint line.
-  TComponenteWidget c(this);
-  TDicionario::CarregaDicionarioTela(Pastas::Base() + nomes::kDicFrmConexao, c, "frmUltAcessadosErro");
-  lblListaPortas->setText(TDicionario::Traduz("SelecioneDispBT"));
+  AplicaTextos();
 
   connect(ltvDispositivos, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
     Protege("frmListaBTItemClickErro", [&] { ltvDispositivosItemClick(i); });
@@ -83,13 +79,20 @@ void TfrmListaBT::ltvDispositivosItemClick(QListWidgetItem* item) {
   if (FEventos.FEventSelected) FEventos.FEventSelected(item->data(Qt::UserRole).toString());
 }
 
-void TfrmListaBT::Retraduz(const QString& de, const QString& para) {
-  TTela::Retraduz(de, para);
-  // The dictionary's texts, in the dictionary's new language; the list again (the
-  // row chosen stays chosen).
+void TfrmListaBT::AplicaTextos() {
   setWindowTitle(QStringLiteral("Tovra - ") + TDicionario::Traduz("frmConexaoCaption"));
   Cabecalho(TDicionario::Traduz("frmConexaoCaption"));
+  // The screen's own dictionary, then the hint line.
+  TComponenteWidget c(this);
+  TDicionario::CarregaDicionarioTela(Pastas::Base() + nomes::kDicFrmConexao, c, "frmUltAcessadosErro");
   lblListaPortas->setText(TDicionario::Traduz("SelecioneDispBT"));
+}
+
+void TfrmListaBT::Retraduz(const QString& de, const QString& para) {
+  TTela::Retraduz(de, para);
+  // The dictionaries' texts, in the new language, as the screen first set them;
+  // the list again (the row chosen stays chosen).
+  AplicaTextos();
   const int linha = ltvDispositivos->currentRow();
   ListarPortas(FLista);
   if (linha >= 0) ltvDispositivos->setCurrentRow(linha);

@@ -33,6 +33,8 @@ class TfrmListaBT : public TTela {
   bool TeclaEscape() override;
 
  private:
+  // The title, the screen dictionary's captions and the hint, in the run's language.
+  void AplicaTextos();
   void ltvDispositivosItemClick(QListWidgetItem* item);
   TEventosListaBT FEventos;
   QList<TClass_BTVexlin> FLista;
