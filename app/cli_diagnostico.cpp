@@ -30,6 +30,7 @@
 #include "catalogue/controller.h"
 #include "catalogue/dmtovra.h"
 #include "common/dicionario.h"
+#include "common/idioma.h"
 #include "common/jsonobj.h"
 #include "common/pastas.h"
 #include "common/textos.h"
