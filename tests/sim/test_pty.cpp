@@ -246,9 +246,10 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
   EXPECT_EQ(j[0]["faultBytes"], "01 00");
   EXPECT_EQ(roda(QStringList{"live"} + prep + QStringList{"--pids", "1001", "--seconds", "1"}, s), 0);
   const QStringList linhas = s.split('\n', Qt::SkipEmptyParts);
-  ASSERT_GE(linhas.size(), 3) << s.toStdString();
-  EXPECT_EQ(linhas[0], "t_ms,1001");
-  const double v = linhas[1].section(',', 1).toDouble();
+  ASSERT_GE(linhas.size(), 4) << s.toStdString();
+  EXPECT_EQ(linhas[0], "sep=;");
+  EXPECT_EQ(linhas[1], "t_ms;1001");
+  const double v = linhas[2].section(';', 1).toDouble();
   EXPECT_NEAR(v, 850.0, 30.0) << s.toStdString();
   EXPECT_EQ(roda(QStringList{"clear"} + prep, s), 0);
   EXPECT_EQ(roda(QStringList{"faults"} + prep, s), 0);
