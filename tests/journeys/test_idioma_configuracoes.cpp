@@ -113,4 +113,30 @@ TEST_F(IdiomaConfiguracoes, TheLanguageChosenOnTheSettingsPageHoldsAtOnceAndAfte
   }
 }
 
+// The first start on a desktop in Spanish, with no language in the settings: the
+// program comes up in Spanish and keeps it, so a later start on a desktop in
+// English is still in Spanish (the mechanic's choice is the settings' now).
+class IdiomaDoDesktop : public test::Jornada {
+ protected:
+  void SetUp() override {
+    FLocaleDesktop = "es_AR.UTF-8";
+    FIdioma = "ES";
+    test::Jornada::SetUp();
+  }
+};
+
+TEST_F(IdiomaDoDesktop, TheFirstStartTakesTheDesktopsLanguageAndKeepsIt) {
+  for (const char* s : {"¿Qué vamos a diagnosticar?", "Vehículos livianos", "Vehículos pesados"})
+    EXPECT_TRUE(Visivel(U(s))) << s << Tela();
+  EXPECT_EQ(TextosEmPortugues(), QStringList()) << Tela();
+  ASSERT_TRUE(Clica(U("Menú")) && Clica(U("Configuración")) && Espera(U("CONFIGURACIÓN"), 5000)) << Tela();
+  EXPECT_TRUE(Visivel(U("Idioma del programa:"))) << Tela();
+
+  Encerra();
+  qputenv("LANG", "en_US.UTF-8");
+  ASSERT_TRUE(AbrePrograma());
+  EXPECT_TRUE(Visivel(U("Vehículos livianos"))) << Tela();
+  EXPECT_FALSE(Visivel(U("Light vehicles"))) << Tela();
+}
+
 }  // namespace
