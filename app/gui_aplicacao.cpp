@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/debug.h"
+#include "common/textos.h"
 #include "common/protege.h"
 
 namespace tovra {
@@ -47,7 +48,7 @@ std::optional<int> AjudaOuVersao(const QByteArray& a, const char* ajuda, const c
   return std::nullopt;
 }
 
-TLinhaAdaptador LeOpcoesAdaptador(QList<QByteArray>& args) {
+TLinhaAdaptador LeOpcoesAdaptador(QList<QByteArray>& args, const QString& idioma) {
   TLinhaAdaptador r;
   std::optional<QString> porta, dispositivo, baud;
   QList<QByteArray> resto;
@@ -69,13 +70,13 @@ TLinhaAdaptador LeOpcoesAdaptador(QList<QByteArray>& args) {
     }
     if (!comValor) {
       if (i + 1 >= args.size()) {
-        r.erro = QString("option '%1' needs a value").arg(QString::fromUtf8(nome));
+        r.erro = TxEm("a opção '%1' precisa de um valor", idioma).arg(QString::fromUtf8(nome));
         return r;
       }
       valor = args[++i];
     }
     if (valor.trimmed().isEmpty()) {
-      r.erro = QString("option '%1' needs a value").arg(QString::fromUtf8(nome));
+      r.erro = TxEm("a opção '%1' precisa de um valor", idioma).arg(QString::fromUtf8(nome));
       return r;
     }
     *alvo = QString::fromLocal8Bit(valor);
@@ -87,7 +88,7 @@ TLinhaAdaptador LeOpcoesAdaptador(QList<QByteArray>& args) {
   if (dispositivo) {
     const std::optional<TTipoAdaptador> t = TipoAdaptadorDeNome(*dispositivo);
     if (!t) {
-      r.erro = QString("--device '%1': use auto, vexlin or elm327").arg(*dispositivo);
+      r.erro = TxEm("--device '%1': use auto, vexlin ou elm327", idioma).arg(*dispositivo);
       return r;
     }
     e.tipo = *t;
@@ -96,11 +97,11 @@ TLinhaAdaptador LeOpcoesAdaptador(QList<QByteArray>& args) {
     bool ok = false;
     const int v = baud->toInt(&ok);
     if (!ok || (v != 9600 && v != 38400 && v != 115200)) {
-      r.erro = QString("--baud '%1': an ELM327 runs at 9600, 38400 or 115200").arg(*baud);
+      r.erro = TxEm("--baud '%1': um ELM327 trabalha a 9600, 38400 ou 115200", idioma).arg(*baud);
       return r;
     }
     if (e.tipo == TTipoAdaptador::Vexlin) {
-      r.erro = "--baud is the ELM327's speed; the Vexlin runs at its own";
+      r.erro = TxEm("--baud é a velocidade do ELM327; o Vexlin trabalha na sua própria", idioma);
       return r;
     }
     e.velocidadeElm = v;

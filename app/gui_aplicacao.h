@@ -36,7 +36,8 @@ struct TLinhaAdaptador {
   QString erro;                              // a missing or bad value, in words
 };
 // Takes the adapter options out of args (the arguments after the program's name),
-// leaving the others in their order.
-TLinhaAdaptador LeOpcoesAdaptador(QList<QByteArray>& args);
+// leaving the others in their order; a mistake is told in the language given
+// (empty: the run's).
+TLinhaAdaptador LeOpcoesAdaptador(QList<QByteArray>& args, const QString& idioma = QString());
 
 }  // namespace tovra

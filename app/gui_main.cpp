@@ -26,6 +26,8 @@
 #include "app/programa.h"
 #include "catalogue/dmtovra.h"
 #include "common/debug.h"
+#include "common/idioma.h"
+#include "common/textos.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/protege.h"
@@ -37,28 +39,45 @@
 using namespace tovra;
 
 namespace {
+// Written in Portuguese, shown in the language of the run (the table of texts
+// holds its Spanish and English).
 const char* const kAjuda =
-    "Usage: tovra [options]\n"
-    "Tovra - diagnóstico automotivo: the workshop program for the Vexlin scan tool.\n"
+    "Uso: tovra [opções]\n"
+    "Tovra - diagnóstico automotivo: o programa da oficina para o scanner Vexlin.\n"
     "\n"
-    "Options:\n"
-    "  --demo             Runs against the stand-in server and the device simulator\n"
-    "                     (package tovra-demo).\n"
-    "  --exit-when-ready  Ends once the start page is shown and prints how long it took.\n"
-    "  --port PATH        The adapter's serial port for this run (/dev/ttyUSB0,\n"
-    "                     /dev/rfcomm0, a pseudo-terminal); without it the ports are\n"
-    "                     searched.\n"
-    "  --device KIND      The adapter for this run: auto (the Vexlin, then an ELM327;\n"
-    "                     the default), vexlin or elm327.\n"
-    "  --baud N           The ELM327's speed: 38400 (the default), 9600 or 115200.\n"
-    "                     Any of --port, --device and --baud replaces the choice made\n"
-    "                     in Configurações for this run only.\n"
-    "  -h, --help         Shows this help.\n"
-    "  -v, --version      Shows the version.\n"
+    "Opções:\n"
+    "  --demo             Usa o servidor substituto e o simulador do equipamento\n"
+    "                     (pacote tovra-demo).\n"
+    "  --exit-when-ready  Termina quando a página inicial aparece e diz quanto levou.\n"
+    "  --port CAMINHO     A porta serial do adaptador nesta execução (/dev/ttyUSB0,\n"
+    "                     /dev/rfcomm0, um pseudoterminal); sem ela as portas são\n"
+    "                     procuradas.\n"
+    "  --device TIPO      O adaptador nesta execução: auto (o Vexlin, depois um ELM327;\n"
+    "                     o padrão), vexlin ou elm327.\n"
+    "  --baud N           A velocidade do ELM327: 38400 (o padrão), 9600 ou 115200.\n"
+    "                     --port, --device e --baud substituem a escolha feita\n"
+    "                     em Configurações só nesta execução.\n"
+    "  -h, --help         Mostra esta ajuda.\n"
+    "  -v, --version      Mostra a versão.\n"
     "\n"
-    "Environment: TOVRA_DOCUMENTS replaces the documents folder; TOVRA_URL_BASE points\n"
-    "every service at one server; TOVRA_PORTAS adds serial ports (paths separated by ':').\n"
-    "The device link and the service addresses are set in Configurações (side menu).\n";
+    "Ambiente: TOVRA_DOCUMENTS substitui a pasta de documentos; TOVRA_URL_BASE aponta\n"
+    "todos os serviços para um servidor; TOVRA_PORTAS acrescenta portas seriais (caminhos\n"
+    "separados por ':'); TOVRA_IDIOMA escolhe o idioma (PT, ES ou EN) nesta execução.\n"
+    "A ligação com o equipamento, o idioma e os endereços dos serviços ficam em\n"
+    "Configurações (menu lateral).\n";
+
+// The language of what tovra says before its window: TOVRA_IDIOMA, else the
+// desktop's (the settings are in the documents folder, not chosen yet).
+QString IdiomaDaLinha() {
+  const QString a = TIdioma::DoAmbiente();
+  return a.isEmpty() ? TIdioma::DoSistema() : a;
+}
+
+// "tovra: <what>" and the way to the help, on the error output.
+int ErroDeLinha(const QString& oque, const QString& idioma) {
+  std::fprintf(stderr, "tovra: %s\n%s\n", qPrintable(oque), qPrintable(TxEm("Veja 'tovra --help'.", idioma)));
+  return 2;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,13 +88,12 @@ int main(int argc, char** argv) {
   // a mistyped option answer on a machine without a display too.
   QList<QByteArray> args;
   for (int i = 1; i < argc; ++i) args << QByteArray(argv[i]);
+  const QString idioma = IdiomaDaLinha();
+  const QByteArray ajuda = TxEm(QString::fromUtf8(kAjuda), idioma).toUtf8();
   for (const QByteArray& a : args)
-    if (const auto fim = AjudaOuVersao(a, kAjuda, "tovra")) return *fim;
-  const TLinhaAdaptador adaptador = LeOpcoesAdaptador(args);
-  if (!adaptador.erro.isEmpty()) {
-    std::fprintf(stderr, "tovra: %s\nTry 'tovra --help'.\n", qPrintable(adaptador.erro));
-    return 2;
-  }
+    if (const auto fim = AjudaOuVersao(a, ajuda.constData(), "tovra")) return *fim;
+  const TLinhaAdaptador adaptador = LeOpcoesAdaptador(args, idioma);
+  if (!adaptador.erro.isEmpty()) return ErroDeLinha(adaptador.erro, idioma);
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QByteArray a = args[i];
     if (a == "--demo" || a == "--exit-when-ready") continue;
@@ -83,9 +101,9 @@ int main(int argc, char** argv) {
       if (OpcaoDoQtComValor(a)) ++i;
       continue;
     }
-    std::fprintf(stderr, "tovra: %s '%s'\nTry 'tovra --help'.\n", a.startsWith('-') ? "unknown option" : "unexpected argument",
-                 a.constData());
-    return 2;
+    return ErroDeLinha(TxEm(a.startsWith('-') ? "opção desconhecida '%1'" : "argumento inesperado '%1'", idioma)
+                           .arg(QString::fromUtf8(a)),
+                       idioma);
   }
 
   TAplicacao app(argc, argv);
@@ -103,8 +121,7 @@ int main(int argc, char** argv) {
   p.addOption({"device", "The adapter for this run.", "kind"});
   p.addOption({"baud", "The ELM327's speed.", "n"});
   if (!p.parse(app.arguments())) {
-    std::fprintf(stderr, "tovra: %s\nTry 'tovra --help'.\n", qPrintable(p.errorText()));
-    return 2;
+    return ErroDeLinha(p.errorText(), idioma);
   }
   // The Brevanta password goes to the desktop keyring.
   DefineChaveiro(CriaChaveiroDesktop());

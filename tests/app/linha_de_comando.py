@@ -33,10 +33,23 @@ CASOS = [
     (tour, ["{a}", "--first-run=garagem"], 2, ["no first-run case 'garagem'"], []),
 ]
 
+# The same program in Portuguese and Spanish (TOVRA_IDIOMA, or the desktop's LANG):
+# language, LANG, arguments, exit status, texts the output must hold.
+CASOS_IDIOMA = [
+    ("PT", None, ["--help"], 0, ["Uso: tovra [opções]", "--port CAMINHO", "TOVRA_IDIOMA escolhe o idioma"]),
+    ("ES", None, ["--help"], 0, ["Uso: tovra [opciones]", "--port RUTA", "Muestra esta ayuda."]),
+    ("PT", None, ["--tour", "{a}"], 2, ["tovra: opção desconhecida '--tour'", "Veja 'tovra --help'."]),
+    ("ES", None, ["--device", "obd"], 2, ["tovra: --device 'obd': use auto, vexlin o elm327", "Vea 'tovra --help'."]),
+    (None, "es_MX.UTF-8", ["x"], 2, ["tovra: argumento inesperado 'x'", "Vea 'tovra --help'."]),
+    (None, "en_GB.UTF-8", ["--help"], 0, ["Usage: tovra [options]", "in Settings for this run only."]),
+]
+
 erros = []
 with tempfile.TemporaryDirectory() as tmp:
     pastas = {"a": os.path.join(tmp, "fotos"), "b": os.path.join(tmp, "outras")}
-    amb = dict(os.environ, TOVRA_DOCUMENTS=os.path.join(tmp, "documentos"), QT_QPA_PLATFORM="offscreen")
+    # The English cases in English, whatever the suite's language.
+    amb = dict(os.environ, TOVRA_DOCUMENTS=os.path.join(tmp, "documentos"), QT_QPA_PLATFORM="offscreen",
+               TOVRA_IDIOMA="EN")
     for programa, args, codigo, tem, nao_tem in CASOS:
         args = [a.format(**pastas) for a in args]
         linha = " ".join([os.path.basename(programa)] + args)
@@ -50,6 +63,19 @@ with tempfile.TemporaryDirectory() as tmp:
             erros.append("%s: exit %d, not %d\n%s" % (linha, r.returncode, codigo, saida))
         erros += ["%s does not say %r:\n%s" % (linha, t, saida) for t in (t.format(**pastas) for t in tem) if t not in saida]
         erros += ["%s says %r:\n%s" % (linha, t, saida) for t in nao_tem if t in saida]
+    for idioma, lang, args, codigo, tem in CASOS_IDIOMA:
+        args = [a.format(**pastas) for a in args]
+        a = {k: v for k, v in amb.items() if k not in ("TOVRA_IDIOMA", "LC_ALL", "LC_MESSAGES", "LANG")}
+        if idioma:
+            a["TOVRA_IDIOMA"] = idioma
+        if lang:
+            a["LANG"] = lang
+        linha = "%s: tovra %s" % (idioma or lang, " ".join(args))
+        r = subprocess.run([tovra] + args, env=a, capture_output=True, text=True, timeout=60)
+        saida = r.stdout + r.stderr
+        if r.returncode != codigo:
+            erros.append("%s: exit %d, not %d\n%s" % (linha, r.returncode, codigo, saida))
+        erros += ["%s does not say %r:\n%s" % (linha, t, saida) for t in tem if t not in saida]
     for pasta in pastas.values():
         if os.path.exists(pasta):
             erros.append("a mistaken command line made %s" % pasta)
@@ -57,4 +83,4 @@ with tempfile.TemporaryDirectory() as tmp:
 if erros:
     print("FAILED:\n  " + "\n  ".join(erros))
     sys.exit(1)
-print("%d command lines answered as expected" % len(CASOS))
+print("%d command lines answered as expected" % (len(CASOS) + len(CASOS_IDIOMA)))

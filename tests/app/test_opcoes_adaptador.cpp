@@ -65,8 +65,24 @@ TEST(OpcoesAdaptador, AMissingOrBadValueIsNamed) {
   };
   for (const auto& c : casos) {
     QList<QByteArray> args = c.args;
-    const TLinhaAdaptador r = LeOpcoesAdaptador(args);
+    const TLinhaAdaptador r = LeOpcoesAdaptador(args, "EN");
     EXPECT_EQ(r.erro, QString(c.erro)) << c.args.join(' ').toStdString();
+  }
+  // The same mistakes told in Portuguese and Spanish.
+  const struct {
+    const char* idioma;
+    QList<QByteArray> args;
+    const char* erro;
+  } outros[] = {
+      {"PT", Args({"--port"}), "a opção '--port' precisa de um valor"},
+      {"PT", Args({"--baud", "57600"}), "--baud '57600': um ELM327 trabalha a 9600, 38400 ou 115200"},
+      {"ES", Args({"--device", "obd"}), "--device 'obd': use auto, vexlin o elm327"},
+      {"ES", Args({"--device", "vexlin", "--baud", "9600"}),
+       "--baud es la velocidad del ELM327; el Vexlin trabaja a la suya"},
+  };
+  for (const auto& c : outros) {
+    QList<QByteArray> args = c.args;
+    EXPECT_EQ(LeOpcoesAdaptador(args, c.idioma).erro.toStdString(), c.erro) << c.idioma;
   }
 }
 
