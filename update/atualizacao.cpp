@@ -17,6 +17,7 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/texto.h"
+#include "common/textos.h"
 #include "online/restlib.h"
 #include "update/confianca.h"
 
@@ -197,7 +198,7 @@ void TClassAtualizacao::Recusa(const QString& nome, const QString& motivo) {
 }
 
 QString TClassAtualizacao::Baixa(const QString& raiz, const QString& pasta, const QString& nome) {
-  if (!FPHttp) return QString::fromUtf8("sem conexão");
+  if (!FPHttp) return Tx("sem conexão");
   TituloDownload("BaixandoNomeArquivo", {nome}, 1);
   FPHttp->SetWorkStart([this] { PorcDownload(0); });
   FPHttp->SetOnWork([this] { PorcDownload(FPHttp->PorcentagemBaixada()); });
@@ -496,8 +497,8 @@ void TClassAtualizacao::AplicaTabela(TClassArquivosPorTabela& t, int pos, int to
     // must be a table of the catalogue.
     const TEntradaManifesto* em = FManifesto ? FManifesto->Entrada(f.ZipName()) : nullptr;
     if (!em || em->FTabela.compare(t.FNomeTabela, Qt::CaseInsensitive) != 0 || !TabelaDoCatalogo(t.FNomeTabela)) {
-      const QString motivo = !em ? QString::fromUtf8("o arquivo não consta do manifesto assinado")
-                                 : QString::fromUtf8("o manifesto não o deixa gravar na tabela ") + t.FNomeTabela;
+      const QString motivo = !em ? Tx("o arquivo não consta do manifesto assinado")
+                                 : Tx("o manifesto não o deixa gravar na tabela %1").arg(t.FNomeTabela);
       Recusa(f.ZipName(), motivo);
       erro += f.FFileName + "\n";
       desfaz();

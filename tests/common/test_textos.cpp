@@ -117,7 +117,8 @@ TEST(Textos, EveryTextOfTheTranslatedScreensAndTheCommandLineHasItsSpanishAndEng
       TextosDoCodigo(test::SourceDir(),
                      {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio",
                       "screens/selecao", "screens/valores", "fluxos/valores", "screens/generico", "fluxos/generico",
-                      "device/elm327", "app"},
+                      "device/elm327", "app", "update", "online", "diagnosis", "fluxos/base", "fluxos/busca",
+                      "fluxos/diagnostico", "fluxos/selecao", "catalogue"},
                      &arquivos);
   // The scan sees the screens: texts of the selection and of the diagnosis.
   ASSERT_TRUE(textos.contains(QString::fromUtf8("Início")));
@@ -233,7 +234,8 @@ TEST(Textos, TheTranslatedFamiliesShowNoCaptionWrittenWithoutTx) {
   const QStringList achados =
       LiteraisSemTx(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca",
                                         "screens/inicio", "screens/selecao", "screens/valores", "fluxos/valores",
-                                        "screens/generico"});
+                                        "screens/generico", "update", "online", "diagnosis", "fluxos/base",
+                                        "fluxos/busca", "fluxos/diagnostico", "fluxos/selecao", "catalogue"});
   EXPECT_TRUE(achados.isEmpty()) << "texts shown without Tx():\n" << achados.join("\n").toStdString();
 }
 
