@@ -30,6 +30,7 @@
 #include "catalogue/controller.h"
 #include "catalogue/dmtovra.h"
 #include "common/dicionario.h"
+#include "common/idioma.h"
 #include "common/jsonobj.h"
 #include "common/pastas.h"
 #include "common/textos.h"
@@ -387,12 +388,6 @@ int Clear(const TArgs& args) {
   return ok ? 0 : 1;
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line break.
-QString Csv(const QString& t) {
-  if (!t.contains(',') && !t.contains('"') && !t.contains('\n')) return t;
-  return '"' + QString(t).replace("\"", "\"\"") + '"';
-}
-
 int Live(const TArgs& args) {
   QList<int> pids;
   for (const QString& p : args.Opcao("pids").split(',', Qt::SkipEmptyParts)) {
@@ -420,13 +415,13 @@ int Live(const TArgs& args) {
   TCatalogoCli cat(args);
   const bool json = args.TemOpcao("json");
   std::map<int, TClassParametro> estado;  // the value being assembled and its format, per id
-  QString linha = "t_ms";
+  QStringList linha{"t_ms"};
   Json cabecalho = Json::array();
   for (int id : pids) {
     const TClassParametro* p = cat.Parametro(uint32_t(id));
     QString titulo = p ? p->FTitulo : QString::number(id);
     const QString unidade = p ? p->Unidade().Titulo() : QString();
-    linha += "," + Csv(unidade.isEmpty() || !p ? titulo : titulo + " (" + unidade + ")");
+    linha << (unidade.isEmpty() || !p ? titulo : titulo + " (" + unidade + ")");
     Json c;
     c["id"] = id;
     c["title"] = titulo.toStdString();
@@ -434,7 +429,12 @@ int Live(const TArgs& args) {
     c["known"] = p != nullptr;
     cabecalho.push_back(c);
   }
-  if (!json) Out(linha);
+  // The CSV as the run's language writes it: a "sep=" line naming the field
+  // separator (";" where the decimal separator is a comma), then the fields.
+  if (!json) {
+    Out(TFormatoLocal::CabecalhoCsv());
+    Out(TFormatoLocal::LinhaCsv(linha));
+  }
   Json amostras = Json::array();
   std::map<int, QString> valores;
   QElapsedTimer t;
@@ -458,9 +458,9 @@ int Live(const TArgs& args) {
       amostras.push_back(a);
       return;
     }
-    QString l = QString::number(t.elapsed());
-    for (int id : pids) l += "," + Csv(valores[id]);
-    Out(l);
+    QStringList l{QString::number(t.elapsed())};
+    for (int id : pids) l << valores[id];
+    Out(TFormatoLocal::LinhaCsv(l));
   };
   t.start();
   try {

@@ -92,22 +92,11 @@ void TIdioma::Aplica(const QString& codigo) {
   TDicionario::DefineIdioma(codigo);
 }
 
-namespace {
-bool& SoExplicita() {
-  static bool s = false;
-  return s;
-}
-}  // namespace
-
-void TIdioma::SoEscolhaExplicita(bool sim) { SoExplicita() = sim; }
-
 QString TIdioma::Inicializa() {
   QString c = DoAmbiente();
   if (c.isEmpty()) {
     c = Normaliza(LeConfString(conf::kConfiguracoes, conf::kIdioma));
-    if (c.isEmpty() && SoExplicita()) {
-      c = kIdiomaPadrao;
-    } else if (c.isEmpty()) {
+    if (c.isEmpty()) {
       c = DoSistema();
       EscreveConfString(conf::kConfiguracoes, conf::kIdioma, c);
     }

@@ -42,12 +42,6 @@ class TIdioma : public QObject {
   // settings or the desktop (the desktop's choice is written to the settings, so
   // the first start fixes it); the message dictionary is set to it. Answers it.
   static QString Inicializa();
-  // While set, Inicializa takes only a language the environment or the settings
-  // name: the desktop's language is neither applied nor written to the settings
-  // (Portuguese instead). The window program sets it while some of its screens are
-  // still Portuguese only, so a desktop in another language does not get a half-
-  // translated program; dropping the one call in the start page lifts it.
-  static void SoEscolhaExplicita(bool sim);
   // The user's choice: kept in the settings and applied at once (dictionary, then
   // IdiomaMudou when it changed). An unsupported code changes nothing: false.
   static bool Define(const QString& codigo);

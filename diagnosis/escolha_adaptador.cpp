@@ -1,6 +1,8 @@
 #include "diagnosis/escolha_adaptador.h"
 
+#include "common/idioma.h"
 #include "common/jsonini.h"
+#include "common/textos.h"
 #include "diagnosis/tovraconexao.h"
 
 namespace tovra {
@@ -41,12 +43,13 @@ void GravaEscolhaAdaptador(const TEscolhaAdaptador& escolha) {
   SalvaConfLocal();
 }
 
-QString TensaoLegivel(const QString& tensaoAdaptador) {
+QString TensaoLegivel(const QString& tensaoAdaptador, const QString& idioma) {
   QString t = tensaoAdaptador.trimmed();
   if (t.endsWith('V', Qt::CaseInsensitive)) t.chop(1);
   t = t.trimmed();
   if (t.isEmpty()) return {};
-  t.replace('.', ',');
+  // The adapter writes a point; the digits stay as it gave them.
+  t.replace('.', TFormatoLocal::SeparadorDecimal(idioma));
   return t + " V";
 }
 
@@ -62,37 +65,47 @@ QString MinusculaInicial(QString s) {
 QString TextoElm327(const QString& porta, const elm327::TInfoAdaptador& info, bool veiculo,
                     const QString& erroVeiculo) {
   const QString tensao = TensaoLegivel(info.tensao);
-  QString t = info.versao + " em " + porta;
-  if (veiculo) t += ", protocolo " + info.nomeProtocolo;
-  if (!tensao.isEmpty()) t += ", bateria " + tensao;
+  QString t = Tx("%1 em %2").arg(info.versao, porta);
+  // The protocol's name is the adapter layer's, in the language where it has one.
+  if (veiculo) t += Tx(", protocolo %1").arg(Tx(info.nomeProtocolo));
+  if (!tensao.isEmpty()) t += Tx(", bateria %1").arg(tensao);
   if (veiculo) {
     // A clone without ATRV: the rest holds, the voltage is simply not known.
-    if (tensao.isEmpty()) t += QString::fromUtf8(" (o adaptador não informa a tensão da bateria)");
+    if (tensao.isEmpty()) t += Tx(" (o adaptador não informa a tensão da bateria)");
     return t;
   }
-  return t + QString::fromUtf8(", mas o veículo não respondeu: ") +
-         MinusculaInicial(erroVeiculo.isEmpty() ? QString::fromUtf8("sem resposta") : erroVeiculo);
+  return t + Tx(", mas o veículo não respondeu: %1")
+                 .arg(MinusculaInicial(erroVeiculo.isEmpty() ? Tx("sem resposta") : Tx(erroVeiculo)));
+}
+
+QString TextoTesteElm327(const TTesteElm327& r) {
+  if (!r.abriu)
+    return !r.portaRecusada.isEmpty() ? TextoSemPermissaoSerial(r.portaRecusada) : Tx("A porta %1 não abriu.").arg(r.porta);
+  if (r.adaptador) return TextoElm327(r.porta, r.info, r.veiculo, r.erroVeiculo);
+  return Tx("Nenhum adaptador ELM327 respondeu em %1 a %2 bit/s. Confira o cabo, a porta e a velocidade do "
+            "adaptador.")
+      .arg(r.porta, QString::number(r.baud));
 }
 
 TTesteElm327 TestaElm327(const QString& porta, qint32 baud, const elm327::TFabricaTransporte& fabrica) {
   TTesteElm327 r;
+  r.porta = porta;
+  r.baud = baud;
   elm327::TClassElm327 elm(fabrica(porta, true));
   QString erro;
-  if (!elm.Abre(porta, erro)) {
+  r.abriu = elm.Abre(porta, erro);
+  if (!r.abriu) {
     const QStringList recusadas = elm.Transporte().PortasSemPermissao();
-    r.texto = !recusadas.isEmpty() ? TextoSemPermissaoSerial(recusadas.first())
-                                   : QString::fromUtf8("A porta %1 não abriu.").arg(porta);
+    if (!recusadas.isEmpty()) r.portaRecusada = recusadas.first();
+    r.texto = TextoTesteElm327(r);
     return r;
   }
   r.veiculo = elm.Inicializa(erro);
-  const elm327::TInfoAdaptador info = elm.Info();
+  r.info = elm.Info();
   elm.Fecha();
-  r.adaptador = !info.versao.isEmpty();
-  r.texto = r.adaptador ? TextoElm327(porta, info, r.veiculo, erro)
-                        : QString::fromUtf8("Nenhum adaptador ELM327 respondeu em %1 a %2 bit/s. Confira o cabo, "
-                                            "a porta e a velocidade do adaptador.")
-                              .arg(porta)
-                              .arg(baud);
+  r.adaptador = !r.info.versao.isEmpty();
+  r.erroVeiculo = erro;
+  r.texto = TextoTesteElm327(r);
   return r;
 }
 

@@ -27,21 +27,33 @@ std::optional<TTipoAdaptador> TipoAdaptadorDeNome(const QString& nome);
 TEscolhaAdaptador LeEscolhaAdaptador();
 void GravaEscolhaAdaptador(const TEscolhaAdaptador& escolha);
 
-// The voltage as the adapter prints it ("12.6V") as the user writes it ("12,6 V");
-// empty when the adapter did not tell.
-QString TensaoLegivel(const QString& tensaoAdaptador);
+// The voltage as the adapter prints it ("12.6V") as the user writes it in the
+// language (idioma: a code, empty for the run's): "12,6 V" in Portuguese and
+// Spanish, "12.6 V" in English; empty when the adapter did not tell.
+QString TensaoLegivel(const QString& tensaoAdaptador, const QString& idioma = QString());
 
 // What a test of an ELM327 found: whether an ELM327 answered on the port at all,
-// and the sentence for the user.
+// and the sentence for the user. The sentence is in the run's language when the
+// test ran; TextoTesteElm327 writes it again in the language of the moment (a
+// page on view when the language changes).
 struct TTesteElm327 {
   bool adaptador = false;  // the reset banner came
   bool veiculo = false;    // the vehicle answered too
   QString texto;
+  // What the sentence is made of.
+  QString porta;
+  qint32 baud = 0;
+  bool abriu = false;            // the port opened
+  QString portaRecusada;         // the port the system refused (permission), when so
+  elm327::TInfoAdaptador info;
+  QString erroVeiculo;
 };
+QString TextoTesteElm327(const TTesteElm327& teste);
 
 // The sentence for an ELM327 that answered on porta: "ELM327 v1.5 em /dev/ttyUSB0,
 // protocolo ISO 15765-4 CAN (11 bit, 500 kbit/s), bateria 12,6 V"; when the vehicle
-// did not answer (erroVeiculo says why) the adapter part and the reason.
+// did not answer (erroVeiculo says why) the adapter part and the reason. In the
+// run's language.
 QString TextoElm327(const QString& porta, const elm327::TInfoAdaptador& info, bool veiculo,
                     const QString& erroVeiculo);
 

@@ -35,15 +35,15 @@ constexpr int kEsperaReconexaoMs = 6000;
 }  // namespace
 
 QString TextoSemPermissaoSerial(const QString& _Porta) {
-  return U("Sem permissão para abrir a porta ") + _Porta +
-         U(". O usuário precisa pertencer ao grupo dialout: execute sudo usermod -aG dialout $USER, "
-           "saia da sessão e entre de novo.");
+  return Tx("Sem permissão para abrir a porta %1. O usuário precisa pertencer ao grupo dialout: execute sudo "
+            "usermod -aG dialout $USER, saia da sessão e entre de novo.")
+      .arg(_Porta);
 }
 
 QString TextoBluetoothDesligado() {
-  return U("O Bluetooth deste computador está desligado ou não foi encontrado. Ligue-o nas configurações do "
-           "sistema (ou execute rfkill unblock bluetooth); sem adaptador Bluetooth, ligue o equipamento pelo "
-           "cabo USB.");
+  return Tx("O Bluetooth deste computador está desligado ou não foi encontrado. Ligue-o nas configurações do "
+            "sistema (ou execute rfkill unblock bluetooth); sem adaptador Bluetooth, ligue o equipamento pelo "
+            "cabo USB.");
 }
 
 bool EquipamentoSuportado(int _Tipo) {

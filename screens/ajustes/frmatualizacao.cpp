@@ -9,7 +9,9 @@
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/dicionario.h"
+#include "common/idioma.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "screens/base/dialogos_widgets.h"
 #include "screens/base/tema.h"
 #include "online/restlib.h"
@@ -32,7 +34,10 @@ TframeAtualizacao::TframeAtualizacao(QWidget* pai) : QWidget(pai) {
   auto* v = new QVBoxLayout(caixa);
   v->setContentsMargins(28, 24, 28, 28);
   v->setSpacing(10);
-  lblTitulo = new QLabel(QString::fromUtf8("Atualizando a base de dados"), caixa);
+  lblTitulo = new QLabel(Tx("Atualizando a base de dados"), caixa);
+  // Not a screen of its own: the title follows a change of language by itself.
+  connect(&TIdioma::Aviso(), &TIdioma::IdiomaMudou, this,
+          [this](const QString&) { lblTitulo->setText(Tx("Atualizando a base de dados")); });
   lblTitulo->setObjectName("lblTituloAtualizacao");
   lblTitulo->setProperty("papel", "titulo");
   lblTitulo->setAlignment(Qt::AlignCenter);

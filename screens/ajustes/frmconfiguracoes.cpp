@@ -18,8 +18,10 @@
 
 #include "common/debug.h"
 #include "common/dialogos.h"
+#include "common/idioma.h"
 #include "common/jsonini.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/bluetooth.h"
 #include "device/serial.h"
 #include "device/portas.h"
@@ -34,7 +36,10 @@ namespace tovra {
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+// Names shown as they are in every language.
+const QString kNomeVexlin = QStringLiteral("Vexlin");
+const QString kNomeElm327 = QStringLiteral("ELM327");
+const QString kNomeBrevanta = QStringLiteral("Brevanta");
 
 constexpr const char* kAutomatica = "AUTOMATICA";
 // The row of a port typed by hand (saved as a serial port, "USB").
@@ -63,8 +68,8 @@ TfrmConfiguracoes::TfrmConfiguracoes(TNavegacao& navegador) : TTela("TfrmConfigu
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  auto* voltar = tema::BotaoIcone("imgVoltar", "back_black", "Voltar", this);
-  tema::TBarraTitulo& barra = Cabecalho(U("CONFIGURAÇÕES"), voltar);
+  auto* voltar = tema::BotaoIcone("imgVoltar", "back_black", Tx("Voltar"), this);
+  tema::TBarraTitulo& barra = Cabecalho(Tx("CONFIGURAÇÕES"), voltar);
   lblTitulo = barra.titulo;
 
   auto* rolagem = new QScrollArea(this);
@@ -76,10 +81,27 @@ TfrmConfiguracoes::TfrmConfiguracoes(TNavegacao& navegador) : TTela("TfrmConfigu
   vc->setContentsMargins(40, 24, 40, 24);
   vc->setSpacing(18);
 
+  // The program's language: each named as it names itself.
+  auto* grupoIdioma = new QGroupBox(Tx("Idioma"), corpo);
+  auto* hi = new QHBoxLayout(grupoIdioma);
+  lblIdioma = new QLabel(Tx("Idioma do programa:"), grupoIdioma);
+  lblIdioma->setObjectName("lblIdioma");
+  cbxIdioma = new QComboBox(grupoIdioma);
+  cbxIdioma->setObjectName("cbxIdioma");
+  cbxIdioma->setMinimumHeight(tema::kAlturaBotao);
+  cbxIdioma->setAccessibleName(Tx("Idioma do programa"));
+  cbxIdioma->setToolTip(Tx("O idioma das telas, mensagens e relatórios; vale ao salvar"));
+  for (const QString& c : TIdioma::Suportados()) cbxIdioma->addItem(TIdioma::Descricao(c), c);
+  lblIdioma->setBuddy(cbxIdioma);
+  hi->addWidget(lblIdioma);
+  hi->addWidget(cbxIdioma);
+  hi->addStretch(1);
+  vc->addWidget(grupoIdioma);
+
   // The device link.
-  auto* grupoLigacao = new QGroupBox(U("Equipamento"), corpo);
+  auto* grupoLigacao = new QGroupBox(Tx("Equipamento"), corpo);
   auto* vl = new QVBoxLayout(grupoLigacao);
-  auto* explica = new QLabel(U("Escolha como o programa chega ao equipamento: a procura automática tenta a "
+  auto* explica = new QLabel(Tx("Escolha como o programa chega ao equipamento: a procura automática tenta a "
                                "última porta que funcionou, todas as portas seriais e depois o Bluetooth. Um adaptador "
                                "ELM327 (USB, ou Bluetooth vinculado como /dev/rfcomm) aparece como porta serial; "
                                "em \"Outra porta\" vale qualquer caminho."),
@@ -89,25 +111,25 @@ TfrmConfiguracoes::TfrmConfiguracoes(TNavegacao& navegador) : TTela("TfrmConfigu
   ltvLigacao = new QListWidget(grupoLigacao);
   ltvLigacao->setObjectName("ltvLigacao");
   ltvLigacao->setMinimumHeight(150);
-  ltvLigacao->setAccessibleName(U("Porta do equipamento"));
+  ltvLigacao->setAccessibleName(Tx("Porta do equipamento"));
   vl->addWidget(ltvLigacao);
   // "Outra porta": any path, a pseudo-terminal included.
-  edtOutraPorta = tema::NovoCampo("edtOutraPorta", U("Caminho da porta, por exemplo /dev/ttyUSB1"), grupoLigacao);
-  edtOutraPorta->setAccessibleName(U("Caminho da outra porta"));
-  edtOutraPorta->setToolTip(U("Qualquer porta serial: /dev/ttyUSB1, /dev/rfcomm1, um pseudo-terminal /dev/pts/3"));
+  edtOutraPorta = tema::NovoCampo("edtOutraPorta", Tx("Caminho da porta, por exemplo /dev/ttyUSB1"), grupoLigacao);
+  edtOutraPorta->setAccessibleName(Tx("Caminho da outra porta"));
+  edtOutraPorta->setToolTip(Tx("Qualquer porta serial: /dev/ttyUSB1, /dev/rfcomm1, um pseudo-terminal /dev/pts/3"));
   edtOutraPorta->setMinimumWidth(420);
   vl->addWidget(edtOutraPorta);
   // The kind of adapter and the ELM327's speed.
   auto* tipos = new QWidget(grupoLigacao);
   auto* ht = new QHBoxLayout(tipos);
   ht->setContentsMargins(0, 0, 0, 0);
-  auto* lblTipo = new QLabel(U("Adaptador:"), tipos);
+  auto* lblTipo = new QLabel(Tx("Adaptador:"), tipos);
   ht->addWidget(lblTipo);
-  rbTipoAutomatico = new QRadioButton(U("Automático (Vexlin, depois ELM327)"), tipos);
+  rbTipoAutomatico = new QRadioButton(Tx("Automático (Vexlin, depois ELM327)"), tipos);
   rbTipoAutomatico->setObjectName("rbTipoAutomatico");
-  rbTipoVexlin = new QRadioButton(U("Vexlin"), tipos);
+  rbTipoVexlin = new QRadioButton(kNomeVexlin, tipos);
   rbTipoVexlin->setObjectName("rbTipoVexlin");
-  rbTipoElm327 = new QRadioButton(U("ELM327"), tipos);
+  rbTipoElm327 = new QRadioButton(kNomeElm327, tipos);
   rbTipoElm327->setObjectName("rbTipoElm327");
   auto* grupoTipo = new QButtonGroup(this);
   for (QRadioButton* r : {rbTipoAutomatico, rbTipoVexlin, rbTipoElm327}) {
@@ -120,14 +142,14 @@ TfrmConfiguracoes::TfrmConfiguracoes(TNavegacao& navegador) : TTela("TfrmConfigu
   auto* velocidades = new QWidget(grupoLigacao);
   auto* hv = new QHBoxLayout(velocidades);
   hv->setContentsMargins(0, 0, 0, 0);
-  lblVelocidadeElm = new QLabel(U("Velocidade do ELM327:"), velocidades);
+  lblVelocidadeElm = new QLabel(Tx("Velocidade do ELM327:"), velocidades);
   cbxVelocidadeElm = new QComboBox(velocidades);
   cbxVelocidadeElm->setObjectName("cbxVelocidadeElm");
   cbxVelocidadeElm->setMinimumHeight(tema::kAlturaBotao);
-  cbxVelocidadeElm->setAccessibleName(U("Velocidade do ELM327"));
-  cbxVelocidadeElm->addItem(U("38400 bit/s (a maioria dos adaptadores)"), 38400);
-  cbxVelocidadeElm->addItem(U("9600 bit/s (adaptadores antigos)"), 9600);
-  cbxVelocidadeElm->addItem(U("115200 bit/s"), 115200);
+  cbxVelocidadeElm->setAccessibleName(Tx("Velocidade do ELM327"));
+  cbxVelocidadeElm->addItem(Tx("38400 bit/s (a maioria dos adaptadores)"), 38400);
+  cbxVelocidadeElm->addItem(Tx("9600 bit/s (adaptadores antigos)"), 9600);
+  cbxVelocidadeElm->addItem(QString::number(115200) + " bit/s", 115200);
   lblVelocidadeElm->setBuddy(cbxVelocidadeElm);
   hv->addWidget(lblVelocidadeElm);
   hv->addWidget(cbxVelocidadeElm);
@@ -138,8 +160,8 @@ TfrmConfiguracoes::TfrmConfiguracoes(TNavegacao& navegador) : TTela("TfrmConfigu
   lblLigacaoEscolhida->setWordWrap(true);
   vl->addWidget(lblLigacaoEscolhida);
   auto* hl = new QHBoxLayout();
-  btnAtualizarLista = tema::NovoBotao("btnAtualizarLista", "Atualizar lista", grupoLigacao, false);
-  btnTestarLigacao = tema::NovoBotao("btnTestarLigacao", U("Testar conexão"), grupoLigacao, false);
+  btnAtualizarLista = tema::NovoBotao("btnAtualizarLista", Tx("Atualizar lista"), grupoLigacao, false);
+  btnTestarLigacao = tema::NovoBotao("btnTestarLigacao", Tx("Testar conexão"), grupoLigacao, false);
   hl->addWidget(btnAtualizarLista);
   hl->addWidget(btnTestarLigacao);
   hl->addStretch(1);
@@ -152,10 +174,10 @@ TfrmConfiguracoes::TfrmConfiguracoes(TNavegacao& navegador) : TTela("TfrmConfigu
   vc->addWidget(grupoLigacao);
 
   // The service addresses.
-  auto* grupoServicos = new QGroupBox(U("Serviços online"), corpo);
+  auto* grupoServicos = new QGroupBox(Tx("Serviços online"), corpo);
   auto* vs = new QVBoxLayout(grupoServicos);
   auto* explicaServicos =
-      new QLabel(U("Endereços dos serviços do fabricante (https; http só para este computador). Em branco, "
+      new QLabel(Tx("Endereços dos serviços do fabricante (https; http só para este computador). Em branco, "
                    "vale o endereço mostrado em cinza."),
                  grupoServicos);
   explicaServicos->setWordWrap(true);
@@ -166,14 +188,20 @@ TfrmConfiguracoes::TfrmConfiguracoes(TNavegacao& navegador) : TTela("TfrmConfigu
   edtUrlBrevantaCore = Campo("edtUrlBrevantaCore", grupoServicos);
   edtUrlBrevantaMetodo = Campo("edtUrlBrevantaMetodo", grupoServicos);
   edtUrlBrevantaSync = Campo("edtUrlBrevantaSync", grupoServicos);
-  form->addRow(U("Servidor de arquivos"), edtUrlArquivos);
-  form->addRow(U("Portal"), edtUrlPortal);
-  form->addRow(U("Brevanta"), edtUrlBrevantaCore);
-  form->addRow(U("Brevanta (métodos)"), edtUrlBrevantaMetodo);
-  form->addRow(U("Brevanta (sincronização)"), edtUrlBrevantaSync);
+  form->addRow(Tx("Servidor de arquivos"), edtUrlArquivos);
+  form->addRow(Tx("Portal"), edtUrlPortal);
+  form->addRow(kNomeBrevanta, edtUrlBrevantaCore);
+  form->addRow(Tx("Brevanta (métodos)"), edtUrlBrevantaMetodo);
+  form->addRow(Tx("Brevanta (sincronização)"), edtUrlBrevantaSync);
+  // The prompts are the addresses in force, not texts: the fields name themselves.
+  edtUrlArquivos->setAccessibleName(Tx("Servidor de arquivos"));
+  edtUrlPortal->setAccessibleName(Tx("Portal"));
+  edtUrlBrevantaCore->setAccessibleName(kNomeBrevanta);
+  edtUrlBrevantaMetodo->setAccessibleName(Tx("Brevanta (métodos)"));
+  edtUrlBrevantaSync->setAccessibleName(Tx("Brevanta (sincronização)"));
   vs->addLayout(form);
   auto* hs = new QHBoxLayout();
-  btnTestarServicos = tema::NovoBotao("btnTestarServicos", "Testar", grupoServicos, false);
+  btnTestarServicos = tema::NovoBotao("btnTestarServicos", Tx("Testar"), grupoServicos, false);
   hs->addWidget(btnTestarServicos);
   hs->addStretch(1);
   vs->addLayout(hs);
@@ -186,7 +214,7 @@ TfrmConfiguracoes::TfrmConfiguracoes(TNavegacao& navegador) : TTela("TfrmConfigu
 
   vc->addStretch(1);
   // "Salvar" on the title bar: in reach whatever the window's height.
-  btnSalvar = tema::NovoBotao("btnSalvar", "Salvar", barra.barra, true);
+  btnSalvar = tema::NovoBotao("btnSalvar", Tx("Salvar"), barra.barra, true);
   barra.layout->addWidget(btnSalvar);
   rolagem->setWidget(corpo);
   v->addWidget(rolagem, 1);
@@ -216,6 +244,7 @@ void TfrmConfiguracoes::Abre() {
   FModoSalvo = LeConfString(conf::kConfiguracoes, conf::kLigacao, kAutomatica);
   FPortaSalva = LeConfString(conf::kConfiguracoes, conf::kLigacaoPorta);
   FBluetoothSalvo = LeConfString(conf::kConfiguracoes, conf::kLigacaoBluetooth);
+  cbxIdioma->setCurrentIndex(std::max(0, cbxIdioma->findData(TIdioma::Atual())));
   const TEscolhaAdaptador escolha = LeEscolhaAdaptador();
   (escolha.tipo == TTipoAdaptador::Vexlin   ? rbTipoVexlin
    : escolha.tipo == TTipoAdaptador::Elm327 ? rbTipoElm327
@@ -237,14 +266,26 @@ void TfrmConfiguracoes::Abre() {
   preenche(edtUrlBrevantaCore, conf::kUrlBrevantaCore, padrao.FBrevantaCore);
   preenche(edtUrlBrevantaMetodo, conf::kUrlBrevantaMetodo, padrao.FBrevantaMetodo);
   preenche(edtUrlBrevantaSync, conf::kUrlBrevantaSync, padrao.FBrevantaSync);
-  lblResultadoLigacao->clear();
-  lblResultadoServicos->clear();
+  DefineResultado(lblResultadoLigacao, nullptr);
+  DefineResultado(lblResultadoServicos, nullptr);
   // The environment wins over this page (the demo points everything at its stand-in).
   if (!qEnvironmentVariableIsEmpty("TOVRA_URL_BASE"))
-    lblResultadoServicos->setText(U("Os endereços vêm de TOVRA_URL_BASE, que vale sobre os desta página."));
+    DefineResultado(lblResultadoServicos,
+                    [] { return Tx("Os endereços vêm de TOVRA_URL_BASE, que vale sobre os desta página."); });
   Mostra();
   CarregaLigacoes();
 }
+
+void TfrmConfiguracoes::DefineResultado(QLabel* rotulo, std::function<QString()> texto) {
+  (rotulo == lblResultadoLigacao ? FResultadoLigacao : FResultadoServicos) = texto;
+  rotulo->setText(texto ? texto() : QString());
+}
+
+namespace {
+// A saved port that is not there now.
+QString TextoAusente(const QString& valor) { return Tx("%1 (não encontrado agora)").arg(valor); }
+constexpr int kPapelAusente = Qt::UserRole + 2;
+}  // namespace
 
 void TfrmConfiguracoes::CarregaLigacoes() {
   // The row chosen now (or the saved one) stays chosen after the list is read again.
@@ -260,10 +301,10 @@ void TfrmConfiguracoes::CarregaLigacoes() {
     i->setData(kPapelValor, v);
     return i;
   };
-  adiciona(U("Procurar automaticamente"), kAutomatica, QString());
+  adiciona(Tx("Procurar automaticamente"), kAutomatica, QString());
   for (const TPortaSerialInfo& p : PortasSerieDisponiveis()) {
     QString texto = p.Caminho;
-    if (!p.Descricao.isEmpty()) texto += U(" — ") + p.Descricao;
+    if (!p.Descricao.isEmpty()) texto += QString::fromUtf8(" — ") + p.Descricao;
     if (p.TemIds)
       texto += QString(" (USB %1:%2)").arg(p.Fabricante, 4, 16, QChar('0')).arg(p.Produto, 4, 16, QChar('0'));
     adiciona(texto, "USB", p.Caminho);
@@ -280,7 +321,7 @@ void TfrmConfiguracoes::CarregaLigacoes() {
   } catch (const std::exception& e) {
     TDebug::Linha("TfrmConfiguracoes: Bluetooth - " + TextoDe(e));
   }
-  adiciona(U("Outra porta"), kOutra, QString());
+  adiciona(Tx("Outra porta"), kOutra, QString());
   int escolhida = 0;
   for (int i = 0; i < ltvLigacao->count(); ++i) {
     const QListWidgetItem* it = ltvLigacao->item(i);
@@ -296,7 +337,7 @@ void TfrmConfiguracoes::CarregaLigacoes() {
       edtOutraPorta->setText(valor);
     } else {
       // One that is not there now is still shown, so the choice is not lost silently.
-      adiciona(valor + U(" (não encontrado agora)"), modo, valor);
+      adiciona(TextoAusente(valor), modo, valor)->setData(kPapelAusente, true);
       escolhida = ltvLigacao->count() - 1;
     }
   }
@@ -313,15 +354,29 @@ void TfrmConfiguracoes::MostraEscolhida() {
   QString texto;
   if (i) {
     const QString velocidade = QString::number(VelocidadeEscolhida()) + " bit/s";
-    texto = U("Ligação escolhida: ") + (outra ? edtOutraPorta->text().trimmed() : i->text()) + U(" · adaptador ") +
-            (TipoEscolhido() == TTipoAdaptador::Vexlin   ? U("Vexlin")
-             : TipoEscolhido() == TTipoAdaptador::Elm327 ? U("ELM327 a ") + velocidade
-             : elm ? U("automático (Vexlin, depois ELM327 a ") + velocidade + ")"
-                   : U("automático"));
+    const QString adaptador = TipoEscolhido() == TTipoAdaptador::Vexlin   ? kNomeVexlin
+                              : TipoEscolhido() == TTipoAdaptador::Elm327 ? Tx("ELM327 a %1").arg(velocidade)
+                              : elm ? Tx("automático (Vexlin, depois ELM327 a %1)").arg(velocidade)
+                                    : Tx("automático");
+    texto = Tx("Ligação escolhida: %1 · adaptador %2")
+                .arg(outra ? edtOutraPorta->text().trimmed() : i->text(), adaptador);
   }
   lblLigacaoEscolhida->setText(texto);
   lblVelocidadeElm->setVisible(elm);
   cbxVelocidadeElm->setVisible(elm);
+}
+
+void TfrmConfiguracoes::Retraduz(const QString& de, const QString& para) {
+  TTela::Retraduz(de, para);
+  // The groups' titles.
+  for (QGroupBox* g : findChildren<QGroupBox*>()) g->setTitle(TxTroca(g->title(), de, para));
+  for (int i = 0; i < ltvLigacao->count(); ++i) {
+    QListWidgetItem* it = ltvLigacao->item(i);
+    if (it->data(kPapelAusente).toBool()) it->setText(TextoAusente(it->data(kPapelValor).toString()));
+  }
+  MostraEscolhida();
+  lblResultadoLigacao->setText(FResultadoLigacao ? FResultadoLigacao() : QString());
+  lblResultadoServicos->setText(FResultadoServicos ? FResultadoServicos() : QString());
 }
 
 TTipoAdaptador TfrmConfiguracoes::TipoEscolhido() const {
@@ -335,13 +390,14 @@ int TfrmConfiguracoes::VelocidadeEscolhida() const {
   return v > 0 ? v : 38400;
 }
 
-QString TfrmConfiguracoes::TestaVexlin(const QString& modo, const QString& porta, bool& achou, bool& recusada) {
+std::function<QString()> TfrmConfiguracoes::TestaVexlin(const QString& modo, const QString& porta, bool& achou,
+                                                        bool& recusada) {
   achou = false;
   recusada = false;
   std::unique_ptr<TClassDiagVexlin> s = Navegador().Conexao().NovaSessao();
   ILigacaoVexlin& v = s->Ligacao();
   if (modo == "BLUETOOTH") {
-    if (!v.BTEnabled()) return TextoBluetoothDesligado();
+    if (!v.BTEnabled()) return [] { return TextoBluetoothDesligado(); };
     v.Conectar(porta, TTypeConexao::tcBluetooth);
     achou = v.Conectado() && v.AguardaCC();
   } else if (!porta.isEmpty()) {
@@ -351,18 +407,21 @@ QString TfrmConfiguracoes::TestaVexlin(const QString& modo, const QString& porta
   }
   if (achou) {
     IInformacoesVexlin& info = s->Informacoes();
-    const quint32 nr = info.NrSerie();
+    const QString nr = QString::number(info.NrSerie());
     const QString firmware = info.VersaoFirmware();
-    return U("Equipamento encontrado em ") + v.NomeConexao() + U(". Número de série: ") + QString::number(nr) +
-           U(" · Firmware: ") + firmware;
+    const QString onde = v.NomeConexao();
+    return [=] {
+      return Tx("Equipamento encontrado em %1. Número de série: %2 · Firmware: %3").arg(onde, nr, firmware);
+    };
   }
   const QStringList recusadas = v.PortasSemPermissao();
   if (!recusadas.isEmpty()) {
     recusada = true;
-    return TextoSemPermissaoSerial(recusadas.first());
+    const QString p = recusadas.first();
+    return [p] { return TextoSemPermissaoSerial(p); };
   }
-  return porta.isEmpty() ? U("Nenhum equipamento respondeu nas portas seriais.")
-                         : U("O equipamento não respondeu em ") + porta + ".";
+  if (porta.isEmpty()) return [] { return Tx("Nenhum equipamento respondeu nas portas seriais."); };
+  return [porta] { return Tx("O equipamento não respondeu em %1.").arg(porta); };
 }
 
 void TfrmConfiguracoes::TestaLigacao() {
@@ -370,15 +429,17 @@ void TfrmConfiguracoes::TestaLigacao() {
   if (!item || !btnTestarLigacao->isEnabled()) return;
   TClassTovraConexao& gerente = Navegador().Conexao();
   if (gerente.EmTentativa()) {
-    lblResultadoLigacao->setText(U("Uma conexão está em andamento; tente de novo quando ela terminar."));
+    DefineResultado(lblResultadoLigacao,
+                    [] { return Tx("Uma conexão está em andamento; tente de novo quando ela terminar."); });
     return;
   }
   const QString modo = item->data(kPapelModo).toString();
   const QString porta = modo == kOutra ? edtOutraPorta->text().trimmed() : item->data(kPapelValor).toString();
   const TTipoAdaptador tipo = TipoEscolhido();
   const int baud = VelocidadeEscolhida();
+  const QString velocidade = QString::number(baud);
   if (modo == kOutra && porta.isEmpty()) {
-    lblResultadoLigacao->setText(U("Digite o caminho da porta em \"Outra porta\"."));
+    DefineResultado(lblResultadoLigacao, [] { return Tx("Digite o caminho da porta em \"Outra porta\"."); });
     edtOutraPorta->setFocus();
     return;
   }
@@ -390,64 +451,74 @@ void TfrmConfiguracoes::TestaLigacao() {
     QPushButton* b;
     ~TReativa() { b->setEnabled(true); }
   } reativa{btnTestarLigacao};
-  lblResultadoLigacao->setText(U("Testando..."));
-  QString resultado;
+  DefineResultado(lblResultadoLigacao, [] { return Tx("Testando..."); });
+  std::function<QString()> resultado;
   try {
     if (modo == "BLUETOOTH") {
       // The paired "BT-" devices are Vexlins; an ELM327 on Bluetooth is bound as /dev/rfcomm*.
       if (tipo == TTipoAdaptador::Elm327) {
-        resultado = U("Os dispositivos \"BT-\" são equipamentos Vexlin. Um adaptador ELM327 Bluetooth aparece na "
-                      "lista como porta /dev/rfcomm depois de pareado e vinculado (rfcomm bind).");
+        resultado = [] {
+          return Tx("Os dispositivos \"BT-\" são equipamentos Vexlin. Um adaptador ELM327 Bluetooth aparece na "
+                    "lista como porta /dev/rfcomm depois de pareado e vinculado (rfcomm bind).");
+        };
       } else {
-        TDialogos::StatusShow(U("Testando conexão com ") + porta + "...");
+        TDialogos::StatusShow(Tx("Testando conexão com %1...").arg(porta));
         bool achou = false, recusada = false;
         resultado = TestaVexlin(modo, porta, achou, recusada);
       }
     } else if (!porta.isEmpty() && !QFileInfo::exists(CaminhoDaPorta(porta)) && !Navegador().PortaNoPrograma(porta)) {
-      resultado = U("A porta ") + porta + U(" não existe. Confira o caminho e se o adaptador está ligado.");
+      resultado = [porta] {
+        return Tx("A porta %1 não existe. Confira o caminho e se o adaptador está ligado.").arg(porta);
+      };
     } else {
       bool achou = false, recusada = false;
       if (tipo != TTipoAdaptador::Elm327) {
-        TDialogos::StatusShow(porta.isEmpty() ? U("Procurando o Vexlin nas portas seriais...")
-                                              : U("Procurando o Vexlin em ") + porta + "...");
+        TDialogos::StatusShow(porta.isEmpty() ? Tx("Procurando o Vexlin nas portas seriais...")
+                                              : Tx("Procurando o Vexlin em %1...").arg(porta));
         resultado = TestaVexlin(modo, porta, achou, recusada);
       }
       // A port the system refuses is refused to any adapter: the permission is what to fix.
       if (!achou && !(recusada && !porta.isEmpty()) && tipo != TTipoAdaptador::Vexlin) {
-        const QString textoVexlin = resultado;
+        const std::function<QString()> textoVexlin = resultado;
         QString portaElm = porta;
         const elm327::TFabricaTransporte fabrica = Navegador().FabricaElm(baud);
         if (portaElm.isEmpty()) {
-          TDialogos::StatusShow(U("Procurando um adaptador ELM327 nas portas seriais..."));
+          TDialogos::StatusShow(Tx("Procurando um adaptador ELM327 nas portas seriais..."));
           QStringList portas;
           for (const TPortaSerialInfo& p : PortasSerieDisponiveis()) portas << p.Caminho;
           elm327::SondaPortas(portas, elm327::TEscolhaAdaptador::Elm327, fabrica, portaElm);
         }
         if (!portaElm.isEmpty()) {
-          TDialogos::StatusShow(U("Testando o adaptador ELM327 em ") + portaElm +
-                                U("... (a primeira resposta do veículo pode levar até 20 segundos)"));
+          TDialogos::StatusShow(
+              Tx("Testando o adaptador ELM327 em %1... (a primeira resposta do veículo pode levar até 20 segundos)")
+                  .arg(portaElm));
           const TTesteElm327 t = TestaElm327(portaElm, baud, fabrica);
-          resultado = t.texto;
+          resultado = [t] { return TextoTesteElm327(t); };
           if (!t.adaptador && tipo == TTipoAdaptador::Automatico)
-            resultado = U("Nenhum adaptador respondeu em ") + portaElm + U(": nem um Vexlin nem um ELM327 (a ") +
-                        QString::number(baud) + U(" bit/s). Confira o cabo, a porta e a velocidade do ELM327.");
+            resultado = [portaElm, velocidade] {
+              return Tx("Nenhum adaptador respondeu em %1: nem um Vexlin nem um ELM327 (a %2 bit/s). Confira o cabo, "
+                        "a porta e a velocidade do ELM327.")
+                  .arg(portaElm, velocidade);
+            };
         } else {
-          resultado = tipo == TTipoAdaptador::Automatico
-                          ? U("Nem um Vexlin nem um adaptador ELM327 (a ") + QString::number(baud) +
-                                U(" bit/s) respondeu nas portas seriais.")
-                          : U("Nenhum adaptador ELM327 respondeu nas portas seriais (a ") + QString::number(baud) +
-                                U(" bit/s).");
+          resultado = [automatico = tipo == TTipoAdaptador::Automatico, velocidade] {
+            return automatico
+                       ? Tx("Nem um Vexlin nem um adaptador ELM327 (a %1 bit/s) respondeu nas portas seriais.")
+                             .arg(velocidade)
+                       : Tx("Nenhum adaptador ELM327 respondeu nas portas seriais (a %1 bit/s).").arg(velocidade);
+          };
           // A port refused for permission says so, whatever was tried after it.
           if (recusada) resultado = textoVexlin;
         }
       }
     }
   } catch (const std::exception& e) {
-    resultado = U("Falha ao testar a conexão: ") + TextoDe(e);
+    const QString erro = TextoDe(e);
+    resultado = [erro] { return Tx("Falha ao testar a conexão: %1").arg(erro); };
   }
   TDialogos::StatusHide();
-  TDebug::Linha("TfrmConfiguracoes.TestaLigacao: " + resultado);
-  lblResultadoLigacao->setText(resultado);
+  TDebug::Linha("TfrmConfiguracoes.TestaLigacao: " + (resultado ? resultado() : QString()));
+  DefineResultado(lblResultadoLigacao, resultado);
 }
 
 void TfrmConfiguracoes::TestaServicos() {
@@ -460,14 +531,16 @@ void TfrmConfiguracoes::TestaServicos() {
                           {"Brevanta", edtUrlBrevantaCore},
                           {"Brevanta (métodos)", edtUrlBrevantaMetodo},
                           {"Brevanta (sincronização)", edtUrlBrevantaSync}};
-  TDialogos::StatusShow(U("Testando os serviços..."));
-  QStringList saida;
+  TDialogos::StatusShow(Tx("Testando os serviços..."));
+  // Each line as a recipe: the service's name and the verdict in the language of the moment.
+  QList<std::function<QString()>> saida;
   for (const Linha& l : linhas) {
     const QString url = ComBarra(l.campo->text().isEmpty() ? l.campo->placeholderText() : l.campo->text());
     if (url.isEmpty()) continue;
+    const QString nome = QString::fromUtf8(l.nome);
     const QString recusa = MotivoUrlRecusada(url);
     if (!recusa.isEmpty()) {
-      saida << U(l.nome) + ": " + url + U(" — recusado: ") + recusa;
+      saida << [=] { return Tx("%1: %2 — recusado: %3").arg(Tx(nome), url, Tx(recusa)); };
       continue;
     }
     TPedidoHttp p;
@@ -476,12 +549,18 @@ void TfrmConfiguracoes::TestaServicos() {
     p.FTimeoutLeituraMs = kTimeoutTesteMs;
     const TRespostaHttp r = ExecutaHttp(p);
     // Any HTTP reply, even an error page, shows that the server is there.
-    saida << U(l.nome) + ": " + url +
-                 (r.FStatus > 0 ? U(" — responde (HTTP ") + QString::number(r.FStatus) + ")"
-                                : U(" — sem resposta: ") + r.FErro);
+    const QString status = QString::number(r.FStatus), erro = r.FErro;
+    if (r.FStatus > 0)
+      saida << [=] { return Tx("%1: %2 — responde (HTTP %3)").arg(Tx(nome), url, status); };
+    else
+      saida << [=] { return Tx("%1: %2 — sem resposta: %3").arg(Tx(nome), url, Tx(erro)); };
   }
   TDialogos::StatusHide();
-  lblResultadoServicos->setText(saida.join("\n"));
+  DefineResultado(lblResultadoServicos, [saida] {
+    QStringList t;
+    for (const auto& f : saida) t << f();
+    return t.join("\n");
+  });
 }
 
 bool TfrmConfiguracoes::Salva() {
@@ -499,8 +578,8 @@ bool TfrmConfiguracoes::Salva() {
     if (url.isEmpty()) continue;
     const QString recusa = MotivoUrlRecusada(url);
     if (!recusa.isEmpty()) {
-      TDialogos::MensagemShow("Atencao", U("Endereço recusado: ") + url + U(". Use https (http só para este "
-                                                                          "computador). ") + recusa);
+      TDialogos::MensagemShow("Atencao", Tx("Endereço recusado: %1. Use https (http só para este computador). %2")
+                                             .arg(url, Tx(recusa)));
       c.campo->setFocus();
       return false;
     }
@@ -511,7 +590,7 @@ bool TfrmConfiguracoes::Salva() {
   if (modo == kOutra) {
     valor = edtOutraPorta->text().trimmed();
     if (valor.isEmpty()) {
-      TDialogos::MensagemShow("Atencao", U("Digite o caminho da porta em \"Outra porta\" ou escolha outra ligação."));
+      TDialogos::MensagemShow("Atencao", Tx("Digite o caminho da porta em \"Outra porta\" ou escolha outra ligação."));
       edtOutraPorta->setFocus();
       return false;
     }
@@ -528,13 +607,17 @@ bool TfrmConfiguracoes::Salva() {
   EscreveConfString(conf::kConfiguracoes, conf::kLigacaoPorta, modo == "USB" ? valor : QString());
   EscreveConfString(conf::kConfiguracoes, conf::kLigacaoBluetooth, modo == "BLUETOOTH" ? valor : QString());
   for (const Campo& c : campos) EscreveConfString(conf::kConfiguracoes, c.chave, ComBarra(c.campo->text()));
+  // The language is kept with the rest and applied at once: the screens on view
+  // (this one included) change to it before the notice below.
+  const QString idioma = cbxIdioma->currentData().toString();
+  if (!idioma.isEmpty()) TIdioma::Define(idioma);
   SalvaConfLocal();
   FModoSalvo = modo;
   FPortaSalva = modo == "USB" ? valor : QString();
   FBluetoothSalvo = modo == "BLUETOOTH" ? valor : QString();
   // The addresses hold for the next calls; the start's check uses them at the next start.
   TServicos::Recarrega();
-  TDialogos::MensagemShow("Informacao", U("Configurações salvas."));
+  TDialogos::MensagemShow("Informacao", Tx("Configurações salvas."));
   return true;
 }
 

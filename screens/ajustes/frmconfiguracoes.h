@@ -5,8 +5,10 @@
 // hand), which adapter sits there (the Vexlin, an ELM327 or whichever answers) and
 // the ELM327's speed, a test of that link that says what answered, and the service
 // addresses with a test that calls them.
+// Also the program's language (Português, Español, English), applied when saved.
 // Saved under the category CONFIGURACOES of the local settings.
 #include <QString>
+#include <functional>
 
 #include "diagnosis/escolha_adaptador.h"
 #include "screens/base/tela.h"
@@ -34,6 +36,8 @@ class TfrmConfiguracoes : public TTela {
   std::function<void()> FEventClose;
 
   QLabel* lblTitulo;
+  QLabel* lblIdioma;
+  QComboBox* cbxIdioma;
   QListWidget* ltvLigacao;
   QLabel* lblLigacaoEscolhida;
   QLineEdit* edtOutraPorta;
@@ -62,13 +66,20 @@ class TfrmConfiguracoes : public TTela {
 
  protected:
   bool TeclaEscape() override;
+  // The texts made of a text and a value (the chosen link, the tests' answers) are
+  // written again in the new language.
+  void Retraduz(const QString& de, const QString& para) override;
 
  private:
+  // A result line as a recipe: written now and again when the language changes.
+  void DefineResultado(QLabel* rotulo, std::function<QString()> texto);
   void MostraEscolhida();
   TTipoAdaptador TipoEscolhido() const;
   int VelocidadeEscolhida() const;
-  QString TestaVexlin(const QString& modo, const QString& porta, bool& achou, bool& recusada);
+  // The test of a Vexlin: what to say, as a recipe.
+  std::function<QString()> TestaVexlin(const QString& modo, const QString& porta, bool& achou, bool& recusada);
   QString FModoSalvo, FPortaSalva, FBluetoothSalvo;
+  std::function<QString()> FResultadoLigacao, FResultadoServicos;
 };
 
 }  // namespace tovra

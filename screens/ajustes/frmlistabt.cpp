@@ -12,19 +12,19 @@
 #include "common/debug.h"
 #include "common/pastas.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "screens/base/imagens.h"
 #include "screens/base/tema.h"
 
 namespace tovra {
 
 TfrmListaBT::TfrmListaBT(TNavegacao& navegador, const TEventosListaBT& eventos) : TTela("TfrmListaBT", navegador), FEventos(eventos) {
-  setWindowTitle("Tovra - " + TDicionario::Traduz("frmConexaoCaption"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  imgBack = tema::BotaoIcone("imgBack", "back_black", "Voltar", this);
+  imgBack = tema::BotaoIcone("imgBack", "back_black", Tx("Voltar"), this);
   tema::TBarraTitulo& cabecalho = Cabecalho(TDicionario::Traduz("frmConexaoCaption"), imgBack);
-  imgReloadBT = tema::AcaoCabecalho(cabecalho, "imgReloadBT", "reload_black", "Procurar dispositivos de novo");
+  imgReloadBT = tema::AcaoCabecalho(cabecalho, "imgReloadBT", "reload_black", Tx("Procurar dispositivos de novo"));
   imgReloadBT->setIconSize(QSize(32, 32));
 
   auto* corpo = new QWidget(this);
@@ -41,10 +41,7 @@ TfrmListaBT::TfrmListaBT(TNavegacao& navegador, const TEventosListaBT& eventos) 
   vc->addWidget(ltvDispositivos, 1);
   v->addWidget(corpo, 1);
 
-  // The screen's own dictionary, then the hint line.
-  TComponenteWidget c(this);
-  TDicionario::CarregaDicionarioTela(Pastas::Base() + nomes::kDicFrmConexao, c, "frmUltAcessadosErro");
-  lblListaPortas->setText(TDicionario::Traduz("SelecioneDispBT"));
+  AplicaTextos();
 
   connect(ltvDispositivos, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
     Protege("frmListaBTItemClickErro", [&] { ltvDispositivosItemClick(i); });
@@ -67,9 +64,10 @@ TfrmListaBT::TfrmListaBT(TNavegacao& navegador, const TEventosListaBT& eventos) 
 TfrmListaBT::~TfrmListaBT() = default;
 
 void TfrmListaBT::ListarPortas(const QList<TClass_BTVexlin>& lista) {
+  FLista = lista;
   ltvDispositivos->clear();
   for (const auto& d : lista) {
-    auto* item = new QListWidgetItem(d.Pareado ? d.Name + " (Pareado)" : d.Name, ltvDispositivos);
+    auto* item = new QListWidgetItem(d.Pareado ? Tx("%1 (Pareado)").arg(d.Name) : d.Name, ltvDispositivos);
     item->setData(Qt::UserRole, d.Name);  // the tag text: the bare name
     item->setIcon(TImagens::Icone("bluetooth"));
     item->setSizeHint(QSize(0, tema::kAlturaLinha));
@@ -79,6 +77,25 @@ void TfrmListaBT::ListarPortas(const QList<TClass_BTVexlin>& lista) {
 void TfrmListaBT::ltvDispositivosItemClick(QListWidgetItem* item) {
   if (!item) return;
   if (FEventos.FEventSelected) FEventos.FEventSelected(item->data(Qt::UserRole).toString());
+}
+
+void TfrmListaBT::AplicaTextos() {
+  setWindowTitle(QStringLiteral("Tovra - ") + TDicionario::Traduz("frmConexaoCaption"));
+  Cabecalho(TDicionario::Traduz("frmConexaoCaption"));
+  // The screen's own dictionary, then the hint line.
+  TComponenteWidget c(this);
+  TDicionario::CarregaDicionarioTela(Pastas::Base() + nomes::kDicFrmConexao, c, "frmUltAcessadosErro");
+  lblListaPortas->setText(TDicionario::Traduz("SelecioneDispBT"));
+}
+
+void TfrmListaBT::Retraduz(const QString& de, const QString& para) {
+  TTela::Retraduz(de, para);
+  // The dictionaries' texts, in the new language, as the screen first set them;
+  // the list again (the row chosen stays chosen).
+  AplicaTextos();
+  const int linha = ltvDispositivos->currentRow();
+  ListarPortas(FLista);
+  if (linha >= 0) ltvDispositivos->setCurrentRow(linha);
 }
 
 bool TfrmListaBT::TeclaEscape() {

@@ -29,11 +29,15 @@ class TfrmListaBT : public TTela {
 
  protected:
   void FormClose() override;
+  void Retraduz(const QString& de, const QString& para) override;
   bool TeclaEscape() override;
 
  private:
+  // The title, the screen dictionary's captions and the hint, in the run's language.
+  void AplicaTextos();
   void ltvDispositivosItemClick(QListWidgetItem* item);
   TEventosListaBT FEventos;
+  QList<TClass_BTVexlin> FLista;
 };
 
 // The connection manager's device list as this screen (made when first shown).

@@ -12,6 +12,7 @@
 
 #include "common/dialogos.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/equipamento.h"
 #include "device/portas.h"
 #include "diagnosis/diagvexlin.h"
@@ -20,17 +21,13 @@
 
 namespace tovra {
 
-namespace {
-QString U(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
-
 TfrmMeuVexlin::TfrmMeuVexlin(TNavegacao& navegador) : TTela("TfrmMeuVexlin", navegador) {
   setStyleSheet("QWidget#TfrmMeuVexlin { background: #F4F4F2; }");
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
   // The title is the dictionary's (Show); the way back closes the screen.
-  auto* fechar = tema::BotaoIcone("imgFechar", "back_black", "Voltar", this);
+  auto* fechar = tema::BotaoIcone("imgFechar", "back_black", Tx("Voltar"), this);
   lblTitulo = Cabecalho(QString(), fechar).titulo;
 
   auto* corpo = new QWidget(this);
@@ -66,17 +63,17 @@ TfrmMeuVexlin::TfrmMeuVexlin(TNavegacao& navegador) : TTela("TfrmMeuVexlin", nav
     ++linha;
     return val;
   };
-  lblNrSerie = campo(U("Número de Série"), "lblNrSerie");
-  lblUUID = campo(U("Identificação"), "lblUUID");
-  lblServicePack = campo("Service Pack", "lblServicePack");
-  lblFirmware = campo("Firmware", "lblFirmware");
-  lblIdioma = campo("Idioma", "lblIdioma");
+  lblNrSerie = campo(Tx("Número de Série"), "lblNrSerie");
+  lblUUID = campo(Tx("Identificação"), "lblUUID");
+  lblServicePack = campo(QStringLiteral("Service Pack"), "lblServicePack");
+  lblFirmware = campo(QStringLiteral("Firmware"), "lblFirmware");
+  lblIdioma = campo(Tx("Idioma"), "lblIdioma");
   // The clock row: its own widget so it can be hidden as a whole.
   layDataHora = new QWidget(cartao);
   layDataHora->setObjectName("layDataHora");
   auto* hd = new QHBoxLayout(layDataHora);
   hd->setContentsMargins(0, 0, 0, 0);
-  auto* rd = new QLabel("Data/Hora", layDataHora);
+  auto* rd = new QLabel(Tx("Data/Hora"), layDataHora);
   rd->setStyleSheet("color: #5F6368;");
   lblDataHora = new QLabel(layDataHora);
   lblDataHora->setObjectName("lblDataHora");
@@ -117,6 +114,12 @@ void TfrmMeuVexlin::Show() {
   layDataHora->setVisible(v4);
   if (v4) lblDataHora->setText(v.DataHoraV4());
   TDialogos::StatusHide();
+}
+
+void TfrmMeuVexlin::Retraduz(const QString& de, const QString& para) {
+  TTela::Retraduz(de, para);
+  // The title is the dictionary's.
+  if (!lblTitulo->text().isEmpty()) lblTitulo->setText(TDicionario::Traduz("TituloScanner").toUpper());
 }
 
 void TfrmMeuVexlin::acnFecharExecute() {

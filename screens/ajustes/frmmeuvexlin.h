@@ -37,6 +37,7 @@ class TfrmMeuVexlin : public TTela {
 
  protected:
   bool TeclaEscape() override;
+  void Retraduz(const QString& de, const QString& para) override;
   void resizeEvent(QResizeEvent* e) override;
 };
 

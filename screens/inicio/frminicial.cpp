@@ -304,9 +304,8 @@ void TfrmInicial::FormCreate() {
   MarcaFaseInicio("dicionario");
   CarregaConfLocal();
   if (!ConfLocal()) DefineConfLocal(std::make_unique<TClass_JsonIni>());
-  // The language the settings or TOVRA_IDIOMA name; not yet the desktop's, while
-  // some screens are Portuguese only (drop this line when they are all translated).
-  TIdioma::SoEscolhaExplicita(true);
+  // The language TOVRA_IDIOMA or the settings name; on the first start, the
+  // desktop's when it is one of the program's, kept in the settings.
   TIdioma::Inicializa();
   FCriado = true;
   MarcaFaseInicio("configuracoes");

@@ -227,6 +227,25 @@ QString TfrmSelecao::PaginaAtual() const {
   return tbcPrincipal->currentWidget() ? tbcPrincipal->currentWidget()->objectName() : QString();
 }
 
+void TfrmSelecao::Retraduz(const QString& de, const QString& para) {
+  TTela::Retraduz(de, para);
+  for (int i = 0; i < ltvModalidades->count(); ++i) {
+    QListWidgetItem* item = ltvModalidades->item(i);
+    const QString tag = item->data(Qt::UserRole).toString();
+    for (const auto& [chave, t] : kEntradas)
+      if (tag == QLatin1String(t)) item->setText(TDicionario::Traduz(chave));
+  }
+  if (auto* l = findChild<QLabel*>("lblEscolhaModalidade"))
+    l->setText(TDicionario::Traduz("EscolhaModalidade") == "EscolhaModalidade" ? Tx("O que vamos diagnosticar?")
+                                                                                : TDicionario::Traduz("EscolhaModalidade"));
+  lblEscolhaAdaptador->setText(TDicionario::Traduz("EscolhaAdaptador") == "EscolhaAdaptador"
+                                   ? Tx("Escolha o adaptador")
+                                   : TDicionario::Traduz("EscolhaAdaptador"));
+  if (tbcPrincipal->currentWidget() != tbiModalidades && tbcPrincipal->currentWidget() != tbiInfoSistema)
+    AtualizaCabecalho();
+  DimensionaModalidades();
+}
+
 void TfrmSelecao::ShowModalidades() {
   TDialogos::StatusShow("MontandoMenu");
   ltvModalidades->clear();

@@ -179,6 +179,9 @@ class TfrmSelecao : public TTela, public IPaginasSelecao {
  protected:
   bool TeclaEscape() override;
   void resizeEvent(QResizeEvent* e) override;
+  // The dictionary's texts (the kinds of diagnosis, the question over them, the
+  // page's title) in the dictionary's new language, after the program's own.
+  void Retraduz(const QString& de, const QString& para) override;
 
  private:
   void tmrVerificaAtualizacaoTimer();

@@ -106,26 +106,6 @@ TEST_F(IdiomaTest, TheSettingsChoiceComesBeforeTheDesktopAndTheEnvironmentBefore
   EXPECT_EQ(TIdioma::Inicializa(), "EN");
 }
 
-// The window program, while some screens are Portuguese only, follows only a
-// language the settings or the environment name; the desktop's is not taken nor
-// kept (so the first start after the switch is lifted still takes it).
-TEST_F(IdiomaTest, WithOnlyAnExplicitChoiceTheDesktopsLanguageIsNeitherTakenNorKept) {
-  Ambiente a;
-  Desktop(a, "en_US.UTF-8");
-  TIdioma::SoEscolhaExplicita(true);
-  EXPECT_EQ(TIdioma::Inicializa(), "PT");
-  EXPECT_EQ(LeConfString("CONFIGURACOES", "IDIOMA"), "");
-  EscreveConfString("CONFIGURACOES", "IDIOMA", "ES");
-  EXPECT_EQ(TIdioma::Inicializa(), "ES");
-  a.Define("TOVRA_IDIOMA", "en");
-  EXPECT_EQ(TIdioma::Inicializa(), "EN");
-  a.Define("TOVRA_IDIOMA", nullptr);
-  EscreveConfString("CONFIGURACOES", "IDIOMA", "");
-  TIdioma::SoEscolhaExplicita(false);
-  EXPECT_EQ(TIdioma::Inicializa(), "EN");
-  EXPECT_EQ(LeConfString("CONFIGURACOES", "IDIOMA"), "EN");
-}
-
 TEST_F(IdiomaTest, ChoosingALanguageKeepsItTellsTheScreensOnceAndTranslatesAtOnce) {
   WriteAll(Base() + "dic.ini",
            "[_conf_idiomas]\nPT=Português\nES=Español\nEN=English\n"

@@ -76,6 +76,14 @@ TEST(Textos, TheTableHoldsEachPortugueseTextOnceWithBothTranslations) {
   EXPECT_TRUE(erros.isEmpty()) << erros.join("\n").toStdString();
 }
 
+// Every family of screens (screens/*): a new family is scanned from its first day.
+QStringList FamiliasDeTelas() {
+  QStringList r;
+  for (const QString& f : QDir(test::SourceDir() + "/screens").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    r << "screens/" + f;
+  return r;
+}
+
 // Every Tx("...") literal (adjacent literals joined) of the files.
 QStringList TextosDoCodigo(const QString& raiz, const QStringList& pastas, QStringList* arquivos,
                            const QStringList& filtros = {"*.cpp", "*.h"}) {
@@ -115,10 +123,9 @@ TEST(Textos, EveryTextOfTheTranslatedScreensAndTheCommandLineHasItsSpanishAndEng
   QStringList arquivos;
   const QStringList textos =
       TextosDoCodigo(test::SourceDir(),
-                     {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca", "screens/inicio",
-                      "screens/selecao", "screens/valores", "fluxos/valores", "screens/generico", "fluxos/generico",
-                      "device/elm327", "app", "update", "online", "diagnosis", "fluxos/base", "fluxos/busca",
-                      "fluxos/diagnostico", "fluxos/selecao", "catalogue"},
+                     FamiliasDeTelas() + QStringList{"fluxos/valores", "fluxos/generico", "device/elm327", "app",
+                                                     "update", "online", "diagnosis", "fluxos/base", "fluxos/busca",
+                                                     "fluxos/diagnostico", "fluxos/selecao", "catalogue"},
                      &arquivos);
   // The scan sees the screens: texts of the selection and of the diagnosis.
   ASSERT_TRUE(textos.contains(QString::fromUtf8("Início")));
@@ -232,10 +239,10 @@ TEST(Textos, TheLiteralScanFindsCaptionsWrittenWithoutTx) {
 
 TEST(Textos, TheTranslatedFamiliesShowNoCaptionWrittenWithoutTx) {
   const QStringList achados =
-      LiteraisSemTx(test::SourceDir(), {"screens/base", "screens/conta", "screens/diagnostico", "screens/busca",
-                                        "screens/inicio", "screens/selecao", "screens/valores", "fluxos/valores",
-                                        "screens/generico", "update", "online", "diagnosis", "fluxos/base",
-                                        "fluxos/busca", "fluxos/diagnostico", "fluxos/selecao", "catalogue"});
+      LiteraisSemTx(test::SourceDir(), FamiliasDeTelas() + QStringList{"fluxos/valores", "update", "online",
+                                                                         "diagnosis", "fluxos/base", "fluxos/busca",
+                                                                         "fluxos/diagnostico", "fluxos/selecao",
+                                                                         "catalogue"});
   EXPECT_TRUE(achados.isEmpty()) << "texts shown without Tx():\n" << achados.join("\n").toStdString();
 }
 

@@ -139,6 +139,11 @@ void Jornada::TearDown() {
       qputenv("TOVRA_IDIOMA", *FIdiomaAmbiente);
     else
       qunsetenv("TOVRA_IDIOMA");
+    for (const auto& [nome, valor] : FLocaleGuardado)
+      if (valor)
+        qputenv(nome, *valor);
+      else
+        qunsetenv(nome);
   }
   // The next test starts in Portuguese.
   TIdioma::Limpa();
@@ -157,6 +162,16 @@ void Jornada::PreparaIdioma() {
   FAmbienteGuardado = true;
   if (qEnvironmentVariableIsSet("TOVRA_IDIOMA")) FIdiomaAmbiente = qgetenv("TOVRA_IDIOMA");
   qunsetenv("TOVRA_IDIOMA");
+  if (!FLocaleDesktop.isEmpty()) {
+    // A desktop in that language, and no language in the settings yet.
+    for (const char* nome : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      FLocaleGuardado.push_back(
+          {nome, qEnvironmentVariableIsSet(nome) ? std::optional<QByteArray>(qgetenv(nome)) : std::nullopt});
+      qunsetenv(nome);
+    }
+    qputenv("LANG", FLocaleDesktop);
+    return;
+  }
   // The mechanic's settings file with the language in it, before the first start
   // (a restart finds what the program wrote there itself).
   auto conf = TClass_JsonIni::LoadFromFile(Pastas::ConfLocais());

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <memory>
 
 #include "diagnosis/escolha_adaptador.h"
@@ -48,6 +50,10 @@ class Jornada : public DocumentsFixture {
   // settings file says it (CONFIGURACOES/IDIOMA, written before the program is
   // built); empty: the suite's own choice (TOVRA_IDIOMA, Portuguese).
   QString FIdioma;
+  // The desktop's language (LANG, as a locale name: "es_AR.UTF-8") on a first start
+  // whose settings name none: the program picks its language from it. FIdioma then
+  // only says what the fixture expects on screen. Empty: the settings say FIdioma.
+  QByteArray FLocaleDesktop;
 
   // The run's language: FIdioma, or "PT" when it is empty.
   QString Idioma() const;
@@ -125,6 +131,8 @@ class Jornada : public DocumentsFixture {
   // TOVRA_IDIOMA as the run found it (it beats the settings, so a run in a chosen
   // language lifts it while the program runs and puts it back at the end).
   std::optional<QByteArray> FIdiomaAmbiente;
+  // The locale variables as the run found them, when FLocaleDesktop replaced them.
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> FLocaleGuardado;
   bool FAmbienteGuardado = false;
   void PreparaIdioma();
 };

@@ -80,6 +80,27 @@ zcat "$RP/usr/share/man/man1/tovra-cli.1.gz" | grep -q "^tovra-cli \\\\-" || fal
 zcat "$RA/usr/share/man/man1/tovra-elm327sim.1.gz" | grep -q "^tovra-elm327sim \\\\-" || falha "the man page of tovra-elm327sim has no NAME line"
 zcat "$RA/usr/share/man/man1/tovra-tour.1.gz" | grep -q "^tovra-tour \\\\-" || falha "the man page of tovra-tour has no NAME line"
 zcat "$RP/usr/share/man/man1/tovra.1.gz" | grep -qF -- '\-\-tour' && falha "the man page of tovra still offers --tour"
+# The program's page in the reader's language: man picks it by locale (-L stands
+# for the reader's LANG, so no locale needs to be installed here), Portuguese for
+# any other language; each has its NAME line and its settings' name in it.
+# Columns: the reader's locale, the folder, the settings' name, the summary.
+if command -v man >/dev/null 2>&1; then
+  while read -r loc pasta configuracoes nome; do
+    pagina=$(env -i PATH=/usr/bin:/bin MANPATH="$RP/usr/share/man" man -L "$loc" -w tovra 2>&1)
+    [ "$pagina" = "$RP/usr/share/man/$pasta/tovra.1.gz" ] || { falha "man -L $loc tovra reads '$pagina', not $pasta"; continue; }
+    zcat "$pagina" | grep -qx "tovra \\\\- $nome" || falha "the $pasta page of tovra has not the NAME line 'tovra \\- $nome'"
+    zcat "$pagina" | grep -qx ".B $configuracoes" || falha "the $pasta page of tovra does not name the settings '$configuracoes'"
+    zcat "$pagina" | grep -qF -- '\-\-tour' && falha "the $pasta page of tovra offers --tour"
+    echo "man -L $loc tovra: $pasta"
+  done <<'CASOS'
+pt_BR.UTF-8 man1 Configurações diagnóstico de veículos com o equipamento Vexlin
+es_AR.UTF-8 es/man1 Configuración diagnóstico de vehículos con el equipo Vexlin
+es_ES es/man1 Configuración diagnóstico de vehículos con el equipo Vexlin
+en_US.UTF-8 en/man1 Settings vehicle diagnosis with the Vexlin scan tool
+de_DE.UTF-8 man1 Configurações diagnóstico de veículos com o equipamento Vexlin
+C man1 Configurações diagnóstico de veículos com o equipamento Vexlin
+CASOS
+fi
 
 # The icon at every size, each picture the size its folder names.
 python3 - "$RP/usr/share/icons/hicolor" "$ID" <<'PY' || falha "icon sizes"

@@ -1,13 +1,16 @@
 // The settings page: the service addresses it accepts and refuses, the link it
 // saves and shows again, and what its connection test says of a port the system
 // refuses to open.
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "common/dialogos.h"
+#include "common/idioma.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "devserver/devserver.h"
@@ -159,6 +162,79 @@ TEST_F(Configuracoes, TestingARefusedPortNamesTheGroupAndTheCommand) {
   for (const char* parte : {"dialout", "sudo usermod -aG dialout $USER"}) EXPECT_TRUE(r.contains(U(parte))) << parte;
   EXPECT_TRUE(r.contains(FPorta));
   EXPECT_FALSE(TDialogos::StatusVisivel());
+}
+
+// "Idioma": the combo shows the language in use; the one chosen is applied when the
+// page is saved, kept in the settings file, and the page is in it at once: its
+// captions, the combo's items, a group's title, the row of a port not found now,
+// the chosen link and a test's answer already on view (texts made of a text and a
+// value), and the notice that the settings were saved.
+TEST_F(Configuracoes, TheLanguageChosenIsSavedAndThePageIsInItAtOnce) {
+  struct Volta {
+    ~Volta() {
+      TIdioma::Define("PT");
+      TIdioma::Limpa();
+    }
+  } volta;
+  EscreveConfString("CONFIGURACOES", "LIGACAO", "USB");
+  EscreveConfString("CONFIGURACOES", "PORTA", "/dev/ttyUSB9");
+  TfrmConfiguracoes* t = Abre();
+  EXPECT_EQ(t->cbxIdioma->currentText(), U("Português"));
+  ASSERT_EQ(t->cbxIdioma->count(), 3);
+  EXPECT_EQ(t->cbxIdioma->accessibleName(), U("Idioma do programa"));
+  EXPECT_FALSE(t->cbxIdioma->toolTip().isEmpty());
+  // A test's answer on view: "Outra porta" without a path.
+  t->ltvLigacao->setCurrentRow(t->ltvLigacao->count() - 2);  // "Outra porta", before the port not found
+  ASSERT_EQ(t->ltvLigacao->currentItem()->text(), U("Outra porta"));
+  Clica(t->btnTestarLigacao);
+  ASSERT_EQ(t->lblResultadoLigacao->text(), U("Digite o caminho da porta em \"Outra porta\"."));
+  t->ltvLigacao->setCurrentRow(t->ltvLigacao->count() - 1);
+  ASSERT_EQ(t->ltvLigacao->currentItem()->text(), U("/dev/ttyUSB9 (não encontrado agora)"));
+
+  const struct {
+    const char *idioma, *nome, *titulo, *salvar, *velocidade, *ausente, *escolhida, *resultado, *grupo, *aviso;
+  } casos[] = {
+      {"EN", "English", "SETTINGS", "Save", "38400 bit/s (most adapters)", "/dev/ttyUSB9 (not found now)",
+       "Chosen link: /dev/ttyUSB9 (not found now) · adapter automatic (Vexlin, then ELM327 at 38400 bit/s)",
+       "Type the port's path in \"Other port\".", "Online services", "Settings saved."},
+      {"ES", "Español", "CONFIGURACIÓN", "Guardar", "38400 bit/s (la mayoría de los adaptadores)",
+       "/dev/ttyUSB9 (no encontrado ahora)",
+       "Conexión elegida: /dev/ttyUSB9 (no encontrado ahora) · adaptador automático (Vexlin, luego ELM327 a 38400 "
+       "bit/s)",
+       "Escriba la ruta del puerto en \"Otro puerto\".", "Servicios en línea", "Configuración guardada."},
+      {"PT", "Português", "CONFIGURAÇÕES", "Salvar", "38400 bit/s (a maioria dos adaptadores)",
+       "/dev/ttyUSB9 (não encontrado agora)",
+       "Ligação escolhida: /dev/ttyUSB9 (não encontrado agora) · adaptador automático (Vexlin, depois ELM327 a 38400 "
+       "bit/s)",
+       "Digite o caminho da porta em \"Outra porta\".", "Serviços online", "Configurações salvas."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    t->cbxIdioma->setCurrentIndex(t->cbxIdioma->findText(U(c.nome)));
+    // Chosen, not yet saved: nothing changes.
+    EXPECT_NE(TIdioma::Atual(), c.idioma);
+    Clica(t->btnSalvar);
+    EXPECT_EQ(TIdioma::Atual(), c.idioma);
+    ASSERT_TRUE(TDialogos::MensagemVisivel());
+    EXPECT_EQ(TDialogos::MensagemAtual().FTexto, U(c.aviso));
+    TDialogos::HideMensagens();
+    // In the settings file, not only in memory.
+    const auto salvo = TClass_JsonIni::LoadFromFile(Pastas::Base() + "conf_locais.jsn");
+    ASSERT_TRUE(salvo);
+    EXPECT_EQ(salvo->ReadString("CONFIGURACOES", "IDIOMA", "?"), c.idioma);
+    EXPECT_EQ(t->lblTitulo->text(), U(c.titulo));
+    EXPECT_EQ(t->btnSalvar->text(), U(c.salvar));
+    EXPECT_EQ(t->cbxVelocidadeElm->itemText(0), U(c.velocidade));
+    EXPECT_EQ(t->ltvLigacao->currentItem()->text(), U(c.ausente));
+    EXPECT_EQ(t->lblLigacaoEscolhida->text(), U(c.escolhida));
+    EXPECT_EQ(t->lblResultadoLigacao->text(), U(c.resultado));
+    QStringList grupos;
+    for (QGroupBox* g : t->findChildren<QGroupBox*>()) grupos << g->title();
+    EXPECT_TRUE(grupos.contains(U(c.grupo))) << grupos.join(" | ").toStdString();
+    // The language's own names stay as they are.
+    EXPECT_EQ(t->cbxIdioma->itemText(1), U("Español"));
+    EXPECT_EQ(t->cbxIdioma->currentText(), U(c.nome));
+  }
 }
 
 }  // namespace

@@ -246,9 +246,10 @@ TEST_F(SimuladorPty, DiagnosticoPelaLinhaDeComando) {
   EXPECT_EQ(j[0]["faultBytes"], "01 00");
   EXPECT_EQ(roda(QStringList{"live"} + prep + QStringList{"--pids", "1001", "--seconds", "1"}, s), 0);
   const QStringList linhas = s.split('\n', Qt::SkipEmptyParts);
-  ASSERT_GE(linhas.size(), 3) << s.toStdString();
-  EXPECT_EQ(linhas[0], "t_ms,1001");
-  const double v = linhas[1].section(',', 1).toDouble();
+  ASSERT_GE(linhas.size(), 4) << s.toStdString();
+  EXPECT_EQ(linhas[0], "sep=;");
+  EXPECT_EQ(linhas[1], "t_ms;1001");
+  const double v = linhas[2].section(';', 1).toDouble();
   EXPECT_NEAR(v, 850.0, 30.0) << s.toStdString();
   EXPECT_EQ(roda(QStringList{"clear"} + prep, s), 0);
   EXPECT_EQ(roda(QStringList{"faults"} + prep, s), 0);
@@ -314,11 +315,20 @@ TEST_F(SimuladorPty, LinhaDeComandoComOsTextosDoCatalogo) {
             "P0100 - Sensor de flujo de masa de aire (MAF) - circuito - Falla presente\n");
   ASSERT_EQ(roda({"live", "--pids", "1001,1005,777", "--seconds", "1"}, s), 0);
   const QStringList linhas = s.split('\n', Qt::SkipEmptyParts);
-  ASSERT_GE(linhas.size(), 3) << s.toStdString();
-  // 777 is no parameter of the catalogue: its id heads the column.
-  EXPECT_EQ(linhas[0], QString::fromUtf8("t_ms,Rotação do motor (rpm),Tensão da bateria (V),777"));
+  ASSERT_GE(linhas.size(), 4) << s.toStdString();
+  // A Portuguese CSV: its separator named first, fields between semicolons, a
+  // decimal comma. 777 is no parameter of the catalogue: its id heads the column.
+  EXPECT_EQ(linhas[0], "sep=;");
+  EXPECT_EQ(linhas[1], QString::fromUtf8("t_ms;Rotação do motor (rpm);Tensão da bateria (V);777"));
   // The engine speed's format writes whole numbers, the battery's two decimals.
-  EXPECT_TRUE(QRegularExpression("^\\d+,\\d+,\\d+\\.\\d\\d,").match(linhas[1]).hasMatch()) << s.toStdString();
+  EXPECT_TRUE(QRegularExpression("^\\d+;\\d+;\\d+,\\d\\d;$").match(linhas[2]).hasMatch()) << s.toStdString();
+  // In English, commas between the fields and a decimal point.
+  ASSERT_EQ(roda({"live", "--pids", "1001,1005", "--seconds", "1"}, s, "EN"), 0);
+  const QStringList en = s.split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(en.size(), 3) << s.toStdString();
+  EXPECT_EQ(en[0], "sep=,");
+  EXPECT_EQ(en[1], "t_ms,Engine speed (rpm),Battery voltage (V)") << s.toStdString();
+  EXPECT_TRUE(QRegularExpression("^\\d+,\\d+,\\d+\\.\\d\\d$").match(en[2]).hasMatch()) << s.toStdString();
 }
 
 }  // namespace
