@@ -633,7 +633,7 @@ bool TClassAtualizacao::BaixarZips() {
     if (!z.Fbaixar) continue;
     const QString nomeZip = z.ZipName();
     if (!NomeSeguro(z.Farquivo) || !NomeSeguro(nomeZip)) {
-      Recusa(z.Farquivo, QString::fromUtf8("nome que sai da pasta dos pacotes"));
+      Recusa(z.Farquivo, Tx("nome que sai da pasta dos pacotes"));
       z.FErro = true;
     } else {
       QFile::remove(Pastas::Zips() + nomeZip);
