@@ -192,9 +192,11 @@ void TClassAtualizacao::PorcDownload(int p) {
   if (Event_PorcDownload) Event_PorcDownload(p);
 }
 
-void TClassAtualizacao::Recusa(const QString& nome, const QString& motivo) {
-  TDebug::Linha("Arquivo recusado: " + nome + " - " + motivo);
-  FArquivosRecusados << nome + ": " + motivo;
+void TClassAtualizacao::Recusa(const QString& nome, const char* motivo, const QString& detalhe) {
+  const auto monta = [&](const QString& t) { return detalhe.isEmpty() ? t : t.arg(detalhe); };
+  // The log keeps the Portuguese reason; the user reads it in the run's language.
+  TDebug::Linha("Arquivo recusado: " + nome + " - " + monta(QString::fromUtf8(motivo)));
+  FArquivosRecusados << nome + ": " + monta(Tx(motivo));
 }
 
 QString TClassAtualizacao::Baixa(const QString& raiz, const QString& pasta, const QString& nome) {
@@ -497,9 +499,10 @@ void TClassAtualizacao::AplicaTabela(TClassArquivosPorTabela& t, int pos, int to
     // must be a table of the catalogue.
     const TEntradaManifesto* em = FManifesto ? FManifesto->Entrada(f.ZipName()) : nullptr;
     if (!em || em->FTabela.compare(t.FNomeTabela, Qt::CaseInsensitive) != 0 || !TabelaDoCatalogo(t.FNomeTabela)) {
-      const QString motivo = !em ? Tx("o arquivo não consta do manifesto assinado")
-                                 : Tx("o manifesto não o deixa gravar na tabela %1").arg(t.FNomeTabela);
-      Recusa(f.ZipName(), motivo);
+      if (!em)
+        Recusa(f.ZipName(), "o arquivo não consta do manifesto assinado");
+      else
+        Recusa(f.ZipName(), "o manifesto não o deixa gravar na tabela %1", t.FNomeTabela);
       erro += f.FFileName + "\n";
       desfaz();
       return;
@@ -633,7 +636,7 @@ bool TClassAtualizacao::BaixarZips() {
     if (!z.Fbaixar) continue;
     const QString nomeZip = z.ZipName();
     if (!NomeSeguro(z.Farquivo) || !NomeSeguro(nomeZip)) {
-      Recusa(z.Farquivo, Tx("nome que sai da pasta dos pacotes"));
+      Recusa(z.Farquivo, "nome que sai da pasta dos pacotes");
       z.FErro = true;
     } else {
       QFile::remove(Pastas::Zips() + nomeZip);
