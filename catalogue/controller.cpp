@@ -8,6 +8,7 @@
 #include "common/debug.h"
 #include "common/idioma.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -313,7 +314,7 @@ QString TCatalogo::MsgAdicionalFalha(qint64 msgId) {
 }
 
 TStatusParametro TCatalogo::StatusParametro(double valor) {
-  TStatusParametro r{"Status não localizado", "n. localiz."};
+  TStatusParametro r{Tx("Status não localizado"), Tx("n. localiz.")};
   if (!std::isfinite(valor)) return r;
   TQueryRef q = FDm.Search("SELECT " + C("SP.", "TITULO_") + ", " + C("SP.", "ABREV_") +
                                " FROM STATUS_PARAMETROS SP WHERE (1=1) AND SP.ID_STATUS = ?",
@@ -499,11 +500,40 @@ QString TCatalogo::SistemaSemSigla(const QString& sigla, const QString& sistema)
     return RemoveTodos(r, {"TRANSM. ", "TRANSM ", "TRANSM.", "TRANS. ", "TRANS ", "TRANS.", "TRANSMISSÃO "});
   if (sigla == u"IMOBILIZADOR") return RemoveTodos(r, {"IMOB. ", "IMOB ", "IMOB.", "IMOBILIZADOR "});
   if (sigla == u"PAINEL") return RemoveTodos(r, {"PNL. ", "PNL."});
+  // The Spanish and English names carry their own abbreviations ("INY.", "INMOV.",
+  // "IMMO"). They go only from the start: "IMMO BOSCH IMMO 3" keeps the model's "IMMO 3".
+  struct TAbreviacoes {
+    const char16_t* es;
+    const char16_t* en;
+    QStringList inicios;
+  };
+  static const QList<TAbreviacoes> kOutrasLinguas = {
+      {u"INYECCIÓN ELECTRÓNICA", u"ELECTRONIC INJECTION",
+       {"INY. ", "INY ", "INY.", "INYECCIÓN ", "INJ. ", "INJ ", "INJ.", "INJECTION "}},
+      {u"CONTROL DE CARROCERÍA", u"BODY CONTROL", {"CARROCERÍA ", "BODY "}},
+      {u"CONFORT Y CONVENIENCIA", u"COMFORT AND CONVENIENCE", {"CONFORT ", "COMFORT "}},
+      {u"TRANSMISIÓN AUTOMÁTICA", u"AUTOMATIC TRANSMISSION",
+       {"TRANSM. ", "TRANSM ", "TRANSM.", "TRANS. ", "TRANS ", "TRANS.", "TRANSMISIÓN ", "TRANSMISSION "}},
+      {u"INMOVILIZADOR", u"IMMOBILISER",
+       {"INMOV. ", "INMOV ", "INMOV.", "INMOVILIZADOR ", "IMMO. ", "IMMO ", "IMMO.", "IMMOBILISER "}},
+  };
+  for (const TAbreviacoes& a : kOutrasLinguas) {
+    if (sigla != QStringView(a.es) && sigla != QStringView(a.en)) continue;
+    for (bool tirou = true; tirou;) {
+      tirou = false;
+      for (const QString& i : a.inicios)
+        if (r.startsWith(i)) {
+          r = r.mid(i.size());
+          tirou = true;
+        }
+    }
+    return r;
+  }
   return r;
 }
 
 QString TCatalogo::TextoAnos(const QString& de, const QString& ate) {
-  if (de == "--" && ate == "--") return " (todos)";
+  if (de == "--" && ate == "--") return Tx(" (todos)");
   if (ate.isEmpty() || ate == "--") return " (" + de + " >)";
   return " (" + de + " > " + ate + ")";
 }

@@ -10,6 +10,7 @@
 
 #include "common/dbtojson.h"
 #include "common/debug.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -545,7 +546,7 @@ bool AbreCatalogo(const QString& pastaFiles, QString& erro) {
   QString pasta = pastaFiles;
   if (!pasta.endsWith('/')) pasta += '/';
   if (!QFile::exists(pasta + "conf.json")) {
-    erro = "Arquivo de configuração não encontrado";
+    erro = Tx("Arquivo de configuração não encontrado");
     return false;
   }
   TDmTovra* dm = TDmTovra::Instancia();

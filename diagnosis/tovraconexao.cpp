@@ -114,7 +114,7 @@ void TClassTovraConexao::Conecta() {
       return;
     }
     Linha(U("Equipamento não respondeu"));
-    TDialogos::StatusShow("Reconectando. Aguarde...");
+    TDialogos::StatusShow(Tx("Reconectando. Aguarde..."));
     if (!DestroyDiag()) {
       CallResult(false);
       return;
@@ -187,7 +187,7 @@ void TClassTovraConexao::Conecta() {
     } else {
       // A value this program never writes: the remembered link is unusable, so the
       // attempt ends (and forgets it) instead of leaving the caller waiting.
-      FLastError = U("Tipo de conexão desconhecido: ") + tipo;
+      FLastError = Tx("Tipo de conexão desconhecido: %1").arg(tipo);
       Linha(FLastError);
       CallResult(false);
     }
@@ -239,7 +239,7 @@ void TClassTovraConexao::RespostaBluetooth(int _Resultado) {
     TentaConexaoBluetooth();
     return;
   }
-  FLastError = U("Conexão cancelada");
+  FLastError = Tx("Conexão cancelada");
   CallResult(false);
 }
 
@@ -310,7 +310,7 @@ void TClassTovraConexao::ListarDispositivos() {
   CriarFrmListaBT();
   if (!FListaBT) {
     // Nobody can choose: the attempt ends instead of waiting for ever.
-    FLastError = U("Lista de dispositivos indisponível");
+    FLastError = Tx("Lista de dispositivos indisponível");
     Linha(FLastError);
     CallResult(false);
     return;
@@ -343,7 +343,7 @@ void TClassTovraConexao::OnReloadBT() { IniciaTimer(TTipoEventoTimer::etReloadBT
 
 void TClassTovraConexao::OnCloseListaBT() {
   FechaListaBT();
-  FLastError = U("Operação cancelada");
+  FLastError = Tx("Operação cancelada");
   CallResult(false);
 }
 
@@ -376,7 +376,7 @@ void TClassTovraConexao::OnTimer() {
 void TClassTovraConexao::ConectarBT(const QString& _Name) {
   Linha("TClassTovraConexao.ConectarBT: " + _Name);
   if (!FEmTentativa || FResultadoChamado || !FDiag) return;
-  TDialogos::StatusShow(U("Tentando conexão com : ") + _Name);
+  TDialogos::StatusShow(Tx("Tentando conexão com : %1").arg(_Name));
   try {
     FDiag->Vexlin().Conectar(_Name, TTypeConexao::tcBluetooth);
   } catch (const std::exception& e) {
@@ -414,7 +414,7 @@ void TClassTovraConexao::OnConectado() {
       return;
     }
     Linha(U("Tipo incompatível: ") + NomeEquipamento(tipo));
-    FLastError = U("Tipo incompatível: ") + NomeEquipamento(tipo);
+    FLastError = Tx("Tipo incompatível: %1").arg(NomeEquipamento(tipo));
     TDialogos::MensagemShow("ScannerIncompativel", "TipoIncompativel", [this](int) { CallResult(false); });
   } catch (const std::exception& e) {
     FLastError = "Ex - Ao obter tipo equipamento: " + TextoDe(e);
@@ -442,7 +442,7 @@ bool TClassTovraConexao::SalvaInfoConfLocal() {
     const quint32 nr = v.NrSerie();
     FInfo.NrSerie = nr;
     if (nr == 0) {
-      FLastError = U("Não foi possível obter número de série do equipamento.");
+      FLastError = Tx("Não foi possível obter número de série do equipamento.");
       Linha("NrSerie Zerado");
       Dump("SalvaInfoConfLocal_NrSerie");
       return false;
@@ -495,7 +495,7 @@ void TClassTovraConexao::OnFatalError() {
   Linha("TClassTovraConexao.OnFatalError");
   // Outside an attempt the link loss belongs to the screen that owns the device.
   if (!FEmTentativa || FResultadoChamado) return;
-  FLastError = "Falha desconhecida";
+  FLastError = Tx("Falha desconhecida");
   Dump("ClassTovraConexao_OnFatalError");
   CallResult(false);
 }

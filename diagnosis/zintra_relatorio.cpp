@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/textos.h"
 #include "diagnosis/parametros.h"
 
 namespace tovra {
@@ -41,11 +42,11 @@ QString FaixaZintra(double minimo, double maximo, const QString& unidade, const 
     a = local.toString(minimo, 'f', 2);
     b = local.toString(maximo, 'f', 2);
   }
-  return a + " a " + b + unidade;
+  return Tx("%1 a %2%3").arg(a, b, unidade);
 }
 
 QString TextoTileZintra(const V1_ReportZintraClass& r, const QLocale& local) {
-  return QStringLiteral("Faixa lida no veículo: ") + FaixaZintra(r.FMinValue, r.FMaxValue, r.FUnidade, local);
+  return Tx("Faixa lida no veículo: %1").arg(FaixaZintra(r.FMinValue, r.FMaxValue, r.FUnidade, local));
 }
 
 std::vector<V1_ReportZintraClass*> OrdemRelatorioZintra(const TListaReportZintra& lista) {
@@ -77,22 +78,22 @@ QString OcorrenciaZintra(double ocorrencia, const QLocale& localDado) {
   return t;
 }
 
-QString TituloDtcZintra(const V1_Dtc_ZintraClass& d) { return QStringLiteral("Código de Falha: ") + d.FCodeDtc; }
+QString TituloDtcZintra(const V1_Dtc_ZintraClass& d) { return Tx("Código de Falha: %1").arg(d.FCodeDtc); }
 
 QString LinhaOcorrenciaZintra(const V1_Dtc_ZintraClass& d, const QLocale& local) {
-  return QStringLiteral("Percentual dos diagnósticos deste sistema que apresentam esta falha: ") +
-         OcorrenciaZintra(d.FOcurrence, local) + "%";
+  return Tx("Percentual dos diagnósticos deste sistema que apresentam esta falha: %1%")
+      .arg(OcorrenciaZintra(d.FOcurrence, local));
 }
 
-const std::vector<TLegendaZintra>& LegendaZintra() {
-  static const std::vector<TLegendaZintra> l{
-      {TCorZintra::Vermelho, "Vermelho", "Parâmetro muito fora do limite dos valores típicos do veículo."},
-      {TCorZintra::Laranja, "Laranja", "Parâmetro fora dos limites dos valores típicos do veículo."},
-      {TCorZintra::Amarelo, "Amarelo", "Parâmetro próximo limites dos valores típicos do veículo."},
-      {TCorZintra::Verde, "Verde", "Parâmetro dentro dos valores típicos do veículo."},
-      {TCorZintra::Nenhuma, "Ausente", "Os parâmetros não apresentados não possuem dados suficientes para análise."},
+std::vector<TLegendaZintra> LegendaZintra() {
+  return {
+      {TCorZintra::Vermelho, Tx("Vermelho"), Tx("Parâmetro muito fora do limite dos valores típicos do veículo.")},
+      {TCorZintra::Laranja, Tx("Laranja"), Tx("Parâmetro fora dos limites dos valores típicos do veículo.")},
+      {TCorZintra::Amarelo, Tx("Amarelo"), Tx("Parâmetro próximo limites dos valores típicos do veículo.")},
+      {TCorZintra::Verde, Tx("Verde"), Tx("Parâmetro dentro dos valores típicos do veículo.")},
+      {TCorZintra::Nenhuma, Tx("Ausente"),
+       Tx("Os parâmetros não apresentados não possuem dados suficientes para análise.")},
   };
-  return l;
 }
 
 }  // namespace tovra

@@ -45,6 +45,7 @@ struct TLegendaZintra {
   QString FNome;
   QString FTexto;
 };
-const std::vector<TLegendaZintra>& LegendaZintra();
+// In the run's language.
+std::vector<TLegendaZintra> LegendaZintra();
 
 }  // namespace tovra

@@ -6,6 +6,7 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 #include "online/brevanta_validacao.h"
 #include "online/chaveiro.h"
 #include "online/servicos.h"
@@ -259,8 +260,9 @@ void TClassBrevantaController::AoGuardarSenha(const TRespostaChaveiro& r, const 
       // A keyring that exists but did not take it: the password is kept nowhere.
       EscreveConfString(conf::kBrevanta, conf::kPw, QString());
       Log("SENHA NAO GUARDADA: " + r.FErro);
-      AvisaSenha("A senha não foi guardada: " + MotivoChaveiro(r) +
-                 ". Na próxima vez que abrir o programa, o Brevanta pedirá a senha de novo.");
+      AvisaSenha(Tx("A senha não foi guardada: %1. Na próxima vez que abrir o programa, o Brevanta pedirá a senha "
+                    "de novo.")
+                     .arg(MotivoChaveiro(r)));
       break;
   }
   SalvaConfLocal();
@@ -286,9 +288,9 @@ void TClassBrevantaController::ApagaSenhaSalva() {
     Log("SENHA NAO APAGADA DO CHAVEIRO: " + r.FErro);
     // Only a password the settings file says is there is worth a word to the user.
     if (!marcada) return;
-    AvisaSenha("A senha do Brevanta não foi apagada: " + MotivoChaveiro(r) +
-               ". Ela pode continuar guardada no chaveiro da área de trabalho; apague-a pelo gerenciador de "
-               "senhas (procure por \"" + QString::fromLatin1(kServicoChaveiro) + "\").");
+    AvisaSenha(Tx("A senha do Brevanta não foi apagada: %1. Ela pode continuar guardada no chaveiro da área de "
+                  "trabalho; apague-a pelo gerenciador de senhas (procure por \"%2\").")
+                   .arg(MotivoChaveiro(r), QString::fromLatin1(kServicoChaveiro)));
   });
 }
 
@@ -329,8 +331,8 @@ void TClassBrevantaController::CarregaLoginSalvo(std::function<void(bool temSenh
         break;
       default:
         Log("SENHA SALVA NAO LIDA: " + r.FErro);
-        AvisaSenha("O login salvo do Brevanta não foi feito: " + MotivoChaveiro(r) +
-                   ". Entre no Brevanta pelo menu para continuar.");
+        AvisaSenha(Tx("O login salvo do Brevanta não foi feito: %1. Entre no Brevanta pelo menu para continuar.")
+                       .arg(MotivoChaveiro(r)));
         break;
     }
     fim(!FSenhaTexto.isEmpty());

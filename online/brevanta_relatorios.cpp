@@ -3,10 +3,10 @@
 #include <QRegularExpression>
 
 #include "common/dialogos.h"
-#include "online/servicos.h"
 #include "common/idioma.h"
 #include "common/textos.h"
 #include "online/relatorio_texto.h"
+#include "online/servicos.h"
 
 namespace tovra {
 
@@ -119,7 +119,7 @@ void TEnvioRelatorioEmail::Envia(const TClassBrevantaRelatorio& relatorio, std::
     });
     return;
   }
-  TDialogos::InputEmail("Email", "Digite o e-mail para onde enviar o relatório:",
+  TDialogos::InputEmail("Email", Tx("Digite o e-mail para onde enviar o relatório:"),
                         [this, id, fim](int r, const QString& texto) {
                           const QString email = texto.trimmed();
                           if (r != kResultadoOk) {
@@ -127,7 +127,7 @@ void TEnvioRelatorioEmail::Envia(const TClassBrevantaRelatorio& relatorio, std::
                             return;
                           }
                           if (email.isEmpty()) {
-                            TDialogos::MensagemShow("Informacao", "Nenhum e-mail informado");
+                            TDialogos::MensagemShow("Informacao", Tx("Nenhum e-mail informado"));
                             if (fim) fim({});
                             return;
                           }

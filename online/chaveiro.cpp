@@ -8,6 +8,7 @@
 #include "common/debug.h"
 #include "common/protege.h"
 #include "common/tempo.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -147,17 +148,17 @@ QString MotivoChaveiro(const TRespostaChaveiro& resposta) {
     case TResultadoChaveiro::Ok:
       return {};
     case TResultadoChaveiro::Ausente:
-      return QStringLiteral("o chaveiro da área de trabalho não tem a senha");
+      return Tx("o chaveiro da área de trabalho não tem a senha");
     case TResultadoChaveiro::SemServico:
-      return QStringLiteral("não há chaveiro na área de trabalho");
+      return Tx("não há chaveiro na área de trabalho");
     case TResultadoChaveiro::Recusado:
-      return QStringLiteral("o chaveiro da área de trabalho recusou");
+      return Tx("o chaveiro da área de trabalho recusou");
     case TResultadoChaveiro::Cancelado:
-      return QStringLiteral("o pedido do chaveiro foi cancelado");
+      return Tx("o pedido do chaveiro foi cancelado");
     case TResultadoChaveiro::Erro:
       break;
   }
-  return QStringLiteral("o chaveiro da área de trabalho falhou");
+  return Tx("o chaveiro da área de trabalho falhou");
 }
 
 IChaveiro* Chaveiro() { return Global().get(); }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <curl/curl.h>
 
+#include "common/textos.h"
+
 namespace tovra {
 
 namespace {
@@ -98,14 +100,14 @@ bool HostLoopback(const QString& host) {
 
 QString MotivoUrlRecusada(const QString& url) {
   const QUrl u(url, QUrl::StrictMode);
-  if (!u.isValid() || u.host().isEmpty()) return QStringLiteral("endereço inválido");
+  if (!u.isValid() || u.host().isEmpty()) return Tx("endereço inválido");
   const QString esquema = u.scheme().toLower();
   if (esquema == "https") return QString();
   if (esquema == "http") {
     if (HostLoopback(u.host())) return QString();
-    return QStringLiteral("http sem criptografia só é aceito para esta máquina (") + u.host() + ")";
+    return Tx("http sem criptografia só é aceito para esta máquina (%1)").arg(u.host());
   }
-  return QStringLiteral("protocolo não aceito: ") + esquema;
+  return Tx("protocolo não aceito: %1").arg(esquema);
 }
 
 TRespostaHttp ExecutaHttp(const TPedidoHttp& pedido) {
@@ -114,7 +116,7 @@ TRespostaHttp ExecutaHttp(const TPedidoHttp& pedido) {
   if (const QString motivo = MotivoUrlRecusada(pedido.FUrl); !motivo.isEmpty()) {
     // The caller logs FErro with the address as it may be shown (a password in a
     // path is the caller's to hide).
-    r.FErro = "Endereço recusado: " + motivo;
+    r.FErro = Tx("Endereço recusado: %1").arg(motivo);
     return r;
   }
   CURL* easy = curl_easy_init();
@@ -122,7 +124,7 @@ TRespostaHttp ExecutaHttp(const TPedidoHttp& pedido) {
   if (!easy || !multi) {
     if (easy) curl_easy_cleanup(easy);
     if (multi) curl_multi_cleanup(multi);
-    r.FErro = "libcurl indisponível";
+    r.FErro = Tx("libcurl indisponível");
     return r;
   }
 
@@ -213,12 +215,12 @@ TRespostaHttp ExecutaHttp(const TPedidoHttp& pedido) {
   }
   if (esgotado) {
     r.FTempoEsgotado = true;
-    r.FErro = QStringLiteral("Tempo esgotado (%1 ms sem resposta)").arg(pedido.FTimeoutLeituraMs);
+    r.FErro = Tx("Tempo esgotado (%1 ms sem resposta)").arg(pedido.FTimeoutLeituraMs);
   } else if (!terminou) {
-    r.FErro = "Transferência interrompida";
+    r.FErro = Tx("Transferência interrompida");
   } else if (codigo != CURLE_OK) {
     r.FTempoEsgotado = codigo == CURLE_OPERATION_TIMEDOUT;
-    r.FErro = ctx.FReceptorRecusou ? QStringLiteral("Falha ao gravar os dados recebidos")
+    r.FErro = ctx.FReceptorRecusou ? Tx("Falha ao gravar os dados recebidos")
                                    : QString::fromUtf8(curl_easy_strerror(codigo));
   } else {
     r.FTransporteOk = true;
@@ -248,3 +250,4 @@ QString CodificaCaminho(const QString& caminho) {
 }
 
 }  // namespace tovra
+

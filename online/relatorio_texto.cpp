@@ -1,6 +1,8 @@
 #include "online/relatorio_texto.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QTime>
 
 #include "common/idioma.h"
 #include "common/jsonini.h"
@@ -104,13 +106,30 @@ std::vector<TLinhaFalhaRelatorio> LinhasFalhas(const TClassBrevantaRelatorio& r,
   return l;
 }
 
+QString HoraListaRelatorio(const QString& hora, const QString& idioma) {
+  const QString h = hora.trimmed();
+  const bool segundos = h.count(':') == 2;
+  const QTime t = QTime::fromString(h, segundos ? "H:mm:ss" : "H:mm");
+  if (!t.isValid()) return hora;
+  QString r = TFormatoLocal::Hora(t, idioma);
+  // The server keeps hours and minutes: the locale's form without the seconds it adds.
+  if (!segundos) {
+    static const QRegularExpression kSegundos(":\\d\\d(?=\\D*$)");
+    r.remove(kSegundos);
+  }
+  return r;
+}
+
 QStringList LinhasListaRelatorio(const TClassBrevantaRelatorio& r) {
   const auto& vs = r.FCliente.FListaVeiculos;
   const TClassBrevantaVeiculo* v = vs.IsEmpty() ? nullptr : &vs[0];
   QStringList l;
-  const QDate d = QDate::fromString(r.FDataSQL, "yyyy-MM-dd");
-  l << Tx("Data/Hora: ") + (d.isValid() ? TFormatoLocal::Data(d) : r.FData) + " " + r.FHora + Tx(" - Cliente: ") +
-           r.FCliente.FNOME;
+  // The list's date as the language writes dates, from the server's SQL date or,
+  // without one, from its "dd/MM/yyyy" text.
+  QDate d = QDate::fromString(r.FDataSQL, "yyyy-MM-dd");
+  if (!d.isValid()) d = QDate::fromString(r.FData.trimmed(), "dd/MM/yyyy");
+  l << Tx("Data/Hora: ") + (d.isValid() ? TFormatoLocal::Data(d) : r.FData) + " " + HoraListaRelatorio(r.FHora) +
+           Tx(" - Cliente: ") + r.FCliente.FNOME;
   l << Tx("Nr. Série: ") + QString::number(r.FNr_Serie) + Tx(" - Placa: ") + (v ? v->FPLACA : QString());
   l << (v ? v->FMONTADORA_STR + " - " + v->FGRUPO_MODELO_STR + " " + v->FMODELO_STR + Tx(" Ano: ") +
                 QString::number(v->FANO)

@@ -52,6 +52,9 @@ std::vector<TLinhaFalhaRelatorio> LinhasFalhas(const TClassBrevantaRelatorio& r,
 // The list's lines are in the run's language (they are part of the account screen).
 // The three lines of a report in the report list: date and customer; serial and
 // plate; vehicle and year (of the first vehicle).
+// A report's time as the server keeps it ("09:15", "09:15:30") written as the
+// language writes times ("09:15" | "9:15 AM"); a text that is no time stays as it is.
+QString HoraListaRelatorio(const QString& hora, const QString& idioma = QString());
 QStringList LinhasListaRelatorio(const TClassBrevantaRelatorio& r);
 // "Qtd. de Relatórios: " and the number.
 QString LinhaQtdRelatorios(int qtd);

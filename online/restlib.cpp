@@ -8,6 +8,7 @@
 
 #include "common/debug.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 #include "online/http_transporte.h"
 #include "online/servicos_config.h"
 
@@ -75,14 +76,14 @@ QString MapeiaRespostaObjStr(const QString& resposta) {
     if (s.contains(sentinela::kVazio)) return sentinela::kVazio;
     int nulo = s.toUpper().indexOf("NULL");
     if (nulo >= 0 && nulo <= 4) return sentinela::kVazio;
-    if (s.startsWith("{\"result\":[")) throw std::runtime_error("Resposta ilegível: " + s.left(200).toStdString());
+    if (s.startsWith("{\"result\":[")) throw std::runtime_error(Tx("Resposta ilegível: %1").arg(s.left(200)).toStdString());
     return s;
   }
   if (j.is_null()) return sentinela::kVazio;
   if (const char* sent = SentinelaDoValor(j)) return sent;
   if (s.startsWith("{\"result\":[")) {
     const Json* valores = ValoresDoEnvelope(j);
-    if (!valores) throw std::runtime_error("Resposta sem valor");
+    if (!valores) throw std::runtime_error(Tx("Resposta sem valor").toStdString());
     // An envelope holding nothing: nothing is there.
     if (valores->empty()) return sentinela::kVazio;
     if (const char* sent = SentinelaDoValor((*valores)[0])) return sent;

@@ -1,6 +1,7 @@
 #include "online/servicos.h"
 
 #include "common/debug.h"
+#include "common/textos.h"
 #include "online/http_transporte.h"
 #include "online/restlib.h"
 #include "online/servicos_config.h"
@@ -377,12 +378,12 @@ bool TClassWSCEP::Consulta(const QString& cep, QString& _Erro) {
   _Erro.clear();
   QString codigo = cep.trimmed();
   if (codigo.isEmpty()) {
-    _Erro = "CEP em branco. Verifique!";
+    _Erro = Tx("CEP em branco. Verifique!");
     return false;
   }
   codigo.remove('-');
   if (codigo.size() != 8) {
-    _Erro = "CEP inválido, não possui 8 dígitos.";
+    _Erro = Tx("CEP inválido, não possui 8 dígitos.");
     return false;
   }
   try {
@@ -394,7 +395,7 @@ bool TClassWSCEP::Consulta(const QString& cep, QString& _Erro) {
     if (!r.Sucesso()) throw std::runtime_error(r.FErro.toStdString());
     QString texto = QString::fromUtf8(r.FCorpo);
     if (texto.contains("\"erro\"")) {
-      _Erro = "CEP não encontrado.";
+      _Erro = Tx("CEP não encontrado.");
       return false;
     }
     Json j = Json::parse(r.FCorpo.toStdString());
@@ -410,7 +411,7 @@ bool TClassWSCEP::Consulta(const QString& cep, QString& _Erro) {
     FEstado = le("uf");
     return true;
   } catch (const std::exception& e) {
-    _Erro = "Falha ao consultar CEP.\n" + QString::fromUtf8(e.what());
+    _Erro = Tx("Falha ao consultar CEP.") + "\n" + QString::fromUtf8(e.what());
     return false;
   }
 }

@@ -17,6 +17,7 @@
 #include "common/jsonini.h"
 #include "common/pastas.h"
 #include "common/texto.h"
+#include "common/textos.h"
 #include "online/restlib.h"
 #include "update/confianca.h"
 
@@ -191,13 +192,15 @@ void TClassAtualizacao::PorcDownload(int p) {
   if (Event_PorcDownload) Event_PorcDownload(p);
 }
 
-void TClassAtualizacao::Recusa(const QString& nome, const QString& motivo) {
-  TDebug::Linha("Arquivo recusado: " + nome + " - " + motivo);
-  FArquivosRecusados << nome + ": " + motivo;
+void TClassAtualizacao::Recusa(const QString& nome, const char* motivo, const QString& detalhe) {
+  const auto monta = [&](const QString& t) { return detalhe.isEmpty() ? t : t.arg(detalhe); };
+  // The log keeps the Portuguese reason; the user reads it in the run's language.
+  TDebug::Linha("Arquivo recusado: " + nome + " - " + monta(QString::fromUtf8(motivo)));
+  FArquivosRecusados << nome + ": " + monta(Tx(motivo));
 }
 
 QString TClassAtualizacao::Baixa(const QString& raiz, const QString& pasta, const QString& nome) {
-  if (!FPHttp) return QString::fromUtf8("sem conexão");
+  if (!FPHttp) return Tx("sem conexão");
   TituloDownload("BaixandoNomeArquivo", {nome}, 1);
   FPHttp->SetWorkStart([this] { PorcDownload(0); });
   FPHttp->SetOnWork([this] { PorcDownload(FPHttp->PorcentagemBaixada()); });
@@ -496,9 +499,10 @@ void TClassAtualizacao::AplicaTabela(TClassArquivosPorTabela& t, int pos, int to
     // must be a table of the catalogue.
     const TEntradaManifesto* em = FManifesto ? FManifesto->Entrada(f.ZipName()) : nullptr;
     if (!em || em->FTabela.compare(t.FNomeTabela, Qt::CaseInsensitive) != 0 || !TabelaDoCatalogo(t.FNomeTabela)) {
-      const QString motivo = !em ? QString::fromUtf8("o arquivo não consta do manifesto assinado")
-                                 : QString::fromUtf8("o manifesto não o deixa gravar na tabela ") + t.FNomeTabela;
-      Recusa(f.ZipName(), motivo);
+      if (!em)
+        Recusa(f.ZipName(), "o arquivo não consta do manifesto assinado");
+      else
+        Recusa(f.ZipName(), "o manifesto não o deixa gravar na tabela %1", t.FNomeTabela);
       erro += f.FFileName + "\n";
       desfaz();
       return;
@@ -632,7 +636,7 @@ bool TClassAtualizacao::BaixarZips() {
     if (!z.Fbaixar) continue;
     const QString nomeZip = z.ZipName();
     if (!NomeSeguro(z.Farquivo) || !NomeSeguro(nomeZip)) {
-      Recusa(z.Farquivo, QString::fromUtf8("nome que sai da pasta dos pacotes"));
+      Recusa(z.Farquivo, "nome que sai da pasta dos pacotes");
       z.FErro = true;
     } else {
       QFile::remove(Pastas::Zips() + nomeZip);

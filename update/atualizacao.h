@@ -74,7 +74,9 @@ class TClassAtualizacao : public TVidaEventos {
   // Fetches one file of the release; it takes its name only when it is the one the
   // manifest lists. Empty on success, else the reason.
   QString Baixa(const QString& raiz, const QString& pasta, const QString& nome);
-  void Recusa(const QString& nome, const QString& motivo);
+  // A file the manifest does not vouch for: the reason (Portuguese, a "%1" taking
+  // detalhe) goes to the log as it is and to ArquivosRecusados in the run's language.
+  void Recusa(const QString& nome, const char* motivo, const QString& detalhe = QString());
   void TituloAtualizacao(const QString& chave, const QStringList& args = {}, int n = -1);
   void TituloDownload(const QString& chave, const QStringList& args = {}, int n = -1);
   void PorcAtualizacao(int p);

@@ -8,6 +8,7 @@
 #include "common/dialogos.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 #include "online/restlib.h"
 #include "update/confianca.h"
 
@@ -51,7 +52,7 @@ QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelea
   const auto manifesto = ManifestoRelease(&motivoManifesto);
   if (!manifesto) {
     recusado = true;
-    return fim(TextoArquivoRecusado(kManifesto, motivoManifesto));
+    return fim(TextoArquivoRecusado(kManifesto, Tx(motivoManifesto)));
   }
   struct Passo { QString pastaServidor, pastaLocal, local, servidor; };
   const Passo passos[] = {
@@ -80,7 +81,7 @@ QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelea
     }
     if (!erro.isEmpty() || !QFile::exists(p.pastaLocal + p.local + novo)) {
       limpa();
-      return fim("Falha ao baixar arquivo: " + p.local);
+      return fim(Tx("Falha ao baixar arquivo: %1").arg(p.local));
     }
   }
   // The table description is data: names that are not plain identifiers, or a table
@@ -104,13 +105,13 @@ QString BaixaListasCatalogo(const TBaixaArquivo& baixa, const QString& raizRelea
     QFile::remove(app + kExtensaoAssinatura);
     limpa();
     recusado = true;
-    return fim(TextoArquivoRecusado(nomes::kAppZip, TextoResultadoAssinatura(a)));
+    return fim(TextoArquivoRecusado(nomes::kAppZip, Tx(TextoResultadoAssinatura(a))));
   }
   for (const Passo& p : passos) {
     const QString destino = p.pastaLocal + p.local;
     if (std::rename(QFile::encodeName(destino + novo).constData(), QFile::encodeName(destino).constData()) != 0) {
       limpa();
-      return fim("Falha ao baixar arquivo: " + p.local);
+      return fim(Tx("Falha ao baixar arquivo: %1").arg(p.local));
     }
     TDebug::Linha("Baixou com sucesso: " + destino);
   }
@@ -158,7 +159,7 @@ bool FluxoAtualiza(TClassAtualizacao& a) {
                                          a.ArquivosRecusados().mid(recusadosAntes).join("\n"));
         else if (!ok && !a.PacotesRecusados().isEmpty())
           TDialogos::MensagemShowDetalhe("Falha", "FalhaAtualizarFlx",
-                                         "Pacote recusado: assinatura ausente ou inválida.\n" + a.PacotesRecusados());
+                                         Tx("Pacote recusado: assinatura ausente ou inválida.") + "\n" + a.PacotesRecusados());
         else if (!ok)
           TDialogos::MensagemShow("Falha", "FalhaAtualizarFlx");
       } catch (const std::exception& e) {

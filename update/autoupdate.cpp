@@ -7,6 +7,7 @@
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 #include "diagnosis/flx.h"
 
 namespace tovra {
@@ -18,8 +19,8 @@ QString BaixaUmArquivo(const TBaixaArquivo& baixa, const QString& pastaServidor,
   if (QFile::exists(local)) QFile::remove(local);
   TDialogos::StatusShowFmt("BaixandoNomeArquivo", {nomeServidor});
   if (!baixa || !baixa(pastaServidor, pastaDestino, nomeServidor, nomeLocal))
-    return "Falha ao baixar arquivo:" + nomeLocal;
-  if (!QFile::exists(local)) return "Falha ao baixar arquivo: " + nomeLocal;
+    return Tx("Falha ao baixar arquivo:%1").arg(nomeLocal);
+  if (!QFile::exists(local)) return Tx("Falha ao baixar arquivo: %1").arg(nomeLocal);
   TDebug::Linha("Baixou com sucesso: " + local);
   return QString();
 }
@@ -103,7 +104,7 @@ bool IniciaAutoUpdate(const TParametrosAutoUpdate& p, const TBaixaArquivo& baixa
     const TClassJsonApp atualizador = LeDescritor(p.FPastaAutoUpdate + nomes::kAutoUpdateJson);
     // The package name is joined to the update folder: it must name a file inside it.
     if (!NomeArquivoSeguro(atualizador.FFileName)) {
-      motivo("Nome de pacote recusado: " + atualizador.FFileName);
+      motivo(Tx("Nome de pacote recusado: %1").arg(atualizador.FFileName));
       return false;
     }
     // A signature covers bytes, not names: the version a descriptor claims must be
@@ -111,8 +112,8 @@ bool IniciaAutoUpdate(const TParametrosAutoUpdate& p, const TBaixaArquivo& baixa
     if (p.FManifesto) {
       const TEntradaManifesto* e = p.FManifesto->Entrada(atualizador.FFileName);
       if (!e || e->FVersao != atualizador.FVersao) {
-        motivo("Pacote do atualizador recusado (versão " + atualizador.FVersao + QString::fromUtf8(" não é a assinada): ") +
-               atualizador.FFileName);
+        motivo(Tx("Pacote do atualizador recusado (versão %1 não é a assinada): %2")
+                   .arg(atualizador.FVersao, atualizador.FFileName));
         return false;
       }
     }
@@ -138,7 +139,7 @@ bool IniciaAutoUpdate(const TParametrosAutoUpdate& p, const TBaixaArquivo& baixa
     const QString sig = atualizador.FFileName + kExtensaoAssinatura;
     BaixaUmArquivo(baixa, p.FRaizPrograma, p.FPastaAutoUpdate, sig, sig);
     if (const TResultadoAssinatura a = VerificaAssinaturaArquivo(pacote); a != TResultadoAssinatura::raValida) {
-      motivo("Pacote do atualizador recusado (" + TextoResultadoAssinatura(a) + "): " + atualizador.FFileName);
+      motivo(Tx("Pacote do atualizador recusado (%1): %2").arg(Tx(TextoResultadoAssinatura(a)), atualizador.FFileName));
       QFile::remove(pacote);
       QFile::remove(p.FPastaAutoUpdate + sig);
       return false;

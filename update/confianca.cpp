@@ -9,6 +9,7 @@
 #include "common/debug.h"
 #include "common/jsonini.h"
 #include "common/pastas.h"
+#include "common/textos.h"
 #include "diagnosis/flx.h"
 #include "update/filecrc.h"
 
@@ -36,7 +37,7 @@ void Remove(const QString& a) {
 }  // namespace
 
 QString TextoArquivoRecusado(const QString& arquivo, const QString& motivo) {
-  return QString::fromUtf8("O servidor enviou um arquivo que não foi aceito: ") + arquivo + " (" + motivo + ").";
+  return Tx("O servidor enviou um arquivo que não foi aceito: %1 (%2).").arg(arquivo, motivo);
 }
 
 QString TextoArquivosRecusados(const QStringList& recusas) {
@@ -44,8 +45,8 @@ QString TextoArquivosRecusados(const QStringList& recusas) {
   const QString primeira = recusas.first();
   const qsizetype dois = primeira.indexOf(": ");
   QString t = TextoArquivoRecusado(dois < 0 ? primeira : primeira.left(dois), dois < 0 ? QString() : primeira.mid(dois + 2));
-  if (recusas.size() > 1) t += QString::fromUtf8(" E mais %1 arquivo(s).").arg(recusas.size() - 1);
-  return t + QString::fromUtf8(" Nada do que foi recusado foi usado; o que já funcionava continua como estava.");
+  if (recusas.size() > 1) t += Tx(" E mais %1 arquivo(s).").arg(recusas.size() - 1);
+  return t + Tx(" Nada do que foi recusado foi usado; o que já funcionava continua como estava.");
 }
 
 QString BaixaManifesto(const TBaixaArquivo& baixa, const QString& raiz, const QString& pastaLocal) {
@@ -63,31 +64,31 @@ QString BaixaManifesto(const TBaixaArquivo& baixa, const QString& raiz, const QS
     return erro;
   };
   if (!baixa || !baixa(raiz, pastaLocal, nome, novo) || !QFile::exists(pastaLocal + novo))
-    return fim(TextoArquivoRecusado(nome, QString::fromUtf8("o manifesto assinado não pôde ser obtido")));
+    return fim(TextoArquivoRecusado(nome, Tx("o manifesto assinado não pôde ser obtido")));
   baixa(raiz, pastaLocal, sig, novoSig);
   QByteArray dados, assinatura;
   {
     QFile d(pastaLocal + novo);
     if (!d.open(QIODevice::ReadOnly) || d.size() > kMaiorManifesto)
-      return fim(TextoArquivoRecusado(nome, QString::fromUtf8("manifesto ilegível ou grande demais")));
+      return fim(TextoArquivoRecusado(nome, Tx("manifesto ilegível ou grande demais")));
     dados = d.readAll();
     QFile s(pastaLocal + novoSig);
     if (s.open(QIODevice::ReadOnly)) assinatura = s.read(4096);
   }
   QString erro;
   const auto m = TManifesto::DeBytes(dados, assinatura, erro);
-  if (!m) return fim(TextoArquivoRecusado(nome, erro));
+  if (!m) return fim(TextoArquivoRecusado(nome, Tx(erro)));
   // An older release than one already accepted from this root is a rollback.
   const QString chave = ChaveSequencia(raiz);
   bool ok = false;
   const qint64 aceita = LeConfString(conf::kAtualizacao, chave, "0").toLongLong(&ok);
   if (ok && m->Sequencia() < aceita)
     return fim(TextoArquivoRecusado(
-        nome, QString::fromUtf8("release %1 mais antiga que a %2 já instalada").arg(m->Sequencia()).arg(aceita)));
+        nome, Tx("release %1 mais antiga que a %2 já instalada").arg(m->Sequencia()).arg(aceita)));
   Remove(pastaLocal + sig);
   if (!QFile::rename(pastaLocal + novoSig, pastaLocal + sig) ||
       std::rename(QFile::encodeName(pastaLocal + novo).constData(), QFile::encodeName(pastaLocal + nome).constData()) != 0)
-    return fim(TextoArquivoRecusado(nome, QString::fromUtf8("não foi possível gravá-lo")));
+    return fim(TextoArquivoRecusado(nome, Tx("não foi possível gravá-lo")));
   if (m->Sequencia() > aceita) EscreveConfString(conf::kAtualizacao, chave, QString::number(m->Sequencia()));
   return fim(QString());
 }
@@ -134,17 +135,19 @@ QString TBaixaConferida::Baixa(const QString& pastaServidor, const QString& past
                                const QString& nomeLocal) {
   TEstado& e = *FEstado;
   const QString nome = nomeLocal.isEmpty() ? nomeServidor : nomeLocal;
-  auto recusa = [&](const QString& motivo) {
-    TDebug::Linha("Arquivo recusado: " + nomeServidor + " - " + motivo);
+  // The log keeps the Portuguese reason; the user reads it in the run's language.
+  auto recusa = [&](const QString& pt) {
+    TDebug::Linha("Arquivo recusado: " + nomeServidor + " - " + pt);
+    const QString motivo = Tx(pt);
     e.FRecusas << nomeServidor + ": " + motivo;
     return motivo;
   };
-  if (!e.FManifesto) return recusa(QString::fromUtf8("sem manifesto assinado"));
+  if (!e.FManifesto) return recusa("sem manifesto assinado");
   const auto caminho = CaminhoNaRaiz(e.FRaiz, pastaServidor, nomeServidor);
-  if (!caminho) return recusa(QString::fromUtf8("fora da pasta publicada"));
-  if (!e.FManifesto->Entrada(*caminho)) return recusa(QString::fromUtf8("o arquivo não consta do manifesto assinado"));
+  if (!caminho) return recusa("fora da pasta publicada");
+  if (!e.FManifesto->Entrada(*caminho)) return recusa("o arquivo não consta do manifesto assinado");
   if (!NomeArquivoSeguro(QFileInfo(nome).fileName()) || !CaminhoRelativoSeguro(nome))
-    return recusa(QString::fromUtf8("nome recusado"));
+    return recusa("nome recusado");
   const QString temporario = nome + kSufixoBaixando;
   Remove(pastaDestino + temporario);
   // A download that fails is no refusal: the server did not answer.

@@ -2,6 +2,7 @@
 
 #include "common/dialogos.h"
 #include "common/protege.h"
+#include "common/textos.h"
 
 namespace tovra {
 
@@ -22,7 +23,7 @@ TMsgUsuarioBotoes MsgUsuarioBotoes(TCatalogo* catalogo, int msgId, int btn1Id, i
     m = catalogo->MsgUsuarioBotoes(msgId, btn1Id, btn2Id, extra);
   if (m.titulo.isEmpty()) {
     // No text for it: the id, with a blank so it is not taken for a dictionary key.
-    m.titulo = QString("Mensagem %1").arg(msgId);
+    m.titulo = Tx("Mensagem %1").arg(msgId);
     m.texto = extra.isEmpty() ? m.titulo : m.titulo + " " + extra;
   }
   return m;

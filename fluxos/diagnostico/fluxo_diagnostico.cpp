@@ -6,6 +6,7 @@
 #include "common/debug.h"
 #include "common/dialogos.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/hexa.h"
 #include "device/portas.h"
 #include "diagnosis/carga_catalogo.h"
@@ -233,20 +234,21 @@ void TFluxoDiagnostico::RegistroSistema() {
   IArquivosVexlin& v = FSessao.Arquivos();
   const QString registros[6] = {DataHoraRegistro(), FSistema.Montadora, FSistema.Grupo, FSistema.Modelo,
                                 FSistema.Sistema, "(" + FSistema.AnoDe + "~" + FSistema.AnoAte + ")"};
-  const QString falhas[6] = {QString::fromUtf8("Falha ao definir data/hora do diagnóstico"), "Falha ao definir montadora",
-                             "Falha ao definir grupo", "Falha ao definir modelo", "Falha ao definit sistema",
-                             "Falha ao definir grupo"};
+  // The log keeps the Portuguese text; the user reads it in the run's language.
+  const char* const falhas[6] = {"Falha ao definir data/hora do diagnóstico", "Falha ao definir montadora",
+                                 "Falha ao definir grupo", "Falha ao definir modelo", "Falha ao definir sistema",
+                                 "Falha ao definir ano"};
   for (int i = 0; i < 6; ++i) {
     bool ok = false;
     try {
       ok = v.RequestSetInfoLastSystem(quint8(i), registros[i]);
     } catch (const std::exception& e) {
-      TDebug::Linha(falhas[i] + ": " + TextoDe(e));
-      FalhaPreparacao(i == 4 ? "Falha ao definir sistema" : falhas[i]);
+      TDebug::Linha(QString::fromUtf8(falhas[i]) + ": " + TextoDe(e));
+      FalhaPreparacao(Tx(falhas[i]));
       return;
     }
     if (!ok) {
-      FalhaPreparacao(falhas[i]);
+      FalhaPreparacao(Tx(falhas[i]));
       return;
     }
   }
@@ -257,7 +259,7 @@ void TFluxoDiagnostico::RegistroSistema() {
     ok = false;
   }
   if (!ok) {
-    FalhaPreparacao("Falha ao definir otto");
+    FalhaPreparacao(Tx("Falha ao definir otto"));
     return;
   }
   try {
@@ -267,7 +269,7 @@ void TFluxoDiagnostico::RegistroSistema() {
     ok = false;
   }
   if (!ok) {
-    FalhaPreparacao("Falha ao definir log");
+    FalhaPreparacao(Tx("Falha ao definir log"));
     return;
   }
   // The load starts when the device reports the end of the log record. A device

@@ -9,11 +9,12 @@
 #include "common/dicionario.h"
 #include "common/jsonini.h"
 #include "common/protege.h"
+#include "common/textos.h"
 #include "device/vexlin.h"
 #include "diagnosis/carga_catalogo.h"
 #include "diagnosis/diagvexlin.h"
-#include "online/servicos.h"
 #include "fluxos/diagnostico/fluxo_diagnostico.h"
+#include "online/servicos.h"
 
 namespace tovra {
 
@@ -158,7 +159,7 @@ void TFluxoFalhas::CarregaFalhas() {
 
 void TFluxoFalhas::EnviaFalhasVx() {
   TDebug::Linha("tmrEnviaFalhasVxTimer - entrou");
-  TDialogos::StatusShow(QString::fromUtf8("Enviando informações"));
+  TDialogos::StatusShow(Tx("Enviando informações"));
   const int total = FSessao.ListaFalhas().Count();
   int numero = 0;
   for (TClassFalhaDTB& e : FEstado.FFalhasDiagnostico) {
@@ -206,7 +207,7 @@ void TFluxoFalhas::VerificaSolucoes() {
     }
   } catch (const std::exception& e) {
     if (TDialogos::Apresentador())
-      TDialogos::Apresentador()->AvisoSimples("Falha ao montar lista para consulta: \n" + TextoDe(e));
+      TDialogos::Apresentador()->AvisoSimples(Tx("Falha ao montar lista para consulta:") + " \n" + TextoDe(e));
   }
 
   std::unique_ptr<TListaFalhasComQtdSolucoes> resposta;
@@ -267,7 +268,7 @@ void TFluxoFalhas::VerificaSolucoes() {
           k->FID = r->FID;
           k->FQTD_SOLUCOES = r->FQTD_SOLUCOES;
         } catch (const std::exception& e) {
-          aviso("Falha ao verificar qtd de falha consultada: \n" + TextoDe(e));
+          aviso(Tx("Falha ao verificar qtd de falha consultada:") + " \n" + TextoDe(e));
         }
       } else {
         try {
@@ -277,12 +278,12 @@ void TFluxoFalhas::VerificaSolucoes() {
           l.Marca = !k ? TMarcaSolucao::Nenhuma
                        : (k->FQTD_SOLUCOES > 0 ? TMarcaSolucao::ComSolucao : TMarcaSolucao::SemServico);
         } catch (const std::exception& e) {
-          aviso(QString::fromUtf8("Falha ao verificar qtd de falha não consultada: \n") + TextoDe(e));
+          aviso(Tx("Falha ao verificar qtd de falha não consultada:") + " \n" + TextoDe(e));
         }
       }
     }
   } catch (const std::exception& e) {
-    aviso("Falha ao montar icones: \n" + TextoDe(e));
+    aviso(Tx("Falha ao montar ícones:") + " \n" + TextoDe(e));
   }
   TDialogos::StatusHide();
   if (FHooks.LinhasMudaram) FHooks.LinhasMudaram();

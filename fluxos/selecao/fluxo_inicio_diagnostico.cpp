@@ -10,6 +10,7 @@
 #include "common/pastas.h"
 #include "common/protege.h"
 #include "common/selecaoatual.h"
+#include "common/textos.h"
 #include "device/equipamento.h"
 #include "device/hexa.h"
 #include "device/vexlin.h"
@@ -52,7 +53,7 @@ TFluxoInicioDiagnostico::TFluxoInicioDiagnostico(INavegacaoFluxos& navegador, IP
   TClassTovraConexao& c = FNavegador.Conexao();
   FEventos.Assume(c, c.EventConnectionFinished, TEvent_ReturnBool([this](bool v) {
                     Protege("OnConexaoFinalizadaErro", [this, v] { OnConexaoFinalizada(v); }, "Atencao",
-                            "Não foi possível acessar conexão.");
+                            Tx("Não foi possível acessar conexão."));
                   }));
 }
 
@@ -321,7 +322,7 @@ void TFluxoInicioDiagnostico::OnConexaoFinalizada(bool sucesso) {
   if (!sucesso) {
     TDialogos::StatusHide();
     const QString erro = c.LastError();
-    TDialogos::MensagemShow("Atencao", erro.isEmpty() ? QString("Reinicie o equipamento e tente novamente!") : erro);
+    TDialogos::MensagemShow("Atencao", erro.isEmpty() ? Tx("Reinicie o equipamento e tente novamente!") : erro);
     return;
   }
   // The session's link loss and its passing status texts come to us from now on.
@@ -396,7 +397,7 @@ bool TFluxoInicioDiagnostico::PodeFazerDownload() {
   if (!d) {
     Log("PodeFazerDownload - gDiag null");
     TDialogos::StatusHide();
-    TDialogos::MensagemShow("Falha", QString::fromUtf8("Não foi possível acessar conexão."));
+    TDialogos::MensagemShow("Falha", Tx("Não foi possível acessar conexão."));
     return false;
   }
   TDialogos::StatusShow("Aguarde");
@@ -448,7 +449,7 @@ void TFluxoInicioDiagnostico::VerificaFlx() {
   TClassDiagVexlin* d = Sessao();
   if (!d) {
     TDialogos::StatusHide();
-    TDialogos::MensagemShow("Falha", QString::fromUtf8("Não foi possível acessar conexão."));
+    TDialogos::MensagemShow("Falha", Tx("Não foi possível acessar conexão."));
     return;
   }
   const uint32_t sid = static_cast<uint32_t>(FSelecao.SistemaID);
@@ -549,13 +550,13 @@ void TFluxoInicioDiagnostico::Prossegue() {
   if (!d) return;
   const int tipo = d->Informacoes().TipoEquipamento();
   if (tipo == static_cast<int>(TType_Equipamento::VexlinV5) || tipo == static_cast<int>(TType_Equipamento::VexlinPad3)) {
-    TDialogos::StatusShow(QString::fromUtf8("Obtendo informações do ZINTRA"));
+    TDialogos::StatusShow(Tx("Obtendo informações do ZINTRA"));
     const TSelecaoAtual& s = FSelecao;
     IZintraVexlin& zintra = d->Zintra();
     const bool pedido = zintra.RequestCheckZINTRA(static_cast<int>(s.ModeloFlx), static_cast<int>(s.SistemaID));
     if (pedido && zintra.ZintraAvailable() && !zintra.RequestZINTRAType(1)) {
       TDialogos::StatusHide();
-      TDialogos::MensagemShow("Falha", QString::fromUtf8("Não foi possível obter informações do ZINTRA"));
+      TDialogos::MensagemShow("Falha", Tx("Não foi possível obter informações do ZINTRA"));
       return;
     }
     TDialogos::StatusHide();
@@ -717,12 +718,12 @@ void TFluxoInicioDiagnostico::LeUltAcessados() {
     FPaginas.AbreUltAcessados(Json::array());
     return;
   }
-  TDialogos::StatusShow(QString::fromUtf8("Solicitando informações. Aguarde..."));
+  TDialogos::StatusShow(Tx("Solicitando informações. Aguarde..."));
   FTipoArquivoSolicitado = TTipoArquivoSolicitado::tasUltAcessados;
   const bool ok = arquivos.RequestFileBytes("LSYSLOAD.INF");
   TDialogos::StatusHide();
   if (!ok) {
-    TDialogos::MensagemShow("Atencao", QString::fromUtf8("Não foi possível ler informações."));
+    TDialogos::MensagemShow("Atencao", Tx("Não foi possível ler informações."));
     return;
   }
   const auto lista = DecodificaUltAcessados(arquivos.LastFileReceived());
@@ -730,7 +731,7 @@ void TFluxoInicioDiagnostico::LeUltAcessados() {
     // A record the device wrote and we cannot read: the mechanic hears of it rather
     // than seeing nothing happen.
     Log("NOK");
-    TDialogos::MensagemShow("Atencao", QString::fromUtf8("Não foi possível ler informações."));
+    TDialogos::MensagemShow("Atencao", Tx("Não foi possível ler informações."));
     return;
   }
   FPaginas.AbreUltAcessados(*lista);

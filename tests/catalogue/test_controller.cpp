@@ -347,6 +347,27 @@ TEST(NomesCatalogo, SystemTextWithoutItsCategory) {
       {"ABS", "ABS", "ABS"},
       {"", "ABS BOSCH 8.1", "ABS BOSCH 8.1"},
       {"ABS", "ABS BOSCH 8.1", "BOSCH 8.1"},
+      // The Spanish and English names and their own abbreviations.
+      {"INYECCIÓN ELECTRÓNICA", "INYECCIÓN ELECTRÓNICA BOSCH ME7.5.10", "BOSCH ME7.5.10"},
+      {"INYECCIÓN ELECTRÓNICA", "INY. MAGNETI MARELLI IAW 4SF", "MAGNETI MARELLI IAW 4SF"},
+      {"INYECCIÓN ELECTRÓNICA", "INY DELPHI MT27E", "DELPHI MT27E"},
+      {"INYECCIÓN ELECTRÓNICA", "INY.KEIHIN 37820", "KEIHIN 37820"},
+      {"INYECCIÓN ELECTRÓNICA", "INYECCIÓN CONTINENTAL EMS 3120", "CONTINENTAL EMS 3120"},
+      {"INMOVILIZADOR", "INMOV. BOSCH IMMO 3", "BOSCH IMMO 3"},
+      {"INMOVILIZADOR", "INMOVILIZADOR INMOV. DELPHI", "DELPHI"},
+      {"TRANSMISIÓN AUTOMÁTICA", "TRANSMISIÓN ZF 6HP19", "ZF 6HP19"},
+      {"TRANSMISIÓN AUTOMÁTICA", "TRANSM. AISIN AW09G", "AISIN AW09G"},
+      {"CONTROL DE CARROCERÍA", "CONTROL DE CARROCERÍA BSI", "BSI"},
+      {"ELECTRONIC INJECTION", "ELECTRONIC INJECTION BOSCH ME7.5.10", "BOSCH ME7.5.10"},
+      {"ELECTRONIC INJECTION", "INJ. SIEMENS SIMOS 7.3", "SIEMENS SIMOS 7.3"},
+      {"ELECTRONIC INJECTION", "INJECTION CONTINENTAL EMS 3120", "CONTINENTAL EMS 3120"},
+      // Only the leading abbreviation goes: the model's own "IMMO 3" stays.
+      {"IMMOBILISER", "IMMO BOSCH IMMO 3", "BOSCH IMMO 3"},
+      {"IMMOBILISER", "IMMOBILISER IMMO DELPHI", "DELPHI"},
+      {"AUTOMATIC TRANSMISSION", "TRANSMISSION ZF 6HP19", "ZF 6HP19"},
+      {"AUTOMATIC TRANSMISSION", "TRANS. ALLISON 3000", "ALLISON 3000"},
+      // Another group's abbreviation is not taken out.
+      {"ABS", "INY. BOSCH 8.1", "INY. BOSCH 8.1"},
   };
   for (const auto& c : casos) EXPECT_EQ(TCatalogo::SistemaSemSigla(c.sigla, c.sistema), c.esperado) << c.sistema.toStdString();
 }

@@ -123,7 +123,9 @@ TEST(Textos, EveryTextOfTheTranslatedScreensAndTheCommandLineHasItsSpanishAndEng
   QStringList arquivos;
   const QStringList textos =
       TextosDoCodigo(test::SourceDir(),
-                     FamiliasDeTelas() + QStringList{"fluxos/valores", "fluxos/generico", "device/elm327", "app"},
+                     FamiliasDeTelas() + QStringList{"fluxos/valores", "fluxos/generico", "device/elm327", "app",
+                                                     "update", "online", "diagnosis", "fluxos/base", "fluxos/busca",
+                                                     "fluxos/diagnostico", "fluxos/selecao", "catalogue"},
                      &arquivos);
   // The scan sees the screens: texts of the selection and of the diagnosis.
   ASSERT_TRUE(textos.contains(QString::fromUtf8("Início")));
@@ -237,7 +239,10 @@ TEST(Textos, TheLiteralScanFindsCaptionsWrittenWithoutTx) {
 
 TEST(Textos, TheTranslatedFamiliesShowNoCaptionWrittenWithoutTx) {
   const QStringList achados =
-      LiteraisSemTx(test::SourceDir(), FamiliasDeTelas() + QStringList{"fluxos/valores"});
+      LiteraisSemTx(test::SourceDir(), FamiliasDeTelas() + QStringList{"fluxos/valores", "update", "online",
+                                                                         "diagnosis", "fluxos/base", "fluxos/busca",
+                                                                         "fluxos/diagnostico", "fluxos/selecao",
+                                                                         "catalogue"});
   EXPECT_TRUE(achados.isEmpty()) << "texts shown without Tx():\n" << achados.join("\n").toStdString();
 }
 

@@ -1,6 +1,7 @@
 // A diagnosis report laid out as the report screen and the shared text show it.
 #include <gtest/gtest.h>
 
+#include "common/idioma.h"
 #include "online/relatorio_texto.h"
 
 // Readable failures.
@@ -160,6 +161,31 @@ TEST(RelatorioTexto, LinhasDaLista) {
             (QStringList{"Data/Hora: 28/11/2026 09:15 - Cliente: MARIA SOUZA", "Nr. Série: 5000001 - Placa: OUT0000",
                          " -   Ano: 0"}));
   EXPECT_EQ(LinhaQtdRelatorios(4), "Qtd. de Relatórios: 4");
+}
+
+// The report list writes the server's "HH:mm" times as the language writes times.
+TEST(RelatorioTexto, HorasDaListaComoOIdiomaEscreve) {
+  struct Caso {
+    const char* hora;
+    const char* idioma;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"09:15", "PT", "09:15"},       {"09:15", "ES", "09:15"},       {"09:15", "EN", "9:15 AM"},
+      {"21:05", "EN", "9:05 PM"},     {"00:40", "EN", "12:40 AM"},    {"12:00", "EN", "12:00 PM"},
+      {"21:05:30", "EN", "9:05:30 PM"}, {"21:05:30", "PT", "21:05:30"}, {"9:15", "PT", "09:15"},
+      // Not a time: shown as the server wrote it.
+      {"", "EN", ""},                 {"25:10", "EN", "25:10"},       {"manhã", "PT", "manhã"},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(HoraListaRelatorio(QString::fromUtf8(c.hora), c.idioma), QString::fromUtf8(c.esperado))
+        << c.hora << " " << c.idioma;
+
+  struct VoltaAoPortugues {
+    ~VoltaAoPortugues() { TIdioma::Limpa(); }
+  } volta;
+  ASSERT_TRUE(TIdioma::Define("EN"));
+  EXPECT_EQ(LinhasListaRelatorio(Relatorio(true, 1)).first(), "Date/Time: 11/28/2026 9:15 AM - Customer: MARIA SOUZA");
 }
 
 }  // namespace

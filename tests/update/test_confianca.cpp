@@ -15,9 +15,12 @@
 #include "common/assinatura.h"
 #include "common/dialogos.h"
 #include "common/dicionario.h"
+#include "common/idioma.h"
 #include "common/jsonini.h"
 #include "common/manifesto.h"
 #include "common/pastas.h"
+#include "online/brevanta_relatorios.h"
+#include "online/http_transporte.h"
 #include "tests/online/servidor_fixture.h"
 #include "tests/support/gravador_dialogos.h"
 #include "tests/support/release_assinada.h"
@@ -368,6 +371,61 @@ TEST_F(ConfiancaTest, AScriptForTheDeviceComesOnlyFromAVerifiedPackage) {
   EXPECT_FALSE(ScriptAindaConfere(pacote.FArquivo, *script));
   // Names that leave the folder, or that the manifest does not list.
   for (const char* nome : {"../x.flx", "99999.flx", "sub/00102.flx"}) EXPECT_FALSE(ScriptConferido(nome, erro)) << nome;
+}
+
+// What the user reads of a refused file, a server that does not answer and the
+// report's e-mail question comes in the language chosen in the program.
+TEST_F(ConfiancaTest, RefusalsTimeoutsAndQuestionsAreWrittenInTheChosenLanguage) {
+  struct Caso {
+    const char* idioma;
+    const char* recusa;     // conf.json with one byte changed, at the next start
+    const char* esgotado;   // a reply slower than the 300 ms read time-out
+    const char* perguntaEmail;
+    const char* semEmail;
+  };
+  const Caso casos[] = {
+      {"PT", "O servidor enviou um arquivo que não foi aceito: conf.json (conteúdo diferente do assinado (SHA-256)).",
+       "Tempo esgotado (300 ms sem resposta)", "Digite o e-mail para onde enviar o relatório:",
+       "Nenhum e-mail informado"},
+      {"ES", "El servidor envió un archivo que no fue aceptado: conf.json (contenido distinto del firmado (SHA-256)).",
+       "Tiempo agotado (300 ms sin respuesta)", "Escriba el correo electrónico al que enviar el informe:",
+       "No se indicó ningún correo electrónico"},
+      {"EN", "The server sent a file that was not accepted: conf.json (content differs from the signed one (SHA-256)).",
+       "Timed out (300 ms without a reply)", "Type the e-mail address to send the report to:",
+       "No e-mail address given"},
+  };
+  struct VoltaAoPortugues {
+    ~VoltaAoPortugues() { TIdioma::Limpa(); }
+  } volta;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.idioma);
+    ASSERT_TRUE(TIdioma::Define(c.idioma));
+    ReleaseDemo();
+    ASSERT_EQ(Inicia(), "");
+    MudaUmByte("conf.json");
+    bool recusado = false;
+    EXPECT_EQ(Inicia(&recusado), QString::fromUtf8(c.recusa));
+    EXPECT_TRUE(recusado);
+
+    TPedidoHttp pedido;
+    pedido.FUrl = Url() + "files/conf.json";
+    pedido.FTimeoutLeituraMs = 300;
+    Servidor().DefineFalha("/files/conf.json", devserver::TFalhaRota{0, 4000});
+    const TRespostaHttp r = ExecutaHttp(pedido);
+    Servidor().LimpaFalhas();
+    EXPECT_TRUE(r.FTempoEsgotado);
+    EXPECT_EQ(r.FErro, QString::fromUtf8(c.esgotado));
+
+    FDialogos.mensagens.clear();
+    TEnvioRelatorioEmail envio;
+    envio.Envia(TClassBrevantaRelatorio{}, nullptr);
+    ASSERT_TRUE(TDialogos::EntradaAberta());
+    EXPECT_EQ(FDialogos.entrada.FMensagem, QString::fromUtf8(c.perguntaEmail));
+    TDialogos::EntradaOk("");
+    ASSERT_EQ(FDialogos.mensagens.size(), 1);
+    EXPECT_TRUE(FDialogos.mensagens[0].endsWith(QString("|") + QString::fromUtf8(c.semEmail)))
+        << FDialogos.mensagens[0].toStdString();
+  }
 }
 
 }  // namespace
