@@ -301,6 +301,86 @@ try:
     if left:
         fail("stand-ins left running: " + " ".join(left))
     print("stand-ins started: " + ", ".join(stand_ins))
-    print("3 passed, 0 failed")
+
+    # A mechanic whose desktop is in Spanish starts the program for the first time
+    # (no TOVRA_IDIOMA, a new documents folder): it comes up in Spanish, a diagnosis
+    # reads its faults in Spanish, and English chosen on the settings page holds at once.
+    penv = {k: v for k, v in penv.items() if k not in ("TOVRA_IDIOMA", "LC_ALL", "LC_MESSAGES", "LANGUAGE")}
+    penv.update({"LANG": "es_ES.UTF-8", "TOVRA_DOCUMENTS": os.path.join(work, "docs_es")})
+    os.makedirs(penv["TOVRA_DOCUMENTS"])
+    app = start([tovra, "--demo"], env=penv, stdout=open(os.path.join(work, "tovra.log"), "w"),
+                stderr=subprocess.STDOUT)
+    if find(lambda t: t == "Vehículos livianos", timeout=90) is None:
+        fail("the start page did not come in Spanish; on screen: " +
+             " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
+    if find(lambda t: t.startswith("Hay una actualización del catálogo"), timeout=20) is not None:
+        click("Cancelar")
+    if find(lambda t: t == "¿Qué vamos a diagnosticar?", timeout=10) is None:
+        fail("the start page's question is not in Spanish")
+    shot("es_inicio")
+    for label in ("Vehículos livianos", "FIAT", "PALIO", "PALIO FIRE 1.0 FLEX", "INYECCIÓN ELECTRÓNICA"):
+        click(label)
+    click("MAGNETI MARELLI IAW 4SF", contains=True)
+    click("Ejecutar diagnóstico")
+    if find(lambda t: t == "Comunicación activa", timeout=120) is None:
+        shot("es_sin_comunicacion")
+        fail("the control unit never answered in the Spanish run")
+    for _ in range(100):
+        if find(lambda t: t == "Comunicación activa", timeout=0.2) is None:
+            break
+        time.sleep(0.2)
+    click("Solicitar fallas", timeout=30)
+    row = find(lambda t: t.startswith("P0105 - Sensor MAP - circuito (versión anterior)"), timeout=60)
+    shot("es_fallas")
+    if row is None:
+        fail("no Spanish fault row; on screen: " + " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
+    print("Spanish fault row: " + text_of(row))
+    for _ in range(8):
+        if find(lambda t: t == "Siguiente", timeout=3) is None:
+            break
+        click("Siguiente")
+    if find(lambda t: t.startswith("Haga clic en la falla"), timeout=2) is not None:
+        click("Cerrar")
+    click("Cerrar el diagnóstico", timeout=30)
+    click("OK", timeout=30)
+    if find(lambda t: t.startswith("No olvide el equipo"), timeout=30) is None:
+        fail("no reminder of the device, in Spanish, after the diagnosis")
+    click("OK", timeout=30)
+    click("Menú", timeout=30)
+    click("Configuración", timeout=30)
+    # The language combo reads as the language it shows.
+    idioma = find(lambda t: t == "Español", timeout=30)
+    if idioma is None:
+        shot("es_configuracion")
+        fail("no language on the settings page; on screen: " +
+             " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
+    click("Español", timeout=30)
+    subprocess.run(["xdotool", "key", "Down", "Return"], env=env, check=True)
+    time.sleep(0.5)
+    click("Guardar", timeout=30)
+    if find(lambda t: t == "Settings saved.", timeout=30) is None:
+        shot("en_sin_aviso")
+        fail("English chosen and saved, but no English notice; on screen: " +
+             " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
+    click("OK", timeout=30)
+    click("Back", timeout=30)
+    # Back on the system's page, in English; then home.
+    if find(lambda t: t == "Run diagnosis", timeout=30) is None:
+        fail("the system's page is not in English")
+    click("Home", timeout=30)
+    if find(lambda t: t == "What shall we diagnose?", timeout=30) is None:
+        shot("en_sin_inicio")
+        fail("the start page did not come in English; on screen: " +
+             " | ".join(sorted({text_of(x) for x in nodes() if text_of(x)}))[:3000])
+    shot("en_inicio")
+    click("Quit the program", timeout=30)
+    confirma = find(lambda t: t in ("Yes", "OK"), timeout=10)
+    if confirma is not None:
+        click(text_of(confirma))
+    try:
+        app.wait(30)
+    except subprocess.TimeoutExpired:
+        fail("tovra did not end after the exit icon (English)")
+    print("4 passed, 0 failed")
 finally:
     cleanup()
