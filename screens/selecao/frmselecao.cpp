@@ -241,6 +241,10 @@ void TfrmSelecao::Retraduz(const QString& de, const QString& para) {
   lblEscolhaAdaptador->setText(TDicionario::Traduz("EscolhaAdaptador") == "EscolhaAdaptador"
                                    ? Tx("Escolha o adaptador")
                                    : TDicionario::Traduz("EscolhaAdaptador"));
+  // The catalogue's rows on view, read again in the new language (makers, model
+  // groups and models keep their one name); a list of systems a search found stays.
+  if (PaginaLista() == TPagina::Categoria || (PaginaLista() == TPagina::Sistema && !FSistemasDaBusca))
+    Carrega(PaginaLista());
   if (tbcPrincipal->currentWidget() != tbiModalidades && tbcPrincipal->currentWidget() != tbiInfoSistema)
     AtualizaCabecalho();
   DimensionaModalidades();

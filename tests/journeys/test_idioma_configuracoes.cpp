@@ -113,6 +113,23 @@ TEST_F(IdiomaConfiguracoes, TheLanguageChosenOnTheSettingsPageHoldsAtOnceAndAfte
   }
 }
 
+// English chosen while the mechanic is on the page of a model's kinds of system:
+// back on it, its rows are the catalogue's English ones at once.
+TEST_F(IdiomaConfiguracoes, TheCataloguesRowsOnViewTakeTheLanguageJustChosen) {
+  for (const char* p : {"Veículos leves", "FIAT", "PALIO", "PALIO FIRE 1.0 FLEX"}) ASSERT_TRUE(Clica(U(p))) << p << Tela();
+  ASSERT_TRUE(Espera(U("INJEÇÃO ELETRÔNICA"), 5000)) << Tela();
+  ASSERT_TRUE(AbreConfiguracoes("Menu", U("Configurações"), U("CONFIGURAÇÕES"))) << Tela();
+  ASSERT_TRUE(EscolheIdioma(U("Idioma do programa"), +2)) << Tela();
+  ASSERT_TRUE(Clica("Salvar")) << Tela();
+  FIdioma = "EN";
+  ASSERT_TRUE(Espera("Settings saved.", 5000)) << Tela();
+  ASSERT_TRUE(Clica("OK")) << Tela();
+  ASSERT_TRUE(Clica("Back")) << Tela();
+  ASSERT_TRUE(Espera("ELECTRONIC INJECTION", 5000)) << Tela();
+  EXPECT_FALSE(Visivel(U("INJEÇÃO ELETRÔNICA"))) << Tela();
+  EXPECT_EQ(TextosEmPortugues(), QStringList()) << Tela();
+}
+
 // The first start on a desktop in Spanish, with no language in the settings: the
 // program comes up in Spanish and keeps it, so a later start on a desktop in
 // English is still in Spanish (the mechanic's choice is the settings' now).
