@@ -27,7 +27,6 @@ bool Inteiro(const TArgs& a, const QString& nome, qint64& v) {
 }
 
 int Catalogo(const TArgs& a) {
-  CarregaDicionario();  // the run's language: the lines and the catalogue's texts
   QString db = a.Opcao("db");
   // "--teste groups" reads as the option teste with the value "groups".
   QString sub = a.Posicionais().isEmpty() ? a.Opcao("teste") : a.Posicionais().first();

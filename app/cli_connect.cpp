@@ -55,7 +55,6 @@ class TListaTerminal : public IListaDispositivosBT {
 int Connect(const TArgs& a) {
   Pastas::CriaPastas();
   CarregaConfLocal();
-  CarregaDicionario();
   if (a.TemOpcao("debug")) TDebug::DefineAtivo(true);
   if (a.TemOpcao("sim")) sim::InstalaAdaptadorSimulado();
   if (a.TemOpcao("port")) {  // as if this port had been remembered

@@ -131,7 +131,6 @@ class TCatalogoCli {
     QString db = args.Opcao("db");
     if (db.isEmpty()) db = Pastas::Files() + "Tovra.s3db";
     if (QFileInfo(db).isDir()) db += "/Tovra.s3db";
-    CarregaDicionario();
     if (!QFile::exists(db) || !FDm.AbreSomenteLeitura(db)) {
       Err(Tx("sem catálogo em %1: os textos ficam sem resolver").arg(db));
       return;

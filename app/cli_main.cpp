@@ -121,16 +121,15 @@ int main(int argc, char** argv) {
   using namespace tovra::cli;
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
+  Pastas::Inicializa();
+  // Every command, and the help, speaks the run's language (TOVRA_IDIOMA, the
+  // settings, the desktop): loaded here once for all of them.
+  CarregaDicionario();
   if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    Pastas::Inicializa();
-    CarregaDicionario();  // the run's language
     Uso();
     return args.isEmpty() ? 2 : 0;
   }
   if (args[0] == "--version") args[0] = "version";
-  Pastas::Inicializa();
-  // Every command speaks the run's language (TOVRA_IDIOMA, the settings, the desktop).
-  CarregaDicionario();
   const QString nome = args.takeFirst();
   auto it = Registro().find(nome);
   if (it == Registro().end()) {

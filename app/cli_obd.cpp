@@ -362,7 +362,6 @@ int Live(TClassObdGenerico& obd, const TArgs& a) {
 }
 
 int Obd(const TArgs& a) {
-  CarregaDicionario();  // the run's language
   const QString sub = a.Posicionais().value(0);
   QString porta = a.Opcao("port");
   static const QStringList subs = {"probe", "info", "codes", "pending", "permanent", "clear",

@@ -36,19 +36,8 @@ TEST(TensaoDoAdaptador, TheDecimalSeparatorIsTheLanguages) {
   for (const auto& c : casos) EXPECT_EQ(TensaoLegivel(c.atrv, c.idioma), U(c.legivel)) << c.atrv << " " << c.idioma;
 }
 
-class TesteElm327 : public test::DocumentsFixture {
+class TesteElm327 : public test::TempoVirtualFixture {
  protected:
-  void SetUp() override {
-    DocumentsFixture::SetUp();
-    FTempo = std::make_unique<TTempoVirtual>();
-    FTempo->DefineEsperaReal(false);
-    DefineTempo(FTempo.get());
-  }
-  void TearDown() override {
-    DefineTempo(nullptr);
-    FTempo.reset();
-    DocumentsFixture::TearDown();
-  }
   static sim::TSimCenarioElm Cenario(const QByteArray& json) {
     QString erro;
     const auto c = sim::LeCenarioElm(json, erro);
@@ -67,7 +56,6 @@ class TesteElm327 : public test::DocumentsFixture {
   }
 
  private:
-  std::unique_ptr<TTempoVirtual> FTempo;
 };
 
 TEST_F(TesteElm327, EachAdapterAndVehicleIsDescribedInOneSentence) {

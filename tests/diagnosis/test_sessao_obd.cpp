@@ -15,21 +15,13 @@ namespace {
 
 using elm327::TTipoResposta;
 
-class SessaoObd : public test::DocumentsFixture {
+class SessaoObd : public test::TempoVirtualFixture {
  protected:
-  void SetUp() override {
-    DocumentsFixture::SetUp();
-    FTempo = std::make_unique<TTempoVirtual>();
-    FTempo->DefineEsperaReal(false);
-    DefineTempo(FTempo.get());
-  }
   void TearDown() override {
     leitura.reset();
     sessao.reset();
     FSim.reset();
-    DefineTempo(nullptr);
-    FTempo.reset();
-    DocumentsFixture::TearDown();
+    TempoVirtualFixture::TearDown();
   }
   static sim::TSimCenarioElm Veiculo() {
     sim::TSimCenarioElm c;
@@ -51,7 +43,6 @@ class SessaoObd : public test::DocumentsFixture {
   QStringList perdas;
 
  private:
-  std::unique_ptr<TTempoVirtual> FTempo;
   std::unique_ptr<sim::TClassSimElm327> FSim;
 };
 

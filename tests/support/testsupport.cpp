@@ -23,6 +23,19 @@ void DocumentsFixture::TearDown() {
   FDir.reset();
 }
 
+void TempoVirtualFixture::SetUp() {
+  DocumentsFixture::SetUp();
+  FTempo = std::make_unique<TTempoVirtual>();
+  FTempo->DefineEsperaReal(false);
+  DefineTempo(FTempo.get());
+}
+
+void TempoVirtualFixture::TearDown() {
+  DefineTempo(nullptr);
+  FTempo.reset();
+  DocumentsFixture::TearDown();
+}
+
 QString DocumentsFixture::Documents() const { return FDir->path() + "/"; }
 QString DocumentsFixture::Base() const { return Pastas::Base(); }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "common/tempo.h"
+
 namespace tovra::test {
 
 // Points TOVRA_DOCUMENTS at a fresh temporary folder for the life of the fixture
@@ -22,6 +24,16 @@ class DocumentsFixture : public ::testing::Test {
 
  private:
   std::unique_ptr<QTemporaryDir> FDir;
+};
+
+// A documents folder and the program's clock on virtual time that does not wait in
+// real time (a device wait passes at once): the fixture of the tests that drive an
+// adapter stand-in in the test's process.
+class TempoVirtualFixture : public DocumentsFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::unique_ptr<TTempoVirtual> FTempo;
 };
 
 // Runs passo (a poll of the link, a turn of the event loop) until ate holds or ms

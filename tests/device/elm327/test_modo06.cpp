@@ -155,20 +155,12 @@ TEST(InfoVin, RegionCountryAndModelYear) {
 namespace tovra::elm327 {
 namespace {
 
-class Modo06Simulador : public test::DocumentsFixture {
+class Modo06Simulador : public test::TempoVirtualFixture {
  protected:
-  void SetUp() override {
-    DocumentsFixture::SetUp();
-    FTempo = std::make_unique<TTempoVirtual>();
-    FTempo->DefineEsperaReal(false);
-    DefineTempo(FTempo.get());
-  }
   void TearDown() override {
     elm.reset();
     FSim.reset();
-    DefineTempo(nullptr);
-    FTempo.reset();
-    DocumentsFixture::TearDown();
+    TempoVirtualFixture::TearDown();
   }
   void Abre(sim::TSimCenarioElm c) {
     FSim = std::make_unique<sim::TClassSimElm327>(std::move(c));
@@ -180,7 +172,6 @@ class Modo06Simulador : public test::DocumentsFixture {
   std::unique_ptr<TClassElm327> elm;
 
  private:
-  std::unique_ptr<TTempoVirtual> FTempo;
   std::unique_ptr<sim::TClassSimElm327> FSim;
 };
 

@@ -42,20 +42,12 @@ QString EnderecoMotor(int protocolo) {
   return "10";
 }
 
-class SessaoElm : public test::DocumentsFixture {
+class SessaoElm : public test::TempoVirtualFixture {
  protected:
-  void SetUp() override {
-    DocumentsFixture::SetUp();
-    FTempo = std::make_unique<TTempoVirtual>();
-    FTempo->DefineEsperaReal(false);
-    DefineTempo(FTempo.get());
-  }
   void TearDown() override {
     elm.reset();
     FSim.reset();
-    DefineTempo(nullptr);
-    FTempo.reset();
-    DocumentsFixture::TearDown();
+    TempoVirtualFixture::TearDown();
   }
   void Prepara(TSimCenarioElm c) {
     elm.reset();
@@ -84,7 +76,6 @@ class SessaoElm : public test::DocumentsFixture {
   sim::TClassLoopbackElm* loop = nullptr;
 
  private:
-  std::unique_ptr<TTempoVirtual> FTempo;
   std::unique_ptr<sim::TClassSimElm327> FSim;
 };
 

@@ -11,19 +11,8 @@
 namespace tovra::elm327 {
 namespace {
 
-class Sondagem : public test::DocumentsFixture {
+class Sondagem : public test::TempoVirtualFixture {
  protected:
-  void SetUp() override {
-    DocumentsFixture::SetUp();
-    FTempo = std::make_unique<TTempoVirtual>();
-    FTempo->DefineEsperaReal(false);
-    DefineTempo(FTempo.get());
-  }
-  void TearDown() override {
-    DefineTempo(nullptr);
-    FTempo.reset();
-    DocumentsFixture::TearDown();
-  }
   // Both probes reach the same thing on the port.
   TFabricaTransporte NaPortaElm(sim::TClassSimElm327& s) {
     return [&s](const QString&, bool) { return std::make_unique<sim::TClassLoopbackElm>(s); };
@@ -33,7 +22,6 @@ class Sondagem : public test::DocumentsFixture {
   }
 
  private:
-  std::unique_ptr<TTempoVirtual> FTempo;
 };
 
 TEST_F(Sondagem, AnElmAfterTheVexlinProbeIsFoundDespiteTheProbesBytes) {

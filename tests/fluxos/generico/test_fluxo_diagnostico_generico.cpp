@@ -21,13 +21,10 @@
 namespace tovra {
 namespace {
 
-class FluxoGenerico : public test::DocumentsFixture {
+class FluxoGenerico : public test::TempoVirtualFixture {
  protected:
   void SetUp() override {
-    DocumentsFixture::SetUp();
-    FTempo = std::make_unique<TTempoVirtual>();
-    FTempo->DefineEsperaReal(false);
-    DefineTempo(FTempo.get());
+    TempoVirtualFixture::SetUp();
     TDialogos::Reinicia();
     TDialogos::DefineApresentador(&dialogos);
   }
@@ -38,9 +35,7 @@ class FluxoGenerico : public test::DocumentsFixture {
     FSim.reset();
     TDialogos::DefineApresentador(nullptr);
     TDialogos::Reinicia();
-    DefineTempo(nullptr);
-    FTempo.reset();
-    DocumentsFixture::TearDown();
+    TempoVirtualFixture::TearDown();
   }
   static sim::TSimCenarioElm Demo() {
     QString erro;
@@ -66,7 +61,6 @@ class FluxoGenerico : public test::DocumentsFixture {
   int encerrou = 0;
 
  private:
-  std::unique_ptr<TTempoVirtual> FTempo;
   std::unique_ptr<sim::TClassSimElm327> FSim;
 };
 
